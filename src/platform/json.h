@@ -1,0 +1,515 @@
+#pragma once
+
+// The JSON coding kit every file and wire format of the system goes through.
+//
+// Writing streams straight into a byte buffer (std::to_chars, shortest round-trip numbers);
+// the sorted, pretty style collects the document first so it can order keys at every level.
+// Reading parses with simdjson and converts to values through Object::required/optional.
+//
+// Rules: keys equal field names; an absent optional is left out and reads as absent when
+// missing or null; a missing, null or wrongly typed required member fails the whole document
+// with an error that names the key's path; an unknown enumeration text fails; an integer
+// field refuses a fractional number; a non-finite number cannot be written; UUIDs are written
+// as 36 upper-case characters and read strictly (no braces); unknown keys are ignored.
+//
+// A type takes part by declaring `void toJson(json::Writer &) const` and
+// `static T fromJson(const json::Value &)`; an enumeration by specialising json::EnumTexts.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace simdjson::dom {
+class element;
+}
+
+namespace json {
+
+// ---------------------------------------------------------------------------------------------
+// Enumerations: specialise with the exact texts the files and the wire use.
+//   template<> struct json::EnumTexts<WorkUnit> {
+//       static constexpr std::pair<WorkUnit, std::string_view> items[] = {
+//           {WorkUnit::metres, "metres"}, {WorkUnit::seconds, "seconds"}};
+//   };
+template<class E>
+struct EnumTexts;
+
+template<class E>
+[[nodiscard]] constexpr std::string_view enumText(E value)
+{
+    for (const auto &[v, text] : EnumTexts<E>::items)
+        if (v == value)
+            return text;
+    return {};
+}
+
+template<class E>
+[[nodiscard]] constexpr std::optional<E> enumFromText(std::string_view text)
+{
+    for (const auto &[v, t] : EnumTexts<E>::items)
+        if (t == text)
+            return v;
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Outcome of a decode or a read: the value, or one sentence saying why not.
+template<class T>
+class Result
+{
+public:
+    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    static Result failure(QString reason) { return Result(std::in_place_index<1>, std::move(reason)); }
+
+    [[nodiscard]] bool ok() const { return m_state.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    [[nodiscard]] T &value() { return std::get<0>(m_state); }
+    [[nodiscard]] const T &value() const { return std::get<0>(m_state); }
+    [[nodiscard]] T take() { return std::move(std::get<0>(m_state)); }
+    [[nodiscard]] QString error() const { return ok() ? QString() : std::get<1>(m_state); }
+
+private:
+    template<std::size_t I, class A>
+    Result(std::in_place_index_t<I> i, A &&a) : m_state(i, std::forward<A>(a)) {}
+    std::variant<T, QString> m_state;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+class Writer
+{
+public:
+    enum class Style {
+        Compact,      // no whitespace; keys in the order they were written
+        SortedPretty, // two-space indent, "key" : value, keys sorted at every level
+    };
+
+    explicit Writer(Style style = Style::Compact);
+    ~Writer();
+    Writer(const Writer &) = delete;
+    Writer &operator=(const Writer &) = delete;
+
+    void reserve(std::size_t bytes);
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    void key(std::string_view name);
+
+    void null();
+    void boolean(bool value);
+    void number(double value); // a non-finite value fails the document
+    void integer(std::int64_t value);
+    void string(QStringView value);
+    void stringUtf8(std::string_view value);
+    void uuid(const QUuid &value);
+
+    // key + value; an absent optional writes nothing at all.
+    template<class T>
+    void field(std::string_view name, const T &value);
+
+    // The failure that stopped the document (a non-finite number), empty while none.
+    [[nodiscard]] bool ok() const { return m_error.isEmpty(); }
+    [[nodiscard]] QString error() const { return m_error; }
+
+    // The finished document; empty when writing failed.
+    [[nodiscard]] QByteArray take();
+
+    struct Node; // a value of the sorted style's document tree
+
+private:
+    void beforeValue();
+    void appendRaw(std::string_view text);
+    void fail(const QString &reason);
+
+    Style m_style;
+    std::string m_out;                  // compact output
+    std::vector<bool> m_needComma;      // one per open container (compact)
+    std::unique_ptr<Node> m_root;       // sorted output tree
+    std::vector<Node *> m_stack;        // open containers (sorted)
+    std::string m_pendingKey;
+    QString m_error;
+};
+
+template<class T>
+struct IsOptional : std::false_type {};
+template<class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template<class T>
+void write(Writer &w, const T &value)
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        w.boolean(value);
+    } else if constexpr (std::is_enum_v<T>) {
+        w.stringUtf8(enumText(value));
+    } else if constexpr (std::is_integral_v<T>) {
+        w.integer(static_cast<std::int64_t>(value));
+    } else if constexpr (std::is_floating_point_v<T>) {
+        w.number(static_cast<double>(value));
+    } else if constexpr (std::is_same_v<T, QString>) {
+        w.string(value);
+    } else if constexpr (std::is_same_v<T, QUuid>) {
+        w.uuid(value);
+    } else if constexpr (IsOptional<T>::value) {
+        if (value)
+            write(w, *value);
+        else
+            w.null();
+    } else if constexpr (requires { value.toJson(w); }) {
+        value.toJson(w);
+    } else if constexpr (requires { value.begin()->first; value.begin()->second; }) {
+        // maps keyed by text or UUID are objects
+        w.beginObject();
+        for (const auto &[k, v] : value) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(k)>, QUuid>)
+                w.key(k.toString(QUuid::WithoutBraces).toUpper().toStdString());
+            else
+                w.key(k.toStdString());
+            write(w, v);
+        }
+        w.endObject();
+    } else if constexpr (requires { value.begin().key(); value.begin().value(); }) {
+        w.beginObject();
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(it.key())>, QUuid>)
+                w.key(it.key().toString(QUuid::WithoutBraces).toUpper().toStdString());
+            else
+                w.key(it.key().toStdString());
+            write(w, it.value());
+        }
+        w.endObject();
+    } else {
+        // vectors, lists and sets are arrays
+        w.beginArray();
+        for (const auto &item : value)
+            write(w, item);
+        w.endArray();
+    }
+}
+
+template<class T>
+void Writer::field(std::string_view name, const T &value)
+{
+    if constexpr (IsOptional<T>::value) {
+        if (!value)
+            return;
+    }
+    key(name);
+    write(*this, value);
+}
+
+// The whole document of one value.
+template<class T>
+[[nodiscard]] Result<QByteArray> encode(const T &value, Writer::Style style = Writer::Style::Compact)
+{
+    Writer w(style);
+    write(w, value);
+    if (!w.ok())
+        return Result<QByteArray>::failure(w.error());
+    return w.take();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+// Thrown inside decoding only; decode() turns it into a Result. Never crosses a slot.
+class Error
+{
+public:
+    explicit Error(QString reason) : m_reason(std::move(reason)) {}
+    void prependKey(std::string_view key);
+    void prependIndex(std::size_t index);
+    [[nodiscard]] QString message() const; // "history[2].rows[0].seconds: expected a number"
+
+private:
+    QString m_path;
+    QString m_reason;
+};
+
+class Object;
+class Array;
+
+class Value
+{
+public:
+    explicit Value(const simdjson::dom::element &element);
+
+    [[nodiscard]] bool isNull() const;
+    [[nodiscard]] bool isObject() const;
+    [[nodiscard]] bool isArray() const;
+    [[nodiscard]] bool isString() const;
+    [[nodiscard]] bool isNumber() const;
+
+    [[nodiscard]] bool toBool() const;
+    [[nodiscard]] double toDouble() const;      // any JSON number
+    [[nodiscard]] std::int64_t toInt64() const; // refuses fractions and numbers out of range
+    [[nodiscard]] QString toString() const;
+    [[nodiscard]] std::string_view toStringView() const; // UTF-8, valid while the document lives
+    [[nodiscard]] QUuid toUuid() const;
+    [[nodiscard]] Object toObject() const;
+    [[nodiscard]] Array toArray() const;
+
+    template<class T>
+    [[nodiscard]] T as() const;
+
+private:
+    friend class Object;
+    friend class Array;
+    const simdjson::dom::element &element() const;
+    alignas(8) unsigned char m_storage[16];
+};
+
+class Array
+{
+public:
+    [[nodiscard]] std::size_t size() const;
+    [[nodiscard]] Value at(std::size_t index) const;
+
+    // Every element as T; an error names the failing index.
+    template<class T>
+    void readInto(T &container) const;
+
+    // Each element in order.
+    template<class F>
+    void forEach(F &&f) const;
+
+private:
+    friend class Value;
+    void forEachItem(void (*fn)(void *, const Value &), void *ctx) const;
+    explicit Array(const Value &value) : m_value(value) {}
+    Value m_value;
+};
+
+class Object
+{
+public:
+    [[nodiscard]] bool contains(std::string_view key) const; // present and not null
+    [[nodiscard]] std::optional<Value> find(std::string_view key) const; // present and not null
+
+    // A missing or null member fails; so does a value of the wrong type.
+    template<class T>
+    [[nodiscard]] T required(std::string_view key) const;
+
+    // A missing or null member is absent; a value of the wrong type fails.
+    template<class T>
+    [[nodiscard]] std::optional<T> optional(std::string_view key) const;
+
+    // A missing or null member leaves `target` as it is; a wrong type fails.
+    template<class T>
+    void readIfPresent(std::string_view key, T &target) const;
+
+    // Each member as (key, value), in document order.
+    template<class F>
+    void forEach(F &&f) const;
+
+private:
+    friend class Value;
+    explicit Object(const Value &value) : m_value(value) {}
+    void forEachMember(void (*fn)(void *, std::string_view, const Value &), void *ctx) const;
+    Value m_value;
+};
+
+template<class T>
+struct IsVectorLike : std::false_type {};
+template<class T, class A>
+struct IsVectorLike<std::vector<T, A>> : std::true_type {};
+template<class T>
+struct IsVectorLike<QList<T>> : std::true_type {};
+template<class T>
+struct IsSetLike : std::false_type {};
+template<class T>
+struct IsSetLike<std::set<T>> : std::true_type {};
+template<class T>
+struct IsSetLike<QSet<T>> : std::true_type {};
+template<class T>
+struct IsMapLike : std::false_type {};
+template<class K, class V>
+struct IsMapLike<std::map<K, V>> : std::true_type {};
+template<class K, class V>
+struct IsMapLike<QMap<K, V>> : std::true_type {};
+template<class K, class V>
+struct IsMapLike<QHash<K, V>> : std::true_type {};
+
+[[noreturn]] void failUnknownEnum(std::string_view text);
+[[noreturn]] void failOutOfRange();
+QUuid uuidFromKey(std::string_view key); // throws Error on a malformed UUID
+
+template<class T>
+T Value::as() const
+{
+    if constexpr (std::is_same_v<T, bool>) {
+        return toBool();
+    } else if constexpr (std::is_enum_v<T>) {
+        const auto text = toStringView();
+        if (auto v = enumFromText<T>(text))
+            return *v;
+        failUnknownEnum(text);
+    } else if constexpr (std::is_integral_v<T>) {
+        const std::int64_t v = toInt64();
+        if (v < std::int64_t(std::numeric_limits<T>::min()) || (v > 0 && std::uint64_t(v) > std::uint64_t(std::numeric_limits<T>::max())))
+            failOutOfRange();
+        return static_cast<T>(v);
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<T>(toDouble());
+    } else if constexpr (std::is_same_v<T, QString>) {
+        return toString();
+    } else if constexpr (std::is_same_v<T, QUuid>) {
+        return toUuid();
+    } else if constexpr (IsVectorLike<T>::value || IsSetLike<T>::value) {
+        T out;
+        toArray().readInto(out);
+        return out;
+    } else if constexpr (IsMapLike<T>::value) {
+        T out;
+        toObject().forEach([&](std::string_view key, const Value &v) {
+            using K = std::decay_t<decltype(out.begin()->first)>;
+            try {
+                if constexpr (std::is_same_v<K, QUuid>)
+                    out[uuidFromKey(key)] = v.as<std::decay_t<decltype(out.begin()->second)>>();
+                else
+                    out[QString::fromUtf8(key.data(), qsizetype(key.size()))] = v.as<std::decay_t<decltype(out.begin()->second)>>();
+            } catch (Error &e) {
+                e.prependKey(key);
+                throw;
+            }
+        });
+        return out;
+    } else {
+        return T::fromJson(*this);
+    }
+}
+
+template<class T>
+void Array::readInto(T &container) const
+{
+    if constexpr (IsVectorLike<T>::value)
+        container.reserve(size());
+    std::size_t i = 0;
+    forEach([&](const Value &item) {
+        try {
+            using Item = std::decay_t<decltype(*container.begin())>;
+            if constexpr (IsSetLike<T>::value)
+                container.insert(item.template as<Item>());
+            else
+                container.push_back(item.template as<Item>());
+        } catch (Error &e) {
+            e.prependIndex(i);
+            throw;
+        }
+        ++i;
+    });
+}
+
+template<class F>
+void Array::forEach(F &&f) const
+{
+    forEachItem([](void *ctx, const Value &v) { (*static_cast<F *>(ctx))(v); }, &f);
+}
+
+template<class F>
+void Object::forEach(F &&f) const
+{
+    forEachMember([](void *ctx, std::string_view key, const Value &v) { (*static_cast<F *>(ctx))(key, v); }, &f);
+}
+
+template<class T>
+T Object::required(std::string_view key) const
+{
+    auto v = find(key);
+    if (!v) {
+        Error e(QStringLiteral("is missing"));
+        e.prependKey(key);
+        throw e;
+    }
+    try {
+        return v->as<T>();
+    } catch (Error &e) {
+        e.prependKey(key);
+        throw;
+    }
+}
+
+template<class T>
+std::optional<T> Object::optional(std::string_view key) const
+{
+    auto v = find(key);
+    if (!v)
+        return std::nullopt;
+    try {
+        return v->as<T>();
+    } catch (Error &e) {
+        e.prependKey(key);
+        throw;
+    }
+}
+
+template<class T>
+void Object::readIfPresent(std::string_view key, T &target) const
+{
+    if constexpr (IsOptional<T>::value)
+        target = optional<typename T::value_type>(key);
+    else if (auto v = optional<T>(key))
+        target = std::move(*v);
+}
+
+// Parses a whole document (at most `maxBytes`) and converts its root to T.
+namespace detail {
+struct Parsed;
+std::shared_ptr<Parsed> parse(const char *data, std::size_t size, std::size_t maxBytes, QString &error);
+Value root(const Parsed &parsed);
+} // namespace detail
+
+constexpr std::size_t kDefaultMaxBytes = 256u * 1024 * 1024;
+
+template<class T>
+[[nodiscard]] Result<T> decode(const QByteArray &bytes, std::size_t maxBytes = kDefaultMaxBytes)
+{
+    QString error;
+    auto parsed = detail::parse(bytes.constData(), std::size_t(bytes.size()), maxBytes, error);
+    if (!parsed)
+        return Result<T>::failure(error);
+    try {
+        return detail::root(*parsed).template as<T>();
+    } catch (const Error &e) {
+        return Result<T>::failure(e.message());
+    }
+}
+
+// Runs `fn(const Value &root)` over a parsed document, turning a thrown Error into a failure.
+template<class F>
+[[nodiscard]] auto decodeWith(const QByteArray &bytes, F &&fn, std::size_t maxBytes = kDefaultMaxBytes)
+    -> Result<decltype(fn(std::declval<const Value &>()))>
+{
+    using R = Result<decltype(fn(std::declval<const Value &>()))>;
+    QString error;
+    auto parsed = detail::parse(bytes.constData(), std::size_t(bytes.size()), maxBytes, error);
+    if (!parsed)
+        return R::failure(error);
+    try {
+        return fn(detail::root(*parsed));
+    } catch (const Error &e) {
+        return R::failure(e.message());
+    }
+}
+
+} // namespace json
