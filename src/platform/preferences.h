@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+// Typed user defaults under the system's dotted keys ("raceSounds.volume", "announcer.voice",
+// "liveRowsPerPage"). Values keep their types on every platform: a value stored under a key as
+// another type reads as absent, so each owner's "missing or wrong type → default" rule holds.
+class Preferences
+{
+public:
+    virtual ~Preferences();
+
+    [[nodiscard]] virtual std::optional<bool> boolValue(const QString &key) const = 0;
+    [[nodiscard]] virtual std::optional<double> doubleValue(const QString &key) const = 0; // integers read too
+    [[nodiscard]] virtual std::optional<qint64> intValue(const QString &key) const = 0;    // whole numbers only
+    [[nodiscard]] virtual std::optional<QString> stringValue(const QString &key) const = 0;
+    [[nodiscard]] virtual std::optional<QStringList> stringListValue(const QString &key) const = 0;
+    [[nodiscard]] virtual std::optional<QByteArray> dataValue(const QString &key) const = 0;
+
+    virtual void setBool(const QString &key, bool value) = 0;
+    virtual void setDouble(const QString &key, double value) = 0;
+    virtual void setInt(const QString &key, qint64 value) = 0;
+    virtual void setString(const QString &key, const QString &value) = 0;
+    virtual void setStringList(const QString &key, const QStringList &value) = 0;
+    virtual void setData(const QString &key, const QByteArray &value) = 0;
+    virtual void remove(const QString &key) = 0;
+
+    // The application's user defaults (a JSON-backed settings file in the platform's config
+    // folder); tests replace it with an in-memory store through setShared().
+    static Preferences &shared();
+    static void setShared(Preferences *preferences); // nullptr restores the application's
+};
+
+// In-memory preferences: the tests' stand-in, and the backing of nothing else.
+class MemoryPreferences final : public Preferences
+{
+public:
+    [[nodiscard]] std::optional<bool> boolValue(const QString &key) const override;
+    [[nodiscard]] std::optional<double> doubleValue(const QString &key) const override;
+    [[nodiscard]] std::optional<qint64> intValue(const QString &key) const override;
+    [[nodiscard]] std::optional<QString> stringValue(const QString &key) const override;
+    [[nodiscard]] std::optional<QStringList> stringListValue(const QString &key) const override;
+    [[nodiscard]] std::optional<QByteArray> dataValue(const QString &key) const override;
+
+    void setBool(const QString &key, bool value) override;
+    void setDouble(const QString &key, double value) override;
+    void setInt(const QString &key, qint64 value) override;
+    void setString(const QString &key, const QString &value) override;
+    void setStringList(const QString &key, const QStringList &value) override;
+    void setData(const QString &key, const QByteArray &value) override;
+    void remove(const QString &key) override;
+
+    // Stores a raw value of any type, to test how owners treat a value of the wrong type.
+    void setRaw(const QString &key, const QVariant &value);
+
+private:
+    QVariantMap m_values;
+};
