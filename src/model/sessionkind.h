@@ -1,0 +1,45 @@
+#pragma once
+
+// The kinds of session and the stages of a competition.
+
+#include "platform/json.h"
+
+#include <array>
+
+enum class SessionKind {
+    event,        // a competition published to the live service
+    localEvent,   // a competition run without publishing
+    groupWorkout, // the whole room rows the same workout or queue
+};
+
+template<>
+struct json::EnumTexts<SessionKind>
+{
+    static constexpr std::pair<SessionKind, std::string_view> items[] = {
+        {SessionKind::event, "event"},
+        {SessionKind::localEvent, "localEvent"},
+        {SessionKind::groupWorkout, "groupWorkout"},
+    };
+};
+
+// The stages as the screens show them. The raw values are the stage titles; no file holds them.
+enum class EventStage { preEvent, warmUp, readyCheck, racing, completed, certified };
+
+template<>
+struct json::EnumTexts<EventStage>
+{
+    static constexpr std::pair<EventStage, std::string_view> items[] = {
+        {EventStage::preEvent, "Pre-Event"},
+        {EventStage::warmUp, "Warm Up"},
+        {EventStage::readyCheck, "Race Ready Check"},
+        {EventStage::racing, "Racing"},
+        {EventStage::completed, "Race Complete"},
+        {EventStage::certified, "Certified"},
+    };
+};
+
+// In the order the competition controls lay out their stage tiles.
+inline constexpr std::array<EventStage, 6> kAllEventStages = {
+    EventStage::preEvent, EventStage::warmUp, EventStage::readyCheck,
+    EventStage::racing, EventStage::completed, EventStage::certified,
+};
