@@ -4,7 +4,6 @@
 
 #include "platform/json.h"
 
-#include <array>
 
 enum class SessionKind {
     event,        // a competition published to the live service
@@ -22,7 +21,8 @@ struct json::EnumTexts<SessionKind>
     };
 };
 
-// The stages as the screens show them. The raw values are the stage titles; no file holds them.
+// The stages as the screens show them, in the order of the competition controls' tiles
+// (allCases<EventStage>()). The raw values are the stage titles; no file holds them.
 enum class EventStage { preEvent, warmUp, readyCheck, racing, completed, certified };
 
 template<>
@@ -36,10 +36,4 @@ struct json::EnumTexts<EventStage>
         {EventStage::completed, "Race Complete"},
         {EventStage::certified, "Certified"},
     };
-};
-
-// In the order the competition controls lay out their stage tiles.
-inline constexpr std::array<EventStage, 6> kAllEventStages = {
-    EventStage::preEvent, EventStage::warmUp, EventStage::readyCheck,
-    EventStage::racing, EventStage::completed, EventStage::certified,
 };

@@ -21,10 +21,13 @@ TEST(EventStage, ListsTheSixStagesWithTheirTitlesInOrder)
 {
     const QStringList titles = {u"Pre-Event"_s, u"Warm Up"_s, u"Race Ready Check"_s,
                                 u"Racing"_s, u"Race Complete"_s, u"Certified"_s};
-    ASSERT_EQ(kAllEventStages.size(), std::size_t(titles.size()));
-    for (std::size_t i = 0; i < kAllEventStages.size(); ++i) {
-        EXPECT_EQ(rawValue(kAllEventStages[i]), titles.at(qsizetype(i)));
-        EXPECT_EQ(fromRawValue<EventStage>(titles.at(qsizetype(i))), kAllEventStages[i]);
+    const auto stages = allCases<EventStage>();
+    const std::array expected = {EventStage::preEvent, EventStage::warmUp, EventStage::readyCheck,
+                                 EventStage::racing, EventStage::completed, EventStage::certified};
+    ASSERT_EQ(stages, expected);
+    for (std::size_t i = 0; i < stages.size(); ++i) {
+        EXPECT_EQ(rawValue(stages[i]), titles.at(qsizetype(i)));
+        EXPECT_EQ(fromRawValue<EventStage>(titles.at(qsizetype(i))), stages[i]);
     }
 }
 

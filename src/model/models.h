@@ -1,0 +1,13 @@
+#pragma once
+
+// Every value type of the domain model in one include.
+#include "model/erg.h"
+#include "model/metrics.h"
+#include "model/rawvalue.h"
+#include "model/fundraising.h"
+#include "model/livestats.h"
+#include "model/pacetext.h"
+#include "model/performancerank.h"
+#include "model/racezoom.h"
+#include "model/sessionkind.h"
+#include "model/statboardrotation.h"
