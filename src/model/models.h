@@ -4,10 +4,12 @@
 #include "model/erg.h"
 #include "model/metrics.h"
 #include "model/rawvalue.h"
+#include "model/results.h"
+#include "model/workout.h"
+
 #include "model/fundraising.h"
 #include "model/livestats.h"
 #include "model/pacetext.h"
-#include "model/performancerank.h"
 #include "model/racezoom.h"
 #include "model/sessionkind.h"
 #include "model/statboardrotation.h"

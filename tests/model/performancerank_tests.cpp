@@ -1,4 +1,4 @@
-#include "model/performancerank.h"
+#include "model/results.h"
 
 #include "printers.h"
 
