@@ -9,7 +9,11 @@
 
 #include "model/fundraising.h"
 #include "model/livestats.h"
+#include "model/paceerg.h"
 #include "model/pacetext.h"
+#include "model/raceconfiguration.h"
 #include "model/racezoom.h"
+#include "model/savedstate.h"
+#include "model/sessionfile.h"
 #include "model/sessionkind.h"
 #include "model/statboardrotation.h"
