@@ -4,3 +4,4 @@
 #include "model/erg.h"
 #include "model/metrics.h"
 #include "model/rawvalue.h"
+#include "model/workout.h"
