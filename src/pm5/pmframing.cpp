@@ -167,10 +167,4 @@ QString hex(const QByteArray &bytes)
     return hex(asBytes(bytes));
 }
 
-Request terminateWorkout()
-{
-    static constexpr std::uint8_t terminate[] = {0x01, 0x02};
-    return {frame(command(0x13, terminate)), {0x13}};
-}
-
 } // namespace PMProtocol
