@@ -1,4 +1,5 @@
 #include "hexbytes.h"
+#include "qtprinters.h"
 #include "pm5/pmprotocol.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pm5/bluetoothstore.h"
+#include "qtprinters.h"
 #include "support/manualclock.h"
 #include "support/simulatedpm5room.h"
 
