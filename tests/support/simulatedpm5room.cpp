@@ -529,6 +529,8 @@ void SimulatedCentral::dropLink(const QUuid &peripheral, const BleFailure &error
     ++link.generation;
     link.services.clear();
     link.subscribed.clear();
+    if (auto *device = m_room.monitor(peripheral))
+        device->writesInFlight = 0; // their confirmations will never come
     later([peripheral, error](BleCentralDelegate &d) { d.peripheralDisconnected(peripheral, error); });
 }
 
@@ -610,14 +612,17 @@ void SimulatedCentral::writeValue(const QUuid &peripheral, const QUuid &characte
     if (!device || !isLinked(peripheral))
         return;
     device->writes.push_back(value);
+    device->mostWritesInFlight = std::max(device->mostWritesInFlight, ++device->writesInFlight);
     if (device->writeError) {
         const BleFailure error = device->writeError;
-        laterOnLink(peripheral, [peripheral, characteristic, error](BleCentralDelegate &d) {
+        laterOnLink(peripheral, [device, peripheral, characteristic, error](BleCentralDelegate &d) {
+            --device->writesInFlight;
             d.valueWritten(peripheral, characteristic, error);
         });
         return;
     }
-    laterOnLink(peripheral, [peripheral, characteristic](BleCentralDelegate &d) {
+    laterOnLink(peripheral, [device, peripheral, characteristic](BleCentralDelegate &d) {
+        --device->writesInFlight;
         d.valueWritten(peripheral, characteristic, std::nullopt);
     });
     // The confirmation is queued first, so it reaches the store before any reply.

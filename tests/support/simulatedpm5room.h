@@ -83,6 +83,8 @@ public:
     // frame ([0x76, length, commands...]).
     std::vector<QByteArray> writes;
     std::vector<QByteArray> commands;
+    int writesInFlight = 0;     // written but not yet confirmed to the central
+    int mostWritesInFlight = 0;
 
     [[nodiscard]] bool isLinked() const;
     [[nodiscard]] bool isSubscribed(const QUuid &characteristic) const;
