@@ -4,4 +4,5 @@
 #include "model/erg.h"
 #include "model/metrics.h"
 #include "model/rawvalue.h"
+#include "model/results.h"
 #include "model/workout.h"
