@@ -16,6 +16,13 @@ static void BM_SixtyMonitorsStreamingForOneMinute(benchmark::State &state)
     constexpr int kMonitors = 60;
     constexpr double kInterval = 0.1;
 
+    // The room and the store deliver through the Qt event loop.
+    int argc = 1;
+    char name[] = "pm5_bench";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(u"com.tidewing.app.PM5.info=false"_s);
+
     ManualClock clock;
     SimulatedPM5Room room(clock);
     auto store = std::make_unique<BluetoothStore>(clock, room.factory());
@@ -75,16 +82,3 @@ static void BM_ParseGeneralStatus(benchmark::State &state)
         benchmark::DoNotOptimize(PMProtocol::status(value, current, 1.0));
 }
 BENCHMARK(BM_ParseGeneralStatus);
-
-int main(int argc, char **argv)
-{
-    // The room and the store deliver through the Qt event loop.
-    QCoreApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(u"com.tidewing.app.PM5.info=false"_s);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
