@@ -359,6 +359,7 @@ TEST(RaceSoundsErrors, PreparationStopsAtTheFirstFailure)
     QSignalSpy errorSpy(o.sounds.get(), &RaceSounds::errorChanged);
     o.output->createFailure = u"No decoder."_s;
     o.sounds->beginCountdown();
+    EXPECT_EQ(o.output->createCalls, 1); // the go and finish players are not attempted
     EXPECT_EQ(o.sounds->error(), u"Could not prepare race sounds: No decoder."_s);
     EXPECT_EQ(o.sounds->errorText(), u"Could not prepare race sounds: No decoder."_s);
     EXPECT_EQ(errorSpy.count(), 1);
@@ -366,6 +367,7 @@ TEST(RaceSoundsErrors, PreparationStopsAtTheFirstFailure)
     // A later successful preparation leaves the message; a cue that plays clears it.
     o.output->createFailure.reset();
     o.sounds->beginCountdown();
+    EXPECT_EQ(o.output->created.size(), 3); // the bytes were cached; the players are made now
     EXPECT_TRUE(o.sounds->error());
     o.sounds->countdown(3);
     EXPECT_FALSE(o.sounds->error());

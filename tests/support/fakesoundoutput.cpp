@@ -28,6 +28,7 @@ private:
 json::Result<std::unique_ptr<SoundPlayer>> FakeSoundOutput::createPlayer(const QByteArray &wav)
 {
     using R = json::Result<std::unique_ptr<SoundPlayer>>;
+    ++state->createCalls;
     if (state->createFailure)
         return R::failure(*state->createFailure);
     state->created.append(wav);

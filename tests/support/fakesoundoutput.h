@@ -19,6 +19,7 @@ public:
         std::optional<QString> createFailure; // when set, createPlayer() fails with it
         bool refuseToStart = false;           // play() reports that nothing started
 
+        int createCalls = 0;        // createPlayer() calls, failed ones included
         QList<QByteArray> created;  // WAV data of every player made, in order
         QList<int> plays;           // per play(): index of the player in created
         QList<float> playVolumes;   // per play(): the volume
