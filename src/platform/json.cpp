@@ -21,7 +21,7 @@ struct Writer::Node
 {
     enum class Kind { Scalar, Object, Array } kind = Kind::Scalar;
     std::string text;                                     // scalar text, already JSON
-    std::vector<std::pair<std::string, Node>> members;    // object members (key escaped)
+    std::vector<std::pair<std::string, Node>> members;    // object members (key as written, unescaped)
     std::vector<Node> items;                              // array items
 };
 
@@ -196,7 +196,11 @@ void Writer::endArray()
 void Writer::key(std::string_view name)
 {
     m_pendingKey.clear();
-    appendEscaped(m_pendingKey, name);
+    // The sorted style orders members by their text, so it keeps keys unescaped until rendering.
+    if (m_style == Style::Compact)
+        appendEscaped(m_pendingKey, name);
+    else
+        m_pendingKey.assign(name);
 }
 
 void Writer::null()
@@ -212,9 +216,12 @@ void Writer::boolean(bool value)
 void Writer::number(double value)
 {
     if (!std::isfinite(value)) {
-        fail(m_pendingKey.empty() ? u"A number that is not finite cannot be written."_s
-                                  : u"A number that is not finite cannot be written for "_s
-                                        + QString::fromUtf8(m_pendingKey.data(), qsizetype(m_pendingKey.size())) + u'.');
+        std::string_view name = m_pendingKey;
+        if (m_style == Style::Compact && name.size() >= 2)
+            name = name.substr(1, name.size() - 2); // drop the quotes
+        fail(name.empty() ? u"A number that is not finite cannot be written."_s
+                          : u"A number that is not finite cannot be written for “"_s
+                                + QString::fromUtf8(name.data(), qsizetype(name.size())) + u"”."_s);
         appendRaw("0");
         return;
     }
@@ -227,7 +234,7 @@ void Writer::number(double value)
     else
         r = std::to_chars(buf, buf + sizeof buf, value);
     if (value == 0 && std::signbit(value))
-        appendRaw("-0");
+        appendRaw("-0.0"); // "-0" would read back as the integer 0 and lose the sign
     else
         appendRaw(std::string_view(buf, std::size_t(r.ptr - buf)));
 }
@@ -298,7 +305,7 @@ void render(std::string &out, const Writer::Node &node, int depth)
                 out.push_back(',');
             first = false;
             newline(out, depth + 1);
-            out.append(m->first);
+            appendEscaped(out, m->first);
             out.append(" : ");
             render(out, m->second, depth + 1);
         }
