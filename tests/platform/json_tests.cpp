@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -180,15 +183,20 @@ TEST(JsonWriting, RefusesNonFiniteNumbers)
         w.field("metres", 1.0);
         w.endObject();
         EXPECT_FALSE(w.ok());
-        EXPECT_TRUE(w.error().contains(u"seconds"_s)) << w.error().toStdString();
+        EXPECT_EQ(w.error(), u"A number that is not finite cannot be written for \u201Cseconds\u201D."_s);
         EXPECT_TRUE(w.take().isEmpty());
+
+        const auto item = json::encode(std::vector<double>{1, c.value});
+        EXPECT_EQ(item.error(), u"A number that is not finite cannot be written."_s);
 
         const auto encoded = json::encode(Point{.seconds = 1, .metres = c.value});
         EXPECT_FALSE(encoded.ok());
         EXPECT_FALSE(encoded.error().isEmpty());
 
         const auto sorted = json::encode(Point{.seconds = c.value, .metres = 0}, json::Writer::Style::SortedPretty);
-        EXPECT_FALSE(sorted.ok());
+        EXPECT_EQ(sorted.error(), u"A number that is not finite cannot be written for \u201Cseconds\u201D."_s);
+        const auto sortedItem = json::encode(std::vector<double>{c.value}, json::Writer::Style::SortedPretty);
+        EXPECT_EQ(sortedItem.error(), u"A number that is not finite cannot be written."_s);
     }
 }
 
@@ -209,6 +217,11 @@ TEST(JsonWriting, WritesShortestRoundTripNumbers)
         {"huge", 1e300, "1e+300"},
         {"sum with rounding", 0.1 + 0.2, "0.30000000000000004"},
         {"fraction", -2.5, "-2.5"},
+        {"hundredths", 123.45, "123.45"},
+        {"negative hundredths", -0.05, "-0.05"},
+        {"thousandth", 0.001, "0.001"},
+        {"ten thousandth", 1e-4, "1e-04"},
+        {"many digits", 2.0 / 3.0, "0.6666666666666666"},
         {"largest double", std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
         {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "5e-324"},
         {"large whole", 123456789012345.0, "123456789012345"},
@@ -220,6 +233,32 @@ TEST(JsonWriting, WritesShortestRoundTripNumbers)
         ASSERT_TRUE(back.ok()) << back.error().toStdString();
         EXPECT_EQ(back.value(), c.value);
         EXPECT_EQ(std::signbit(back.value()), std::signbit(c.value));
+    }
+}
+
+TEST(JsonWriting, WritesTheSameTextAsToCharsForFractions)
+{
+    // The writer has a faster path for values with few decimals; it must never change the text.
+    std::mt19937_64 random(20010101);
+    std::uniform_int_distribution<long long> digits(-9'999'999'999LL, 9'999'999'999LL);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    const double scales[] = {1, 10, 100, 1000, 10000, 1e6, 1e12, 1e15};
+    for (int i = 0; i < 200'000; ++i) {
+        double value = 0;
+        if (i % 4 == 3) {
+            const std::uint64_t b = bits(random);
+            std::memcpy(&value, &b, sizeof value);
+            if (!std::isfinite(value))
+                continue;
+        } else {
+            value = double(digits(random) >> (i % 40)) / scales[i % std::size(scales)];
+        }
+        if (value == std::trunc(value) && std::fabs(value) < 1e15)
+            continue; // whole numbers are written as integers
+        char expected[32];
+        const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+        const QByteArray out = compact(value);
+        ASSERT_EQ(out, QByteArray(expected, end - expected)) << "for " << out.toStdString();
     }
 }
 
