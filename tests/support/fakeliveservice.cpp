@@ -221,6 +221,8 @@ bool FakeLiveService::handleRequest(const QHttpServerRequest &request, QTcpSocke
         return true;
     }
     m_byEndpoint.append({*endpoint, recorded});
+    if (onRequest)
+        onRequest(*endpoint, recorded);
 
     if (auto fault = takeFault(*endpoint)) {
         switch (fault->kind) {

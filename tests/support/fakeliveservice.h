@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -77,6 +78,9 @@ public:
     // The next `times` requests to the endpoint misbehave; a negative count: until cleared.
     void setFault(Endpoint endpoint, Fault fault, int times = -1);
     void clearFault(Endpoint endpoint);
+
+    // Called for every request as it arrives, before the service answers it.
+    std::function<void(Endpoint, const Request &)> onRequest;
 
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
     [[nodiscard]] QList<Request> requests(Endpoint endpoint) const;

@@ -7,5 +7,8 @@ QCoro::Task<HttpReply> RecordingTransport::send(HttpRequest request)
     m_requests.append(request);
     if (m_timeoutCap)
         request.timeoutSeconds = std::min(request.timeoutSeconds, *m_timeoutCap);
-    co_return co_await m_inner.send(std::move(request));
+    ++m_inFlight;
+    HttpReply reply = co_await m_inner.send(std::move(request));
+    --m_inFlight;
+    co_return reply;
 }

@@ -20,6 +20,7 @@ public:
     [[nodiscard]] QCoro::Task<HttpReply> send(HttpRequest request) override;
 
     [[nodiscard]] const QList<HttpRequest> &requests() const { return m_requests; }
+    [[nodiscard]] int inFlight() const { return m_inFlight; }
     void clear() { m_requests.clear(); }
     void setTimeoutCap(std::optional<double> cap) { m_timeoutCap = cap; }
 
@@ -27,4 +28,5 @@ private:
     HttpTransport &m_inner;
     std::optional<double> m_timeoutCap;
     QList<HttpRequest> m_requests;
+    int m_inFlight = 0;
 };
