@@ -17,11 +17,11 @@ class Value;
 struct ConnectionCode
 {
     std::int64_t version = 1;
-    QString server;    // base URL of the live service: scheme, host, optional port
-    QString eventId;   // the event's UUID text, in the letter case the service gave it
-    QString key;       // the event's publisher key, sent as a bearer token
-    QString eventName;
-    QString club;
+    QString server{};  // base URL of the live service: scheme, host, optional port
+    QString eventId{}; // the event's UUID text, in the letter case the service gave it
+    QString key{};     // the event's publisher key, sent as a bearer token
+    QString eventName{};
+    QString club{};
 
     void toJson(json::Writer &w) const;
     static ConnectionCode fromJson(const json::Value &v);

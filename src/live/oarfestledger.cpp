@@ -141,6 +141,6 @@ OarfestLedger OarfestLedger::fromJson(const json::Value &v)
     const auto o = v.toObject();
     return {
         .seats = o.required<std::map<QString, Seat>>("seats"),
-        .contributions = o.required<std::vector<OarfestContribution>>("contributions"),
+        .contributions = o.required<QList<OarfestContribution>>("contributions"),
     };
 }

@@ -4,9 +4,10 @@
 
 #include <QString>
 
+#include <QList>
+
 #include <map>
 #include <optional>
-#include <vector>
 
 namespace json {
 class Writer;
@@ -21,21 +22,21 @@ struct OarfestLedger
     // The current segment of one boat.
     struct Seat
     {
-        QString segmentId;    // equals the segmentId of the segment's contribution
-        QString name;         // exactly as the boat gave it
-        QString team;
+        QString segmentId{};  // equals the segmentId of the segment's contribution
+        QString name{};       // exactly as the boat gave it
+        QString team{};
         double baseline = 0;  // the boat's metres when the segment began
         double last = 0;      // the boat's highest metres so far in the race
-        std::optional<QString> club;
-        std::optional<QString> teamId;
+        std::optional<QString> club{};
+        std::optional<QString> teamId{};
 
         void toJson(json::Writer &w) const;
         static Seat fromJson(const json::Value &v);
         friend bool operator==(const Seat &, const Seat &) = default;
     };
 
-    std::map<QString, Seat> seats;                  // by boat id
-    std::vector<OarfestContribution> contributions; // in the order the segments began
+    std::map<QString, Seat> seats{};             // by boat id
+    QList<OarfestContribution> contributions{}; // in the order the segments began
 
     // Credits a boat's cumulative metres in the race to the rower in its seat, opening a new
     // segment when another rower (name, team, club or team id) has taken it. Metres that are

@@ -1,0 +1,95 @@
+#include "model/sessionfile.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+QString description(SessionFileError error)
+{
+    switch (error) {
+    case SessionFileError::invalid:
+        return u"This session file contains an invalid setup. Your current session has not changed."_s;
+    case SessionFileError::version:
+        return u"This session file format is not supported by this version of the app."_s;
+    case SessionFileError::active:
+        return u"Finish the current workout or warm-up before opening another session."_s;
+    }
+    return {};
+}
+
+json::Result<QByteArray> SessionFile::encoded() const
+{
+    return json::encode(*this, json::Writer::Style::SortedPretty);
+}
+
+namespace {
+
+template<class T>
+bool hasDuplicateIds(const QList<T> &items)
+{
+    QSet<QUuid> seen;
+    seen.reserve(items.size());
+    for (const T &item : items) {
+        if (seen.contains(item.id))
+            return true;
+        seen.insert(item.id);
+    }
+    return false;
+}
+
+} // namespace
+
+SessionFile::ReadResult SessionFile::read(const QByteArray &data)
+{
+    // Refused before parsing: a setup is a few kilobytes, so anything this large is not one.
+    if (std::size_t(data.size()) > kMaxBytes)
+        return SessionFileError::invalid;
+
+    auto decoded = json::decode<SessionFile>(data, kMaxBytes);
+    if (!decoded)
+        return ReadResult::decodingFailure(decoded.error());
+    SessionFile file = decoded.take();
+
+    if (file.format != u"keelwise-session"_s || file.version != 1)
+        return SessionFileError::version;
+
+    const RaceConfiguration &setup = file.configuration;
+    if (!setup.workout.isValid())
+        return SessionFileError::invalid;
+    if (setup.workoutQueue
+        && !std::all_of(setup.workoutQueue->cbegin(), setup.workoutQueue->cend(), [](const Workout &w) { return w.isValid(); }))
+        return SessionFileError::invalid;
+    if (setup.warmupWorkout && !setup.warmupWorkout->isValid())
+        return SessionFileError::invalid;
+    if (hasDuplicateIds(setup.ergs) || hasDuplicateIds(setup.teams))
+        return SessionFileError::invalid;
+
+    QSet<QUuid> ergIds;
+    for (const Erg &erg : setup.ergs)
+        ergIds.insert(erg.id);
+    if (!ergIds.contains(setup.selected))
+        return SessionFileError::invalid;
+
+    return file;
+}
+
+void SessionFile::toJson(json::Writer &w) const
+{
+    w.beginObject();
+    w.field("configuration", configuration);
+    w.field("format", format);
+    w.field("version", version);
+    w.endObject();
+}
+
+SessionFile SessionFile::fromJson(const json::Value &v)
+{
+    const auto o = v.toObject();
+    SessionFile f;
+    f.configuration = o.required<RaceConfiguration>("configuration");
+    f.format = o.required<QString>("format");
+    f.version = o.required<std::int64_t>("version");
+    return f;
+}
