@@ -382,12 +382,13 @@ T Value::as() const
     } else if constexpr (IsMapLike<T>::value) {
         T out;
         toObject().forEach([&](std::string_view key, const Value &v) {
-            using K = std::decay_t<decltype(out.begin()->first)>;
+            using K = typename T::key_type;
+            using V = typename T::mapped_type;
             try {
                 if constexpr (std::is_same_v<K, QUuid>)
-                    out[uuidFromKey(key)] = v.as<std::decay_t<decltype(out.begin()->second)>>();
+                    out[uuidFromKey(key)] = v.as<V>();
                 else
-                    out[QString::fromUtf8(key.data(), qsizetype(key.size()))] = v.as<std::decay_t<decltype(out.begin()->second)>>();
+                    out[QString::fromUtf8(key.data(), qsizetype(key.size()))] = v.as<V>();
             } catch (Error &e) {
                 e.prependKey(key);
                 throw;

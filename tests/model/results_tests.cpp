@@ -159,6 +159,7 @@ TEST(PerformanceOrder, FinishedLeadThenFasterThenFurther)
         {"unfinished, equal metres", {.metres = 800}, {.metres = 800}, false, false},
         {"undefined finish time", {.metres = 2000, .finishSeconds = kNaN}, {.metres = 1000, .finishSeconds = 400}, false, false},
         {"both undefined", {.metres = 2000, .finishSeconds = kNaN}, {.metres = 1000, .finishSeconds = kNaN}, false, false},
+        {"undefined finish time still ahead of unfinished", {.metres = 2000, .finishSeconds = kNaN}, {.metres = 3000}, true, false},
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);
