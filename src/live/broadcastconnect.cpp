@@ -3,6 +3,7 @@
 #include "live/oarfestbroadcast.h"
 
 #include "live/connectioncode.h"
+#include "live/statefile.h"
 
 #include "platform/httptransport.h"
 #include "platform/json.h"
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cmath>
@@ -178,10 +178,8 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::connect(QString code, std::
             const auto encoded = json::encode(m_state);
             if (!encoded)
                 co_return fail(BroadcastError{encoded.error()});
-            QSaveFile out(archive);
-            if (!out.open(QIODevice::WriteOnly) || out.write(encoded.value()) != encoded.value().size()
-                || !out.commit())
-                co_return fail(BroadcastError{out.errorString()});
+            if (const auto failure = writeFileAtomically(archive, encoded.value()))
+                co_return fail(BroadcastError{*failure});
         }
 
         BroadcastDiskState next;

@@ -1,6 +1,7 @@
 #include "live/oarfestbroadcast.h"
 
 #include "live/broadcastnumbers.h"
+#include "live/statefile.h"
 
 #include "platform/clock.h"
 #include "platform/json.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -137,11 +137,8 @@ void OarfestBroadcast::persist()
         setStatus(u"Could not save offline queue: "_s + encoded.error());
         return;
     }
-    QSaveFile out(m_file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(encoded.value()) != encoded.value().size() || !out.commit()) {
-        setStatus(u"Could not save offline queue: "_s + out.errorString());
-        return;
-    }
+    if (const auto failure = writeFileAtomically(m_file, encoded.value()))
+        setStatus(u"Could not save offline queue: "_s + *failure);
 }
 
 QString OarfestBroadcast::account() const
