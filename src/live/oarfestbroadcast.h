@@ -161,6 +161,8 @@ Q_SIGNALS:
 
 private:
     static constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
+    // Far above the largest state the queue can hold (about 2 MB); a larger file is not ours.
+    static constexpr qint64 kMaxStateFileBytes = 64 * 1024 * 1024;
 
     // Setters that notify only on a change.
     void setStatus(const QString &status);
