@@ -1,0 +1,4 @@
+#include "platform/blecentral.h"
+
+BleCentralDelegate::~BleCentralDelegate() = default;
+BleCentral::~BleCentral() = default;
