@@ -1,0 +1,280 @@
+// Connecting the broadcast to a live event, previewing one, and letting it go.
+
+#include "live/oarfestbroadcast.h"
+
+#include "live/connectioncode.h"
+
+#include "platform/httptransport.h"
+#include "platform/json.h"
+#include "platform/preferences.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSaveFile>
+#include <QSet>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kHiddenEvents = u"hiddenLiveEvents"_s;
+
+BroadcastError cancelledError()
+{
+    return BroadcastError{u"The operation was cancelled."_s};
+}
+
+// The "error" text of a refusal's JSON object body, if it has one.
+std::optional<QString> errorText(const QByteArray &body)
+{
+    const QJsonValue error = QJsonDocument::fromJson(body).object().value(u"error"_s);
+    if (error.isString())
+        return error.toString();
+    return std::nullopt;
+}
+
+// A service address joined with a path, or nothing when it is no absolute http(s) URL.
+std::optional<QUrl> serviceUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return std::nullopt;
+    return url;
+}
+
+bool validRaceDistance(const std::optional<double> &distance)
+{
+    if (!distance)
+        return true;
+    const double d = *distance;
+    return std::isfinite(d) && d == std::round(d) && d >= 0 && d <= 2'000'000;
+}
+
+} // namespace
+
+QCoro::Task<BroadcastResult<ConnectedEvent>> OarfestBroadcast::fetchSettings(QString server, QString eventId,
+                                                                             QString key, bool active)
+{
+    const auto url = serviceUrl(server + u"/api/events/"_s + eventId + u"/ingest"_s);
+    if (!url)
+        co_return BroadcastError{u"Invalid server address"_s};
+
+    HttpRequest request;
+    request.method = HttpRequest::Method::Get;
+    request.url = *url;
+    request.headers.emplaceBack("Authorization", "Bearer " + key.toUtf8());
+    if (active) {
+        request.headers.emplaceBack("X-Keelwise-Connection", "active");
+        if (server == m_state.server && eventId == m_state.eventId)
+            request.headers.emplaceBack("X-Keelwise-Source", m_state.sourceId.toUtf8());
+    }
+    request.timeoutSeconds = 12;
+    request.redirects = HttpRequest::Redirects::Refuse;
+    request.cancellation = m_lifetime;
+
+    QPointer<OarfestBroadcast> self(this);
+    const HttpReply reply = co_await m_transport->send(std::move(request));
+    if (!self || m_tornDown)
+        co_return cancelledError();
+
+    if (!reply.isHttp())
+        co_return BroadcastError{reply.error};
+    if (*reply.status != 200)
+        co_return BroadcastError{errorText(reply.body).value_or(u"The event server could not be reached. Try again."_s)};
+
+    auto decoded = json::decode<ConnectedEvent>(reply.body);
+    if (!decoded)
+        co_return BroadcastError{u"The event server’s reply could not be read."_s};
+    ConnectedEvent settings = decoded.take();
+    if ((settings.mode != u"live"_s && settings.mode != u"demo"_s) || !(settings.goal > 0)
+        || !validRaceDistance(settings.raceDistance))
+        co_return BroadcastError{u"The event has an invalid race distance. Update its settings online."_s};
+    co_return settings;
+}
+
+QCoro::Task<BroadcastResult<ConnectedEvent>> OarfestBroadcast::previewConnection(std::optional<QString> code)
+{
+    if (code) {
+        auto decoded = decodeConnectionCode(*code);
+        if (!decoded)
+            co_return decoded.error();
+        const ConnectionCode c = decoded.take();
+        co_return co_await fetchSettings(c.server, c.eventId, c.key, false);
+    }
+
+    QPointer<OarfestBroadcast> self(this);
+    std::optional<QString> key = publisherKey();
+    if (!key) {
+        key = co_await m_keyReader(account(), true);
+        if (!self || m_tornDown)
+            co_return cancelledError();
+    }
+    if (!key)
+        co_return BroadcastError{u"Connection code required. Paste the code from this event’s Connect app page."_s};
+    co_return co_await fetchSettings(m_state.server, m_state.eventId, *key, false);
+}
+
+QCoro::Task<BroadcastResult<void>> OarfestBroadcast::connect(QString code, std::optional<ConnectedEvent> expectedSettings)
+{
+    if (m_connecting)
+        co_return BroadcastError{u"An event connection is already in progress."_s};
+    auto decoded = decodeConnectionCode(code);
+    if (!decoded)
+        co_return decoded.error();
+    const ConnectionCode c = decoded.take();
+    const QString eventAccount = PublisherKeys::account(c.server, c.eventId);
+
+    QStringList hidden = hiddenEvents();
+    hidden.removeAll(eventAccount);
+    m_preferences->setStringList(kHiddenEvents, hidden);
+
+    setConnecting(true);
+    setStatus(u"Connecting to "_s + c.eventName + u"…"_s);
+
+    QPointer<OarfestBroadcast> self(this);
+    auto fail = [this](const BroadcastError &error) {
+        setStatus(u"Could not connect · "_s + error.message);
+        setConnecting(false);
+        return error;
+    };
+
+    auto fetched = co_await fetchSettings(c.server, c.eventId, c.key, true);
+    if (!self || m_tornDown)
+        co_return cancelledError();
+    if (!fetched)
+        co_return fail(fetched.error());
+    ConnectedEvent settings = fetched.take();
+
+    if (expectedSettings && expectedSettings->configurationRevision != settings.configurationRevision)
+        co_return fail(BroadcastError{
+            u"The online setup changed while you were reviewing it. Review the connection again."_s});
+
+    if (const auto known = m_knownKeys.constFind(eventAccount); known == m_knownKeys.constEnd() || *known != c.key) {
+        const bool stored = co_await boundedKeyWrite(m_keyWriter, c.key, eventAccount, m_clock);
+        if (!self || m_tornDown)
+            co_return cancelledError();
+        if (stored)
+            setCredentialWarning(std::nullopt);
+        else
+            setCredentialWarning(u"Connected for this app session. Keychain could not confirm saving the "
+                                 u"connection; reopen from your Keelwise Live session list next time."_s);
+    }
+    m_knownKeys.insert(eventAccount, c.key);
+
+    cancelUpload();
+
+    if (m_state.server != c.server || m_state.eventId != c.eventId) {
+        // Keep the state of the event being left in its archive, then take the new event's.
+        if (!m_state.eventId.isEmpty()) {
+            const QString archive = archivePath(m_state.server, m_state.eventId);
+            if (!QDir().mkpath(folder()))
+                co_return fail(BroadcastError{u"The folder “"_s + QDir::toNativeSeparators(folder())
+                                              + u"” could not be created."_s});
+            const auto encoded = json::encode(m_state);
+            if (!encoded)
+                co_return fail(BroadcastError{encoded.error()});
+            QSaveFile out(archive);
+            if (!out.open(QIODevice::WriteOnly) || out.write(encoded.value()) != encoded.value().size()
+                || !out.commit())
+                co_return fail(BroadcastError{out.errorString()});
+        }
+
+        BroadcastDiskState next;
+        const QString archive = archivePath(c.server, c.eventId);
+        QFile in(archive);
+        if (in.exists()) {
+            std::optional<BroadcastDiskState> restored;
+            if (in.open(QIODevice::ReadOnly)) {
+                auto read = json::decode<BroadcastDiskState>(in.readAll());
+                in.close();
+                if (read)
+                    restored = read.take();
+            }
+            if (restored)
+                next = std::move(*restored);
+            else
+                moveAside(archive); // leaving this event later would overwrite it
+        }
+        m_state = std::move(next);
+        m_state.raceId.reset();
+        for (auto &packet : m_state.pending)
+            packet.phase = u"finished"_s;
+        m_unsentFinalRace.reset();
+    }
+
+    m_cachedKey = c.key;
+    m_attemptedKeyRead = true;
+
+    m_state.server = c.server;
+    m_state.eventId = c.eventId;
+    m_state.club = settings.club;
+    m_state.eventName = settings.title;
+    if (settings.totalMetres)
+        m_state.eventMetres = settings.totalMetres;
+    setEventMetres(m_state.eventMetres.value_or(0));
+
+    m_state.eventSettings = settings;
+    setEventSettings(settings);
+    m_state.configurationRevision = settings.configurationRevision;
+    setConfigurationConflict(false);
+
+    std::erase_if(m_state.pending, [](const OarfestPacket &p) { return p.raceId == u"setup"_s; });
+
+    m_state.enabled = true;
+    setEnabled(true);
+    setConnected(true);
+
+    setLastSent(std::nullopt);
+    m_lastCheck = kDistantPast;
+    m_failures = 0;
+    m_nextAttempt = kDistantPast;
+
+    setStatus(u"Connected · ready to broadcast"_s);
+    persist();
+    refreshSavedEvents();
+    Q_EMIT eventChanged();
+    setConnecting(false);
+    co_return {};
+}
+
+QCoro::Task<BroadcastResult<void>> OarfestBroadcast::reconnect(std::optional<ConnectedEvent> expectedSettings)
+{
+    QPointer<OarfestBroadcast> self(this);
+    std::optional<QString> key = publisherKey();
+    if (!key) {
+        key = co_await m_keyReader(account(), true);
+        if (!self || m_tornDown)
+            co_return cancelledError();
+    }
+    if (!key)
+        co_return BroadcastError{u"Paste the event connection code to reconnect."_s};
+
+    ConnectionCode code;
+    code.version = 1;
+    code.server = m_state.server;
+    code.eventId = m_state.eventId;
+    code.key = *key;
+    code.eventName = m_state.eventName.value_or(QString());
+    code.club = m_state.club.value_or(u"NWKB"_s);
+    co_return co_await connect(encodeConnectionCode(code), std::move(expectedSettings));
+}
+
+void OarfestBroadcast::disconnect()
+{
+    setConnected(false);
+    m_state.enabled = false;
+    setEnabled(false);
+    cancelUpload();
+    setStatus(u"Disconnected · totals retained"_s);
+    persist();
+}
+
+QStringList OarfestBroadcast::hiddenEvents() const
+{
+    return m_preferences->stringListValue(kHiddenEvents).value_or(QStringList());
+}

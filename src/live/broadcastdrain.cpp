@@ -1,0 +1,129 @@
+// Waiting for the offline queue to drain before a session moves on, and certifying results.
+
+#include "live/oarfestbroadcast.h"
+
+#include "platform/clock.h"
+#include "platform/httptransport.h"
+#include "platform/json.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kDrainSeconds = 20.0;
+constexpr double kPollSeconds = 0.1;
+
+BroadcastError cancelledError()
+{
+    return BroadcastError{u"The operation was cancelled."_s};
+}
+
+} // namespace
+
+QCoro::Task<BroadcastResult<void>> OarfestBroadcast::waitUntilSynced()
+{
+    QPointer<OarfestBroadcast> self(this);
+    // No snapshot queues anything new while the wait runs, so the queue can only shrink; the
+    // callback comes back however the wait ends.
+    auto snapshot = std::exchange(onSnapshot, nullptr);
+    auto finish = [&](BroadcastResult<void> result) {
+        if (self && !m_tornDown)
+            onSnapshot = std::move(snapshot);
+        return result;
+    };
+
+    const double deadline = m_clock.now() + kDrainSeconds;
+    for (;;) {
+        if (!m_enabled || !m_connected || m_configurationConflict)
+            co_return finish(BroadcastError{u"Session has not synced. Reconnect to Live before leaving this session."_s});
+        if (!m_sending && m_state.pending.empty())
+            co_return finish({});
+        if (m_clock.now() >= deadline)
+            co_return finish(BroadcastError{u"Session is still waiting to sync. Your current session remains open. "
+                                            u"Try again when Live is connected."_s});
+        flush();
+        const bool slept = co_await m_waits.sleep(kPollSeconds);
+        if (!self || m_tornDown || !slept)
+            co_return finish(cancelledError());
+    }
+}
+
+QCoro::Task<BroadcastResult<void>> OarfestBroadcast::certifyResults(QString title)
+{
+    QPointer<OarfestBroadcast> self(this);
+    const BroadcastError notSynced{
+        u"Results have not synced. Reconnect and wait for updates to finish before certifying."_s};
+    const BroadcastError notConnected{u"Connect to the Live event before certifying."_s};
+
+    // A race whose final frame never made it into the queue: the service holds an older frame,
+    // and certifying would publish it as the final leaderboard.
+    if (m_unsentFinalRace && m_state.raceId == m_unsentFinalRace)
+        co_return notSynced;
+
+    const QString startAccount = account();
+    const double deadline = m_clock.now() + kDrainSeconds;
+    while (m_sending || !m_state.pending.empty()) {
+        if (!m_enabled || !m_connected || m_configurationConflict || m_clock.now() >= deadline)
+            co_return notSynced;
+        flush();
+        const bool slept = co_await m_waits.sleep(kPollSeconds);
+        if (!self || m_tornDown || !slept)
+            co_return cancelledError();
+    }
+
+    if (!m_enabled || account() != startAccount || !m_state.configurationRevision)
+        co_return notConnected;
+    const std::optional<QString> key = publisherKey();
+    if (!key)
+        co_return notConnected;
+    const QUrl url(m_state.server + u"/api/events/"_s + m_state.eventId + u"/certify"_s, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        co_return notConnected;
+
+    json::Writer body;
+    body.beginObject();
+    body.field("confirmTitle", title);
+    body.field("configurationRevision", *m_state.configurationRevision);
+    body.endObject();
+    if (!body.ok())
+        co_return BroadcastError{body.error()};
+
+    HttpRequest request;
+    request.method = HttpRequest::Method::Post;
+    request.url = url;
+    request.headers.emplaceBack("Authorization", "Bearer " + key->toUtf8());
+    request.headers.emplaceBack("Content-Type", "application/json");
+    request.body = body.take();
+    request.timeoutSeconds = 20;
+    request.redirects = HttpRequest::Redirects::Refuse;
+    request.cancellation = m_lifetime;
+
+    const HttpReply reply = co_await m_transport->send(std::move(request));
+    if (!self || m_tornDown)
+        co_return cancelledError();
+    if (!reply.isHttp())
+        co_return BroadcastError{reply.error};
+    if (!reply.isSuccess()) {
+        const QJsonValue error = QJsonDocument::fromJson(reply.body).object().value(u"error"_s);
+        co_return BroadcastError{error.isString() ? error.toString() : u"Could not certify results."_s};
+    }
+
+    // The service certified the event the request named; should another event have been
+    // connected meanwhile, that one is left as it is.
+    if (account() != startAccount)
+        co_return {};
+
+    if (m_state.eventSettings) {
+        m_state.eventSettings->closed = true;
+        m_state.eventSettings->certifiedAt = (m_clock.now() + Clock::kUnixOffset) * 1000.0;
+    }
+    setEventSettings(m_state.eventSettings);
+    disconnect();
+    refreshSavedEvents();
+    setStatus(u"Certified · final leaderboard published"_s);
+    co_return {};
+}

@@ -1,0 +1,228 @@
+// The events this installation has connected: the current one in the state file, each one left
+// behind in an archive file beside it, minus those the operator removed from the list.
+
+#include "live/oarfestbroadcast.h"
+
+#include "live/connectioncode.h"
+#include "live/digest.h"
+
+#include "platform/httptransport.h"
+#include "platform/json.h"
+#include "platform/preferences.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kHiddenEvents = u"hiddenLiveEvents"_s;
+const QString kArchivePrefix = u"broadcast-event-"_s;
+
+void addSaved(QHash<QString, SavedLiveEvent> &events, const BroadcastDiskState &state)
+{
+    if (state.server.isEmpty() || state.eventId.isEmpty())
+        return;
+    SavedLiveEvent event;
+    event.server = state.server;
+    event.eventId = state.eventId;
+    if (state.eventSettings)
+        event.title = state.eventSettings->title;
+    else
+        event.title = state.eventName.value_or(u"Saved event"_s);
+    event.visibility = state.eventSettings ? state.eventSettings->visibility.value_or(QString()) : QString();
+    event.mode = state.eventSettings ? state.eventSettings->mode : u"live"_s;
+    event.closed = state.eventSettings
+        && (state.eventSettings->closed.value_or(false) || state.eventSettings->certifiedAt.has_value());
+    events.insert(event.id(), event);
+}
+
+bool isClosed(const ConnectedEvent &settings)
+{
+    return settings.closed.value_or(false) || settings.certifiedAt.has_value();
+}
+
+} // namespace
+
+QString OarfestBroadcast::archivePath(const QString &server, const QString &eventId) const
+{
+    return folder() + u'/' + kArchivePrefix + sha256Hex(PublisherKeys::account(server, eventId)) + u".json"_s;
+}
+
+void OarfestBroadcast::refreshSavedEvents()
+{
+    QHash<QString, SavedLiveEvent> events;
+    const QFileInfoList entries = QDir(folder()).entryInfoList(QDir::Files);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.fileName().startsWith(kArchivePrefix) || entry.suffix() != u"json"_s)
+            continue;
+        QFile file(entry.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        auto state = json::decode<BroadcastDiskState>(file.readAll());
+        if (state)
+            addSaved(events, state.value());
+    }
+    addSaved(events, m_state);
+
+    for (const QString &id : hiddenEvents())
+        events.remove(id);
+
+    QList<SavedLiveEvent> list = events.values();
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(list.begin(), list.end(), [&](const SavedLiveEvent &a, const SavedLiveEvent &b) {
+        return collator.compare(a.title, b.title) < 0;
+    });
+    setSavedEvents(std::move(list));
+}
+
+void OarfestBroadcast::removeRecentEvent(const SavedLiveEvent &event)
+{
+    QStringList hidden = hiddenEvents();
+    if (!hidden.contains(event.id()))
+        hidden.append(event.id());
+    m_preferences->setStringList(kHiddenEvents, hidden);
+    refreshSavedEvents();
+}
+
+QCoro::Task<BroadcastResult<QString>> OarfestBroadcast::connectionCode(SavedLiveEvent event)
+{
+    if (m_connecting)
+        co_return BroadcastError{u"An event connection is already in progress."_s};
+    setConnecting(true);
+    const bool saved = std::any_of(m_savedEvents.begin(), m_savedEvents.end(),
+                                   [&](const SavedLiveEvent &e) { return e.id() == event.id(); });
+    if (!saved) {
+        setConnecting(false);
+        co_return BroadcastError{u"This event is no longer saved."_s};
+    }
+
+    QPointer<OarfestBroadcast> self(this);
+    const QString eventAccount = PublisherKeys::account(event.server, event.eventId);
+    std::optional<QString> key;
+    if (const auto known = m_knownKeys.constFind(eventAccount); known != m_knownKeys.constEnd())
+        key = *known;
+    else if (eventAccount == account() && m_cachedKey)
+        key = m_cachedKey;
+    else {
+        key = co_await m_keyReader(eventAccount, false);
+        if (!self || m_tornDown)
+            co_return BroadcastError{u"The operation was cancelled."_s};
+        if (!key) {
+            key = co_await m_keyReader(eventAccount, true);
+            if (!self || m_tornDown)
+                co_return BroadcastError{u"The operation was cancelled."_s};
+        }
+    }
+    if (!key) {
+        setConnecting(false);
+        co_return BroadcastError{u"Could not unlock the saved connection for "_s + event.title
+                                 + u". Allow Keychain access, or paste its connection code again."_s};
+    }
+    m_knownKeys.insert(eventAccount, *key);
+
+    ConnectionCode code;
+    code.version = 1;
+    code.server = event.server;
+    code.eventId = event.eventId;
+    code.key = *key;
+    code.eventName = event.title;
+    code.club = QString();
+    setConnecting(false);
+    co_return encodeConnectionCode(code);
+}
+
+QCoro::Task<void> OarfestBroadcast::refreshRecentEvents()
+{
+    QPointer<OarfestBroadcast> self(this);
+    const QList<SavedLiveEvent> events = m_savedEvents;
+    for (const SavedLiveEvent &event : events) {
+        auto code = co_await connectionCode(event);
+        if (!self || m_tornDown)
+            co_return;
+        if (!code)
+            continue;
+        auto decoded = decodeConnectionCode(code.value());
+        if (!decoded)
+            continue;
+        const ConnectionCode c = decoded.take();
+        auto settings = co_await fetchSettings(c.server, c.eventId, c.key, false);
+        if (!self || m_tornDown)
+            co_return;
+        if (!settings)
+            continue;
+        QList<SavedLiveEvent> updated = m_savedEvents;
+        const auto entry = std::find_if(updated.begin(), updated.end(),
+                                        [&](const SavedLiveEvent &e) { return e.id() == event.id(); });
+        if (entry == updated.end())
+            continue;
+        entry->closed = isClosed(settings.value());
+        setSavedEvents(std::move(updated));
+    }
+}
+
+QCoro::Task<BroadcastResult<bool>> OarfestBroadcast::refreshCurrentEventStatus()
+{
+    if (m_state.eventId.isEmpty())
+        co_return false;
+    QPointer<OarfestBroadcast> self(this);
+
+    auto markClosed = [this]() -> bool {
+        if (m_state.eventSettings)
+            m_state.eventSettings->closed = true;
+        setEventSettings(m_state.eventSettings);
+        persist();
+        refreshSavedEvents();
+        return true;
+    };
+
+    const QUrl url(m_state.server + u"/api/events/"_s + m_state.eventId, QUrl::StrictMode);
+    if (url.isValid() && !url.isRelative() && !url.host().isEmpty()) {
+        HttpRequest request;
+        request.method = HttpRequest::Method::Get;
+        request.url = url;
+        request.timeoutSeconds = 8;
+        // The public status page may move; follow it, but never from https to http.
+        request.redirects = HttpRequest::Redirects::SameOrSafer;
+        request.cancellation = m_lifetime;
+        const HttpReply reply = co_await m_transport->send(std::move(request));
+        if (!self || m_tornDown)
+            co_return BroadcastError{u"The operation was cancelled."_s};
+        if (reply.isHttp() && *reply.status == 200) {
+            const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+            const QJsonValue event = document.object().value(u"event"_s);
+            if (document.isObject() && event.isObject()) {
+                const QJsonObject flags = event.toObject();
+                const QJsonValue closed = flags.value(u"closed"_s);
+                if ((closed.isBool() && closed.toBool()) || (closed.isDouble() && closed.toDouble() != 0))
+                    co_return markClosed();
+                if (flags.value(u"certified_at"_s).isDouble())
+                    co_return markClosed();
+                co_return false;
+            }
+        }
+    }
+
+    // The public status could not tell: ask the ingest settings with the stored key.
+    auto preview = co_await previewConnection(std::nullopt);
+    if (!self || m_tornDown)
+        co_return BroadcastError{u"The operation was cancelled."_s};
+    if (!preview)
+        co_return preview.error();
+    m_state.eventSettings = preview.value();
+    if (isClosed(preview.value()))
+        co_return markClosed();
+    co_return false;
+}

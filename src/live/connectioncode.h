@@ -1,0 +1,45 @@
+#pragma once
+
+#include "live/broadcasterror.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace json {
+class Writer;
+class Value;
+} // namespace json
+
+// The payload of a connection code: everything a session needs to reach one live event. The
+// code is encoded, not enciphered; whoever holds it holds the event's publisher key.
+struct ConnectionCode
+{
+    std::int64_t version = 1;
+    QString server{};  // base URL of the live service: scheme, host, optional port
+    QString eventId{}; // the event's UUID text, in the letter case the service gave it
+    QString key{};     // the event's publisher key, sent as a bearer token
+    QString eventName{};
+    QString club{};
+
+    void toJson(json::Writer &w) const;
+    static ConnectionCode fromJson(const json::Value &v);
+    friend bool operator==(const ConnectionCode &, const ConnectionCode &) = default;
+};
+
+// Longest code the decoder reads, "KW1." included, in user-visible characters.
+inline constexpr qsizetype kMaxConnectionCodeLength = 8192;
+
+// Reads a pasted or generated code: whitespace anywhere is ignored, the rest must be "KW1."
+// followed by unpadded base64url of the JSON payload, and every field must pass its limits.
+// The server comes back normalised as validatedServer() gives it, so one event always has
+// one account text however its code spelt the address.
+[[nodiscard]] BroadcastResult<ConnectionCode> decodeConnectionCode(const QString &text);
+
+// "KW1." + unpadded base64url of the compact JSON payload. Checks nothing.
+[[nodiscard]] QString encodeConnectionCode(const ConnectionCode &code);
+
+// The base URL of a live service in its one accepted form (no trailing "/"), or nothing when
+// the text is not an acceptable address: https, or http to this machine's loopback only.
+[[nodiscard]] std::optional<QString> validatedServer(const QString &text);

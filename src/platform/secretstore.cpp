@@ -1,0 +1,3 @@
+#include "platform/secretstore.h"
+
+SecretStore::~SecretStore() = default;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <QCoroTask>
+
+#include <optional>
+
+// Generic password items in the platform's secret store (the Keychain on macOS, the Secret
+// Service or KWallet on Linux): one secret per (service, account) pair. Items are added or
+// updated through here, never deleted. Both operations resume on the main thread.
+class SecretStore
+{
+public:
+    virtual ~SecretStore();
+
+    // The item's secret, or nothing: no item, access refused or cancelled, or the store is
+    // locked or unavailable. With `interactive` false the platform never prompts: an item that
+    // would need the user's permission or an unlock reads as nothing. With `interactive` true
+    // the platform may ask the user, and the read waits for the answer.
+    [[nodiscard]] virtual QCoro::Task<std::optional<QByteArray>> read(QString service, QString account,
+                                                                      bool interactive) = 0;
+
+    // Adds the item, or replaces the secret of the existing one; true once the store confirmed it.
+    [[nodiscard]] virtual QCoro::Task<bool> write(QString service, QString account, QByteArray secret) = 0;
+};
