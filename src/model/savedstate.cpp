@@ -1,5 +1,35 @@
 #include "model/savedstate.h"
 
+namespace {
+
+// A generous guess at the document's size. Traces are nearly all of a large document; reserving
+// once spares the writer repeated growth of a buffer of tens of megabytes. Pages reserved but
+// never written cost nothing.
+std::size_t estimatedBytes(const SavedState &s)
+{
+    std::size_t bytes = 64 * 1024 + std::size_t(s.configurations.size()) * 16 * 1024;
+    for (const SessionResult &result : s.history) {
+        bytes += 1024;
+        for (const ResultRow &row : result.rows)
+            bytes += 512 + (row.trace ? std::size_t(row.trace->size()) * 48 : 0);
+    }
+    for (const PaceErg &boat : s.paceErgs)
+        bytes += 256 + (boat.recording ? std::size_t(boat.recording->size()) * 48 : 0);
+    return bytes;
+}
+
+} // namespace
+
+json::Result<QByteArray> SavedState::encoded() const
+{
+    json::Writer w;
+    w.reserve(estimatedBytes(*this));
+    toJson(w);
+    if (!w.ok())
+        return json::Result<QByteArray>::failure(w.error());
+    return w.take();
+}
+
 void SavedState::toJson(json::Writer &w) const
 {
     // sessionFilePath stays in memory: a state file never says where a session file lives.

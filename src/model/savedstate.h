@@ -68,6 +68,10 @@ struct SavedState
     std::optional<bool> raceTeamMode{};
     std::optional<QList<QUuid>> raceSelection{};
 
+    // The compact bytes of the state file. Fails only for a number that is not finite; the
+    // caller then keeps the previous file.
+    [[nodiscard]] json::Result<QByteArray> encoded() const;
+
     // Optional fields only when present; every other field always, empty lists and false included.
     void toJson(json::Writer &w) const;
 

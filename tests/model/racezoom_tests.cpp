@@ -62,7 +62,7 @@ TEST(RaceZoomWindow, TicksRunFromLowerToUpperInclusive)
 TEST(RaceZoomWindow, AcceptsAQtList)
 {
     const QList<double> metres = {300, 420};
-    const RaceZoomWindow w(std::span<const double>(metres.constData(), std::size_t(metres.size())), 2000.0);
+    const RaceZoomWindow w(metres, 2000.0);
     EXPECT_DOUBLE_EQ(w.lower(), 250);
 }
 

@@ -184,6 +184,22 @@ TEST(SavedStateRoundTrip, KeepsEveryFieldAndWritesKeysInOrder)
     EXPECT_EQ(encoded(back), text);
 }
 
+TEST(SavedStateRoundTrip, EncodedGivesTheCompactDocument)
+{
+    const SavedState s = fullState();
+    auto bytes = s.encoded();
+    ASSERT_TRUE(bytes) << bytes.error().toStdString();
+    EXPECT_EQ(bytes.value(), encoded(s));
+    EXPECT_FALSE(bytes.value().contains('\n'));
+    EXPECT_FALSE(bytes.value().contains(": "));
+
+    SavedState broken = s;
+    broken.fundraisingLocalMetres = std::numeric_limits<double>::infinity();
+    auto failed = broken.encoded();
+    EXPECT_FALSE(failed);
+    EXPECT_TRUE(failed.error().contains(u"fundraisingLocalMetres"_s)) << failed.error().toStdString();
+}
+
 TEST(SavedStateRoundTrip, SessionFilePathIsNeverWrittenNorRead)
 {
     SavedState s;

@@ -1,0 +1,99 @@
+// Encoding and decoding the largest state document a window keeps: a history of 100 results of
+// 24 rows, each row with a 420-point trace (about 38 MB of JSON).
+
+#include "model/savedstate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double rounded(double value, double unit)
+{
+    return std::round(value / unit) * unit;
+}
+
+SavedState worstCaseState()
+{
+    SavedState s;
+    for (int e = 0; e < 24; ++e) {
+        Erg erg{.id = QUuid::createUuid(), .name = u"PM5 %1"_s.arg(430'000'000 + e), .isDemo = false};
+        erg.nickname = u"Rower %1"_s.arg(e + 1);
+        s.ergs.append(erg);
+    }
+    for (int t = 0; t < 4; ++t)
+        s.teams.append(Crew{.name = u"Crew %1"_s.arg(t + 1), .color = t});
+    s.paceErgs = {PaceErg{.name = u"2:00 pace"_s, .pace = 120}};
+
+    for (int r = 0; r < 100; ++r) {
+        SessionResult result{.date = 786'000'000.0 + r * 3600.0, .workout = Workout(), .isDemo = false};
+        for (int row = 0; row < 24; ++row) {
+            const double pace = 100 + row * 0.75 + r * 0.01; // seconds per 500 m
+            QList<ReplayPoint> trace;
+            trace.reserve(420);
+            for (int i = 0; i < 420; ++i) {
+                // Samples as the session clock takes them: hundredths of seconds, tenths of metres.
+                const double seconds = rounded(i * pace * 4 / 420.0 + 0.01 * (i % 7), 0.01);
+                trace.append({seconds, rounded(seconds * 500 / pace, 0.1)});
+            }
+            const double finish = trace.constLast().seconds;
+            ResultRow line;
+            line.id = s.ergs.at(row).id;
+            line.name = s.ergs.at(row).displayName();
+            line.teamName = u"Crew %1"_s.arg(row % 4 + 1);
+            line.metres = 2000;
+            line.seconds = finish;
+            line.finishSeconds = finish;
+            line.averageRate = 28.0 + row % 6;
+            line.trace = std::move(trace);
+            line.consistency = ConsistencyScore{.weightedTotal = 35'000.5, .seconds = finish};
+            result.rows.append(std::move(line));
+        }
+        s.history.append(std::move(result));
+    }
+    return s;
+}
+
+const SavedState &state()
+{
+    static const SavedState s = worstCaseState();
+    return s;
+}
+
+const QByteArray &document()
+{
+    static const QByteArray bytes = state().encoded().value();
+    return bytes;
+}
+
+void EncodeSavedState(benchmark::State &bench)
+{
+    for (auto _ : bench) {
+        auto bytes = state().encoded();
+        benchmark::DoNotOptimize(bytes);
+    }
+    bench.SetBytesProcessed(bench.iterations() * document().size());
+    bench.counters["MB"] = double(document().size()) / 1e6;
+}
+
+void DecodeSavedState(benchmark::State &bench)
+{
+    for (auto _ : bench) {
+        auto s = json::decode<SavedState>(document());
+        if (!s)
+            bench.SkipWithError(s.error().toStdString().c_str());
+        benchmark::DoNotOptimize(s);
+    }
+    bench.SetBytesProcessed(bench.iterations() * document().size());
+    bench.counters["MB"] = double(document().size()) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK(EncodeSavedState)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(DecodeSavedState)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+BENCHMARK_MAIN();
