@@ -223,7 +223,7 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::connect(QString code, std::
     m_state.configurationRevision = settings.configurationRevision;
     setConfigurationConflict(false);
 
-    std::erase_if(m_state.pending, [](const OarfestPacket &p) { return p.raceId == u"setup"_s; });
+    m_state.pending.removeIf([](const OarfestPacket &p) { return p.raceId == u"setup"_s; });
 
     m_state.enabled = true;
     setEnabled(true);

@@ -47,6 +47,48 @@ void addSaved(QHash<QString, SavedLiveEvent> &events, const BroadcastDiskState &
     events.insert(event.id(), event);
 }
 
+// Text and digit runs in order: "Regatta 10" is "Regatta ", "10".
+QList<QStringView> runs(const QString &text)
+{
+    QList<QStringView> out;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= text.size(); ++i) {
+        if (i == text.size() || text[i].isDigit() != text[i - 1].isDigit()) {
+            out.append(QStringView(text).mid(start, i - start));
+            start = i;
+        }
+    }
+    return out;
+}
+
+int compareNumbers(QStringView a, QStringView b)
+{
+    while (a.size() > 1 && a.front() == u'0')
+        a = a.mid(1);
+    while (b.size() > 1 && b.front() == u'0')
+        b = b.mid(1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+// The order file browsers use: letter case ignored, runs of digits compared by their value,
+// letters as the user's locale orders them (the platform's collator alone cannot be relied on
+// for numbers: without ICU it has no numeric mode).
+int compareTitles(const QCollator &collator, const QString &a, const QString &b)
+{
+    const QList<QStringView> left = runs(a);
+    const QList<QStringView> right = runs(b);
+    for (qsizetype i = 0; i < std::min(left.size(), right.size()); ++i) {
+        const bool numbers = !left[i].isEmpty() && left[i].front().isDigit() && !right[i].isEmpty()
+            && right[i].front().isDigit();
+        const int order = numbers ? compareNumbers(left[i], right[i]) : collator.compare(left[i], right[i]);
+        if (order != 0)
+            return order;
+    }
+    return left.size() == right.size() ? 0 : (left.size() < right.size() ? -1 : 1);
+}
+
 bool isClosed(const ConnectedEvent &settings)
 {
     return settings.closed.value_or(false) || settings.certifiedAt.has_value();
@@ -80,10 +122,9 @@ void OarfestBroadcast::refreshSavedEvents()
 
     QList<SavedLiveEvent> list = events.values();
     QCollator collator;
-    collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(list.begin(), list.end(), [&](const SavedLiveEvent &a, const SavedLiveEvent &b) {
-        return collator.compare(a.title, b.title) < 0;
+        return compareTitles(collator, a.title, b.title) < 0;
     });
     setSavedEvents(std::move(list));
 }

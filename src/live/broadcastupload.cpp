@@ -144,7 +144,7 @@ void OarfestBroadcast::publishSetup(const QString &name, bool demo, double goal,
     packet.boats = finiteBoats<decltype(packet.boats)>(boats);
     packet.setup = m_setup;
 
-    std::erase_if(m_state.pending, [](const OarfestPacket &p) { return p.raceId == kSetupRace; });
+    m_state.pending.removeIf([](const OarfestPacket &p) { return p.raceId == kSetupRace; });
     m_state.pending.push_back(std::move(packet));
     persist();
     flush();
@@ -236,7 +236,7 @@ QCoro::Task<void> OarfestBroadcast::runUpload(OarfestPacket packet, QString sent
     }
 
     // Accepted: a newer frame of the same race that replaced this one meanwhile stays queued.
-    std::erase_if(m_state.pending, [&](const OarfestPacket &p) {
+    m_state.pending.removeIf([&](const OarfestPacket &p) {
         return p.raceId == packet.raceId && p.sequence == packet.sequence;
     });
     const QJsonDocument document = QJsonDocument::fromJson(reply.body);

@@ -57,7 +57,7 @@ std::shared_ptr<BroadcastWaits::Completion> BroadcastWaits::completion(std::opti
 QCoro::Task<bool> BroadcastWaits::sleep(double seconds)
 {
     auto c = completion(seconds, true);
-    const std::optional<bool> passed = co_await *c;
+    const std::optional<bool> passed = co_await c->wait();
     co_return passed.value_or(false);
 }
 

@@ -27,9 +27,17 @@ public:
         [[nodiscard]] bool finished() const { return m_value.has_value(); }
 
         // co_await gives the delivered value, or nothing when the waits were cancelled.
-        bool await_ready() const { return m_value.has_value() || m_cancelled; }
-        void await_suspend(std::coroutine_handle<> waiter) { m_waiter = waiter; }
-        std::optional<bool> await_resume() const { return m_cancelled ? std::nullopt : m_value; }
+        struct Awaiter
+        {
+            Completion *completion;
+            bool await_ready() const { return completion->m_value.has_value() || completion->m_cancelled; }
+            void await_suspend(std::coroutine_handle<> waiter) { completion->m_waiter = waiter; }
+            std::optional<bool> await_resume() const
+            {
+                return completion->m_cancelled ? std::nullopt : completion->m_value;
+            }
+        };
+        [[nodiscard]] Awaiter wait() { return Awaiter{this}; }
 
     private:
         friend class BroadcastWaits;

@@ -32,6 +32,17 @@ class SecretStore;
 class Timer;
 struct HttpReply;
 
+// What a broadcast works with; every absent one is the application's own.
+struct OarfestBroadcastServices
+{
+    Clock *clock = nullptr;             // default: the system clock
+    HttpTransport *transport = nullptr; // default: a transport of its own
+    SecretStore *secrets = nullptr;     // default: the platform's secret store
+    KeyReader keyReader;                // default: read from `secrets`
+    KeyWriter keyWriter;                // default: write to `secrets`
+    Preferences *preferences = nullptr; // default: the application's user defaults
+};
+
 // The live-broadcast client of one session window. It links the session to one event of the
 // live web service: it keeps the event's identity, the packet counters, the race's contribution
 // ledger and the offline packet queue in its state file, uploads the queue with back-off,
@@ -59,15 +70,7 @@ class OarfestBroadcast final : public QObject
     Q_PROPERTY(QUrl spectatorURL READ spectatorUrlOrEmpty NOTIFY eventChanged FINAL)
 
 public:
-    struct Services
-    {
-        Clock *clock = nullptr;             // default: the system clock
-        HttpTransport *transport = nullptr; // default: a transport of its own
-        SecretStore *secrets = nullptr;     // default: the platform's secret store
-        KeyReader keyReader;                // default: read from `secrets`
-        KeyWriter keyWriter;                // default: write to `secrets`
-        Preferences *preferences = nullptr; // default: the application's user defaults
-    };
+    using Services = OarfestBroadcastServices;
 
     // Reads the state file at once (defaults when it is missing or unreadable; an unreadable
     // one is first moved aside so no later write destroys it), lists the saved events and

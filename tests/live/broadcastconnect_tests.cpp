@@ -117,9 +117,10 @@ TEST_F(BroadcastConnect, SettingsAreCheckedForModeGoalAndRaceDistance)
         auto b = make();
         const auto result = run(b->connect(code()));
         EXPECT_EQ(result.ok(), c.ok);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(result.error().message,
                       u"The event has an invalid race distance. Update its settings online."_s);
+        }
     }
 }
 

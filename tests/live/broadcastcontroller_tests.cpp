@@ -185,8 +185,9 @@ TEST_F(BroadcastController, SpectatorPageReplacesAnyPathOfTheServer)
         auto b = make();
         const auto url = b->spectatorURL();
         EXPECT_EQ(url.has_value(), c.url.has_value());
-        if (url && c.url)
+        if (url && c.url) {
             EXPECT_EQ(url->toString(), *c.url);
+        }
         EXPECT_EQ(b->hasSavedConnection(), !c.server.isEmpty() && !c.eventId.isEmpty());
     }
 }

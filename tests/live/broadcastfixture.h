@@ -19,6 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+
+// Readable texts in assertion messages.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // A broadcast on a temporary state file, a manual clock, and the fake live service over real
 // HTTP on 127.0.0.1, with the publisher keys in memory.

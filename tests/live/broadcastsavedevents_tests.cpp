@@ -204,16 +204,17 @@ TEST_F(BroadcastSavedEvents, CurrentEventStatusFallsBackToTheSettingsWithTheStor
 {
     auto b = make();
     connect(*b);
-    struct Case { const char *name; Fault fault; };
+    // A dropped reused connection is resent once by the HTTP client, so it drops twice here.
+    struct Case { const char *name; Fault fault; int times = 1; };
     const Case cases[] = {
         {"404", Fault::withStatus(404)},
         {"flags at the top level", Fault::withBody(200, R"({"closed":true})")},
         {"not JSON", Fault::nonJsonOk()},
-        {"dropped", Fault::drop()},
+        {"dropped", Fault::drop(), 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        service.setFault(Endpoint::Status, c.fault, 1);
+        service.setFault(Endpoint::Status, c.fault, c.times);
         const auto before = service.requests(Endpoint::Settings).size();
         const auto result = run(b->refreshCurrentEventStatus());
         ASSERT_TRUE(result.ok()) << result.error().message.toStdString();

@@ -267,7 +267,9 @@ TEST_F(BroadcastUpload, RedirectIsNeverFollowed)
 
 TEST_F(BroadcastUpload, RefusalsReachTheStatusLine)
 {
-    struct Case { const char *name; Fault fault; QString status; bool conflict; };
+    // The HTTP client resends once when a reused connection closes before an answer, so a
+    // dropped connection has to drop twice to reach the broadcast.
+    struct Case { const char *name; Fault fault; QString status; bool conflict; int times = 1; };
     Fault conflictOnly = Fault::withBody(409, R"({"code":"configuration_conflict"})");
     const Case cases[] = {
         {"401 with error", Fault::withStatus(401, u"Invalid publisher key."_s),
@@ -277,13 +279,13 @@ TEST_F(BroadcastUpload, RefusalsReachTheStatusLine)
         {"non-JSON refusal", Fault::withBody(502, "<html>Bad gateway</html>"),
          u"Offline · updates waiting to sync · Server did not accept the update"_s, false},
         {"dropped connection", Fault::drop(), u"Offline · updates waiting to sync · The network connection was lost."_s,
-         false},
+         false, 2},
         {"setup conflict", conflictOnly, u"Setup conflict · review Live event"_s, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         connect(*b); // clears the back-off and any conflict
-        service.setFault(Endpoint::Ingest, c.fault, 1);
+        service.setFault(Endpoint::Ingest, c.fault, c.times);
         setup();
         settle();
         EXPECT_EQ(b->status(), c.status);
@@ -437,14 +439,12 @@ TEST_F(BroadcastUpload, HeartbeatRunsAtMostEveryTenSecondsAndReportsALostConnect
     EXPECT_EQ(b->status(), u"Connection lost · Maintenance."_s);
 
     // A later success with packets queued restores the connection but leaves the status.
-    offline();
     setup();
-    settle();
-    const QString offlineStatus = b->status();
+    ASSERT_EQ(b->queued(), 1);
     advance(10.0);
+    EXPECT_EQ(service.requests(Endpoint::Settings).size(), before + 3);
     EXPECT_TRUE(b->connected());
-    EXPECT_TRUE(b->status().startsWith(u"Offline"_s)) << b->status().toStdString();
-    Q_UNUSED(offlineStatus);
+    EXPECT_EQ(b->status(), u"Connection lost · Maintenance."_s);
 }
 
 TEST_F(BroadcastUpload, RestartReadsTheKeyOnceWithoutPromptingOrReportsItLocked)
