@@ -46,13 +46,6 @@ QString prefixCharacters(const QString &text, qsizetype limit)
     return text.left(end);
 }
 
-std::optional<QString> prefixCharacters(const std::optional<QString> &text, qsizetype limit)
-{
-    if (!text)
-        return std::nullopt;
-    return prefixCharacters(*text, limit);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------

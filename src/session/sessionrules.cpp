@@ -44,7 +44,7 @@ void replaceWholeWords(QString &text, QStringView word, QStringView replacement)
         const bool startsWord = from == 0 || !isWordCharacter(characterBefore(text, from));
         const bool endsWord = end == text.size() || !isWordCharacter(characterAt(text, end));
         if (startsWord && endsWord) {
-            text.replace(from, word.size(), replacement);
+            text.replace(from, word.size(), replacement.data(), replacement.size());
             from += replacement.size();
         } else {
             from += 1;

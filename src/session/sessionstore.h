@@ -57,6 +57,20 @@ struct EntryConnection
     friend bool operator==(const EntryConnection &, const EntryConnection &) = default;
 };
 
+// What a session store uses besides the Bluetooth store and the clock. The announcer, the cue
+// sounds and the broadcast belong to the store: given ones are taken over, missing ones made.
+struct SessionCollaborators
+{
+    std::unique_ptr<RaceAnnouncer> announcer;
+    std::unique_ptr<RaceSounds> raceSounds;
+    std::unique_ptr<OarfestBroadcast> broadcast;
+    // The user defaults of the announcer and sounds the store makes; default: the shared ones.
+    Preferences *preferences = nullptr;
+    // Makes the broadcast client on its state file when none is given; default: a client on the
+    // store's clock and preferences with the platform's network and Keychain.
+    std::function<std::unique_ptr<OarfestBroadcast>(const QString &stateFile)> makeBroadcast;
+};
+
 class SessionStore final : public QObject
 {
     Q_OBJECT
@@ -97,19 +111,8 @@ public:
     // State and persistence (sessionstore.cpp)
     // ===========================================================================================
 
-    // What the store uses besides the Bluetooth store and the clock. The announcer, the cue
-    // sounds and the broadcast belong to the store: given ones are taken over, missing ones made.
-    struct Collaborators
-    {
-        std::unique_ptr<RaceAnnouncer> announcer;
-        std::unique_ptr<RaceSounds> raceSounds;
-        std::unique_ptr<OarfestBroadcast> broadcast;
-        // The user defaults of the announcer and sounds the store makes; default: the shared ones.
-        Preferences *preferences = nullptr;
-        // Makes the broadcast client on its state file when none is given; default: a client
-        // on the store's clock and preferences with the platform's network and Keychain.
-        std::function<std::unique_ptr<OarfestBroadcast>(const QString &stateFile)> makeBroadcast;
-    };
+    // The announcer, sounds and broadcast the store takes over, and how it makes missing ones.
+    using Collaborators = SessionCollaborators;
 
     // Builds the store from its state file (default: "state.json" in the Tidewing folder),
     // connects the session's monitors when asked and outside demo mode, and subscribes to the

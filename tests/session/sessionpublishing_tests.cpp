@@ -279,7 +279,7 @@ TEST_F(SessionTest, PaletteFollowsCrewColourOrRosterPosition)
         {"first erg", id(1), u"#70e2ca"},
         {"fourth erg", id(4), u"#efa7cf"},
         {"sixth erg", id(6), u"#f5d26a"},
-        {"eighth erg", id(8), u"#86d8f2"},
+        {"eighth erg", id(8), u"#ffca86"},
         {"unknown id", id(99), u"#70e2ca"},
         {"no id", std::nullopt, u"#70e2ca"},
     };

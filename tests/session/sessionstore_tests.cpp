@@ -80,7 +80,10 @@ TEST_F(SessionTest, NewStoreWithoutStateFileStartsFromTheDefaults)
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
     EXPECT_EQ(store->warmupRemaining(), 300.0);
     EXPECT_EQ(store->demoSpeed(), 10.0);
-    EXPECT_EQ(store->workout(), SavedState().selectedWorkout);
+    // Without a saved kind or live connection the session is a group workout, whose workout
+    // names are made unique.
+    EXPECT_EQ(store->sessionKind(), SessionKind::groupWorkout);
+    EXPECT_EQ(store->workout(), Workout::uniquelyNamed({SavedState().selectedWorkout}).first());
     EXPECT_TRUE(store->selected().isEmpty());
     EXPECT_FALSE(store->error());
     EXPECT_FALSE(store->latest());
@@ -100,6 +103,7 @@ TEST_F(SessionTest, NewStoreWithoutStateFileStartsFromTheDefaults)
 TEST_F(SessionTest, ConstructionRestoresWorkoutModesAndSelectionFromTheStateFile)
 {
     SavedState state;
+    state.sessionKind = SessionKind::localEvent;
     state.ergs = {samples::erg(1), samples::erg(2), demoErg(3)};
     state.selectedWorkout = Workout::presets().at(2);
     state.demoMode = false;
@@ -260,8 +264,9 @@ TEST_F(SessionTest, AutomaticConnectionFollowsFlagModeAndKind)
         SessionStore store(caseBluetooth, caseClock, std::nullopt, c.automatic, collaborators());
         caseRoom.settle();
         EXPECT_EQ(caseRoom.centralCount(), c.scans ? 1 : 0);
-        if (caseRoom.central())
+        if (caseRoom.central()) {
             EXPECT_EQ(caseRoom.central()->scanStarts() > 0, c.scans);
+        }
         EXPECT_EQ(caseBluetooth.connection().value(chosen.id) == u"Connected"_s, c.connectsSelected);
         EXPECT_EQ(caseBluetooth.connection().value(other.id) == u"Connected"_s, c.connectsUnselected);
         EXPECT_FALSE(caseBluetooth.connection().contains(placeholder.id));
@@ -314,6 +319,7 @@ TEST_F(SessionTest, LostConnectionWithdrawsOverridesAndLoadedWorkouts)
                   samples::erg(5)};
     state.raceSelection = QList<QUuid>{lost.id, kept.id, sending.id, id(5)};
     writeState(state);
+    const QByteArray written = readFile(stateFile());
     auto store = make();
 
     SessionStoreTesting t(*store);
@@ -329,7 +335,7 @@ TEST_F(SessionTest, LostConnectionWithdrawsOverridesAndLoadedWorkouts)
     EXPECT_EQ(store->programming().value(lost.id), u"Disconnected — run ready check again"_s);
     EXPECT_EQ(store->programming().value(kept.id), u"Acknowledged"_s);
     EXPECT_EQ(store->programming().value(sending.id), u"Sending…"_s);
-    EXPECT_FALSE(QFileInfo::exists(stateFile())); // nothing is saved
+    EXPECT_EQ(readFile(stateFile()), written); // nothing is saved
 }
 
 TEST_F(SessionTest, ErgWithoutAnyConnectionTextCountsAsDisconnected)
@@ -376,6 +382,7 @@ TEST_F(SessionTest, SaveKeepsEveryFieldOfTheDocument)
 TEST_F(SessionTest, SaveCopiesWorkoutModesAndSelectionIntoTheDocument)
 {
     SavedState state;
+    state.sessionKind = SessionKind::localEvent;
     state.ergs = {samples::erg(1), samples::erg(2), samples::erg(3)};
     writeState(state);
     auto store = make();

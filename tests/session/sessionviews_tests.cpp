@@ -235,7 +235,7 @@ TEST_F(SessionTest, BindingIsTheDestinationWhateverTheBroadcastsState)
     {
         const char *name;
         SessionKind kind;
-        bool requires;
+        bool requiresConnection;
     };
     const Case cases[] = {
         {"event", SessionKind::event, true},
@@ -252,7 +252,7 @@ TEST_F(SessionTest, BindingIsTheDestinationWhateverTheBroadcastsState)
         auto store = make();
         EXPECT_EQ(store->liveDestination(), u"https://live.example.org/evt-42"_s);
         EXPECT_FALSE(store->sessionConnected());
-        EXPECT_EQ(store->requiresLiveConnection(), c.requires);
+        EXPECT_EQ(store->requiresLiveConnection(), c.requiresConnection);
     }
 }
 
