@@ -279,7 +279,7 @@ void SessionStore::save()
         m_unreadableFileInPlace = false;
     }
 
-    const auto encoded = json::encode(m_saved);
+    const auto encoded = m_saved.encoded();
     if (!encoded) {
         fail(encoded.error());
         return;
