@@ -1,0 +1,177 @@
+// The session store's state file: save() after every edit, and construction from the file when a
+// window opens. A typical season holds 20 results of 8 rows; the worst case the store must bear
+// holds 100 results of 24 rows, each row with a 420-point trace (about 38 MB of JSON).
+#include "session/sessionstore.h"
+
+#include "platform/apppaths.h"
+#include "platform/clock.h"
+#include "platform/json.h"
+#include "platform/preferences.h"
+#include "platform/soundoutput.h"
+#include "platform/speechsynthesizer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class IdleTimer final : public Timer
+{
+public:
+    void start(double, bool) override { m_active = true; }
+    void stop() override { m_active = false; }
+    [[nodiscard]] bool isActive() const override { return m_active; }
+
+private:
+    bool m_active = false;
+};
+
+// Time stands still: no clock of the store or its collaborators fires during a measurement.
+class StillClock final : public Clock
+{
+public:
+    [[nodiscard]] double now() const override { return 700'000'000.0; }
+    [[nodiscard]] std::unique_ptr<Timer> createTimer() override { return std::make_unique<IdleTimer>(); }
+};
+
+class SilentSpeech final : public SpeechSynthesizer
+{
+public:
+    QList<SpeechVoice> installedVoices() override { return {}; }
+    void speak(const QString &, const QString &, double) override {}
+    [[nodiscard]] bool isSpeaking() const override { return false; }
+    void stop() override {}
+};
+
+class SilentOutput final : public SoundOutput
+{
+public:
+    json::Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override
+    {
+        return json::Result<std::unique_ptr<SoundPlayer>>::failure(u"silent"_s);
+    }
+};
+
+QUuid idFor(int n)
+{
+    return QUuid(uint(0x5e550000u + uint(n)), 0x1234, 0x4abc, 0x8a, 0xbc, 0xde, 0xf0, 0x12, 0x34, 0x56, 0x78);
+}
+
+// A season of results: `results` pieces of `rows` rowers, each traced once a second for 7 minutes.
+SavedState season(int results, int rows)
+{
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    for (int i = 0; i < rows; ++i) {
+        Erg erg{.id = idFor(i), .name = u"PM5 43000%1"_s.arg(1000 + i), .nickname = u"Rower %1"_s.arg(i)};
+        state.ergs.append(erg);
+    }
+    state.teams = {Crew{.id = idFor(900), .name = u"Harbor"_s}, Crew{.id = idFor(901), .name = u"Tide"_s}};
+    for (int r = 0; r < results; ++r) {
+        SessionResult result{.id = idFor(10'000 + r), .date = 700'000'000.0 + r * 3600.25};
+        for (int i = 0; i < rows; ++i) {
+            QList<ReplayPoint> trace;
+            trace.reserve(420);
+            double metres = 0;
+            for (int s = 0; s < 420; ++s) {
+                metres += 4.7 + 0.013 * ((s * 7 + i) % 11);
+                trace.append({double(s) + 0.1 * (i % 10), metres});
+            }
+            result.rows.append(ResultRow{.id = idFor(i), .name = u"Rower %1"_s.arg(i),
+                                         .teamName = i % 2 ? u"Harbor"_s : u"Tide"_s, .metres = 2000,
+                                         .seconds = 402.3 + i, .finishSeconds = 402.3 + i, .averageRate = 28.4,
+                                         .trace = std::move(trace)});
+        }
+        state.history.append(std::move(result));
+    }
+    return state;
+}
+
+// A store over a state file in a temporary folder, with silent collaborators.
+struct Fixture
+{
+    QTemporaryDir dir;
+    StillClock clock;
+    MemoryPreferences preferences;
+    BluetoothStore bluetooth{clock, [](BleCentralDelegate &) -> std::unique_ptr<BleCentral> { return nullptr; }};
+
+    explicit Fixture(const SavedState &state)
+    {
+        AppPaths::overrideRoot(dir.path() + u"/Tidewing"_s);
+        QDir().mkpath(AppPaths::supportFolder());
+        QFile file(AppPaths::file(u"state.json"_s));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(json::encode(state).value());
+    }
+
+    [[nodiscard]] std::unique_ptr<SessionStore> make()
+    {
+        SessionStore::Collaborators c;
+        c.announcer = std::make_unique<RaceAnnouncer>(preferences, std::make_unique<SilentSpeech>(), clock);
+        c.raceSounds = std::make_unique<RaceSounds>(preferences, RaceSounds::Playback{}, std::make_unique<SilentOutput>(),
+                                                    clock);
+        c.preferences = &preferences;
+        c.makeBroadcast = [this](const QString &file) {
+            OarfestBroadcast::Services services;
+            services.clock = &clock;
+            services.preferences = &preferences;
+            services.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+            services.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return {}; };
+            return std::make_unique<OarfestBroadcast>(file, std::move(services));
+        };
+        return std::make_unique<SessionStore>(bluetooth, clock, std::nullopt, false, std::move(c));
+    }
+};
+
+void saveDocument(benchmark::State &bench, int results, int rows)
+{
+    Fixture fixture(season(results, rows));
+    auto store = fixture.make();
+    if (store->saved().history.size() != results) {
+        bench.SkipWithError("the state file was not read");
+        return;
+    }
+    for (auto _ : bench) {
+        store->save();
+        if (store->error()) {
+            bench.SkipWithError("save failed");
+            return;
+        }
+    }
+    bench.counters["MB"] = double(QFile(AppPaths::file(u"state.json"_s)).size()) / 1e6;
+}
+
+void BM_SaveTypicalDocument(benchmark::State &bench)
+{
+    saveDocument(bench, 20, 8);
+}
+
+void BM_SaveWorstCaseDocument(benchmark::State &bench)
+{
+    saveDocument(bench, 100, 24);
+}
+
+void BM_ConstructFromWorstCaseFile(benchmark::State &bench)
+{
+    Fixture fixture(season(100, 24));
+    for (auto _ : bench) {
+        auto store = fixture.make();
+        benchmark::DoNotOptimize(store->saved().history.size());
+        bench.PauseTiming();
+        store.reset(); // tearing down is not part of opening a window
+        bench.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_SaveTypicalDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveWorstCaseDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConstructFromWorstCaseFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,0 +1,344 @@
+// What the session shows on the live service and when: the setup packet at rest and the live
+// frame of a running piece, their boat lines with names, colours and scratched marks, and the
+// palette the screens share. The broadcast numbers, queues, throttles and uploads; this only
+// builds the content and hands it over.
+
+#include "session/sessionstore.h"
+
+#include "model/rawvalue.h"
+#include "platform/clock.h"
+#include "session/uuidtext.h"
+
+#include <QMetaMethod>
+#include <QPointer>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Names, teams and clubs of a live frame are cut to this many characters.
+constexpr qsizetype kFrameTextLimit = 80;
+
+constexpr std::array<const char16_t *, 6> kPalette = {
+    u"#70e2ca", u"#ffca86", u"#86d8f2", u"#efa7cf", u"#a8bcff", u"#f5d26a",
+};
+
+// The first `limit` characters as a reader counts them (a letter with its accents, an emoji
+// with its modifiers), never half of one.
+QString prefixCharacters(const QString &text, qsizetype limit)
+{
+    if (text.size() <= limit)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    qsizetype end = 0;
+    while (count < limit) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            return text;
+        end = next;
+        ++count;
+    }
+    return text.left(end);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Broadcast hooks
+
+void SessionStore::attachBroadcast()
+{
+    const QPointer<SessionStore> store(this);
+    m_broadcast->onFundraising = [store](const Fundraising &fundraising) {
+        if (store)
+            store->fundraisingReported(fundraising);
+    };
+    m_broadcast->onSnapshot = [store] {
+        if (store)
+            store->syncBroadcast();
+    };
+
+    // Every change the broadcast announces is announced by the store too, so a view observing
+    // the store follows the broadcast's status, queue and connection.
+    const QMetaObject &meta = OarfestBroadcast::staticMetaObject;
+    const QMetaMethod forward = QMetaMethod::fromSignal(&SessionStore::broadcastChanged);
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
+        const QMetaMethod method = meta.method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0)
+            m_broadcastSubscription.append(QObject::connect(m_broadcast.get(), method, this, forward));
+    }
+}
+
+void SessionStore::detachBroadcast()
+{
+    if (!m_broadcast)
+        return;
+    m_broadcast->onFundraising = nullptr;
+    m_broadcast->onSnapshot = nullptr;
+    for (const auto &connection : std::as_const(m_broadcastSubscription))
+        QObject::disconnect(connection);
+    m_broadcastSubscription.clear();
+}
+
+void SessionStore::fundraisingReported(const Fundraising &fundraising)
+{
+    if (m_saved.fundraising == fundraising)
+        return;
+    editSaved([&](SavedState &s) { s.fundraising = fundraising; });
+    save();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setup packets and live frames
+
+BroadcastSetup SessionStore::broadcastSetup(const Workout &published) const
+{
+    BroadcastSetup setup;
+    setup.configuration = configurationSnapshot(published.name);
+    for (const Crew &crew : raceTeams())
+        setup.teams.append({uuidText(crew.id), crew.displayName(), crew.lineup.value_or(QStringList{})});
+    setup.displayMode = u"teams"_s;
+    setup.amount = published.amount;
+    setup.repetitions = published.repetitions;
+    setup.rest = published.rest;
+    setup.specialMode = rawValue(published.resolvedSpecialMode());
+    return setup;
+}
+
+void SessionStore::syncBroadcast()
+{
+    if (m_editingSetup || !m_broadcast->enabled() || m_broadcast->connecting())
+        return;
+    const bool resultsShown = m_phase == u"Results"_s;
+    const Workout published = busy() || resultsShown ? m_activeWorkout : configuredWorkout();
+    if (published.name.trimmed().isEmpty())
+        return;
+
+    m_broadcast->setSetup(broadcastSetup(published));
+
+    if (isActive() || m_phase == u"Paused"_s) {
+        captureBroadcast(false, true);
+        return;
+    }
+
+    ErgIds roster;
+    if (resultsShown) {
+        for (const Erg &erg : std::as_const(m_raceRoster))
+            roster.insert(erg.id);
+    }
+    const QString club = m_broadcast->club();
+
+    QList<BroadcastBoat> boats;
+    for (const Erg &erg : available()) {
+        if (!m_selected.contains(erg.id) && !roster.contains(erg.id))
+            continue;
+        const BoatLiveStats stats = m_liveStats.value(erg.id);
+        BroadcastBoat boat;
+        boat.id = uuidText(erg.id);
+        boat.name = erg.displayName();
+        boat.team = teamName(erg.teamID).value_or(QString());
+        boat.metres = resultsShown ? m_totals.value(erg.id, 0.0) : 0.0;
+        if (resultsShown && m_finishes.contains(erg.id))
+            boat.finishSeconds = m_finishes.value(erg.id);
+        boat.rateRange = BroadcastRange(stats.rate);
+        boat.splitRange = BroadcastRange(stats.split);
+        boat.club = erg.club && !erg.club->isEmpty() ? *erg.club : club;
+        if (erg.teamID)
+            boat.teamId = uuidText(*erg.teamID);
+        boats.append(boat);
+    }
+    for (const PaceErg &pace : std::as_const(m_saved.paceErgs)) {
+        if (!pace.enabled)
+            continue;
+        BroadcastBoat boat;
+        boat.id = uuidText(pace.id);
+        boat.name = pace.name;
+        boat.metres = resultsShown ? pace.metres(m_elapsed, published) : 0.0;
+        boat.spm = double(pace.strokeRate.value_or(0));
+        boat.paceBoat = true;
+        boats.append(boat);
+    }
+    boats.append(emptyTeamBoats(boats));
+
+    m_broadcast->publishSetup(published.name, m_demoMode, double(published.amount) * double(published.repetitions),
+                              rawValue(published.unit), decorateBroadcast(std::move(boats)),
+                              resultsShown ? u"finished"_s : u"idle"_s, resultsShown ? m_elapsed : 0.0);
+}
+
+void SessionStore::captureBroadcast(bool final, bool force)
+{
+    if (!m_broadcast->enabled())
+        return;
+    const double now = m_clock.now();
+    const QString club = m_broadcast->club();
+
+    ErgIds rowing;
+    for (const Erg &erg : std::as_const(m_participants))
+        rowing.insert(erg.id);
+
+    QList<BroadcastBoat> boats;
+    for (const Erg &rosterErg : std::as_const(m_raceRoster)) {
+        const auto savedErg = std::find_if(m_saved.ergs.cbegin(), m_saved.ergs.cend(),
+                                           [&](const Erg &e) { return e.id == rosterErg.id; });
+        const Erg &erg = savedErg != m_saved.ergs.cend() ? *savedErg : rosterErg;
+        const Metrics reading = m_current.value(erg.id);
+        const BoatLiveStats stats = m_liveStats.value(erg.id);
+
+        bool live = rowing.contains(erg.id) && !m_finishes.contains(erg.id);
+        if (live && !m_activeDemo) {
+            live = m_bluetooth.connection().value(erg.id) == BluetoothStore::kConnected && reading.updatedAt
+                && now - *reading.updatedAt < kFreshSeconds;
+        }
+
+        BroadcastBoat boat;
+        boat.id = uuidText(erg.id);
+        boat.name = prefixCharacters(erg.displayName(), kFrameTextLimit);
+        boat.team = prefixCharacters(teamName(erg.teamID).value_or(QString()), kFrameTextLimit);
+        boat.metres = m_totals.value(erg.id, 0.0);
+        boat.split = reading.pace;
+        boat.spm = double(reading.strokeRate);
+        boat.live = live;
+        if (m_finishes.contains(erg.id))
+            boat.finishSeconds = m_finishes.value(erg.id);
+        boat.rateRange = BroadcastRange(stats.rate);
+        boat.splitRange = BroadcastRange(stats.split);
+        boat.club = prefixCharacters(erg.club && !erg.club->isEmpty() ? *erg.club : club, kFrameTextLimit);
+        if (erg.teamID)
+            boat.teamId = uuidText(*erg.teamID);
+        boats.append(boat);
+    }
+    for (const PaceErg &pace : std::as_const(m_activePaceErgs)) {
+        // Its speed over the last half second: a boat that has rowed its distance stands still.
+        const double metres = pace.metres(m_elapsed, m_activeWorkout);
+        const double before = pace.metres(std::max(0.0, m_elapsed - 0.5), m_activeWorkout);
+        const double gained = metres - before;
+        const BoatLiveStats stats = m_liveStats.value(pace.id);
+
+        BroadcastBoat boat;
+        boat.id = uuidText(pace.id);
+        boat.name = prefixCharacters(pace.name, kFrameTextLimit);
+        boat.metres = metres;
+        boat.split = gained > 0 ? 250.0 / gained : 0.0;
+        boat.spm = double(pace.strokeRate.value_or(0));
+        boat.paceBoat = true;
+        boat.live = gained > 0;
+        boat.rateRange = BroadcastRange(stats.rate);
+        boat.splitRange = BroadcastRange(stats.split);
+        boat.club = club;
+        boats.append(boat);
+    }
+    boats.append(emptyTeamBoats(boats));
+
+    QString phase = u"rowing"_s;
+    if (m_phase == u"Countdown"_s)
+        phase = u"countdown"_s;
+    else if (m_phase == u"Paused"_s)
+        phase = u"paused"_s;
+
+    // The wire counts the start in milliseconds since 1970.
+    const double startsAt = (m_countdownEnd + Clock::kUnixOffset) * 1000.0;
+    m_broadcast->capture(prefixCharacters(m_activeWorkout.name, kFrameTextLimit), m_activeDemo, m_elapsed, totalGoal(),
+                         rawValue(m_activeWorkout.unit), decorateBroadcast(std::move(boats)), phase, startsAt, final,
+                         force);
+}
+
+QList<BroadcastBoat> SessionStore::emptyTeamBoats(const QList<BroadcastBoat> &existing) const
+{
+    QSet<QString> named;
+    for (const BroadcastBoat &boat : existing) {
+        if (boat.teamId)
+            named.insert(*boat.teamId);
+    }
+    const QString club = m_broadcast->club();
+    QList<BroadcastBoat> placeholders;
+    for (const Crew &crew : raceTeams()) {
+        const QString id = uuidText(crew.id);
+        if (named.contains(id))
+            continue;
+        BroadcastBoat boat;
+        boat.id = u"team-"_s + id;
+        boat.name = crew.displayName();
+        boat.team = crew.displayName();
+        boat.club = club;
+        boat.teamId = id;
+        placeholders.append(boat);
+    }
+    return placeholders;
+}
+
+QList<BroadcastBoat> SessionStore::decorateBroadcast(QList<BroadcastBoat> boats) const
+{
+    for (BroadcastBoat &boat : boats) {
+        const std::optional<QUuid> team = boat.teamId ? readUuid(*boat.teamId) : std::nullopt;
+        const std::optional<QUuid> id = readUuid(boat.id);
+
+        const auto crew = team ? std::find_if(m_saved.teams.cbegin(), m_saved.teams.cend(),
+                                              [&](const Crew &c) { return c.id == *team; })
+                               : m_saved.teams.cend();
+        if (crew != m_saved.teams.cend()) {
+            boat.longName = crew->entryDescription();
+        } else {
+            boat.longName.reset();
+            if (id) {
+                for (const Erg &erg : m_saved.ergs) {
+                    if (erg.id == *id) {
+                        boat.longName = erg.longName;
+                        break;
+                    }
+                }
+            }
+        }
+
+        boat.color = boat.paceBoat ? kPaceBoatColor : colorHex(team ? team : id);
+
+        boat.scratched = m_scratchedEntries.contains(u"erg:"_s + boat.id)
+            || (team && m_scratchedEntries.contains(u"team:"_s + uuidText(*team)));
+    }
+    return boats;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Palette
+
+QString SessionStore::colorHex(const std::optional<QUuid> &id) const
+{
+    qint64 index = 0;
+    bool isCrew = false;
+    if (id) {
+        for (const Crew &crew : m_saved.teams) {
+            if (crew.id == *id) {
+                index = crew.color;
+                isCrew = true;
+                break;
+            }
+        }
+        if (!isCrew) {
+            for (qsizetype i = 0; i < m_saved.ergs.size(); ++i) {
+                if (m_saved.ergs.at(i).id == *id) {
+                    index = i;
+                    break;
+                }
+            }
+        }
+    }
+    qint64 entry = index % qint64(kPalette.size());
+    if (entry < 0)
+        entry += qint64(kPalette.size());
+    return QString::fromUtf16(kPalette.at(std::size_t(entry)));
+}
+
+QColor SessionStore::color(const std::optional<QUuid> &id) const
+{
+    const QString hex = colorHex(id);
+    bool ok = false;
+    quint32 value = hex.mid(1).toUInt(&ok, 16);
+    if (!ok)
+        value = 0x70E2CA;
+    return QColor::fromRgbF(float((value >> 16) & 0xFF) / 255.0f, float((value >> 8) & 0xFF) / 255.0f,
+                            float(value & 0xFF) / 255.0f, 1.0f);
+}

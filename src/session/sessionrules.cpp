@@ -1,0 +1,130 @@
+// The rules nearly every operation consults before it acts: the kind of session, whether a
+// piece is active, whether the session is busy or read-only, the event stage and the wording of
+// group workouts. All computed on demand; nothing is stored.
+
+#include "session/sessionstore.h"
+
+#include "model/rawvalue.h"
+
+#include <QStringView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A letter, digit, combining mark or connector continues a word; a surrogate pair is read as
+// the one character it encodes.
+bool isWordCharacter(char32_t c)
+{
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c) || QChar::category(c) == QChar::Punctuation_Connector;
+}
+
+char32_t characterBefore(const QString &text, qsizetype index)
+{
+    const QChar c = text.at(index - 1);
+    if (c.isLowSurrogate() && index >= 2 && text.at(index - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(index - 2), c);
+    return c.unicode();
+}
+
+char32_t characterAt(const QString &text, qsizetype index)
+{
+    const QChar c = text.at(index);
+    if (c.isHighSurrogate() && index + 1 < text.size() && text.at(index + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(index + 1));
+    return c.unicode();
+}
+
+// Replaces `word` only where it stands as a whole word, letter case respected.
+void replaceWholeWords(QString &text, QStringView word, QStringView replacement)
+{
+    qsizetype from = 0;
+    while ((from = text.indexOf(word, from, Qt::CaseSensitive)) >= 0) {
+        const qsizetype end = from + word.size();
+        const bool startsWord = from == 0 || !isWordCharacter(characterBefore(text, from));
+        const bool endsWord = end == text.size() || !isWordCharacter(characterAt(text, end));
+        if (startsWord && endsWord) {
+            text.replace(from, word.size(), replacement.data(), replacement.size());
+            from += replacement.size();
+        } else {
+            from += 1;
+        }
+    }
+}
+
+} // namespace
+
+SessionKind SessionStore::sessionKind() const
+{
+    if (m_saved.sessionKind)
+        return *m_saved.sessionKind;
+    // A local event is only ever what the document says.
+    return m_broadcast->hasSavedConnection() ? SessionKind::event : SessionKind::groupWorkout;
+}
+
+bool SessionStore::isActive() const
+{
+    return m_phase == u"Countdown"_s || m_phase == u"Rowing"_s;
+}
+
+bool SessionStore::busy() const
+{
+    return m_warmupRunning || m_warmupPaused || isActive() || m_phase == u"Paused"_s || m_phase == u"Programming"_s;
+}
+
+bool SessionStore::eventReadOnly() const
+{
+    if (m_saved.eventReadOnly.value_or(false))
+        return true;
+    const auto &settings = m_broadcast->eventSettings();
+    if (!settings)
+        return false;
+    // Another event's state says nothing about this workout.
+    if (settings->title != m_workout.name)
+        return false;
+    if (settings->closed.value_or(false))
+        return true;
+    return settings->certifiedAt.has_value();
+}
+
+EventStage SessionStore::eventStage() const
+{
+    if (isActive() || m_phase == u"Paused"_s)
+        return EventStage::racing;
+    if (m_phase != u"Results"_s)
+        return m_preparationStage;
+    return m_latest && m_latest->certifiedAt ? EventStage::certified : EventStage::completed;
+}
+
+QString SessionStore::sessionWording(const QString &text) const
+{
+    if (sessionKind() != SessionKind::groupWorkout)
+        return text;
+    QString worded = text;
+    replaceWholeWords(worded, u"Race", u"Workout");
+    replaceWholeWords(worded, u"race", u"workout");
+    replaceWholeWords(worded, u"Warm Up", u"Workout Warm-up");
+    return worded;
+}
+
+QString SessionStore::stageTitle() const
+{
+    const EventStage stage = eventStage();
+    if (sessionKind() != SessionKind::groupWorkout)
+        return rawValue(stage);
+    switch (stage) {
+    case EventStage::preEvent:
+        return u"Workout Setup"_s;
+    case EventStage::warmUp:
+        return m_warmupCompleted ? u"Warm-up Complete"_s : u"Workout Warm-up"_s;
+    case EventStage::readyCheck:
+        return u"Workout Ready Check"_s;
+    case EventStage::racing:
+        return m_phase == u"Paused"_s ? u"Paused · Stop rowing"_s : u"Workout in Progress"_s;
+    case EventStage::completed:
+        return u"Workout Complete"_s;
+    case EventStage::certified:
+        return u"Completed"_s;
+    }
+    return rawValue(stage);
+}

@@ -1,0 +1,428 @@
+// The session store's state, its construction from the state file, its subscriptions to the
+// Bluetooth store, and save().
+
+#include "session/sessionstore.h"
+
+#include "platform/apppaths.h"
+#include "platform/atomicfile.h"
+#include "platform/clock.h"
+#include "platform/json.h"
+#include "platform/preferences.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+template<class T>
+bool assign(T &field, const T &value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
+QList<QUuid> sortedIds(const ErgIds &ids)
+{
+    QList<QUuid> list(ids.cbegin(), ids.cend());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction
+
+SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, std::optional<QString> storageFile,
+                           bool automaticallyConnect, Collaborators collaborators, QObject *parent)
+    : QObject(parent)
+    , m_bluetooth(bluetooth)
+    , m_clock(clock)
+{
+    // The stored properties start from their member initialisers; the three instants of the
+    // engine start at the construction time.
+    const double now = m_clock.now();
+    m_lastTick = now;
+    m_countdownEnd = now;
+    m_sessionStart = now;
+
+    Preferences &preferences = collaborators.preferences ? *collaborators.preferences : Preferences::shared();
+    m_announcer = collaborators.announcer ? std::move(collaborators.announcer)
+                                          : std::make_unique<RaceAnnouncer>(preferences, nullptr, m_clock);
+    m_raceSounds = collaborators.raceSounds
+        ? std::move(collaborators.raceSounds)
+        : std::make_unique<RaceSounds>(preferences, RaceSounds::Playback{}, nullptr, m_clock);
+
+    const QString folder = AppPaths::supportFolder();
+    m_storageFile = storageFile ? *storageFile : AppPaths::file(u"state.json"_s);
+
+    if (collaborators.broadcast) {
+        m_broadcast = std::move(collaborators.broadcast);
+    } else {
+        // A window with a state file of its own keeps its broadcast state beside it, so two
+        // windows never share one offline queue.
+        QString broadcastFile = folder + u"/oarfest-broadcast.json"_s;
+        if (storageFile) {
+            const QFileInfo info(*storageFile);
+            broadcastFile = info.absolutePath() + u"/broadcast-"_s + info.fileName();
+        }
+        if (collaborators.makeBroadcast) {
+            m_broadcast = collaborators.makeBroadcast(broadcastFile);
+        } else {
+            OarfestBroadcast::Services services;
+            services.clock = &m_clock;
+            services.preferences = &preferences;
+            m_broadcast = std::make_unique<OarfestBroadcast>(broadcastFile, std::move(services));
+        }
+    }
+
+    // Only the default folder is made; a given file's folder is the caller's.
+    QDir().mkpath(folder);
+
+    readStateFile();
+    attachBroadcast();
+    restoreSession();
+    if (automaticallyConnect && !m_demoMode)
+        connectAutomatically();
+    subscribe();
+}
+
+SessionStore::~SessionStore()
+{
+    // The Bluetooth store outlives us and the broadcast dies with us: neither may reach a store
+    // that is half taken down.
+    QObject::disconnect(m_subscription);
+    QObject::disconnect(m_readinessConnectionSubscription);
+    QObject::disconnect(m_identitySubscription);
+    detachBroadcast();
+    if (m_timer)
+        m_timer->stop();
+}
+
+void SessionStore::readStateFile()
+{
+    const auto file = AtomicFile::read(m_storageFile, qint64(json::kDefaultMaxBytes));
+    if (file.ok()) {
+        auto decoded = json::decode<SavedState>(file.bytes);
+        if (decoded) {
+            m_saved = decoded.take();
+            return;
+        }
+    } else if (file.failure == AtomicFile::ReadFailure::Missing || !QFileInfo(m_storageFile).isFile()) {
+        // Nothing to keep: no file, or a folder in its place (the first save then reports).
+        return;
+    }
+    // The session starts from the defaults, but the file may hold a season of results: it is
+    // kept under another name so that the first save cannot replace it.
+    m_unreadableFileInPlace = !moveUnreadableAside();
+}
+
+bool SessionStore::moveUnreadableAside()
+{
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(
+        qint64(std::llround((m_clock.now() + Clock::kUnixOffset) * 1000.0)), Qt::UTC);
+    const QString base = m_storageFile + u".unreadable-"_s + at.toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + u'-' + QString::number(n);
+    if (QFile::rename(m_storageFile, target))
+        return true;
+    // A copy keeps the content as well; the next save then replaces the original.
+    return QFile::copy(m_storageFile, target);
+}
+
+void SessionStore::restoreSession()
+{
+    setWorkout(m_saved.selectedWorkout);
+    normalizeWorkoutNames();
+    setDemoMode(m_saved.demoMode.value_or(false));
+    setTeamView(m_saved.raceTeamMode.value_or(false));
+    if (!m_saved.liveBinding) {
+        // In memory only: the binding is written with the next save.
+        if (auto destination = liveDestination())
+            editSaved([&](SavedState &s) { s.liveBinding = std::move(destination); });
+    }
+    if (m_saved.raceSelection) {
+        setSelected(ErgIds(m_saved.raceSelection->cbegin(), m_saved.raceSelection->cend()));
+    } else {
+        ErgIds all;
+        for (const Erg &erg : available())
+            all.insert(erg.id);
+        setSelected(all);
+    }
+}
+
+void SessionStore::connectAutomatically()
+{
+    m_bluetooth.begin();
+    m_bluetooth.scan();
+    const bool everyErg = sessionKind() == SessionKind::event;
+    for (const Erg &erg : available()) {
+        if (erg.isPlaceholder.value_or(false))
+            continue;
+        if (everyErg || m_selected.contains(erg.id))
+            m_bluetooth.connect(erg.id);
+    }
+}
+
+void SessionStore::subscribe()
+{
+    // Each subscription hands over the current value at once, then every later one.
+    m_subscription = QObject::connect(&m_bluetooth, &BluetoothStore::metricsChanged, this,
+                                      [this] { monitorReadingsChanged(m_bluetooth.metrics()); });
+    monitorReadingsChanged(m_bluetooth.metrics());
+
+    m_readinessConnectionSubscription = QObject::connect(&m_bluetooth, &BluetoothStore::connectionChanged, this,
+                                                         [this] { connectionTextsChanged(m_bluetooth.connection()); });
+    connectionTextsChanged(m_bluetooth.connection());
+
+    m_identitySubscription = QObject::connect(&m_bluetooth, &BluetoothStore::discoveredChanged, this,
+                                              [this] { monitorsDiscovered(m_bluetooth.discovered()); });
+    monitorsDiscovered(m_bluetooth.discovered());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Subscription handlers
+
+void SessionStore::monitorReadingsChanged(const MonitorMetrics &metrics)
+{
+    // In demo mode `current` holds the simulated readings.
+    if (!m_demoMode)
+        setCurrent(metrics);
+}
+
+void SessionStore::connectionTextsChanged(const MonitorTexts &texts)
+{
+    ErgIds overrides = m_readinessOverrides;
+    ErgTexts programming = m_programming;
+    for (const Erg &erg : readinessErgs()) {
+        if (erg.isDemo)
+            continue;
+        if (texts.value(erg.id) == BluetoothStore::kConnected)
+            continue;
+        overrides.remove(erg.id);
+        const auto text = programming.find(erg.id);
+        if (text != programming.end() && *text == u"Acknowledged"_s)
+            *text = u"Disconnected — run ready check again"_s;
+    }
+    setReadinessOverrides(overrides);
+    setProgramming(programming);
+}
+
+void SessionStore::monitorsDiscovered(const MonitorTexts &discovered)
+{
+    // Registering new monitors and following their advertised names is the roster's work.
+    Q_UNUSED(discovered);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Persistence
+
+void SessionStore::normalizeWorkoutNames()
+{
+    if (sessionKind() != SessionKind::groupWorkout)
+        return;
+    const QList<Workout> named = Workout::uniquelyNamed(orderedWorkouts());
+    if (named.isEmpty())
+        return;
+    if (m_workout != named.first())
+        setWorkout(named.first());
+    QList<Workout> rest = named.mid(1);
+    if (rest != m_saved.workoutQueue.value_or(QList<Workout>{}))
+        editSaved([&](SavedState &s) { s.workoutQueue = std::move(rest); });
+}
+
+void SessionStore::save()
+{
+    normalizeWorkoutNames();
+    if (m_editingSetup)
+        return;
+
+    QList<QUuid> selection = sortedIds(m_selected);
+    const bool copies = m_saved.selectedWorkout != m_workout || m_saved.demoMode != m_demoMode
+        || m_saved.raceTeamMode != m_teamView || m_saved.raceSelection != selection;
+    if (copies) {
+        editSaved([&](SavedState &s) {
+            s.selectedWorkout = m_workout;
+            s.demoMode = m_demoMode;
+            s.raceTeamMode = m_teamView;
+            s.raceSelection = std::move(selection);
+        });
+    }
+
+    const auto fail = [this](const QString &reason) { setError(u"Could not save changes: "_s + reason); };
+
+    if (m_unreadableFileInPlace) {
+        if (!moveUnreadableAside()) {
+            fail(u"The state file could not be read, and it could not be kept under another name."_s);
+            return;
+        }
+        m_unreadableFileInPlace = false;
+    }
+
+    const auto encoded = m_saved.encoded();
+    if (!encoded) {
+        fail(encoded.error());
+        return;
+    }
+    const auto written = AtomicFile::write(m_storageFile, encoded.value());
+    if (!written.ok())
+        fail(written.error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters
+
+void SessionStore::setSaved(SavedState saved)
+{
+    m_saved = std::move(saved);
+    Q_EMIT savedChanged();
+}
+
+void SessionStore::setWorkout(const Workout &workout)
+{
+    if (assign(m_workout, workout))
+        Q_EMIT workoutChanged();
+}
+
+void SessionStore::setSelected(const ErgIds &selected)
+{
+    if (assign(m_selected, selected))
+        Q_EMIT selectedChanged();
+}
+
+void SessionStore::setError(const std::optional<QString> &error)
+{
+    if (assign(m_error, error))
+        Q_EMIT errorChanged();
+}
+
+void SessionStore::setDemoMode(bool demoMode)
+{
+    if (assign(m_demoMode, demoMode))
+        Q_EMIT demoModeChanged();
+}
+
+void SessionStore::setPhase(const QString &phase)
+{
+    if (assign(m_phase, phase))
+        Q_EMIT phaseChanged();
+}
+
+void SessionStore::setPreparationStage(EventStage stage)
+{
+    if (assign(m_preparationStage, stage))
+        Q_EMIT preparationStageChanged();
+}
+
+void SessionStore::setReadinessOverrides(const ErgIds &overrides)
+{
+    if (assign(m_readinessOverrides, overrides))
+        Q_EMIT readinessOverridesChanged();
+}
+
+void SessionStore::setWarmupRemaining(double seconds)
+{
+    if (assign(m_warmupRemaining, seconds))
+        Q_EMIT warmupRemainingChanged();
+}
+
+void SessionStore::setWarmupRunning(bool running)
+{
+    if (assign(m_warmupRunning, running))
+        Q_EMIT warmupRunningChanged();
+}
+
+void SessionStore::setWarmupPaused(bool paused)
+{
+    if (assign(m_warmupPaused, paused))
+        Q_EMIT warmupPausedChanged();
+}
+
+void SessionStore::setWarmupCompleted(bool completed)
+{
+    if (assign(m_warmupCompleted, completed))
+        Q_EMIT warmupCompletedChanged();
+}
+
+void SessionStore::setCountdown(int seconds)
+{
+    if (assign(m_countdown, seconds))
+        Q_EMIT countdownChanged();
+}
+
+void SessionStore::setShowGo(bool show)
+{
+    if (assign(m_showGo, show))
+        Q_EMIT showGoChanged();
+}
+
+void SessionStore::setElapsed(double seconds)
+{
+    if (assign(m_elapsed, seconds))
+        Q_EMIT elapsedChanged();
+}
+
+void SessionStore::setLiveStats(const BoatStats &stats)
+{
+    if (assign(m_liveStats, stats))
+        Q_EMIT liveStatsChanged();
+}
+
+void SessionStore::setCurrent(const ErgReadings &readings)
+{
+    if (assign(m_current, readings))
+        Q_EMIT currentChanged();
+}
+
+void SessionStore::setProgramming(const ErgTexts &texts)
+{
+    if (assign(m_programming, texts))
+        Q_EMIT programmingChanged();
+}
+
+void SessionStore::setLatest(const std::optional<SessionResult> &result)
+{
+    if (assign(m_latest, result))
+        Q_EMIT latestChanged();
+}
+
+void SessionStore::setTeamView(bool teamView)
+{
+    if (assign(m_teamView, teamView))
+        Q_EMIT teamViewChanged();
+}
+
+void SessionStore::setConsistency(const BoatConsistency &consistency)
+{
+    if (assign(m_consistency, consistency))
+        Q_EMIT consistencyChanged();
+}
+
+void SessionStore::setScratchedEntries(const EntryKeys &keys)
+{
+    if (assign(m_scratchedEntries, keys))
+        Q_EMIT scratchedEntriesChanged();
+}
+
+void SessionStore::setEditingSetup(bool editing)
+{
+    if (assign(m_editingSetup, editing))
+        Q_EMIT editingSetupChanged();
+}
+
+void SessionStore::setCertifyingResults(bool certifying)
+{
+    if (assign(m_certifyingResults, certifying))
+        Q_EMIT certifyingResultsChanged();
+}

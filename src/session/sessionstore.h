@@ -1,0 +1,429 @@
+#pragma once
+
+// The session store: the one object per session window that holds a session's document and run
+// state, and through which every screen edits the setup and drives a piece.
+//
+// One class, its members spread over files by role; each section below names its file. Every
+// member runs on the main thread. Computed members are recomputed on every read and never cached,
+// so the engine, the setup operations and the screens see the same answer at the same moment.
+
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "live/oarfestbroadcast.h"
+#include "live/oarfestpacket.h"
+#include "model/erg.h"
+#include "model/livestats.h"
+#include "model/metrics.h"
+#include "model/paceerg.h"
+#include "model/raceconfiguration.h"
+#include "model/results.h"
+#include "model/savedstate.h"
+#include "model/sessionkind.h"
+#include "model/workout.h"
+#include "pm5/bluetoothstore.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Clock;
+class Preferences;
+class Timer;
+
+using ErgIds = QSet<QUuid>;
+using EntryKeys = QSet<QString>;
+using ErgTexts = QHash<QUuid, QString>;
+using ErgReadings = QHash<QUuid, Metrics>;
+using BoatStats = QHash<QUuid, BoatLiveStats>;
+using BoatConsistency = QHash<QUuid, ConsistencyScore>;
+
+// One race entry as the start summaries show it: a crew, or a single erg without a crew.
+struct EntryConnection
+{
+    QString key{};      // "team:" or "erg:" followed by the UUID's upper-case text
+    QString name{};     // the crew's or erg's display name
+    int connected = 0;  // connected ergs of the entry
+    int expected = 1;   // ergs the entry should have, at least 1
+
+    friend bool operator==(const EntryConnection &, const EntryConnection &) = default;
+};
+
+// What a session store uses besides the Bluetooth store and the clock. The announcer, the cue
+// sounds and the broadcast belong to the store: given ones are taken over, missing ones made.
+struct SessionCollaborators
+{
+    std::unique_ptr<RaceAnnouncer> announcer;
+    std::unique_ptr<RaceSounds> raceSounds;
+    std::unique_ptr<OarfestBroadcast> broadcast;
+    // The user defaults of the announcer and sounds the store makes; default: the shared ones.
+    Preferences *preferences = nullptr;
+    // Makes the broadcast client on its state file when none is given; default: a client on the
+    // store's clock and preferences with the platform's network and Keychain.
+    std::function<std::unique_ptr<OarfestBroadcast>(const QString &stateFile)> makeBroadcast;
+};
+
+class SessionStore final : public QObject
+{
+    Q_OBJECT
+
+    // --- State and persistence --------------------------------------------------------------
+    Q_PROPERTY(RaceAnnouncer *announcer READ announcerObject CONSTANT FINAL)
+    Q_PROPERTY(RaceSounds *raceSounds READ raceSoundsObject CONSTANT FINAL)
+    Q_PROPERTY(OarfestBroadcast *broadcast READ broadcastObject CONSTANT FINAL)
+    Q_PROPERTY(BluetoothStore *bluetooth READ bluetoothObject CONSTANT FINAL)
+    Q_PROPERTY(SavedState saved READ saved NOTIFY savedChanged FINAL)
+    Q_PROPERTY(Workout workout READ workout NOTIFY workoutChanged FINAL)
+    Q_PROPERTY(ErgIds selected READ selected NOTIFY selectedChanged FINAL)
+    Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
+    Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
+    Q_PROPERTY(ErgIds readinessOverrides READ readinessOverrides NOTIFY readinessOverridesChanged FINAL)
+    Q_PROPERTY(double warmupRemaining READ warmupRemaining NOTIFY warmupRemainingChanged FINAL)
+    Q_PROPERTY(bool warmupRunning READ warmupRunning NOTIFY warmupRunningChanged FINAL)
+    Q_PROPERTY(bool warmupPaused READ warmupPaused NOTIFY warmupPausedChanged FINAL)
+    Q_PROPERTY(bool warmupCompleted READ warmupCompleted NOTIFY warmupCompletedChanged FINAL)
+    Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
+    Q_PROPERTY(bool showGo READ showGo NOTIFY showGoChanged FINAL)
+    Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged FINAL)
+    Q_PROPERTY(BoatStats liveStats READ liveStats NOTIFY liveStatsChanged FINAL)
+    Q_PROPERTY(ErgReadings current READ current NOTIFY currentChanged FINAL)
+    Q_PROPERTY(ErgTexts programming READ programming NOTIFY programmingChanged FINAL)
+    Q_PROPERTY(std::optional<SessionResult> latest READ latest NOTIFY latestChanged FINAL)
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: nothing to show
+    Q_PROPERTY(bool teamView READ teamView NOTIFY teamViewChanged FINAL)
+    Q_PROPERTY(double demoSpeed READ demoSpeed CONSTANT FINAL)
+    Q_PROPERTY(BoatConsistency consistency READ consistency NOTIFY consistencyChanged FINAL)
+    Q_PROPERTY(EntryKeys scratchedEntries READ scratchedEntries NOTIFY scratchedEntriesChanged FINAL)
+    Q_PROPERTY(bool editingSetup READ editingSetup NOTIFY editingSetupChanged FINAL)
+    Q_PROPERTY(bool certifyingResults READ certifyingResults NOTIFY certifyingResultsChanged FINAL)
+
+public:
+    // ===========================================================================================
+    // State and persistence (sessionstore.cpp)
+    // ===========================================================================================
+
+    // The announcer, sounds and broadcast the store takes over, and how it makes missing ones.
+    using Collaborators = SessionCollaborators;
+
+    // Builds the store from its state file (default: "state.json" in the Tidewing folder),
+    // connects the session's monitors when asked and outside demo mode, and subscribes to the
+    // Bluetooth store. Never fails: an unreadable state file is moved aside and the session
+    // starts from the defaults.
+    SessionStore(BluetoothStore &bluetooth, Clock &clock, std::optional<QString> storageFile = std::nullopt,
+                 bool automaticallyConnect = true, Collaborators collaborators = {}, QObject *parent = nullptr);
+    ~SessionStore() override;
+
+    // The four collaborators; fixed for the store's life.
+    [[nodiscard]] RaceAnnouncer &announcer() const { return *m_announcer; }
+    [[nodiscard]] RaceSounds &raceSounds() const { return *m_raceSounds; }
+    [[nodiscard]] OarfestBroadcast &broadcast() const { return *m_broadcast; }
+    [[nodiscard]] BluetoothStore &bluetooth() const { return m_bluetooth; }
+    [[nodiscard]] const QString &storageFile() const { return m_storageFile; }
+
+    // Published state.
+    [[nodiscard]] const SavedState &saved() const { return m_saved; }
+    [[nodiscard]] const Workout &workout() const { return m_workout; }
+    [[nodiscard]] const ErgIds &selected() const { return m_selected; }
+    [[nodiscard]] bool demoMode() const { return m_demoMode; }
+    [[nodiscard]] const QString &phase() const { return m_phase; }
+    [[nodiscard]] EventStage preparationStage() const { return m_preparationStage; }
+    [[nodiscard]] const ErgIds &readinessOverrides() const { return m_readinessOverrides; }
+    [[nodiscard]] double warmupRemaining() const { return m_warmupRemaining; }
+    [[nodiscard]] bool warmupRunning() const { return m_warmupRunning; }
+    [[nodiscard]] bool warmupPaused() const { return m_warmupPaused; }
+    [[nodiscard]] bool warmupCompleted() const { return m_warmupCompleted; }
+    [[nodiscard]] int countdown() const { return m_countdown; }
+    [[nodiscard]] bool showGo() const { return m_showGo; }
+    [[nodiscard]] double elapsed() const { return m_elapsed; }
+    [[nodiscard]] const BoatStats &liveStats() const { return m_liveStats; }
+    [[nodiscard]] const ErgReadings &current() const { return m_current; }
+    [[nodiscard]] const ErgTexts &programming() const { return m_programming; }
+    [[nodiscard]] const std::optional<SessionResult> &latest() const { return m_latest; }
+    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
+    [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
+    [[nodiscard]] bool teamView() const { return m_teamView; }
+    [[nodiscard]] double demoSpeed() const { return m_demoSpeed; }
+    [[nodiscard]] const BoatConsistency &consistency() const { return m_consistency; }
+    [[nodiscard]] const EntryKeys &scratchedEntries() const { return m_scratchedEntries; }
+    [[nodiscard]] bool editingSetup() const { return m_editingSetup; }
+    [[nodiscard]] bool certifyingResults() const { return m_certifyingResults; }
+
+    // Set by the views as well as by the store's own operations; each tells observers only of
+    // a real change (the document has no equality: every setSaved() is a change).
+    void setSaved(SavedState saved);
+    void setWorkout(const Workout &workout);
+    void setSelected(const ErgIds &selected);
+    void setError(const std::optional<QString> &error);
+
+    // Writes the session document to the state file (nothing while setup editing is open). A
+    // failure never reaches the caller: it becomes `error`, "Could not save changes: " + why.
+    void save();
+    // Group workouts keep unique automatic names across the current workout and the queue.
+    void normalizeWorkoutNames();
+
+    // ===========================================================================================
+    // Session kind, event stage and busy rules (sessionrules.cpp)
+    // ===========================================================================================
+
+    [[nodiscard]] SessionKind sessionKind() const;
+    [[nodiscard]] bool isActive() const;      // counting down or rowing
+    [[nodiscard]] bool busy() const;          // setup, roster, queue and file operations refuse
+    [[nodiscard]] bool eventReadOnly() const; // the session's live event is closed or certified
+    [[nodiscard]] EventStage eventStage() const;
+    [[nodiscard]] QString stageTitle() const;
+    // In a group workout, the whole words "Race" and "race" read "Workout" and "workout" and
+    // "Warm Up" reads "Workout Warm-up"; other sessions get the text back unchanged. Meant for
+    // the system's own texts: word a message before names are put into it, so that a rower
+    // called "Grace" keeps her name.
+    [[nodiscard]] QString sessionWording(const QString &text) const;
+
+    // ===========================================================================================
+    // Derived session views (sessionviews.cpp)
+    // ===========================================================================================
+
+    [[nodiscard]] QList<Erg> available() const;       // the roster of the current mode
+    [[nodiscard]] QList<Erg> readinessErgs() const;   // the selected ones: what the ready check loads
+    [[nodiscard]] QList<Erg> entries() const;         // the frozen participants, else readinessErgs
+    [[nodiscard]] Workout configuredWorkout() const;  // the workout of the next piece, stroke seats filled in
+    [[nodiscard]] Workout sessionWorkout() const;     // the workout in effect
+    [[nodiscard]] double totalGoal() const;           // amount × repetitions of the workout in effect
+    [[nodiscard]] QList<Workout> orderedWorkouts() const; // the current workout, then the queue
+    [[nodiscard]] std::optional<QString> teamName(const std::optional<QUuid> &teamID) const;
+    [[nodiscard]] QList<Crew> raceTeams() const;
+    [[nodiscard]] QList<Erg> chosenErgs() const;
+    [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
+    [[nodiscard]] std::optional<QString> liveDestination() const;
+    [[nodiscard]] bool sessionConnected() const;
+    [[nodiscard]] bool requiresLiveConnection() const;
+    [[nodiscard]] bool eventSettingsMatch() const;
+    [[nodiscard]] std::optional<RaceConfiguration> activeConfiguration() const;
+    [[nodiscard]] RaceConfiguration configurationSnapshot(const QString &name) const;
+
+    // A demo erg, or a monitor whose connection text is exactly "Connected".
+    [[nodiscard]] bool isConnected(const Erg &erg) const;
+    // A demo crew: marked so, or unmarked with members who are all demo ergs.
+    [[nodiscard]] bool isDemoCrew(const Crew &crew) const;
+    // The broadcast's server + "/" + event id.
+    [[nodiscard]] QString broadcastDestination() const;
+
+    // ===========================================================================================
+    // Publishing setup and live frames (sessionpublishing.cpp)
+    // ===========================================================================================
+
+    // Publishes the setup packet at rest, or forces a live frame while a piece runs or is paused.
+    void syncBroadcast();
+    // The live frame of the running piece; every clock tick, forced or final where asked.
+    void captureBroadcast(bool final, bool force);
+    [[nodiscard]] QList<BroadcastBoat> emptyTeamBoats(const QList<BroadcastBoat> &existing) const;
+    [[nodiscard]] QList<BroadcastBoat> decorateBroadcast(QList<BroadcastBoat> boats) const;
+    // The palette colour of a crew (its colour index) or an erg (its place in the roster).
+    [[nodiscard]] QString colorHex(const std::optional<QUuid> &id) const;
+    [[nodiscard]] QColor color(const std::optional<QUuid> &id) const;
+
+    static inline const QString kPaceBoatColor = QStringLiteral("#c08afa");
+
+    // ===========================================================================================
+    // Ready check rules (readiness.cpp)
+    // ===========================================================================================
+
+    // Freshness of a monitor's metre reading: younger than this counts as live.
+    static constexpr double kFreshSeconds = 3.0;
+
+    [[nodiscard]] bool receivesMetres(const Erg &erg, double now) const;
+    [[nodiscard]] bool readinessMatchesSetup() const;
+    [[nodiscard]] bool ergIsReady(const Erg &erg) const;
+    [[nodiscard]] bool hasMissingStartErgs() const;
+    [[nodiscard]] bool raceReady() const;
+    [[nodiscard]] QString preparationStatus(const Erg &erg) const;
+    [[nodiscard]] bool canStart() const;
+
+Q_SIGNALS:
+    void savedChanged();
+    void workoutChanged();
+    void selectedChanged();
+    void demoModeChanged();
+    void phaseChanged();
+    void preparationStageChanged();
+    void readinessOverridesChanged();
+    void warmupRemainingChanged();
+    void warmupRunningChanged();
+    void warmupPausedChanged();
+    void warmupCompletedChanged();
+    void countdownChanged();
+    void showGoChanged();
+    void elapsedChanged();
+    void liveStatsChanged();
+    void currentChanged();
+    void programmingChanged();
+    void latestChanged();
+    void errorChanged();
+    void teamViewChanged();
+    void consistencyChanged();
+    void scratchedEntriesChanged();
+    void editingSetupChanged();
+    void certifyingResultsChanged();
+    // Any change of the broadcast client's published state, passed on as the store's own.
+    void broadcastChanged();
+
+private:
+    friend struct SessionStoreTesting; // the tests' door to the run state of later operations
+
+    // ===========================================================================================
+    // State and persistence (sessionstore.cpp)
+    // ===========================================================================================
+
+    [[nodiscard]] RaceAnnouncer *announcerObject() const { return m_announcer.get(); }
+    [[nodiscard]] RaceSounds *raceSoundsObject() const { return m_raceSounds.get(); }
+    [[nodiscard]] OarfestBroadcast *broadcastObject() const { return m_broadcast.get(); }
+    [[nodiscard]] BluetoothStore *bluetoothObject() const { return &m_bluetooth; }
+
+    // Reads the state file into `saved`; an unreadable one is moved aside first.
+    void readStateFile();
+    // Keeps a state file that could not be read under a name that says so, before any write.
+    [[nodiscard]] bool moveUnreadableAside();
+    void restoreSession();
+    void connectAutomatically();
+    void subscribe();
+
+    // Subscription handlers: each works on the value its publisher hands over.
+    void monitorReadingsChanged(const MonitorMetrics &metrics);
+    void connectionTextsChanged(const MonitorTexts &texts);
+    // The roster's handler of discovered monitors and their names; the roster fills it in.
+    void monitorsDiscovered(const MonitorTexts &discovered);
+
+    // Setters of the published state, each telling observers only of a real change.
+    void setDemoMode(bool demoMode);
+    void setPhase(const QString &phase);
+    void setPreparationStage(EventStage stage);
+    void setReadinessOverrides(const ErgIds &overrides);
+    void setWarmupRemaining(double seconds);
+    void setWarmupRunning(bool running);
+    void setWarmupPaused(bool paused);
+    void setWarmupCompleted(bool completed);
+    void setCountdown(int seconds);
+    void setShowGo(bool show);
+    void setElapsed(double seconds);
+    void setLiveStats(const BoatStats &stats);
+    void setCurrent(const ErgReadings &readings);
+    void setProgramming(const ErgTexts &texts);
+    void setLatest(const std::optional<SessionResult> &result);
+    void setTeamView(bool teamView);
+    void setConsistency(const BoatConsistency &consistency);
+    void setScratchedEntries(const EntryKeys &keys);
+    void setEditingSetup(bool editing);
+    void setCertifyingResults(bool certifying);
+    // Edits the document in place (it can reach tens of megabytes) and tells observers.
+    template<class Edit>
+    void editSaved(Edit &&edit)
+    {
+        edit(m_saved);
+        Q_EMIT savedChanged();
+    }
+
+    // ===========================================================================================
+    // Publishing setup and live frames (sessionpublishing.cpp)
+    // ===========================================================================================
+
+    // Construction step: the fundraising and snapshot callbacks and the change forwarding.
+    void attachBroadcast();
+    void detachBroadcast();
+    void fundraisingReported(const Fundraising &fundraising);
+    [[nodiscard]] BroadcastSetup broadcastSetup(const Workout &published) const;
+
+    // ===========================================================================================
+    // Fixed collaborators
+    // ===========================================================================================
+
+    BluetoothStore &m_bluetooth;
+    Clock &m_clock;
+    std::unique_ptr<RaceAnnouncer> m_announcer;
+    std::unique_ptr<RaceSounds> m_raceSounds;
+    std::unique_ptr<OarfestBroadcast> m_broadcast;
+    QString m_storageFile;
+    // The state file could not be read and is not yet moved aside: no save may replace it.
+    bool m_unreadableFileInPlace = false;
+
+    // ===========================================================================================
+    // Stored properties, in the order of the session document's table. Published ones have a
+    // NOTIFY signal above; the rest belong to the store's own operations.
+    // ===========================================================================================
+
+    // Session document and setup.
+    SavedState m_saved;
+    Workout m_workout;
+    ErgIds m_selected;
+    bool m_demoMode = true;
+    QString m_phase = QStringLiteral("Ready"); // "Ready", "Programming", "Countdown", "Rowing", "Paused" or "Results"
+    EventStage m_preparationStage = EventStage::preEvent; // the stage between pieces
+
+    // Ready check.
+    ErgIds m_readinessOverrides;                 // declared ready by hand
+    std::optional<Workout> m_checkedWorkout;      // what the last ready check loaded
+    ErgIds m_checkedSelection;                    // the selection at the last ready check
+    QMetaObject::Connection m_readinessConnectionSubscription; // monitors' connection texts
+
+    // Warm-up.
+    double m_warmupRemaining = 300.0; // seconds
+    bool m_warmupRunning = false;
+    bool m_warmupPaused = false;
+    bool m_warmupCompleted = false;
+    std::optional<double> m_warmupDeadline; // when the running warm-up ends, seconds since 2001
+
+    // Countdown, piece time and what the screens show of a piece.
+    int m_countdown = 0; // whole seconds left in the start countdown
+    bool m_showGo = false;
+    double m_elapsed = 0; // seconds of the piece
+    BoatStats m_liveStats;
+    ErgReadings m_current;   // the latest reading of each monitor, or of each simulated erg
+    ErgTexts m_programming;  // per erg; "Acknowledged" is the only text that counts as loaded
+    std::optional<SessionResult> m_latest; // shown while the phase is "Results"
+    std::optional<QString> m_error;
+    bool m_teamView = false;
+    double m_demoSpeed = 10.0; // demo time runs this much faster than real time
+    BoatConsistency m_consistency;
+
+    // The run state of a piece (the engine: clock, sampling, simulation, finishing, start).
+    QList<PaceErg> m_activePaceErgs;     // frozen at the start
+    std::unique_ptr<Timer> m_timer;      // the 0.1 s session clock while it runs
+    double m_lastTick = 0;               // seconds since 2001; the construction time at first
+    double m_countdownEnd = 0;           // when the start countdown reaches zero
+    double m_sessionStart = 0;           // when the piece started
+    ErgIds m_raceOverrideErgs;           // their monitor's own summary is not their result
+    QHash<QUuid, double> m_endingSince;  // first seen in an end state, seconds since 2001
+    QList<Erg> m_participants;           // rowing the current piece
+    QList<Erg> m_raceRoster;             // selected at the start, rowing or not
+    EntryKeys m_scratchedEntries;        // "team:" / "erg:" keys scratched at the start
+    Workout m_activeWorkout;             // frozen at the start
+    bool m_activeDemo = true;            // frozen at the start
+    QHash<QUuid, double> m_totals;       // metres per participant
+    QHash<QUuid, double> m_workSeconds;  // work seconds per participant
+    QHash<QUuid, double> m_rateTotals;   // sum of the sampled stroke rates
+    QHash<QUuid, int> m_rateSamples;     // number of stroke-rate samples
+    QHash<QUuid, Metrics> m_previous;    // the baseline of the next delta, per monitor
+    QHash<QUuid, double> m_finishes;     // finish time in seconds, per participant
+    QHash<QUuid, QList<ReplayPoint>> m_traces; // progress trace, per participant
+    QHash<QUuid, double> m_joinedAt;     // elapsed time at which a late erg joined
+
+    // Subscriptions, made once at the end of construction.
+    QList<QMetaObject::Connection> m_broadcastSubscription; // the broadcast's change notifications
+    QMetaObject::Connection m_subscription;                 // the monitors' readings
+    QMetaObject::Connection m_identitySubscription;         // discovered monitors and their names
+
+    // Setup editing sandbox.
+    bool m_editingSetup = false;           // save() writes nothing while it is open
+    std::function<void()> m_setupRollback; // restores the setup when editing is cancelled
+    bool m_disconnectOnApply = false;      // applying the edited setup disconnects the live event
+    bool m_connectionChangedDuringSetup = false;
+
+    // Certification.
+    bool m_certifyingResults = false;
+};

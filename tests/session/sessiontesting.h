@@ -1,0 +1,208 @@
+#pragma once
+
+#include "session/sessionstore.h"
+
+#include "live/broadcastdiskstate.h"
+#include "live/connectioncode.h"
+#include "model/modelsamples.h"
+#include "platform/json.h"
+#include "platform/preferences.h"
+#include "platform/qthttptransport.h"
+#include "pm5/bluetoothstore.h"
+
+#include "support/eventwait.h"
+#include "support/fakeliveservice.h"
+#include "support/fakesoundoutput.h"
+#include "support/fakespeechsynthesizer.h"
+#include "support/manualclock.h"
+#include "support/memorysecretstore.h"
+#include "support/recordingtransport.h"
+#include "support/simulatedpm5room.h"
+#include "support/temppaths.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+// The tests' door to the store's run state, which the engine's operations set in the running
+// application (start, finish, the ready check, the sandbox).
+struct SessionStoreTesting
+{
+    explicit SessionStoreTesting(SessionStore &store) : s(store) {}
+    SessionStore &s;
+
+    void phase(const QString &phase) { s.setPhase(phase); }
+    void preparationStage(EventStage stage) { s.setPreparationStage(stage); }
+    void warmup(bool running, bool paused, bool completed = false)
+    {
+        s.setWarmupRunning(running);
+        s.setWarmupPaused(paused);
+        s.setWarmupCompleted(completed);
+    }
+    void latest(const std::optional<SessionResult> &result) { s.setLatest(result); }
+    void programming(const ErgTexts &texts) { s.setProgramming(texts); }
+    void overrides(const ErgIds &ids) { s.setReadinessOverrides(ids); }
+    void checked(const std::optional<Workout> &workout, const ErgIds &selection)
+    {
+        s.m_checkedWorkout = workout;
+        s.m_checkedSelection = selection;
+    }
+    void participants(const QList<Erg> &ergs) { s.m_participants = ergs; }
+    void raceRoster(const QList<Erg> &ergs) { s.m_raceRoster = ergs; }
+    void activeWorkout(const Workout &workout) { s.m_activeWorkout = workout; }
+    void activeDemo(bool demo) { s.m_activeDemo = demo; }
+    void activePaceErgs(const QList<PaceErg> &boats) { s.m_activePaceErgs = boats; }
+    void totals(const QHash<QUuid, double> &totals) { s.m_totals = totals; }
+    void finishes(const QHash<QUuid, double> &finishes) { s.m_finishes = finishes; }
+    void liveStats(const BoatStats &stats) { s.setLiveStats(stats); }
+    void scratched(const EntryKeys &keys) { s.setScratchedEntries(keys); }
+    void elapsed(double seconds) { s.setElapsed(seconds); }
+    void countdownEnd(double at) { s.m_countdownEnd = at; }
+    void current(const ErgReadings &readings) { s.setCurrent(readings); }
+    void demoMode(bool demo) { s.setDemoMode(demo); }
+    template<class Edit>
+    void editSaved(Edit &&edit) { s.editSaved(std::forward<Edit>(edit)); }
+    void editingSetup(bool editing) { s.setEditingSetup(editing); }
+    void disconnectOnApply(bool disconnect) { s.m_disconnectOnApply = disconnect; }
+    [[nodiscard]] double countdownEnd() const { return s.m_countdownEnd; }
+    [[nodiscard]] double lastTick() const { return s.m_lastTick; }
+    [[nodiscard]] double sessionStart() const { return s.m_sessionStart; }
+    [[nodiscard]] bool activeDemo() const { return s.m_activeDemo; }
+};
+
+// A session store on a manual clock in a temporary Tidewing folder, with the real Bluetooth
+// store over a room of simulated monitors and the real broadcast client on in-memory keys.
+class SessionTest : public ::testing::Test
+{
+protected:
+    ManualClock clock;
+    TempPaths paths;
+    MemoryPreferences preferences;
+    SimulatedPM5Room room{clock};
+    std::unique_ptr<BluetoothStore> bluetooth = std::make_unique<BluetoothStore>(clock, room.factory());
+    QtHttpTransport http;
+    RecordingTransport transport{http};
+    MemorySecretStore secrets{&clock};
+    QStringList broadcastFiles; // the state files the stores gave their own broadcasts
+
+    [[nodiscard]] QString stateFile() const { return paths.file(u"state.json"_s); }
+    [[nodiscard]] QString defaultBroadcastFile() const { return paths.file(u"oarfest-broadcast.json"_s); }
+
+    OarfestBroadcast::Services broadcastServices()
+    {
+        OarfestBroadcast::Services services;
+        services.clock = &clock;
+        services.transport = &transport;
+        services.secrets = &secrets;
+        services.preferences = &preferences;
+        return services;
+    }
+
+    SessionStore::Collaborators collaborators()
+    {
+        SessionStore::Collaborators c;
+        c.announcer = std::make_unique<RaceAnnouncer>(preferences, std::make_unique<FakeSpeechSynthesizer>(), clock);
+        c.raceSounds = std::make_unique<RaceSounds>(preferences, RaceSounds::Playback{},
+                                                    std::make_unique<FakeSoundOutput>(), clock);
+        c.preferences = &preferences;
+        c.makeBroadcast = [this](const QString &file) {
+            broadcastFiles.append(file);
+            return std::make_unique<OarfestBroadcast>(file, broadcastServices());
+        };
+        return c;
+    }
+
+    [[nodiscard]] std::unique_ptr<SessionStore> make(std::optional<QString> file = std::nullopt,
+                                                     bool automaticallyConnect = false)
+    {
+        return std::make_unique<SessionStore>(*bluetooth, clock, std::move(file), automaticallyConnect,
+                                              collaborators());
+    }
+
+    static void writeFile(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    [[nodiscard]] static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return file.readAll();
+    }
+
+    void writeState(const SavedState &state, const std::optional<QString> &path = std::nullopt)
+    {
+        auto bytes = json::encode(state);
+        ASSERT_TRUE(bytes.ok());
+        writeFile(path.value_or(stateFile()), bytes.value());
+    }
+
+    [[nodiscard]] SavedState readState(const std::optional<QString> &path = std::nullopt) const
+    {
+        auto decoded = json::decode<SavedState>(readFile(path.value_or(stateFile())));
+        EXPECT_TRUE(decoded.ok()) << decoded.error().toStdString();
+        return decoded ? decoded.take() : SavedState();
+    }
+
+    // A broadcast state that has publishing on for an event, as a previous run left it.
+    void writeBroadcastState(const BroadcastDiskState &state, const std::optional<QString> &path = std::nullopt)
+    {
+        auto bytes = json::encode(state);
+        ASSERT_TRUE(bytes.ok());
+        writeFile(path.value_or(defaultBroadcastFile()), bytes.value());
+    }
+
+    [[nodiscard]] static BroadcastDiskState enabledBroadcast(std::optional<ConnectedEvent> settings = ConnectedEvent{
+                                                                  .title = u"Spring Regatta"_s, .mode = u"live"_s,
+                                                                  .club = u"LRC"_s, .goal = 2000})
+    {
+        BroadcastDiskState state;
+        state.server = u"https://live.example.org"_s;
+        state.eventId = u"evt-42"_s;
+        state.enabled = true;
+        state.club = u"LRC"_s;
+        state.eventSettings = std::move(settings);
+        return state;
+    }
+
+    // A monitor of the room, "Connected" to the Bluetooth store and reporting workout state 1.
+    SimulatedPM5 &connectedMonitor(const QString &name)
+    {
+        SimulatedPM5 &monitor = room.addMonitor(name);
+        monitor.retrievable = true;
+        bluetooth->connect(monitor.id);
+        room.settle();
+        EXPECT_EQ(bluetooth->connection().value(monitor.id), u"Connected"_s);
+        return monitor;
+    }
+
+    // The monitor reports its live state now.
+    void report(SimulatedPM5 &monitor)
+    {
+        monitor.sendGeneralStatus();
+        monitor.sendAdditionalStatus();
+        room.settle();
+    }
+};
+
+[[nodiscard]] inline Erg ergFor(const SimulatedPM5 &monitor, const QString &name,
+                                std::optional<QUuid> team = std::nullopt)
+{
+    return Erg{.id = monitor.id, .name = name, .teamID = team};
+}
+
+[[nodiscard]] inline Erg demoErg(int n, std::optional<QUuid> team = std::nullopt)
+{
+    Erg erg = samples::erg(n, team);
+    erg.isDemo = true;
+    return erg;
+}
