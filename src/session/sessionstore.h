@@ -246,6 +246,75 @@ public:
     [[nodiscard]] QString preparationStatus(const Erg &erg) const;
     [[nodiscard]] bool canStart() const;
 
+    // ===========================================================================================
+    // Live sampling and demo simulation (enginesampling.cpp)
+    // ===========================================================================================
+
+    // End-state hold of a monitor before its piece counts as finished, seconds.
+    static constexpr double kEndStateHoldSeconds = 2.0;
+
+    // Adds what the erg's monitor reported since the last tick to the piece's accumulators.
+    void sample(const Erg &erg, double now);
+    // Moves a demo erg by one clock step (`dt` already multiplied by the demo speed).
+    void simulate(const Erg &erg, int index, double dt);
+    [[nodiscard]] double progress(const QUuid &id) const; // share of the piece done, 0…1
+    [[nodiscard]] std::optional<double> finishTime(const QUuid &id) const;
+    [[nodiscard]] bool finished(const QUuid &id) const;
+
+    // ===========================================================================================
+    // Announcer feed (engineannouncer.cpp)
+    // ===========================================================================================
+
+    void updateAnnouncements(double now);
+
+    // ===========================================================================================
+    // Live statistics and stroke-rate consistency (enginestatistics.cpp)
+    // ===========================================================================================
+
+    void sampleLiveStats(double now, double duration);
+    void sampleConsistency(double now, double duration);
+    [[nodiscard]] QString consistencyLabel(const Erg &erg) const;
+    [[nodiscard]] std::optional<double> teamConsistency(const QUuid &teamID) const;
+    [[nodiscard]] bool strokeSeatSetupValid() const;
+
+    // ===========================================================================================
+    // Finishing a piece, results and stage changes (enginefinish.cpp)
+    // ===========================================================================================
+
+    // The history keeps the newest results up to this many.
+    static constexpr qsizetype kHistoryLimit = 100;
+
+    // Ends a warm-up or a piece; a piece that was rowing or paused becomes a result.
+    Q_INVOKABLE void finish(bool advanceQueue = true);
+    void returnCompetition(EventStage stage, bool confirmingRestart);
+    void invalidateWorkout();
+    Q_INVOKABLE void finishWarmup();
+    Q_INVOKABLE void enterWarmUp();
+    Q_INVOKABLE void clearResults();
+
+    // ===========================================================================================
+    // Session clock (engineclock.cpp)
+    // ===========================================================================================
+
+    static constexpr double kClockPeriod = 0.1; // seconds between ticks
+
+    // One step of the clock at `now`, seconds since 2001.
+    void tick(double now);
+    // A group workout's time left under its duration limit; absent without one.
+    [[nodiscard]] std::optional<double> workoutTimeRemaining() const;
+
+    // ===========================================================================================
+    // Race start and countdown, pause and resume (enginestart.cpp)
+    // ===========================================================================================
+
+    static constexpr int kCountdownSeconds = 3;
+
+    Q_INVOKABLE void startCheckedRace();
+    // Starts the piece at `now` (default: the clock's time); a refusal only sets `error`.
+    void start(std::optional<double> now, bool usingCurrentMetres);
+    Q_INVOKABLE void pauseWorkout();
+    Q_INVOKABLE void resumeWorkout();
+
 Q_SIGNALS:
     void savedChanged();
     void workoutChanged();
@@ -338,6 +407,28 @@ private:
     void detachBroadcast();
     void fundraisingReported(const Fundraising &fundraising);
     [[nodiscard]] BroadcastSetup broadcastSetup(const Workout &published) const;
+
+    // ===========================================================================================
+    // Session engine (engine*.cpp)
+    // ===========================================================================================
+
+    // A new repeating 0.1 s clock in place of any running one; stopping clears it.
+    void startSessionClock();
+    void stopSessionClock();
+    // Metres a pace boat has rowed when the piece ends, and when it first reached the distance.
+    [[nodiscard]] std::optional<double> paceBoatFinish(const PaceErg &boat) const;
+    // The stroke rate an erg or pace boat sets for its followers over the last `duration`.
+    [[nodiscard]] std::optional<int> currentRate(const QUuid &id, double now, double duration) const;
+    // An erg's finish from its end state first seen at `endingSince`, on the race clock.
+    [[nodiscard]] double endedAt(const QUuid &id, double endingSince) const;
+    // Stand-in until the queue lands: counts the finished group workout and saves.
+    void prepareNextWorkout();
+
+    // The race clock (`elapsed`) at the moment a monitor was first seen in an end state: its
+    // finish, which must not include the length of a pause.
+    QHash<QUuid, double> m_endingElapsed;
+    // When the clock last handed an unforced frame to the broadcast, which takes one a second.
+    std::optional<double> m_lastFrameOffer;
 
     // ===========================================================================================
     // Fixed collaborators

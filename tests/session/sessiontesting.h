@@ -73,6 +73,20 @@ struct SessionStoreTesting
     [[nodiscard]] double lastTick() const { return s.m_lastTick; }
     [[nodiscard]] double sessionStart() const { return s.m_sessionStart; }
     [[nodiscard]] bool activeDemo() const { return s.m_activeDemo; }
+
+    // The engine's per-erg piece state.
+    void sessionStart(double at) { s.m_sessionStart = at; }
+    void previous(const ErgReadings &readings) { s.m_previous = readings; }
+    void raceOverrides(const ErgIds &ids) { s.m_raceOverrideErgs = ids; }
+    void consistency(const BoatConsistency &scores) { s.setConsistency(scores); }
+    [[nodiscard]] double total(const QUuid &id) const { return s.m_totals.value(id, 0.0); }
+    [[nodiscard]] bool hasTotal(const QUuid &id) const { return s.m_totals.contains(id); }
+    [[nodiscard]] double workSeconds(const QUuid &id) const { return s.m_workSeconds.value(id, 0.0); }
+    [[nodiscard]] double rateTotal(const QUuid &id) const { return s.m_rateTotals.value(id, 0.0); }
+    [[nodiscard]] int rateSamples(const QUuid &id) const { return s.m_rateSamples.value(id, 0); }
+    [[nodiscard]] QList<ReplayPoint> trace(const QUuid &id) const { return s.m_traces.value(id); }
+    [[nodiscard]] const QList<Erg> &participantList() const { return s.m_participants; }
+    [[nodiscard]] bool clockRunning() const { return s.m_timer != nullptr; }
 };
 
 // A session store on a manual clock in a temporary Tidewing folder, with the real Bluetooth

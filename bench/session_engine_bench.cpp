@@ -1,0 +1,211 @@
+// One tick of the session clock in a full room: 60 real monitors in 10 crews and 4 pace boats,
+// rowing a long distance piece with the announcer and the live broadcast attached. The monitors
+// report twice a second, between ticks. The goal is a median tick well under 1 ms; the counters
+// give the median and the allocations a tick makes.
+#include "session/sessionstore.h"
+
+#include "live/broadcastdiskstate.h"
+#include "platform/apppaths.h"
+#include "platform/json.h"
+#include "platform/preferences.h"
+#include "platform/soundoutput.h"
+#include "platform/speechsynthesizer.h"
+#include "support/manualclock.h"
+#include "support/simulatedpm5room.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+// Every allocation of the program is counted while `g_counting` is on.
+namespace {
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void *p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+class SilentSpeech final : public SpeechSynthesizer
+{
+public:
+    QList<SpeechVoice> installedVoices() override { return {}; }
+    void speak(const QString &, const QString &, double) override {}
+    [[nodiscard]] bool isSpeaking() const override { return false; }
+    void stop() override {}
+};
+
+class SilentOutput final : public SoundOutput
+{
+public:
+    json::Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override
+    {
+        return json::Result<std::unique_ptr<SoundPlayer>>::failure(u"silent"_s);
+    }
+};
+
+void writeJson(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
+{
+    constexpr int kErgs = 60;
+    constexpr int kCrews = 10;
+
+    int argc = 1;
+    char name[] = "session_engine_bench";
+    char *argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(u"com.tidewing.app.PM5.info=false"_s);
+
+    QTemporaryDir dir;
+    AppPaths::overrideRoot(dir.path() + u"/Tidewing"_s);
+    QDir().mkpath(AppPaths::supportFolder());
+
+    ManualClock clock;
+    SimulatedPM5Room room(clock);
+    BluetoothStore bluetooth(clock, room.factory());
+    MemoryPreferences preferences;
+
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    state.demoMode = false;
+    for (int c = 0; c < kCrews; ++c) {
+        Crew crew{.id = QUuid::createUuid(), .name = u"Crew %1"_s.arg(c + 1)};
+        crew.color = c;
+        state.teams.append(crew);
+    }
+    std::vector<SimulatedPM5 *> monitors;
+    for (int i = 0; i < kErgs; ++i) {
+        SimulatedPM5 &monitor = room.addMonitor(u"PM5 4300%1"_s.arg(i, 5, 10, QChar(u'0')));
+        monitor.retrievable = true;
+        monitor.strokeRate = 24 + i % 8;
+        monitor.pace = 110 + i % 20;
+        monitor.workoutState = 1;
+        monitors.push_back(&monitor);
+        bluetooth.connect(monitor.id);
+        state.ergs.append(Erg{.id = monitor.id, .name = monitor.localName.value_or(u"PM5"_s),
+                              .nickname = u"Rower %1"_s.arg(i + 1), .teamID = state.teams.at(i % kCrews).id});
+    }
+    for (int p = 0; p < 4; ++p) {
+        PaceErg boat;
+        boat.name = u"Pace %1"_s.arg(p + 1);
+        boat.pace = 100 + 5 * p;
+        boat.strokeRate = 28;
+        state.paceErgs.append(boat);
+    }
+    state.selectedWorkout = Workout{.name = u"Long row"_s, .amount = 100'000};
+    room.settle();
+    writeJson(AppPaths::file(u"state.json"_s), json::encode(state).value());
+
+    BroadcastDiskState broadcastState;
+    broadcastState.server = u"https://live.example.org"_s;
+    broadcastState.eventId = u"evt-bench"_s;
+    broadcastState.enabled = true;
+    broadcastState.club = u"LRC"_s;
+    writeJson(AppPaths::file(u"oarfest-broadcast.json"_s), json::encode(broadcastState).value());
+
+    SessionStore::Collaborators c;
+    c.announcer = std::make_unique<RaceAnnouncer>(preferences, std::make_unique<SilentSpeech>(), clock);
+    c.raceSounds = std::make_unique<RaceSounds>(preferences, RaceSounds::Playback{}, std::make_unique<SilentOutput>(),
+                                                clock);
+    c.preferences = &preferences;
+    c.makeBroadcast = [&](const QString &file) {
+        OarfestBroadcast::Services services;
+        services.clock = &clock;
+        services.preferences = &preferences;
+        services.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+        services.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return {}; };
+        return std::make_unique<OarfestBroadcast>(file, std::move(services));
+    };
+    auto store = std::make_unique<SessionStore>(bluetooth, clock, std::nullopt, false, std::move(c));
+
+    const auto reportAll = [&] {
+        for (SimulatedPM5 *monitor : monitors) {
+            monitor->distance += 2.2;
+            monitor->elapsed += 0.5;
+            monitor->sendGeneralStatus();
+            monitor->sendAdditionalStatus();
+        }
+        room.settle();
+    };
+    reportAll();
+    store->start(clock.now(), true);
+    if (store->phase() != u"Rowing"_s || store->entries().size() != kErgs || !store->broadcast().enabled()) {
+        bench.SkipWithError(qPrintable(u"the race did not start: "_s + store->errorText()));
+        return;
+    }
+
+    std::vector<double> seconds;
+    std::vector<long> allocations;
+    double now = clock.now();
+    int tick = 0;
+    for (auto _ : bench) {
+        now += 0.1;
+        clock.set(now);
+        if (++tick % 5 == 0)
+            reportAll();
+        g_allocations = 0;
+        g_counting = true;
+        const auto begin = std::chrono::steady_clock::now();
+        store->tick(now);
+        const auto end = std::chrono::steady_clock::now();
+        g_counting = false;
+        const double took = std::chrono::duration<double>(end - begin).count();
+        bench.SetIterationTime(took);
+        seconds.push_back(took);
+        allocations.push_back(g_allocations.load());
+    }
+    if (store->phase() != u"Rowing"_s)
+        bench.SkipWithError("the race ended during the measurement");
+
+    std::sort(seconds.begin(), seconds.end());
+    std::vector<long> sortedAllocations = allocations;
+    std::sort(sortedAllocations.begin(), sortedAllocations.end());
+    double total = 0;
+    for (long a : allocations)
+        total += double(a);
+    bench.counters["median_us"] = seconds.empty() ? 0.0 : seconds.at(seconds.size() / 2) * 1e6;
+    bench.counters["p99_us"] = seconds.empty() ? 0.0 : seconds.at(seconds.size() * 99 / 100) * 1e6;
+    bench.counters["allocs_median"] = sortedAllocations.empty() ? 0.0 : double(sortedAllocations.at(sortedAllocations.size() / 2));
+    bench.counters["allocs_max"] = sortedAllocations.empty() ? 0.0 : double(sortedAllocations.back());
+    bench.counters["allocs_mean"] = allocations.empty() ? 0.0 : total / double(allocations.size());
+    store.reset();
+}
+
+} // namespace
+
+BENCHMARK(BM_TickOfARowingRaceOfSixtyErgs)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);

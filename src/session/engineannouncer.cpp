@@ -1,0 +1,53 @@
+// What the race announcer hears on every rowing tick: the live ergs and the enabled pace boats
+// with their metres, until the first boat has rowed the whole distance of a distance piece.
+
+#include "session/sessionstore.h"
+
+using namespace Qt::StringLiterals;
+
+void SessionStore::updateAnnouncements(double now)
+{
+    const bool distance = m_activeWorkout.unit == WorkUnit::metres;
+    if (distance) {
+        const double goal = totalGoal(); // of the workout in effect
+        for (const Erg &erg : std::as_const(m_participants)) {
+            if (m_totals.value(erg.id, 0.0) >= goal) {
+                // The commentary is over for this piece once anyone has rowed it all.
+                m_announcer->stop();
+                return;
+            }
+        }
+    }
+
+    QList<AnnouncementBoat> boats;
+    boats.reserve(m_participants.size() + m_saved.paceErgs.size());
+    const MonitorTexts &connection = m_bluetooth.connection();
+    for (const Erg &erg : std::as_const(m_participants)) {
+        if (m_finishes.contains(erg.id))
+            continue;
+        if (!m_activeDemo) {
+            const auto link = connection.constFind(erg.id);
+            if (link == connection.cend() || *link != BluetoothStore::kConnected)
+                continue;
+            const auto reading = m_current.constFind(erg.id);
+            // A reading stamped after now (another clock's rounding) still counts as fresh.
+            if (reading == m_current.cend() || !reading->updatedAt || !(now - *reading->updatedAt < kFreshSeconds))
+                continue;
+        }
+        boats.append(AnnouncementBoat{erg.id, erg.displayName(), m_totals.value(erg.id, 0.0)});
+    }
+
+    const double goal = totalGoal();
+    for (const PaceErg &boat : std::as_const(m_saved.paceErgs)) {
+        if (!boat.enabled)
+            continue;
+        const double metres = boat.metres(m_elapsed, m_activeWorkout);
+        if (distance && metres >= goal) {
+            m_announcer->stop();
+            return;
+        }
+        boats.append(AnnouncementBoat{boat.id, boat.name, metres});
+    }
+
+    m_announcer->update(boats, m_activeWorkout.name, now);
+}

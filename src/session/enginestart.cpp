@@ -1,0 +1,196 @@
+// Starting a piece (after a 3 s countdown, or at once from the monitors' own metres) and
+// holding and releasing a rowing piece.
+
+#include "session/sessionstore.h"
+
+#include "platform/clock.h"
+#include "session/uuidtext.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kReadOnly = u"This event is read-only. Open Results or create a new event."_s;
+
+} // namespace
+
+void SessionStore::startCheckedRace()
+{
+    if (!raceReady()) {
+        setError(u"Race is not ready. Check each erg's workout and live metre signal."_s);
+        return;
+    }
+    start(std::nullopt, false);
+}
+
+void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
+{
+    if (eventReadOnly()) {
+        setError(kReadOnly);
+        return;
+    }
+    if (sessionKind() == SessionKind::event && !sessionConnected()) {
+        setError(u"Connect this event to Keelwise Live first."_s);
+        return;
+    }
+    const double t = now.value_or(m_clock.now());
+    const QString broadcastConnecting = u"Open Broadcast and reconnect to load this event\u2019s race settings."_s;
+    const QList<Erg> chosen = chosenErgs();
+
+    if (usingCurrentMetres) {
+        if (busy() || !m_workout.isValid() || chosen.isEmpty()) {
+            setError(u"Connect an assigned erg before starting from its current metres."_s);
+            return;
+        }
+        QStringList waiting;
+        const MonitorMetreReadings &readings = m_bluetooth.metreReadings();
+        for (const Erg &erg : chosen) {
+            if (erg.isDemo)
+                continue;
+            const auto reading = readings.constFind(erg.id);
+            if (reading == readings.cend() || !(t - reading->receivedAt < kFreshSeconds))
+                waiting.append(erg.displayName());
+        }
+        if (!waiting.isEmpty()) {
+            setError(u"Waiting for current metre data from: "_s + waiting.join(u", "_s));
+            return;
+        }
+        if (m_broadcast->connecting()) {
+            setError(broadcastConnecting);
+            return;
+        }
+        m_announcer->reset();
+        m_broadcast->beginRace();
+    } else {
+        if (m_broadcast->connecting()) {
+            setError(broadcastConnecting);
+            return;
+        }
+        if (!canStart()) {
+            setError(u"Connect all selected ergs, send the workout, and wait for their ready state."_s);
+            return;
+        }
+        m_announcer->reset();
+        m_broadcast->beginRace();
+        m_raceSounds->beginCountdown();
+    }
+
+    // Entries that row with nobody, and selected ergs that cannot row (no monitor assigned).
+    EntryKeys scratched;
+    for (const EntryConnection &entry : startEntryConnections()) {
+        if (entry.connected == 0)
+            scratched.insert(entry.key);
+    }
+    ErgIds chosenIds;
+    for (const Erg &erg : chosen)
+        chosenIds.insert(erg.id);
+    QList<Erg> roster;
+    for (const Erg &erg : available()) {
+        if (!m_selected.contains(erg.id))
+            continue;
+        roster.append(erg);
+        if (!chosenIds.contains(erg.id))
+            scratched.insert(u"erg:"_s + uuidText(erg.id));
+    }
+    setScratchedEntries(scratched);
+
+    m_raceOverrideErgs = usingCurrentMetres ? ErgIds{} : m_readinessOverrides;
+    m_participants = chosen;
+    m_raceRoster = roster;
+    m_activeWorkout = configuredWorkout();
+    m_activeDemo = m_demoMode;
+    m_activePaceErgs.clear();
+    for (const PaceErg &boat : std::as_const(m_saved.paceErgs)) {
+        if (boat.enabled)
+            m_activePaceErgs.append(boat);
+    }
+
+    setConsistency({});
+    setLiveStats({});
+    m_traces.clear();
+    m_joinedAt.clear();
+    for (const Erg &erg : std::as_const(m_participants)) {
+        m_traces.insert(erg.id, {ReplayPoint{0, 0}});
+        m_joinedAt.insert(erg.id, 0);
+    }
+    m_totals.clear();
+    m_workSeconds.clear();
+    m_finishes.clear();
+    m_rateTotals.clear();
+    m_rateSamples.clear();
+    m_previous.clear();
+
+    setElapsed(0);
+    setLatest(std::nullopt);
+    setCountdown(kCountdownSeconds);
+    setShowGo(false);
+    setPhase(u"Countdown"_s);
+    if (m_demoMode)
+        setCurrent({});
+
+    m_countdownEnd = t + double(kCountdownSeconds);
+    m_sessionStart = m_countdownEnd;
+    m_endingSince.clear();
+    m_endingElapsed.clear();
+    m_lastTick = t;
+    m_lastFrameOffer.reset();
+
+    if (usingCurrentMetres) {
+        const MonitorMetrics &metrics = m_bluetooth.metrics();
+        setCurrent(metrics);
+        m_previous = metrics;
+        double largest = 0;
+        for (const Erg &erg : std::as_const(m_participants)) {
+            const auto found = metrics.constFind(erg.id);
+            if (found != metrics.cend())
+                largest = std::max(largest, found->elapsed);
+        }
+        setElapsed(largest);
+        setPhase(u"Rowing"_s);
+        setCountdown(0);
+        setShowGo(false);
+        m_countdownEnd = t;
+        m_sessionStart = t - m_elapsed;
+        const MonitorMetreReadings &readings = m_bluetooth.metreReadings();
+        for (const Erg &erg : std::as_const(m_participants)) {
+            const Metrics m = metrics.value(erg.id);
+            const auto metres = readings.constFind(erg.id);
+            m_totals.insert(erg.id, metres != readings.cend() ? metres->metres : m.distance);
+            m_workSeconds.insert(erg.id, m.elapsed);
+            m_traces.insert(erg.id, {ReplayPoint{m_elapsed, m_totals.value(erg.id)}});
+        }
+    } else {
+        m_raceSounds->countdown(m_countdown);
+    }
+
+    syncBroadcast();
+    startSessionClock();
+}
+
+void SessionStore::pauseWorkout()
+{
+    if (eventReadOnly() || m_phase != u"Rowing"_s)
+        return;
+    setPhase(u"Paused"_s);
+    // The monitors go on counting their own workout: their summaries no longer describe this piece.
+    for (const Erg &erg : std::as_const(m_participants))
+        m_raceOverrideErgs.insert(erg.id);
+    m_lastFrameOffer = m_clock.now();
+    captureBroadcast(false, true);
+}
+
+void SessionStore::resumeWorkout()
+{
+    if (eventReadOnly() || m_phase != u"Paused"_s)
+        return;
+    // What was rowed during the pause is not counted: the next increment starts from here.
+    m_previous = m_bluetooth.metrics();
+    m_lastTick = m_clock.now();
+    setPhase(u"Rowing"_s);
+    m_lastFrameOffer = m_lastTick;
+    captureBroadcast(false, true);
+}

@@ -1,0 +1,178 @@
+// The running rate and split ranges of every boat, the stroke-match scores of the stroke-seat
+// games, and the labels and checks built on them.
+
+#include "session/sessionstore.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Working, and not in a rest interval.
+bool isRowing(const Metrics &reading)
+{
+    const bool working = reading.workoutState == 1 || reading.workoutState == 4 || reading.workoutState == 5;
+    return working && reading.intervalType != 2;
+}
+
+} // namespace
+
+void SessionStore::sampleLiveStats(double now, double duration)
+{
+    bool changed = false;
+    const MonitorTexts &connection = m_bluetooth.connection();
+    for (const Erg &erg : std::as_const(m_participants)) {
+        if (m_finishes.contains(erg.id))
+            continue;
+        const auto found = m_current.constFind(erg.id);
+        if (found == m_current.cend() || !isRowing(*found))
+            continue;
+        if (!m_activeDemo) {
+            const auto link = connection.constFind(erg.id);
+            if (link == connection.cend() || *link != BluetoothStore::kConnected || !found->updatedAt)
+                continue;
+            const double age = now - *found->updatedAt;
+            if (!(age >= 0 && age < kFreshSeconds))
+                continue;
+        }
+        BoatLiveStats &stats = m_liveStats[erg.id];
+        const BoatLiveStats before = stats;
+        stats.rate.add(double(found->strokeRate), duration);
+        stats.split.add(found->pace, duration);
+        changed = changed || stats != before;
+    }
+
+    for (const PaceErg &boat : std::as_const(m_activePaceErgs)) {
+        const double metres = boat.metres(m_elapsed, m_activeWorkout);
+        const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_activeWorkout);
+        const double moved = metres - earlier;
+        if (!(duration > 0) || !(moved > 0))
+            continue;
+        BoatLiveStats &stats = m_liveStats[boat.id];
+        const BoatLiveStats before = stats;
+        stats.split.add(500.0 * duration / moved, duration);
+        if (boat.strokeRate)
+            stats.rate.add(double(*boat.strokeRate), duration);
+        changed = changed || stats != before;
+    }
+
+    if (changed)
+        Q_EMIT liveStatsChanged();
+}
+
+std::optional<int> SessionStore::currentRate(const QUuid &id, double now, double duration) const
+{
+    for (const PaceErg &boat : m_activePaceErgs) {
+        if (boat.id != id)
+            continue;
+        const double metres = boat.metres(m_elapsed, m_activeWorkout);
+        const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_activeWorkout);
+        if (!(metres > earlier) || !boat.strokeRate)
+            return std::nullopt;
+        return int(*boat.strokeRate);
+    }
+    for (const Erg &erg : m_participants) {
+        if (erg.id != id)
+            continue;
+        if (m_finishes.contains(id))
+            return std::nullopt;
+        const auto found = m_current.constFind(id);
+        if (found == m_current.cend() || !isRowing(*found))
+            return std::nullopt;
+        if (!m_activeDemo) {
+            if (m_bluetooth.connection().value(id) != BluetoothStore::kConnected || !found->updatedAt)
+                return std::nullopt;
+            const double age = now - *found->updatedAt;
+            if (!(age >= 0 && age < kFreshSeconds))
+                return std::nullopt;
+        }
+        return found->strokeRate;
+    }
+    return std::nullopt;
+}
+
+void SessionStore::sampleConsistency(double now, double duration)
+{
+    if (m_activeWorkout.resolvedSpecialMode() == SpecialMode::none)
+        return;
+    bool changed = false;
+    for (const Erg &erg : std::as_const(m_participants)) {
+        const std::optional<QUuid> seat = m_activeWorkout.strokeSeat(erg);
+        if (!seat || *seat == erg.id)
+            continue; // the stroke seat itself is not scored
+        const std::optional<int> target = currentRate(*seat, now, duration);
+        if (!target || *target <= 0)
+            continue;
+        const std::optional<int> own = currentRate(erg.id, now, duration);
+        if (!own)
+            continue;
+        ConsistencyScore &score = m_consistency[erg.id];
+        const ConsistencyScore before = score;
+        score.record(*own, *target, duration);
+        changed = changed || score != before;
+    }
+    if (changed)
+        Q_EMIT consistencyChanged();
+}
+
+QString SessionStore::consistencyLabel(const Erg &erg) const
+{
+    const bool running = isActive() || m_phase == u"Paused"_s;
+    const Workout workout = running ? m_activeWorkout : configuredWorkout();
+    if (workout.strokeSeat(erg) == erg.id)
+        return u"Stroke seat"_s;
+    const auto score = m_consistency.constFind(erg.id);
+    const bool scored = score != m_consistency.cend() && score->seconds != 0;
+    if (isActive() && !scored)
+        return u"Waiting for stroke match"_s;
+    return consistencyText(score != m_consistency.cend() ? score->percent() : std::nullopt);
+}
+
+std::optional<double> SessionStore::teamConsistency(const QUuid &teamID) const
+{
+    QList<double> percentages;
+    for (const Erg &erg : entries()) {
+        if (erg.teamID != teamID)
+            continue;
+        const auto score = m_consistency.constFind(erg.id);
+        if (score == m_consistency.cend() || !(score->seconds > 0))
+            continue;
+        if (const auto percent = score->percent())
+            percentages.append(*percent);
+    }
+    if (percentages.isEmpty())
+        return std::nullopt;
+    double sum = 0;
+    for (double p : std::as_const(percentages))
+        sum += p;
+    return sum / double(percentages.size());
+}
+
+bool SessionStore::strokeSeatSetupValid() const
+{
+    const SpecialMode mode = m_workout.resolvedSpecialMode();
+    if (mode == SpecialMode::none)
+        return true;
+    const QList<Erg> chosen = chosenErgs();
+    if (chosen.isEmpty())
+        return false;
+    const Workout configured = configuredWorkout();
+    for (const Erg &erg : chosen) {
+        const std::optional<QUuid> seat = configured.strokeSeat(erg);
+        if (!seat)
+            return false;
+        const auto leader = std::find_if(chosen.cbegin(), chosen.cend(), [&](const Erg &e) { return e.id == *seat; });
+        if (leader != chosen.cend()) {
+            if (mode == SpecialMode::teamStrokeSeat && leader->teamID != erg.teamID)
+                return false;
+            continue;
+        }
+        const bool paceLeader = std::any_of(m_saved.paceErgs.cbegin(), m_saved.paceErgs.cend(), [&](const PaceErg &p) {
+            return p.id == *seat && p.enabled && p.strokeRate && *p.strokeRate > 0;
+        });
+        if (!paceLeader)
+            return false;
+    }
+    return true;
+}

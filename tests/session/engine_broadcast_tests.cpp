@@ -1,0 +1,108 @@
+#include "enginetesting.h"
+
+// The broadcast publishes to an event but is not connected, so every packet it is given stays
+// in its queue, the race's frames replacing each other under the race's id.
+class EngineBroadcastTest : public EngineTest
+{
+protected:
+    EngineBroadcastTest() { writeBroadcastState(enabledBroadcast()); }
+
+    [[nodiscard]] const OarfestPacket *raceFrame() const
+    {
+        for (const OarfestPacket &packet : store->broadcast().pending()) {
+            if (packet.raceId != u"setup"_s)
+                return &packet;
+        }
+        return nullptr;
+    }
+    [[nodiscard]] const OarfestPacket *setupPacket() const
+    {
+        for (const OarfestPacket &packet : store->broadcast().pending()) {
+            if (packet.raceId == u"setup"_s)
+                return &packet;
+        }
+        return nullptr;
+    }
+    // Ticks without letting the broadcast's own 2 s clock fire.
+    void tickAt(double at)
+    {
+        clock.set(at);
+        store->tick(at);
+    }
+};
+
+TEST_F(EngineBroadcastTest, RowingSendsAFrameASecondAndForcedAndFinalFramesAtOnce)
+{
+    open(demoSetup(2, Workout{.name = u"Heat"_s, .amount = 2000}));
+    const double t = clock.now();
+    store->start(t, false);
+    const OarfestPacket *frame = raceFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->phase, u"countdown"_s);
+    for (int k = 1; k <= 30; ++k)
+        tickAt(t + 0.1 * k);
+    ASSERT_EQ(store->phase(), u"Rowing"_s);
+
+    QList<double> sentAt;
+    std::int64_t sequence = raceFrame()->sequence;
+    for (int k = 31; k <= 80; ++k) {
+        tickAt(t + 0.1 * k);
+        if (raceFrame()->sequence != sequence) {
+            sequence = raceFrame()->sequence;
+            sentAt.append(t + 0.1 * k);
+            EXPECT_EQ(raceFrame()->phase, u"rowing"_s);
+        }
+    }
+    ASSERT_GE(sentAt.size(), 4);
+    EXPECT_LE(sentAt.size(), 5);
+    for (qsizetype i = 1; i < sentAt.size(); ++i)
+        EXPECT_GE(sentAt.at(i) - sentAt.at(i - 1), 1.0 - 1e-6);
+
+    clock.set(t + 8.05);
+    store->pauseWorkout();
+    EXPECT_EQ(raceFrame()->sequence, sequence + 1);
+    EXPECT_EQ(raceFrame()->phase, u"paused"_s);
+    clock.set(t + 8.1);
+    store->resumeWorkout();
+    EXPECT_EQ(raceFrame()->sequence, sequence + 2);
+    EXPECT_EQ(raceFrame()->phase, u"rowing"_s);
+
+    clock.set(t + 8.15);
+    store->finish();
+    ASSERT_TRUE(raceFrame());
+    EXPECT_EQ(raceFrame()->sequence, sequence + 3);
+    EXPECT_EQ(raceFrame()->phase, u"finished"_s);
+    EXPECT_EQ(raceFrame()->boats.size(), 2);
+    EXPECT_EQ(store->latest()->liveEventID, u"evt-42"_s);
+    EXPECT_EQ(store->latest()->liveServer, u"https://live.example.org"_s);
+}
+
+// A stop during the countdown is not a finished race: the service keeps the countdown frame it
+// had and is shown the setup at rest again.
+TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
+{
+    open(demoSetup(2, Workout{.name = u"Heat"_s, .amount = 2000}));
+    const double t = clock.now();
+    store->start(t, false);
+    tickAt(t + 1.05);
+    ASSERT_EQ(store->countdown(), 2);
+    const std::int64_t sequence = raceFrame()->sequence;
+    store->finish();
+
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_FALSE(store->latest());
+    EXPECT_TRUE(store->saved().history.isEmpty());
+    EXPECT_TRUE(SessionStoreTesting(*store).participantList().isEmpty());
+    EXPECT_TRUE(store->scratchedEntries().isEmpty());
+    EXPECT_FALSE(cues->contains(RaceSoundCue::finish));
+    EXPECT_FALSE(SessionStoreTesting(*store).clockRunning());
+
+    for (const OarfestPacket &packet : store->broadcast().pending())
+        EXPECT_NE(packet.phase, u"finished"_s);
+    EXPECT_EQ(raceFrame()->sequence, sequence);
+    const OarfestPacket *setup = setupPacket();
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->phase, u"idle"_s);
+    EXPECT_GT(setup->sequence, sequence);
+    EXPECT_EQ(readState().history.size(), 0);
+}

@@ -1,0 +1,145 @@
+#include "enginetesting.h"
+
+class StartTest : public EngineTest
+{
+};
+
+TEST_F(StartTest, RefusalsLeaveEverythingButTheErrorAlone)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SavedState &)> edit;
+        bool usingCurrentMetres;
+        QString error;
+    };
+    const Case cases[] = {
+        {"read-only event that is also unbound",
+         [](SavedState &s) {
+             s.sessionKind = SessionKind::event;
+             s.eventReadOnly = true;
+         },
+         false, u"This event is read-only. Open Results or create a new event."_s},
+        {"event without a live connection", [](SavedState &s) { s.sessionKind = SessionKind::event; }, false,
+         u"Connect this event to Keelwise Live first."_s},
+        {"current metres without a chosen erg", [](SavedState &s) { s.ergs.clear(); }, true,
+         u"Connect an assigned erg before starting from its current metres."_s},
+        {"real ergs that are not loaded",
+         [](SavedState &s) {
+             s.demoMode = false;
+             s.ergs = {samples::erg(1)};
+             s.ergs[0].isPlaceholder = false;
+         },
+         false, u"Connect all selected ergs, send the workout, and wait for their ready state."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedState state = demoSetup(2, Workout{.amount = 2000});
+        c.edit(state);
+        open(state);
+        store->start(std::nullopt, c.usingCurrentMetres);
+        EXPECT_EQ(store->errorText(), c.error);
+        EXPECT_EQ(store->phase(), u"Ready"_s);
+        EXPECT_FALSE(SessionStoreTesting(*store).clockRunning());
+        EXPECT_TRUE(cues->isEmpty());
+        store.reset();
+    }
+}
+
+TEST_F(StartTest, CheckedStartNeedsAPassedReadyCheck)
+{
+    open(demoSetup(2, Workout{.amount = 2000}));
+    store->startCheckedRace();
+    EXPECT_EQ(store->errorText(), u"Race is not ready. Check each erg's workout and live metre signal."_s);
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+}
+
+TEST_F(StartTest, StaleMonitorsAreNamedInChosenOrder)
+{
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    state.demoMode = false;
+    for (const QString &name : {u"A"_s, u"B"_s, u"C"_s}) {
+        SimulatedPM5 &monitor = connectedMonitor(u"PM5 "_s + name);
+        state.ergs.append(ergFor(monitor, name));
+    }
+    open(state);
+    clock.advance(3.0); // no metre reading at all, or one exactly 3.0 s old, is stale
+    store->start(std::nullopt, true);
+    EXPECT_EQ(store->errorText(), u"Waiting for current metre data from: A, B, C"_s);
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+}
+
+TEST_F(StartTest, CurrentMetresStartContinuesFromTheMonitors)
+{
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    state.demoMode = false;
+    SimulatedPM5 &a = connectedMonitor(u"PM5 A"_s);
+    SimulatedPM5 &b = connectedMonitor(u"PM5 B"_s);
+    a.distance = 350;
+    a.elapsed = 80;
+    b.distance = 420;
+    b.elapsed = 95;
+    report(a);
+    report(b);
+    state.ergs = {ergFor(a, u"A"_s), ergFor(b, u"B"_s)};
+    open(state);
+    const double t = clock.now();
+    store->start(t, true);
+    ASSERT_EQ(store->errorText(), QString());
+    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->countdown(), 0);
+    EXPECT_FALSE(store->showGo());
+    EXPECT_DOUBLE_EQ(store->elapsed(), 95);
+    EXPECT_DOUBLE_EQ(SessionStoreTesting(*store).sessionStart(), t - 95);
+    SessionStoreTesting s(*store);
+    EXPECT_DOUBLE_EQ(s.total(a.id), 350);
+    EXPECT_DOUBLE_EQ(s.workSeconds(b.id), 95);
+    EXPECT_EQ(s.trace(b.id), (QList<ReplayPoint>{{95, 420}}));
+    EXPECT_TRUE(cues->isEmpty());
+    EXPECT_TRUE(s.clockRunning());
+}
+
+TEST_F(StartTest, NormalStartFreezesThePieceAndScratchesErgsThatCannotRow)
+{
+    SavedState state = demoSetup(2, Workout{.amount = 1000}, {paceBoat(u"On"_s, 100)});
+    Erg seat = demoErg(3);
+    seat.isPlaceholder = true; // a rower's seat without a monitor
+    state.ergs.append(seat);
+    open(state);
+    const double t = clock.now();
+    store->start(t, false);
+    EXPECT_EQ(store->phase(), u"Countdown"_s);
+    EXPECT_EQ(store->countdown(), 3);
+    EXPECT_EQ(*cues, QList<RaceSoundCue>{RaceSoundCue::countdown});
+    SessionStoreTesting s(*store);
+    EXPECT_EQ(s.participantList().size(), 2);
+    EXPECT_EQ(s.countdownEnd(), t + 3);
+    EXPECT_EQ(s.sessionStart(), t + 3);
+    EXPECT_EQ(s.trace(state.ergs.at(0).id), (QList<ReplayPoint>{{0, 0}}));
+    EXPECT_TRUE(store->scratchedEntries().contains(u"erg:"_s + seat.id.toString(QUuid::WithoutBraces).toUpper()));
+}
+
+TEST_F(StartTest, PauseAndResumeOnlyApplyToTheirPhases)
+{
+    open(demoSetup(1, Workout{.amount = 2000}));
+    store->pauseWorkout();
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+    store->start(std::nullopt, false);
+    store->pauseWorkout(); // counting down
+    EXPECT_EQ(store->phase(), u"Countdown"_s);
+    store->resumeWorkout();
+    EXPECT_EQ(store->phase(), u"Countdown"_s);
+    clock.advance(3.05);
+    ASSERT_EQ(store->phase(), u"Rowing"_s);
+    store->pauseWorkout();
+    EXPECT_EQ(store->phase(), u"Paused"_s);
+    SessionStoreTesting t(*store);
+    t.editSaved([](SavedState &s) { s.eventReadOnly = true; });
+    store->resumeWorkout();
+    EXPECT_EQ(store->phase(), u"Paused"_s);
+    t.editSaved([](SavedState &s) { s.eventReadOnly = false; });
+    store->resumeWorkout();
+    EXPECT_EQ(store->phase(), u"Rowing"_s);
+}

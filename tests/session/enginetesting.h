@@ -1,0 +1,72 @@
+#pragma once
+
+#include "sessiontesting.h"
+
+#include <functional>
+
+// A session store whose race cues are recorded, with helpers that run the session clock on the
+// manual clock until a condition holds.
+class EngineTest : public SessionTest
+{
+protected:
+    std::unique_ptr<SessionStore> store;
+    std::shared_ptr<QList<RaceSoundCue>> cues = std::make_shared<QList<RaceSoundCue>>();
+
+    void TearDown() override { store.reset(); }
+
+    void open(const SavedState &state)
+    {
+        writeState(state);
+        SessionStore::Collaborators c = collaborators();
+        c.raceSounds = std::make_unique<RaceSounds>(
+            preferences, [cues = cues](RaceSoundCue cue, RaceSoundProfile, float) { cues->append(cue); },
+            std::make_unique<FakeSoundOutput>(), clock);
+        store = std::make_unique<SessionStore>(*bluetooth, clock, std::nullopt, false, std::move(c));
+    }
+
+    // Demo ergs 1…n, all selected, in a local event rowing `workout`.
+    static SavedState demoSetup(int ergs, const Workout &workout, QList<PaceErg> paceBoats = {})
+    {
+        SavedState state;
+        state.sessionKind = SessionKind::localEvent;
+        state.demoMode = true;
+        for (int n = 1; n <= ergs; ++n)
+            state.ergs.append(demoErg(n));
+        state.paceErgs = std::move(paceBoats);
+        state.selectedWorkout = workout;
+        return state;
+    }
+
+    // Lets the session clock run in 0.1 s steps until `done` holds or `limit` seconds passed;
+    // an `each` callback runs after every step.
+    bool runUntil(const std::function<bool()> &done, double limit, const std::function<void()> &each = {})
+    {
+        const double end = clock.now() + limit;
+        while (clock.now() < end) {
+            clock.advance(0.1);
+            if (each)
+                each();
+            if (done())
+                return true;
+        }
+        return done();
+    }
+
+    [[nodiscard]] static const ResultRow *row(const SessionResult &result, const QUuid &id)
+    {
+        for (const ResultRow &r : result.rows) {
+            if (r.id == id)
+                return &r;
+        }
+        return nullptr;
+    }
+};
+
+[[nodiscard]] inline PaceErg paceBoat(const QString &name, double pace, std::optional<std::int64_t> rate = std::nullopt)
+{
+    PaceErg boat;
+    boat.name = name;
+    boat.pace = pace;
+    boat.strokeRate = rate;
+    return boat;
+}
