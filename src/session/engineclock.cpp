@@ -47,13 +47,8 @@ std::optional<double> SessionStore::workoutTimeRemaining() const
 
 void SessionStore::tick(double now)
 {
-    if (m_warmupRunning && m_warmupDeadline) {
-        const double remaining = *m_warmupDeadline - now;
-        setWarmupRemaining(remaining > 0 ? remaining : 0.0);
-        if (m_warmupRemaining == 0)
-            finishWarmup();
+    if (tickWarmup(now))
         return;
-    }
 
     const double dt = now - m_lastTick;
     m_lastTick = now;

@@ -269,13 +269,3 @@ void SessionStore::clearResults()
     setReadinessOverrides({});
     syncBroadcast();
 }
-
-void SessionStore::prepareNextWorkout()
-{
-    // Stand-in until the queue lands: the least a finished group workout needs, counting the
-    // piece; moving on to the next queued workout belongs to the queue.
-    if (sessionKind() != SessionKind::groupWorkout || m_phase != u"Results"_s)
-        return;
-    editSaved([](SavedState &s) { s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1; });
-    save();
-}

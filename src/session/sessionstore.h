@@ -31,6 +31,8 @@
 #include <QString>
 #include <QUuid>
 
+#include <QCoroTask>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -314,6 +316,60 @@ public:
     void start(std::optional<double> now, bool usingCurrentMetres);
     Q_INVOKABLE void pauseWorkout();
     Q_INVOKABLE void resumeWorkout();
+    // Programming monitors: the ready check, the warm-up and late joining (programming.cpp,
+    // programmingjoin.cpp). Each run awaits one monitor at a time; none throws: a monitor's
+    // failure becomes its erg's text in `programming`, a refused run a sentence in `error` or
+    // nothing at all.
+    // ===========================================================================================
+
+    // Loads the current workout into every chosen erg, or only into those of `to`.
+    [[nodiscard]] QCoro::Task<void> sendWorkout(std::optional<ErgIds> to = std::nullopt);
+    [[nodiscard]] QCoro::Task<void> prepareAndStart();
+    // Enters the warm-up stage, prepares every selected monitor and starts the warm-up clock.
+    [[nodiscard]] QCoro::Task<void> sendWarmup();
+    // Loads the running piece into a late erg's monitor and enters the erg into the piece.
+    [[nodiscard]] QCoro::Task<void> joinPiece(Erg erg);
+    Q_INVOKABLE void toggleParticipation(const QUuid &id);
+
+    // ===========================================================================================
+    // Warm-up (warmup.cpp)
+    // ===========================================================================================
+
+    // Whole seconds, at least 1: the warm-up workout's duration limit, else the saved time
+    // limit, else 300.
+    [[nodiscard]] int warmupDuration() const;
+    void beginWarmupTimer(double now);
+    Q_INVOKABLE void pauseWarmup();
+    void resumeWarmup(double now);
+    Q_INVOKABLE void seekWarmup(double position); // seconds from the warm-up's start
+    [[nodiscard]] QCoro::Task<void> playWarmup();
+    // The warm-up's share of a session clock tick; true when it counted the warm-up, and the
+    // tick ends there.
+    bool tickWarmup(double now);
+
+    // ===========================================================================================
+    // Workout queue (queue.cpp)
+    // ===========================================================================================
+
+    static constexpr int kMostQueuedWorkouts = 50; // the current workout and the queue together
+
+    [[nodiscard]] int workoutPosition() const;             // the number of previous workouts
+    [[nodiscard]] QList<Workout> sessionWorkouts() const;  // previous, current, then queued
+    [[nodiscard]] bool warmupSelected() const;             // the warm-up is running or paused
+    // A position in sessionWorkouts(), or -1 for the warm-up.
+    Q_INVOKABLE void selectSessionWorkout(int at);
+    Q_INVOKABLE void previousWorkout();
+    Q_INVOKABLE void nextWorkout();
+    Q_INVOKABLE void restartWorkout();
+    // After a finished piece: counts it and moves the next queued workout into place.
+    void prepareNextWorkout();
+    // Edits of what the caller showed; each applies only while the list still matches.
+    [[nodiscard]] bool replaceQueuedWorkout(int at, const Workout &expected, const Workout &with);
+    void appendWorkouts(const QList<Workout> &workouts);
+    [[nodiscard]] bool moveQueuedWorkout(int from, int to, const QList<Workout> &expected);
+    void removeQueuedWorkout(int at, const QList<Workout> &expected);
+    // The ready check's hand override of one erg with live metres.
+    Q_INVOKABLE void overrideWorkout(const QUuid &id, bool enabled);
 
 Q_SIGNALS:
     void savedChanged();
@@ -421,14 +477,30 @@ private:
     [[nodiscard]] std::optional<int> currentRate(const QUuid &id, double now, double duration) const;
     // An erg's finish from its end state first seen at `endingSince`, on the race clock.
     [[nodiscard]] double endedAt(const QUuid &id, double endingSince) const;
-    // Stand-in until the queue lands: counts the finished group workout and saves.
-    void prepareNextWorkout();
 
     // The race clock (`elapsed`) at the moment a monitor was first seen in an end state: its
     // finish, which must not include the length of a pause.
     QHash<QUuid, double> m_endingElapsed;
     // When the clock last handed an unforced frame to the broadcast, which takes one a second.
     std::optional<double> m_lastFrameOffer;
+    // Programming monitors (programming.cpp, programmingjoin.cpp)
+    // ===========================================================================================
+
+    friend struct ProgrammingTesting; // the programming tests' door to the piece state
+
+    void setProgrammingText(const QUuid &id, const QString &text);
+    // A monitor that reports workout state 0 waits for a workout; one without a reading does not.
+    [[nodiscard]] bool monitorWaits(const QUuid &id) const;
+
+    quint64 m_programmingRun = 0; // tells a ready-check or warm-up run that it was superseded
+    ErgIds m_joining;             // ergs whose join awaits their monitor
+
+    // ===========================================================================================
+    // Workout queue (queue.cpp)
+    // ===========================================================================================
+
+    // Puts a whole sequence in place: `current` takes over the current workout's name.
+    void placeSequence(QList<Workout> previous, Workout current, QList<Workout> queue);
 
     // ===========================================================================================
     // Fixed collaborators

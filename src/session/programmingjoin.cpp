@@ -1,0 +1,93 @@
+// Joining a running piece late, and switching an erg in or out of the session's selection.
+
+#include "session/sessionstore.h"
+
+#include "session/programmingfailure.h"
+#include "session/uuidtext.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool rows(const QList<Erg> &ergs, const QUuid &id)
+{
+    return std::any_of(ergs.cbegin(), ergs.cend(), [&](const Erg &erg) { return erg.id == id; });
+}
+
+} // namespace
+
+QCoro::Task<void> SessionStore::joinPiece(Erg erg)
+{
+    if (m_scratchedEntries.contains(u"erg:"_s + uuidText(erg.id))) {
+        setError(u"This entry was scratched at the start. It can race in the next race."_s);
+        co_return;
+    }
+    if (m_phase != u"Rowing"_s)
+        co_return;
+    // A second join of an erg whose monitor is still being loaded adds nothing.
+    if (rows(m_participants, erg.id) || m_joining.contains(erg.id))
+        co_return;
+
+    if (!erg.isDemo) {
+        // The piece this join belongs to: a later piece starts at another instant.
+        const double piece = m_sessionStart;
+        const Workout workout = m_activeWorkout;
+        const QPointer<SessionStore> self(this);
+        m_joining.insert(erg.id);
+
+        std::exception_ptr failure;
+        try {
+            if (!monitorWaits(erg.id)) {
+                co_await m_bluetooth.resetWorkout(erg.id);
+                if (!self)
+                    co_return;
+            }
+            co_await m_bluetooth.program(workout, erg.id);
+            if (!self)
+                co_return;
+            co_await m_bluetooth.waitUntilReady(erg.id);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return;
+        m_joining.remove(erg.id);
+        if (failure) {
+            setProgrammingText(erg.id, programmingFailureText(failure));
+            co_return;
+        }
+        // A piece that ended or was paused meanwhile takes nobody in; the monitor keeps the piece.
+        if (m_phase != u"Rowing"_s || m_sessionStart != piece || rows(m_participants, erg.id))
+            co_return;
+    }
+
+    if (!rows(m_raceRoster, erg.id))
+        m_raceRoster.append(erg);
+    m_participants.append(erg);
+    m_joinedAt.insert(erg.id, m_elapsed);
+    m_traces.insert(erg.id, {ReplayPoint{0, 0}});
+    // Only what is rowed from now on counts.
+    const auto reading = m_bluetooth.metrics().constFind(erg.id);
+    if (reading != m_bluetooth.metrics().cend())
+        m_previous.insert(erg.id, *reading);
+    else
+        m_previous.remove(erg.id);
+    setProgrammingText(erg.id, u"Acknowledged"_s);
+}
+
+void SessionStore::toggleParticipation(const QUuid &id)
+{
+    if (m_phase == u"Programming"_s)
+        return;
+    ErgIds selection = m_selected;
+    if (!selection.remove(id))
+        selection.insert(id);
+    setSelected(selection);
+    save();
+    syncBroadcast();
+}

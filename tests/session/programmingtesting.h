@@ -1,0 +1,124 @@
+#pragma once
+
+#include "sessiontesting.h"
+
+#include "platform/clock.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <vector>
+
+// The programming tests' door to the piece state that joining, the warm-up and the queue touch.
+struct ProgrammingTesting
+{
+    explicit ProgrammingTesting(SessionStore &store) : s(store) {}
+    SessionStore &s;
+
+    [[nodiscard]] const QList<Erg> &participants() const { return s.m_participants; }
+    [[nodiscard]] const QList<Erg> &raceRoster() const { return s.m_raceRoster; }
+    [[nodiscard]] const QHash<QUuid, double> &joinedAt() const { return s.m_joinedAt; }
+    [[nodiscard]] const QHash<QUuid, QList<ReplayPoint>> &traces() const { return s.m_traces; }
+    [[nodiscard]] const QHash<QUuid, Metrics> &previous() const { return s.m_previous; }
+    [[nodiscard]] const std::optional<Workout> &checkedWorkout() const { return s.m_checkedWorkout; }
+    [[nodiscard]] const ErgIds &checkedSelection() const { return s.m_checkedSelection; }
+    [[nodiscard]] bool clockRuns() const { return s.m_timer && s.m_timer->isActive(); }
+    void sessionStart(double at) { s.m_sessionStart = at; }
+};
+
+// Sessions whose monitors are programmed through the simulated room. The coroutine chains of a
+// run resume from posted events, so time moves in small steps with every event delivered after
+// each step.
+class ProgrammingTest : public SessionTest
+{
+protected:
+    std::unique_ptr<SessionStore> store;
+
+    void TearDown() override
+    {
+        store.reset();
+        drain();
+    }
+
+    // Delivers everything the room and the event loop hold, several rounds deep.
+    void drain()
+    {
+        for (int round = 0; round < 8; ++round) {
+            room.settle();
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    // Moves the clock on by `seconds` in steps of 0.05 s, delivering events after each step.
+    void run(double seconds)
+    {
+        drain();
+        const double end = clock.now() + seconds;
+        while (clock.now() < end - 1e-9) {
+            clock.advance(std::min(0.05, end - clock.now()));
+            drain();
+        }
+    }
+
+    // Runs until `done` holds, for at most `limit` seconds of the manual clock.
+    bool runUntil(const std::function<bool()> &done, double limit = 60)
+    {
+        drain();
+        const double end = clock.now() + limit;
+        while (!done() && clock.now() < end) {
+            clock.advance(0.05);
+            drain();
+        }
+        return done();
+    }
+
+    // Makes the store of a session of this kind whose roster is these ergs, all selected.
+    void open(SessionKind kind, const QList<Erg> &ergs, const std::function<void(SavedState &)> &edit = {})
+    {
+        SavedState state;
+        state.sessionKind = kind;
+        state.ergs = ergs;
+        if (edit)
+            edit(state);
+        writeState(state);
+        store = make();
+    }
+
+    // A connected monitor that has reported its live state once.
+    SimulatedPM5 &reportingMonitor(const QString &name, std::uint8_t workoutState = 1)
+    {
+        SimulatedPM5 &monitor = connectedMonitor(name);
+        monitor.workoutState = workoutState;
+        report(monitor);
+        return monitor;
+    }
+
+    // Every text an erg showed in `programming`, in order, while the store ran.
+    struct TextLog
+    {
+        QHash<QUuid, QStringList> texts;
+        std::vector<QUuid> order; // the ergs in the order of their changes
+    };
+
+    std::shared_ptr<TextLog> recordTexts()
+    {
+        auto log = std::make_shared<TextLog>();
+        auto last = std::make_shared<ErgTexts>(store->programming());
+        QObject::connect(store.get(), &SessionStore::programmingChanged, store.get(), [this, log, last] {
+            const ErgTexts now = store->programming();
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                if (!last->contains(it.key()) || last->value(it.key()) != it.value()) {
+                    log->texts[it.key()].append(it.value());
+                    log->order.push_back(it.key());
+                }
+            }
+            *last = now;
+        });
+        return log;
+    }
+};
+
+[[nodiscard]] inline Workout titled(const QString &title, std::int64_t metres)
+{
+    return Workout{.workoutTitle = title, .name = title, .amount = metres};
+}

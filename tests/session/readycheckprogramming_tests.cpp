@@ -1,0 +1,315 @@
+#include "programmingtesting.h"
+
+#include "pm5/pmprotocol.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+const QString kSending = u"Sending…"_s;
+const QString kPreparing = u"Preparing monitor…"_s;
+const QString kAcknowledged = u"Acknowledged"_s;
+const QString kUnassigned = u"Erg disconnected or unassigned"_s;
+const QString kRejected = u"PM5 rejected the command or returned an unexpected response."_s;
+const QString kTimedOut = u"PM5 acknowledgement timed out. Check the monitor and resend."_s;
+const QString kDisconnected = u"Monitor disconnected. Reconnect and resend the workout."_s;
+const QString kNotReady = u"Monitor is not ready for programming."_s;
+
+// The frames a monitor took for a workout, as it unframes them.
+std::vector<QByteArray> commandsOf(const Workout &workout)
+{
+    std::vector<QByteArray> out;
+    for (const auto &request : PMProtocol::workoutRequests(workout)) {
+        const auto bytes = PMProtocol::decode(request.data);
+        out.emplace_back(reinterpret_cast<const char *>(bytes->data()), qsizetype(bytes->size()));
+    }
+    return out;
+}
+
+} // namespace
+
+class ReadyCheckProgramming : public ProgrammingTest
+{
+protected:
+    std::vector<SimulatedPM5 *> monitors;
+
+    // A local event whose roster is `count` connected monitors reporting workout state 1.
+    void openRoom(int count, SessionKind kind = SessionKind::localEvent)
+    {
+        QList<Erg> ergs;
+        for (int n = 1; n <= count; ++n) {
+            SimulatedPM5 &monitor = reportingMonitor(u"PM5 %1"_s.arg(n));
+            monitors.push_back(&monitor);
+            ergs.append(ergFor(monitor, u"Erg %1"_s.arg(n)));
+        }
+        open(kind, ergs);
+    }
+};
+
+TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsItsErgsText)
+{
+    openRoom(8);
+    SimulatedPM5 &waiting = *monitors[0];
+    SimulatedPM5 &rejecting = *monitors[2];
+    SimulatedPM5 &late = *monitors[3];
+    SimulatedPM5 &silent = *monitors[4];
+    SimulatedPM5 &dropping = *monitors[6];
+    waiting.workoutState = 0;
+    report(waiting);
+    rejecting.answer = SimulatedPM5::Answer::Reject;
+    late.answerDelay = 2.0;
+    silent.answer = SimulatedPM5::Answer::Silent;
+    dropping.disconnectOnCommand = 1;
+
+    const auto log = recordTexts();
+    QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
+    TaskProbe<void> probe(store->sendWorkout());
+    EXPECT_EQ(store->phase(), u"Programming"_s);
+    EXPECT_EQ(store->preparationStage(), EventStage::readyCheck);
+    EXPECT_TRUE(store->busy());
+
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(phases.count(), 2); // "Programming", then "Ready"
+
+    struct Case
+    {
+        const char *name;
+        SimulatedPM5 *monitor;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        {"already waiting: no reset", &waiting, {kSending, kAcknowledged}},
+        {"ordinary", monitors[1], {kSending, kPreparing, kAcknowledged}},
+        {"rejects", &rejecting, {kSending, kPreparing, kRejected}},
+        {"answers late", &late, {kSending, kPreparing, kAcknowledged}},
+        {"stays silent", &silent, {kSending, kPreparing, kTimedOut}},
+        {"ordinary after a silent one", monitors[5], {kSending, kPreparing, kAcknowledged}},
+        {"drops the link mid-command", &dropping, {kSending, kPreparing, kDisconnected}},
+        {"ordinary after a dropped one", monitors[7], {kSending, kPreparing, kAcknowledged}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(log->texts.value(c.monitor->id), c.texts);
+        EXPECT_EQ(store->programming().value(c.monitor->id), c.texts.last());
+    }
+
+    // One monitor at a time: an erg's texts all come before the next erg's first.
+    std::vector<QUuid> turns;
+    for (const QUuid &id : log->order) {
+        if (turns.empty() || turns.back() != id)
+            turns.push_back(id);
+    }
+    std::vector<QUuid> roster;
+    for (SimulatedPM5 *monitor : monitors)
+        roster.push_back(monitor->id);
+    EXPECT_EQ(turns, roster);
+
+    // The waiting monitor took the workout alone; the others a reset first.
+    const auto workout = commandsOf(store->workout());
+    EXPECT_EQ(waiting.commands, workout);
+    EXPECT_EQ(monitors[1]->commands.size(), workout.size() + 1);
+    EXPECT_EQ(rejecting.commands.size(), 1u); // the reset failed: nothing programmed
+
+    // The check is recorded for the ready-check rules.
+    ProgrammingTesting t(*store);
+    EXPECT_EQ(t.checkedWorkout(), store->configuredWorkout());
+    EXPECT_EQ(t.checkedSelection(), store->selected());
+    EXPECT_TRUE(store->readinessMatchesSetup());
+}
+
+TEST_F(ReadyCheckProgramming, DemoErgsAreReadyWithoutACommand)
+{
+    open(SessionKind::localEvent, {demoErg(1), demoErg(2)}, [](SavedState &s) { s.demoMode = true; });
+    const auto log = recordTexts();
+    TaskProbe<void> probe(store->sendWorkout());
+    EXPECT_TRUE(probe.done()); // nothing to wait for
+    for (const Erg &erg : store->saved().ergs)
+        EXPECT_EQ(log->texts.value(erg.id), (QStringList{kSending, u"Demo ready"_s}));
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+}
+
+TEST_F(ReadyCheckProgramming, RunForSomeErgsKeepsOtherTextsAndMarksTheRestUnassigned)
+{
+    openRoom(3);
+    const QUuid stranger = QUuid::createUuid(); // not a readiness erg: its text stays
+    SessionStoreTesting(*store).programming({{stranger, u"Old text"_s}, {monitors[0]->id, kAcknowledged}});
+
+    TaskProbe<void> probe(store->sendWorkout(ErgIds{monitors[1]->id}));
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+
+    EXPECT_EQ(store->programming().value(stranger), u"Old text"_s);
+    EXPECT_EQ(store->programming().value(monitors[0]->id), kUnassigned);
+    EXPECT_EQ(store->programming().value(monitors[1]->id), kAcknowledged);
+    EXPECT_EQ(store->programming().value(monitors[2]->id), kUnassigned);
+    EXPECT_TRUE(monitors[0]->commands.empty());
+    EXPECT_TRUE(monitors[2]->commands.empty());
+}
+
+TEST_F(ReadyCheckProgramming, FullRunStartsFromEmptyTextsAndMarksUnchosenErgs)
+{
+    openRoom(2);
+    monitors[1]->dropLink(); // selected, but not connected: not chosen
+    room.settle();
+    SessionStoreTesting(*store).programming({{QUuid::createUuid(), u"Old text"_s}});
+
+    TaskProbe<void> probe(store->sendWorkout());
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+    EXPECT_EQ(store->programming(),
+              (ErgTexts{{monitors[0]->id, kAcknowledged}, {monitors[1]->id, kUnassigned}}));
+}
+
+TEST_F(ReadyCheckProgramming, WithNoChosenErgTheRunOnlyMarksUnassignedErgs)
+{
+    openRoom(2);
+    for (SimulatedPM5 *monitor : monitors)
+        monitor->dropLink();
+    room.settle();
+    QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
+    TaskProbe<void> probe(store->sendWorkout());
+    EXPECT_TRUE(probe.done());
+    EXPECT_EQ(phases.count(), 2);
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->programming(),
+              (ErgTexts{{monitors[0]->id, kUnassigned}, {monitors[1]->id, kUnassigned}}));
+}
+
+TEST_F(ReadyCheckProgramming, RefusesSilentlyWhileBusyPausedReadOnlyOrWithAnInvalidWorkout)
+{
+    openRoom(1);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+    };
+    SessionStoreTesting t(*store);
+    const Case cases[] = {
+        {"countdown", [&] { t.phase(u"Countdown"_s); }},
+        {"rowing", [&] { t.phase(u"Rowing"_s); }},
+        {"paused", [&] { t.phase(u"Paused"_s); }},
+        {"programming", [&] { t.phase(u"Programming"_s); }},
+        {"warm-up running", [&] { t.warmup(true, false); }},
+        {"invalid workout", [&] { store->setWorkout(Workout{.amount = 0}); }},
+        {"read-only", [&] { t.editSaved([](SavedState &s) { s.eventReadOnly = true; }); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t.phase(u"Ready"_s);
+        t.warmup(false, false);
+        t.editSaved([](SavedState &s) { s.eventReadOnly = false; });
+        store->setWorkout(Workout{});
+        c.arrange();
+        const QString phase = store->phase();
+        TaskProbe<void> probe(store->sendWorkout());
+        EXPECT_TRUE(probe.done());
+        EXPECT_EQ(store->phase(), phase);
+        EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+        EXPECT_TRUE(store->programming().isEmpty());
+        EXPECT_FALSE(store->error().has_value());
+    }
+    drain();
+    EXPECT_TRUE(monitors[0]->commands.empty());
+}
+
+TEST_F(ReadyCheckProgramming, UnconnectedEventSessionIsToldToConnectFirst)
+{
+    openRoom(1, SessionKind::event);
+    TaskProbe<void> probe(store->sendWorkout());
+    EXPECT_TRUE(probe.done());
+    EXPECT_EQ(store->error(), u"Connect this event to Keelwise Live first."_s);
+    EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_TRUE(store->programming().isEmpty());
+}
+
+TEST_F(ReadyCheckProgramming, RunClearsTheErrorAndTheHandOverrides)
+{
+    openRoom(1);
+    store->setError(u"Earlier trouble."_s);
+    SessionStoreTesting(*store).overrides({monitors[0]->id});
+    TaskProbe<void> probe(store->sendWorkout());
+    EXPECT_FALSE(store->error().has_value());
+    EXPECT_TRUE(store->readinessOverrides().isEmpty());
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+}
+
+TEST_F(ReadyCheckProgramming, GroupWorkoutReopensTheSequenceAndSavesEvenWhenEveryMonitorFails)
+{
+    openRoom(2, SessionKind::groupWorkout);
+    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.workoutSequenceComplete = true; });
+    for (SimulatedPM5 *monitor : monitors)
+        monitor->answer = SimulatedPM5::Answer::Reject;
+
+    TaskProbe<void> probe(store->sendWorkout());
+    EXPECT_EQ(readState().workoutSequenceComplete, false);
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+    for (SimulatedPM5 *monitor : monitors)
+        EXPECT_EQ(store->programming().value(monitor->id), kRejected);
+}
+
+TEST_F(ReadyCheckProgramming, MonitorThatLeavesBeforeItsTurnIsNotReadyForProgramming)
+{
+    openRoom(2);
+    monitors[0]->answerDelay = 1.0;
+    monitors[1]->workoutState = 0; // waiting: it would be programmed without a reset
+    report(*monitors[1]);
+    TaskProbe<void> probe(store->sendWorkout());
+    drain();
+    // While the first monitor is being reset, the second one goes away.
+    monitors[1]->dropLink();
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+    EXPECT_EQ(store->programming().value(monitors[0]->id), kAcknowledged);
+    EXPECT_EQ(store->programming().value(monitors[1]->id), kNotReady);
+    EXPECT_TRUE(monitors[1]->commands.empty());
+}
+
+TEST_F(ReadyCheckProgramming, ProgramsTheWorkoutAsItIsWhenTheMonitorsTurnComes)
+{
+    openRoom(1);
+    monitors[0]->answerDelay = 0.5;
+    TaskProbe<void> probe(store->sendWorkout());
+    drain();
+    // The run reads the workout after the reset, not at its start.
+    store->setWorkout(Workout{.name = u"Sprint"_s, .amount = 500});
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+    const auto expected = commandsOf(Workout{.name = u"Sprint"_s, .amount = 500});
+    ASSERT_EQ(monitors[0]->commands.size(), expected.size() + 1);
+    EXPECT_TRUE(std::equal(expected.cbegin(), expected.cend(), monitors[0]->commands.cbegin() + 1));
+}
+
+TEST_F(ReadyCheckProgramming, RunThatWasSupersededStopsTouchingTheStore)
+{
+    openRoom(2);
+    monitors[0]->answerDelay = 1.0;
+    TaskProbe<void> probe(store->sendWorkout());
+    drain();
+    // Something resets the run state while the first monitor is being reset.
+    SessionStoreTesting t(*store);
+    t.phase(u"Ready"_s);
+    t.programming({});
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+    EXPECT_TRUE(store->programming().isEmpty());
+    EXPECT_TRUE(monitors[1]->commands.empty());
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+}
+
+TEST_F(ReadyCheckProgramming, StoreClosedDuringARunIsLeftAlone)
+{
+    openRoom(2);
+    monitors[0]->answerDelay = 1.0;
+    TaskProbe<void> probe(store->sendWorkout());
+    drain();
+    store.reset();
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }, 10));
+    EXPECT_TRUE(monitors[1]->commands.empty());
+}
+
+TEST_F(ReadyCheckProgramming, PrepareAndStartRunsTheWholeCheckAndStartsNothing)
+{
+    openRoom(1);
+    TaskProbe<void> probe(store->prepareAndStart());
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+    EXPECT_EQ(store->programming().value(monitors[0]->id), kAcknowledged);
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+}

@@ -1,0 +1,360 @@
+#include "programmingtesting.h"
+
+#include <QSignalSpy>
+
+#include <limits>
+
+namespace {
+
+const QString kJustRow = u"Just Row"_s;
+const QString kLoaded = u"Warm-up loaded"_s;
+
+Workout seconds(std::int64_t amount, std::int64_t repetitions = 1, std::int64_t rest = 0,
+                std::optional<std::int64_t> limit = std::nullopt)
+{
+    return Workout{.timeLimitSeconds = limit, .name = u"Warm-up"_s, .unit = WorkUnit::seconds, .amount = amount,
+                   .repetitions = repetitions, .rest = rest};
+}
+
+} // namespace
+
+class WarmupTest : public ProgrammingTest
+{
+protected:
+    SimulatedPM5 *first = nullptr;
+    SimulatedPM5 *second = nullptr;
+    SimulatedPM5 *absent = nullptr; // in the roster, never connected
+
+    void openGroupWorkout(const std::function<void(SavedState &)> &edit = {})
+    {
+        first = &reportingMonitor(u"PM5 1"_s);
+        second = &reportingMonitor(u"PM5 2"_s);
+        absent = &room.addMonitor(u"PM5 3"_s);
+        open(SessionKind::groupWorkout,
+             {ergFor(*first, u"A"_s), ergFor(*second, u"B"_s), ergFor(*absent, u"C"_s)}, edit);
+    }
+
+    // The warm-up as the room sees it after sendWarmup() has prepared the monitors.
+    void startWarmup()
+    {
+        TaskProbe<void> probe(store->sendWarmup());
+        ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+        ASSERT_TRUE(store->warmupRunning());
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Length
+
+TEST_F(WarmupTest, DurationComesFromTheWarmupWorkoutElseTheSavedLimitElseFiveMinutes)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<Workout> workout;
+        std::optional<std::int64_t> limit;
+        int duration;
+    };
+    const Case cases[] = {
+        {"nothing saved", std::nullopt, std::nullopt, 300},
+        {"saved limit", std::nullopt, 420, 420},
+        {"saved limit 0", std::nullopt, 0, 1},
+        {"3 × 60 s with 30 s rest", seconds(60, 3, 30), std::nullopt, 240},
+        {"3 × 60 s capped at 200 s", seconds(60, 3, 30, 200), 500, 200},
+        {"1,000 m with a 400 s limit", Workout{.timeLimitSeconds = 400, .amount = 1000}, std::nullopt, 400},
+        {"1,000 m without a limit, saved limit", Workout{.amount = 1000}, 500, 500},
+        {"1,000 m without any limit", Workout{.amount = 1000}, std::nullopt, 300},
+        {"huge saved limit", std::nullopt, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<int>::max()},
+    };
+    open(SessionKind::groupWorkout, {});
+    SessionStoreTesting t(*store);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t.editSaved([&](SavedState &s) {
+            s.warmupWorkout = c.workout;
+            s.warmupTimeLimitSeconds = c.limit;
+        });
+        EXPECT_EQ(store->warmupDuration(), c.duration);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preparing the monitors
+
+TEST_F(WarmupTest, LoadsTheWarmupWorkoutIntoEveryConnectedMonitorAndStartsTheClock)
+{
+    openGroupWorkout([](SavedState &s) { s.warmupWorkout = seconds(60, 3, 30); });
+    SessionStoreTesting(*store).programming({{first->id, u"Acknowledged"_s}});
+    const auto log = recordTexts();
+    QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
+
+    TaskProbe<void> probe(store->sendWarmup());
+    EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
+    EXPECT_EQ(store->phase(), u"Programming"_s);
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+
+    EXPECT_EQ(phases.count(), 2);
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->programming(),
+              (ErgTexts{{first->id, kLoaded}, {second->id, kLoaded}, {absent->id, u"Disconnected"_s}}));
+    EXPECT_EQ(log->texts.value(first->id), QStringList{kLoaded}); // the old text went with the stage
+    EXPECT_TRUE(absent->commands.empty());
+    EXPECT_GT(first->commands.size(), 1u); // a reset, then the warm-up workout
+
+    EXPECT_TRUE(store->warmupRunning());
+    EXPECT_EQ(store->warmupRemaining(), 240.0);
+    EXPECT_TRUE(ProgrammingTesting(*store).clockRuns());
+}
+
+TEST_F(WarmupTest, WithoutAWarmupWorkoutTheMonitorsAreOnlyResetForJustRow)
+{
+    openGroupWorkout();
+    first->workoutState = 0; // already waiting: reset all the same
+    report(*first);
+    startWarmup();
+    EXPECT_EQ(store->programming().value(first->id), kJustRow);
+    EXPECT_EQ(store->programming().value(second->id), kJustRow);
+    EXPECT_EQ(first->commands.size(), 1u);
+    EXPECT_EQ(second->commands.size(), 1u);
+    EXPECT_EQ(store->warmupRemaining(), 300.0);
+}
+
+TEST_F(WarmupTest, DemoErgsAreReadyWithoutACommand)
+{
+    open(SessionKind::groupWorkout, {demoErg(1)}, [](SavedState &s) { s.demoMode = true; });
+    startWarmup();
+    EXPECT_EQ(store->programming().value(store->saved().ergs.first().id), u"Warm-up ready"_s);
+}
+
+TEST_F(WarmupTest, FailingMonitorsStillEndInAReadyPhaseWithTheClockRunning)
+{
+    openGroupWorkout([](SavedState &s) { s.warmupWorkout = seconds(300); });
+    first->answer = SimulatedPM5::Answer::Silent;
+    second->answer = SimulatedPM5::Answer::Reject;
+    startWarmup();
+    EXPECT_EQ(store->programming().value(first->id), u"PM5 acknowledgement timed out. Check the monitor and resend."_s);
+    EXPECT_EQ(store->programming().value(second->id),
+              u"PM5 rejected the command or returned an unexpected response."_s);
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_TRUE(store->warmupRunning());
+}
+
+TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
+{
+    struct Case
+    {
+        const char *name;
+        SessionKind kind;
+        std::function<void(SessionStoreTesting &)> arrange;
+    };
+    const Case cases[] = {
+        {"event", SessionKind::event, [](SessionStoreTesting &) {}},
+        {"local event", SessionKind::localEvent, [](SessionStoreTesting &) {}},
+        {"paused piece", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.phase(u"Paused"_s); }},
+        {"rowing", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.phase(u"Rowing"_s); }},
+        {"warm-up running", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.warmup(true, false); }},
+        {"read-only", SessionKind::groupWorkout,
+         [](SessionStoreTesting &t) { t.editSaved([](SavedState &s) { s.eventReadOnly = true; }); }},
+    };
+    SimulatedPM5 &monitor = reportingMonitor(u"PM5 1"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.kind, {ergFor(monitor, u"A"_s)});
+        SessionStoreTesting t(*store);
+        c.arrange(t);
+        const QString phase = store->phase();
+        TaskProbe<void> probe(store->sendWarmup());
+        EXPECT_TRUE(probe.done());
+        EXPECT_EQ(store->phase(), phase);
+        EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+        EXPECT_TRUE(store->programming().isEmpty());
+        EXPECT_FALSE(store->error().has_value());
+        EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+    }
+    drain();
+    EXPECT_TRUE(monitor.commands.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Counting, pausing, moving and ending
+
+TEST_F(WarmupTest, CountsDownPausesResumesAndEndsByItself)
+{
+    openGroupWorkout();
+    startWarmup();
+    const double remaining = store->warmupRemaining();
+    EXPECT_EQ(remaining, 300.0);
+
+    run(10.0);
+    EXPECT_NEAR(store->warmupRemaining(), 290.0, 0.11);
+
+    store->pauseWarmup();
+    EXPECT_FALSE(store->warmupRunning());
+    EXPECT_TRUE(store->warmupPaused());
+    EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+    const double held = store->warmupRemaining();
+    run(5.0);
+    EXPECT_EQ(store->warmupRemaining(), held);
+
+    // Partly rowed: playing resumes, nothing is sent to the monitors.
+    const auto commands = first->commands.size();
+    TaskProbe<void> play(store->playWarmup());
+    EXPECT_TRUE(play.done());
+    EXPECT_TRUE(store->warmupRunning());
+    EXPECT_FALSE(store->warmupPaused());
+    run(1.0);
+    EXPECT_NEAR(store->warmupRemaining(), held - 1.0, 0.11);
+    EXPECT_EQ(first->commands.size(), commands);
+
+    // The deadline moved by the pause: it ends `held` seconds after the resume.
+    ASSERT_TRUE(runUntil([&] { return store->warmupCompleted(); }, held));
+    EXPECT_EQ(store->warmupRemaining(), 0.0);
+    EXPECT_FALSE(store->warmupRunning());
+    EXPECT_FALSE(store->warmupPaused());
+    EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+}
+
+TEST_F(WarmupTest, SeekingLeavesTheWarmupPausedAtThePositionOrCompletedAtItsEnd)
+{
+    openGroupWorkout();
+    startWarmup();
+    struct Case
+    {
+        const char *name;
+        double position;
+        double remaining;
+        bool paused;
+        bool completed;
+    };
+    const Case cases[] = {
+        {"90 s in", 90, 210, true, false},
+        {"past the end", 400, 0, false, true},
+        {"before the start", -5, 300, true, false},
+        {"at the end", 300, 0, false, true},
+        {"at the start", 0, 300, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->seekWarmup(c.position);
+        EXPECT_EQ(store->warmupRemaining(), c.remaining);
+        EXPECT_EQ(store->warmupPaused(), c.paused);
+        EXPECT_EQ(store->warmupCompleted(), c.completed);
+        EXPECT_FALSE(store->warmupRunning());
+        EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
+        EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+    }
+    store->seekWarmup(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(store->warmupRemaining(), 300.0);
+}
+
+TEST_F(WarmupTest, SeekingDropsAnEarlierReadyCheck)
+{
+    openGroupWorkout();
+    SessionStoreTesting t(*store);
+    t.preparationStage(EventStage::readyCheck);
+    t.checked(store->configuredWorkout(), store->selected());
+    t.overrides({first->id});
+    store->seekWarmup(30);
+    EXPECT_FALSE(ProgrammingTesting(*store).checkedWorkout().has_value());
+    EXPECT_TRUE(store->readinessOverrides().isEmpty());
+    EXPECT_EQ(store->warmupRemaining(), 270.0);
+}
+
+TEST_F(WarmupTest, SeekingWhileAPieceRunsOrMonitorsAreProgrammedChangesNothing)
+{
+    openGroupWorkout();
+    SessionStoreTesting t(*store);
+    for (const char *phase : {"Countdown", "Rowing", "Paused", "Programming"}) {
+        SCOPED_TRACE(phase);
+        t.phase(QString::fromLatin1(phase));
+        store->seekWarmup(90);
+        EXPECT_EQ(store->warmupRemaining(), 300.0);
+        EXPECT_FALSE(store->warmupPaused());
+        EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+    }
+}
+
+TEST_F(WarmupTest, PlayingAWarmupAtItsStartPreparesTheMonitorsAgain)
+{
+    openGroupWorkout();
+    startWarmup();
+    run(20.0);
+    store->seekWarmup(0);
+    ASSERT_TRUE(store->warmupPaused());
+    const auto commands = first->commands.size();
+    TaskProbe<void> play(store->playWarmup());
+    EXPECT_EQ(store->phase(), u"Programming"_s);
+    ASSERT_TRUE(runUntil([&] { return play.done(); }));
+    EXPECT_GT(first->commands.size(), commands);
+    EXPECT_TRUE(store->warmupRunning());
+    EXPECT_EQ(store->warmupRemaining(), 300.0);
+}
+
+TEST_F(WarmupTest, ResumeNeedsAPausedWarmupWithTimeLeft)
+{
+    openGroupWorkout();
+    store->resumeWarmup(clock.now()); // idle
+    EXPECT_FALSE(store->warmupRunning());
+
+    store->seekWarmup(400); // completed, nothing left
+    SessionStoreTesting(*store).warmup(false, true);
+    store->resumeWarmup(clock.now());
+    EXPECT_FALSE(store->warmupRunning());
+    EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+
+    store->seekWarmup(100);
+    store->resumeWarmup(clock.now());
+    EXPECT_TRUE(store->warmupRunning());
+    EXPECT_TRUE(ProgrammingTesting(*store).clockRuns());
+}
+
+TEST_F(WarmupTest, PauseOnlyActsOnARunningWarmup)
+{
+    openGroupWorkout();
+    QSignalSpy paused(store.get(), &SessionStore::warmupPausedChanged);
+    store->pauseWarmup();
+    EXPECT_EQ(paused.count(), 0);
+    EXPECT_FALSE(store->warmupPaused());
+}
+
+TEST_F(WarmupTest, FinishingEndsARunningWarmupAtOnce)
+{
+    openGroupWorkout();
+    startWarmup();
+    run(3.0);
+    store->finish();
+    EXPECT_TRUE(store->warmupCompleted());
+    EXPECT_FALSE(store->warmupRunning());
+    EXPECT_EQ(store->warmupRemaining(), 0.0);
+    EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+    run(1.0);
+    EXPECT_EQ(store->warmupRemaining(), 0.0);
+}
+
+TEST_F(WarmupTest, TickCountsOnlyARunningWarmup)
+{
+    openGroupWorkout();
+    EXPECT_FALSE(store->tickWarmup(clock.now()));
+    store->beginWarmupTimer(clock.now());
+    ASSERT_TRUE(store->warmupRunning());
+    EXPECT_TRUE(store->tickWarmup(clock.now() + 100));
+    EXPECT_EQ(store->warmupRemaining(), 200.0);
+    // Reaching the deadline ends the warm-up in the same tick.
+    EXPECT_TRUE(store->tickWarmup(clock.now() + 300));
+    EXPECT_EQ(store->warmupRemaining(), 0.0);
+    EXPECT_TRUE(store->warmupCompleted());
+    EXPECT_FALSE(store->tickWarmup(clock.now() + 301));
+}
+
+TEST_F(WarmupTest, BeginRefusesOutsideAGroupWorkoutOrWhileBusy)
+{
+    SimulatedPM5 &monitor = reportingMonitor(u"PM5 1"_s);
+    open(SessionKind::localEvent, {ergFor(monitor, u"A"_s)});
+    store->beginWarmupTimer(clock.now());
+    EXPECT_FALSE(store->warmupRunning());
+
+    open(SessionKind::groupWorkout, {ergFor(monitor, u"A"_s)});
+    SessionStoreTesting(*store).phase(u"Rowing"_s);
+    store->beginWarmupTimer(clock.now());
+    EXPECT_FALSE(store->warmupRunning());
+}

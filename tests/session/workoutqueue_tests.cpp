@@ -1,0 +1,507 @@
+#include "programmingtesting.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+const Workout A = titled(u"A"_s, 500);
+const Workout B = titled(u"B"_s, 600);
+const Workout C = titled(u"C"_s, 700);
+const Workout D = titled(u"D"_s, 800);
+const Workout E = titled(u"E"_s, 900);
+
+// `workout` as it stands in the current place, under the current place's name.
+Workout named(Workout workout, const QString &name)
+{
+    workout.name = name;
+    return workout;
+}
+
+QList<Workout> manyWorkouts(int count, int from = 0)
+{
+    QList<Workout> list;
+    for (int n = 0; n < count; ++n)
+        list.append(titled(u"W%1"_s.arg(from + n), 100 + from + n));
+    return list;
+}
+
+} // namespace
+
+// A group workout in demo mode: previous A, B; current C; queue D, E.
+class WorkoutQueueTest : public ProgrammingTest
+{
+protected:
+    void SetUp() override { openSequence({A, B}, C, {D, E}); }
+
+    void openSequence(const QList<Workout> &previous, const Workout &current, const QList<Workout> &queue,
+                      const std::function<void(SavedState &)> &edit = {})
+    {
+        open(SessionKind::groupWorkout, {demoErg(1), demoErg(2)}, [&](SavedState &s) {
+            s.demoMode = true;
+            s.previousWorkouts = previous;
+            s.selectedWorkout = current;
+            s.workoutQueue = queue;
+            if (edit)
+                edit(s);
+        });
+    }
+
+    [[nodiscard]] QList<Workout> queue() const { return store->saved().workoutQueue.value_or(QList<Workout>{}); }
+    [[nodiscard]] QList<Workout> previous() const
+    {
+        return store->saved().previousWorkouts.value_or(QList<Workout>{});
+    }
+
+    // A demo piece of the current workout that rows with both ergs.
+    void rowPiece()
+    {
+        SessionStoreTesting t(*store);
+        t.activeWorkout(store->configuredWorkout());
+        t.activeDemo(true);
+        t.participants(store->readinessErgs());
+        t.raceRoster(store->readinessErgs());
+        t.phase(u"Rowing"_s);
+    }
+
+    // What the finished piece left on screen.
+    void showResult()
+    {
+        SessionStoreTesting t(*store);
+        t.latest(SessionResult{.workout = store->workout()});
+        t.phase(u"Results"_s);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading the sequence
+
+TEST_F(WorkoutQueueTest, SequenceReadsPreviousCurrentAndQueued)
+{
+    EXPECT_EQ(store->workoutPosition(), 2);
+    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, D, E}));
+    EXPECT_EQ(store->sessionWorkouts(), (QList<Workout>{A, B, C, D, E}));
+    EXPECT_FALSE(store->warmupSelected());
+    SessionStoreTesting(*store).warmup(false, true);
+    EXPECT_TRUE(store->warmupSelected());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Choosing
+
+TEST_F(WorkoutQueueTest, ChoosingAPositionRebuildsTheSequenceUnderTheCurrentName)
+{
+    store->selectSessionWorkout(4);
+    EXPECT_EQ(store->workout(), named(E, u"C"_s));
+    EXPECT_EQ(previous(), (QList<Workout>{A, B, C, D}));
+    EXPECT_TRUE(queue().isEmpty());
+    EXPECT_TRUE(store->warmupCompleted());
+    EXPECT_EQ(store->saved().workoutSequenceComplete, false);
+    // Saved and readable again.
+    EXPECT_EQ(readState().selectedWorkout, named(E, u"C"_s));
+
+    const SavedState before = readState();
+    store->selectSessionWorkout(5);
+    store->selectSessionWorkout(-2);
+    EXPECT_EQ(store->workout(), named(E, u"C"_s));
+    EXPECT_EQ(readState().previousWorkouts, before.previousWorkouts);
+}
+
+TEST_F(WorkoutQueueTest, ChoosingTheWarmupKeepsTheSequenceAndPutsTheWarmupBackToItsStart)
+{
+    store->selectSessionWorkout(-1);
+    EXPECT_EQ(store->workout(), C);
+    EXPECT_EQ(previous(), (QList<Workout>{A, B}));
+    EXPECT_EQ(queue(), (QList<Workout>{D, E}));
+    EXPECT_TRUE(store->warmupPaused());
+    EXPECT_FALSE(store->warmupCompleted());
+    EXPECT_EQ(store->warmupRemaining(), 300.0);
+    EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
+}
+
+TEST_F(WorkoutQueueTest, ChoosingIsRefusedWhileProgrammingInReadOnlyOrOtherSessions)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SessionStoreTesting &)> arrange;
+    };
+    const Case cases[] = {
+        {"programming", [](SessionStoreTesting &t) { t.phase(u"Programming"_s); }},
+        {"read-only", [](SessionStoreTesting &t) { t.editSaved([](SavedState &s) { s.eventReadOnly = true; }); }},
+        {"local event", [](SessionStoreTesting &t) {
+             t.editSaved([](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openSequence({A, B}, C, {D, E});
+        SessionStoreTesting t(*store);
+        c.arrange(t);
+        store->selectSessionWorkout(0);
+        store->previousWorkout();
+        store->nextWorkout();
+        EXPECT_EQ(store->workout(), C);
+        EXPECT_EQ(store->workoutPosition(), 2);
+    }
+}
+
+TEST_F(WorkoutQueueTest, ChoosingWhileRowingFinishesThePieceWithoutAdvancing)
+{
+    rowPiece();
+    const auto history = store->saved().history.size();
+    store->selectSessionWorkout(3);
+    EXPECT_EQ(store->saved().history.size(), history + 1); // the piece's result was kept
+    EXPECT_EQ(store->saved().completedWorkoutCount, 1);
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_FALSE(store->latest().has_value());
+    // The chosen workout is current, not the one after it.
+    EXPECT_EQ(store->workout(), named(D, u"C"_s));
+    EXPECT_EQ(queue(), QList<Workout>{E});
+    EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+}
+
+TEST_F(WorkoutQueueTest, ChoosingInvalidatesTheReadyCheck)
+{
+    SessionStoreTesting t(*store);
+    t.preparationStage(EventStage::readyCheck);
+    t.checked(store->configuredWorkout(), store->selected());
+    t.programming({{store->saved().ergs.first().id, u"Acknowledged"_s}});
+    store->restartWorkout();
+    EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+    EXPECT_FALSE(ProgrammingTesting(*store).checkedWorkout().has_value());
+    EXPECT_TRUE(store->programming().isEmpty());
+    EXPECT_EQ(store->workout(), C);
+}
+
+TEST_F(WorkoutQueueTest, PreviousAndNextWalkThroughTheWarmupAndTheWorkouts)
+{
+    openSequence({}, A, {B, C});
+
+    store->previousWorkout(); // from the first workout: the warm-up
+    EXPECT_TRUE(store->warmupSelected());
+    EXPECT_EQ(store->workout(), A);
+
+    store->restartWorkout(); // the warm-up starts over
+    EXPECT_TRUE(store->warmupPaused());
+    EXPECT_EQ(store->warmupRemaining(), 300.0);
+
+    store->nextWorkout(); // leaves the warm-up for the current workout, not the one after
+    EXPECT_FALSE(store->warmupSelected());
+    EXPECT_TRUE(store->warmupCompleted());
+    EXPECT_EQ(store->workout(), A);
+
+    store->nextWorkout();
+    EXPECT_EQ(store->workout(), named(B, u"A"_s));
+    store->nextWorkout();
+    EXPECT_EQ(store->workout(), named(C, u"A"_s));
+    store->nextWorkout(); // the last one: refused
+    EXPECT_EQ(store->workoutPosition(), 2);
+
+    store->previousWorkout();
+    EXPECT_EQ(store->workout(), named(B, u"A"_s));
+    EXPECT_EQ(store->workoutPosition(), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Advancing after a piece
+
+TEST_F(WorkoutQueueTest, GroupWorkoutOfThreePiecesAdvancesAfterEachAndEndsComplete)
+{
+    openSequence({}, A, {B, C});
+    const QList<Workout> expected[] = {
+        {named(B, u"A"_s), C},
+        {named(C, u"A"_s)},
+        {named(C, u"A"_s)},
+    };
+    int piece = 0;
+    for (const auto &ordered : expected) {
+        SCOPED_TRACE(piece);
+        rowPiece();
+        store->finish(); // advances by default
+        ++piece;
+        EXPECT_EQ(store->saved().completedWorkoutCount, piece);
+        EXPECT_EQ(store->orderedWorkouts(), ordered);
+        EXPECT_EQ(store->phase(), u"Ready"_s);
+        EXPECT_FALSE(store->latest().has_value());
+        EXPECT_EQ(store->saved().history.size(), piece);
+    }
+    EXPECT_EQ(store->saved().workoutSequenceComplete, true);
+    EXPECT_EQ(previous(), (QList<Workout>{A, named(B, u"A"_s)}));
+    EXPECT_EQ(readState().completedWorkoutCount, 3);
+
+    // Appending after the end makes the first new workout current and queues the rest.
+    store->appendWorkouts({D, E});
+    EXPECT_EQ(store->workout(), named(D, u"A"_s));
+    EXPECT_EQ(queue(), QList<Workout>{E});
+    EXPECT_EQ(previous(), (QList<Workout>{A, named(B, u"A"_s), named(C, u"A"_s)}));
+    EXPECT_EQ(store->saved().workoutSequenceComplete, false);
+}
+
+TEST_F(WorkoutQueueTest, PrepareNextWorkoutNeedsAShownResultInAGroupWorkout)
+{
+    store->prepareNextWorkout();
+    EXPECT_EQ(store->workout(), C);
+    EXPECT_FALSE(store->saved().completedWorkoutCount.has_value());
+
+    // Also in a read-only session.
+    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.eventReadOnly = true; });
+    showResult();
+    store->prepareNextWorkout();
+    EXPECT_EQ(store->workout(), named(D, u"C"_s));
+    EXPECT_EQ(store->saved().completedWorkoutCount, 1);
+    EXPECT_EQ(store->saved().workoutSequenceComplete, false);
+}
+
+TEST_F(WorkoutQueueTest, PrepareNextWorkoutWithAnEmptyQueueMarksTheSequenceComplete)
+{
+    openSequence({A}, B, {});
+    showResult();
+    store->prepareNextWorkout();
+    EXPECT_EQ(store->workout(), B);
+    EXPECT_EQ(store->saved().completedWorkoutCount, 1);
+    EXPECT_EQ(store->saved().workoutSequenceComplete, true);
+    EXPECT_FALSE(store->latest().has_value());
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+}
+
+TEST_F(WorkoutQueueTest, FinishWithoutAdvanceCountsThePieceAndKeepsTheQueue)
+{
+    rowPiece();
+    store->finish(false);
+    EXPECT_EQ(store->phase(), u"Results"_s);
+    EXPECT_EQ(store->saved().completedWorkoutCount, 1);
+    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, D, E}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editing the queue
+
+TEST_F(WorkoutQueueTest, ReplacingAQueuedWorkoutWorksWhileRowingButNotTheCurrentOne)
+{
+    rowPiece();
+    const Workout F = titled(u"F"_s, 1000);
+    EXPECT_FALSE(store->replaceQueuedWorkout(0, C, F));
+    EXPECT_TRUE(store->replaceQueuedWorkout(2, E, F));
+    EXPECT_EQ(queue(), (QList<Workout>{D, F}));
+    EXPECT_EQ(readState().workoutQueue, (QList<Workout>{D, F}));
+    EXPECT_EQ(store->phase(), u"Rowing"_s);
+}
+
+TEST_F(WorkoutQueueTest, ReplacingTheCurrentWorkoutKeepsItsNameAndDropsTheReadyCheck)
+{
+    SessionStoreTesting t(*store);
+    t.preparationStage(EventStage::readyCheck);
+    t.editSaved([](SavedState &s) { s.workoutSequenceComplete = true; });
+    const Workout F = titled(u"F"_s, 1000);
+    EXPECT_TRUE(store->replaceQueuedWorkout(0, C, F));
+    EXPECT_EQ(store->workout(), named(F, u"C"_s));
+    EXPECT_EQ(store->saved().workoutSequenceComplete, false);
+    EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+}
+
+TEST_F(WorkoutQueueTest, ReplacingRefusesStaleEntriesInvalidWorkoutsAndBadIndices)
+{
+    const Workout F = titled(u"F"_s, 1000);
+    struct Case
+    {
+        const char *name;
+        int at;
+        Workout expected;
+        Workout with;
+    };
+    const Case cases[] = {
+        {"entry changed since shown", 1, E, F},
+        {"invalid new workout", 1, D, Workout{.amount = 0}},
+        {"index past the end", 3, E, F},
+        {"negative index", -1, C, F},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(store->replaceQueuedWorkout(c.at, c.expected, c.with));
+        EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, D, E}));
+    }
+}
+
+TEST_F(WorkoutQueueTest, AppendingHonoursTheFiftyWorkoutLimit)
+{
+    struct Case
+    {
+        const char *name;
+        int queued; // besides the current workout
+        int appended;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"40 plus 10", 39, 10, true},
+        {"41 plus 10", 40, 10, false},
+        {"49 plus 1", 48, 1, true},
+        {"50 plus 1", 49, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openSequence({}, A, manyWorkouts(c.queued));
+        const QList<Workout> more = manyWorkouts(c.appended, 100);
+        store->appendWorkouts(more);
+        const qsizetype expected = 1 + c.queued + (c.applied ? c.appended : 0);
+        EXPECT_EQ(store->orderedWorkouts().size(), expected);
+        EXPECT_EQ(readState().workoutQueue.value_or(QList<Workout>{}).size(), c.applied ? expected - 1 : c.queued);
+    }
+}
+
+TEST_F(WorkoutQueueTest, AppendingRefusesEmptyListsAndListsWithAnInvalidWorkout)
+{
+    store->appendWorkouts({});
+    store->appendWorkouts({titled(u"F"_s, 1000), Workout{.amount = 0}});
+    EXPECT_EQ(queue(), (QList<Workout>{D, E}));
+    store->appendWorkouts({titled(u"F"_s, 1000)});
+    EXPECT_EQ(queue(), (QList<Workout>{D, E, titled(u"F"_s, 1000)}));
+}
+
+TEST_F(WorkoutQueueTest, AppendingToACompletedSequenceWhileBusyOnlyQueuesAndKeepsEarlierQueuedWorkouts)
+{
+    openSequence({A}, B, {}, [](SavedState &s) { s.workoutSequenceComplete = true; });
+    SessionStoreTesting(*store).warmup(true, false); // busy
+    store->appendWorkouts({C});
+    EXPECT_EQ(store->workout(), B);
+    EXPECT_EQ(queue(), QList<Workout>{C});
+
+    SessionStoreTesting(*store).warmup(false, false);
+    store->appendWorkouts({D, E});
+    EXPECT_EQ(store->workout(), named(C, u"B"_s));
+    EXPECT_EQ(queue(), (QList<Workout>{D, E}));
+    EXPECT_EQ(previous(), (QList<Workout>{A, B}));
+}
+
+TEST_F(WorkoutQueueTest, MovingIntoTheFirstPlaceMakesANewCurrentWorkoutUnderTheOldName)
+{
+    SessionStoreTesting t(*store);
+    t.preparationStage(EventStage::readyCheck);
+    const QList<Workout> shown = store->orderedWorkouts();
+    EXPECT_TRUE(store->moveQueuedWorkout(2, 0, shown));
+    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{named(E, u"C"_s), C, D}));
+    EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+    EXPECT_EQ(previous(), (QList<Workout>{A, B}));
+}
+
+TEST_F(WorkoutQueueTest, MovingWithinTheQueueLeavesTheReadyCheck)
+{
+    SessionStoreTesting t(*store);
+    t.preparationStage(EventStage::readyCheck);
+    EXPECT_TRUE(store->moveQueuedWorkout(2, 1, store->orderedWorkouts()));
+    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, E, D}));
+    EXPECT_EQ(store->preparationStage(), EventStage::readyCheck);
+}
+
+TEST_F(WorkoutQueueTest, MovingRefusesStaleListsEqualOrBadIndicesAndTheCurrentPlaceWhileBusy)
+{
+    const QList<Workout> shown = store->orderedWorkouts();
+    struct Case
+    {
+        const char *name;
+        int from;
+        int to;
+        QList<Workout> expected;
+        bool busy;
+    };
+    const Case cases[] = {
+        {"stale list", 2, 1, {C, E, D}, false},
+        {"equal indices", 1, 1, shown, false},
+        {"index past the end", 1, 3, shown, false},
+        {"negative index", -1, 1, shown, false},
+        {"into the first place while busy", 2, 0, shown, true},
+        {"out of the first place while busy", 0, 2, shown, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionStoreTesting(*store).phase(c.busy ? u"Rowing"_s : u"Ready"_s);
+        EXPECT_FALSE(store->moveQueuedWorkout(c.from, c.to, c.expected));
+        EXPECT_EQ(store->orderedWorkouts(), shown);
+    }
+    // While busy, the queue behind the current workout can still be reordered.
+    EXPECT_TRUE(store->moveQueuedWorkout(1, 2, shown));
+    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, E, D}));
+}
+
+TEST_F(WorkoutQueueTest, RemovingTakesOutQueuedWorkoutsOnlyFromTheListShown)
+{
+    const QList<Workout> shown = store->orderedWorkouts();
+    store->removeQueuedWorkout(0, shown); // the current workout stays
+    store->removeQueuedWorkout(3, shown);
+    store->removeQueuedWorkout(1, {C, E, D}); // stale
+    EXPECT_EQ(store->orderedWorkouts(), shown);
+
+    rowPiece(); // allowed while a piece runs
+    store->removeQueuedWorkout(1, shown);
+    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, E}));
+    EXPECT_EQ(readState().workoutQueue, QList<Workout>{E});
+
+    // The list has changed since it was shown: nothing more goes.
+    store->removeQueuedWorkout(1, shown);
+    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, E}));
+}
+
+TEST_F(WorkoutQueueTest, QueueEditsRefuseInAReadOnlySession)
+{
+    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.eventReadOnly = true; });
+    const QList<Workout> shown = store->orderedWorkouts();
+    EXPECT_FALSE(store->replaceQueuedWorkout(1, D, titled(u"F"_s, 1000)));
+    EXPECT_FALSE(store->moveQueuedWorkout(1, 2, shown));
+    store->removeQueuedWorkout(1, shown);
+    store->appendWorkouts({titled(u"F"_s, 1000)});
+    EXPECT_EQ(store->orderedWorkouts(), shown);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The hand override
+
+class OverrideTest : public ProgrammingTest
+{
+protected:
+    SimulatedPM5 *monitor = nullptr;
+
+    void SetUp() override
+    {
+        monitor = &reportingMonitor(u"PM5 1"_s);
+        open(SessionKind::localEvent, {ergFor(*monitor, u"A"_s)});
+        SessionStoreTesting t(*store);
+        t.preparationStage(EventStage::readyCheck);
+        t.checked(store->configuredWorkout(), store->selected());
+    }
+};
+
+TEST_F(OverrideTest, ErgWithLiveMetresCanBeDeclaredReadyAndUndeclared)
+{
+    store->overrideWorkout(monitor->id, true);
+    EXPECT_EQ(store->readinessOverrides(), ErgIds{monitor->id});
+    store->overrideWorkout(monitor->id, false);
+    EXPECT_TRUE(store->readinessOverrides().isEmpty());
+}
+
+TEST_F(OverrideTest, RefusedOutsideACurrentCheckWhileBusyOrWithoutLiveMetres)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QUuid id;
+    };
+    SessionStoreTesting t(*store);
+    const Case cases[] = {
+        {"not in the ready check", [&] { t.preparationStage(EventStage::warmUp); }, monitor->id},
+        {"stale check", [&] { store->setWorkout(Workout{.amount = 500}); }, monitor->id},
+        {"busy", [&] { t.phase(u"Programming"_s); }, monitor->id},
+        {"no live metres", [&] { clock.advance(3.0); }, monitor->id},
+        {"not a readiness erg", [] {}, QUuid::createUuid()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        report(*monitor);
+        t.phase(u"Ready"_s);
+        store->setWorkout(Workout{});
+        t.preparationStage(EventStage::readyCheck);
+        t.checked(store->configuredWorkout(), store->selected());
+        c.arrange();
+        store->overrideWorkout(c.id, true);
+        EXPECT_TRUE(store->readinessOverrides().isEmpty());
+    }
+}
