@@ -135,13 +135,18 @@ const State &traceHeavyState()
     return state;
 }
 
+// The document as AtomicFile::read hands it over: exactly its bytes, with the few spare bytes
+// after the end that let the reader parse it in place.
 const QByteArray &traceHeavyDocument()
 {
     static const QByteArray bytes = [] {
         auto r = json::encode(traceHeavyState());
         if (!r.ok())
             std::fprintf(stderr, "encoding failed: %s\n", qPrintable(r.error()));
-        return r.take();
+        QByteArray read;
+        read.reserve(r.value().size() + 64);
+        read.append(r.value());
+        return read;
     }();
     return bytes;
 }

@@ -24,10 +24,17 @@ namespace json {
 // once the whole document is known.
 struct Writer::Node
 {
+    struct Member;
     enum class Kind { Scalar, Object, Array } kind = Kind::Scalar;
-    std::string text;                                  // scalar text, already JSON
-    std::vector<std::pair<std::string, Node>> members; // object members (key as written, unescaped)
-    std::vector<Node> items;                           // array items
+    std::string text;             // scalar text, already JSON
+    std::vector<Member> members;  // object members
+    std::vector<Node> items;      // array items
+};
+
+struct Writer::Node::Member
+{
+    std::string key; // as written, unescaped
+    Node value;
 };
 
 struct Writer::Out
@@ -229,9 +236,9 @@ Writer::Node *place(std::vector<Writer::Node *> &stack, Writer::Node *root, std:
         return root;
     Writer::Node *parent = stack.back();
     if (parent->kind == Writer::Node::Kind::Object) {
-        parent->members.emplace_back(std::move(pendingKey), Writer::Node{});
+        parent->members.push_back({std::move(pendingKey), {}});
         pendingKey.clear();
-        return &parent->members.back().second;
+        return &parent->members.back().value;
     }
     parent->items.emplace_back();
     return &parent->items.back();
@@ -406,12 +413,12 @@ void render(Out &out, const Writer::Node &node, int depth)
             out.append(std::string_view("{}"));
             return;
         }
-        std::vector<const std::pair<std::string, Writer::Node> *> sorted;
+        std::vector<const Writer::Node::Member *> sorted;
         sorted.reserve(node.members.size());
         for (const auto &m : node.members)
             sorted.push_back(&m);
         // std::string compares bytes as unsigned: UTF-8 byte order is code-point order.
-        std::stable_sort(sorted.begin(), sorted.end(), [](auto *a, auto *b) { return a->first < b->first; });
+        std::stable_sort(sorted.begin(), sorted.end(), [](auto *a, auto *b) { return a->key < b->key; });
         out.push_back('{');
         bool first = true;
         for (auto *m : sorted) {
@@ -419,9 +426,9 @@ void render(Out &out, const Writer::Node &node, int depth)
                 out.push_back(',');
             first = false;
             newline(out, depth + 1);
-            appendEscaped(out, m->first);
+            appendEscaped(out, m->key);
             out.append(std::string_view(" : "));
-            render(out, m->second, depth + 1);
+            render(out, m->value, depth + 1);
         }
         newline(out, depth);
         out.push_back('}');

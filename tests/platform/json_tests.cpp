@@ -357,6 +357,22 @@ TEST(JsonWriting, SortedPrettyRoundTripsTheSameValue)
     EXPECT_EQ(back.value(), race);
 }
 
+TEST(JsonWriting, LargeDocumentsRoundTrip)
+{
+    // Several MB: the writer's buffer grows many times and maps memory ahead of itself.
+    std::vector<Point> points;
+    for (int i = 0; i < 150'000; ++i)
+        points.push_back({i * 0.01, i * 0.37 + 1e-9 * i});
+    json::Writer w;
+    w.reserve(1000);
+    json::write(w, points);
+    const QByteArray out = w.take();
+    EXPECT_GT(out.size(), 5'000'000);
+    const auto back = json::decode<std::vector<Point>>(out);
+    ASSERT_TRUE(back.ok()) << back.error().toStdString();
+    EXPECT_EQ(back.value(), points);
+}
+
 TEST(JsonWriting, WriterCanBeReusedAfterTake)
 {
     for (auto style : {json::Writer::Style::Compact, json::Writer::Style::SortedPretty}) {
