@@ -4,17 +4,14 @@
 
 #include "live/connectioncode.h"
 
+#include "platform/atomicfile.h"
 #include "platform/httptransport.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QSaveFile>
-#include <QSet>
 
 #include <cmath>
 
@@ -171,32 +168,22 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::connect(QString code, std::
     if (m_state.server != c.server || m_state.eventId != c.eventId) {
         // Keep the state of the event being left in its archive, then take the new event's.
         if (!m_state.eventId.isEmpty()) {
-            const QString archive = archivePath(m_state.server, m_state.eventId);
-            if (!QDir().mkpath(folder()))
-                co_return fail(BroadcastError{u"The folder “"_s + QDir::toNativeSeparators(folder())
-                                              + u"” could not be created."_s});
             const auto encoded = json::encode(m_state);
             if (!encoded)
                 co_return fail(BroadcastError{encoded.error()});
-            QSaveFile out(archive);
-            if (!out.open(QIODevice::WriteOnly) || out.write(encoded.value()) != encoded.value().size()
-                || !out.commit())
-                co_return fail(BroadcastError{out.errorString()});
+            const auto written = AtomicFile::write(archivePath(m_state.server, m_state.eventId), encoded.value());
+            if (!written.ok())
+                co_return fail(BroadcastError{written.error});
         }
 
         BroadcastDiskState next;
         const QString archive = archivePath(c.server, c.eventId);
-        QFile in(archive);
-        if (in.exists()) {
-            std::optional<BroadcastDiskState> restored;
-            if (in.open(QIODevice::ReadOnly)) {
-                auto read = json::decode<BroadcastDiskState>(in.readAll());
-                in.close();
-                if (read)
-                    restored = read.take();
-            }
+        const auto read = AtomicFile::read(archive, kMaxStateFileBytes);
+        if (read.failure != AtomicFile::ReadFailure::Missing) {
+            auto restored = read.ok() ? json::decode<BroadcastDiskState>(read.bytes)
+                                      : json::Result<BroadcastDiskState>::failure(read.error);
             if (restored)
-                next = std::move(*restored);
+                next = restored.take();
             else
                 moveAside(archive); // leaving this event later would overwrite it
         }

@@ -6,13 +6,13 @@
 #include "live/connectioncode.h"
 #include "live/digest.h"
 
+#include "platform/atomicfile.h"
 #include "platform/httptransport.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
 
 #include <QCollator>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
@@ -108,10 +108,10 @@ void OarfestBroadcast::refreshSavedEvents()
     for (const QFileInfo &entry : entries) {
         if (!entry.fileName().startsWith(kArchivePrefix) || entry.suffix() != u"json"_s)
             continue;
-        QFile file(entry.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly))
+        const auto read = AtomicFile::read(entry.absoluteFilePath(), kMaxStateFileBytes);
+        if (!read.ok())
             continue;
-        auto state = json::decode<BroadcastDiskState>(file.readAll());
+        auto state = json::decode<BroadcastDiskState>(read.bytes);
         if (state)
             addSaved(events, state.value());
     }

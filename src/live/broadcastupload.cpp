@@ -324,8 +324,10 @@ QCoro::Task<void> OarfestBroadcast::runHeartbeat(QString key)
         setEventMetres(m_state.eventMetres.value_or(0));
         m_state.eventSettings = settings;
         setEventSettings(settings);
-        m_state.eventName = settings.title;
-        Q_EMIT eventChanged();
+        if (m_state.eventName != settings.title) {
+            m_state.eventName = settings.title;
+            Q_EMIT eventChanged();
+        }
         setConnected(true);
         if (m_configurationConflict)
             setStatus(u"Setup conflict · review Live event"_s);

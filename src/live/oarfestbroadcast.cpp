@@ -2,6 +2,7 @@
 
 #include "live/broadcastnumbers.h"
 
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/keychainsecretstore.h"
@@ -9,11 +10,9 @@
 #include "platform/qthttptransport.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -81,16 +80,11 @@ OarfestBroadcast::~OarfestBroadcast()
 
 void OarfestBroadcast::readStateFile()
 {
-    QFile file(m_file);
-    if (!file.exists())
+    const auto read = AtomicFile::read(m_file, kMaxStateFileBytes);
+    if (read.failure == AtomicFile::ReadFailure::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        moveAside(m_file);
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    auto decoded = json::decode<BroadcastDiskState>(bytes);
+    auto decoded = read.ok() ? json::decode<BroadcastDiskState>(read.bytes)
+                             : json::Result<BroadcastDiskState>::failure(read.error);
     if (!decoded) {
         // Keep what could not be read: the next write would otherwise replace the offline
         // queue, the ledger and the source id for good.
@@ -125,23 +119,14 @@ void OarfestBroadcast::moveAside(const QString &path)
 void OarfestBroadcast::persist()
 {
     setQueued(int(m_state.pending.size()));
-
-    const QString dir = folder();
-    if (!QDir().mkpath(dir)) {
-        setStatus(u"Could not save offline queue: "_s + u"The folder “"_s + QDir::toNativeSeparators(dir)
-                  + u"” could not be created."_s);
-        return;
-    }
     const auto encoded = json::encode(m_state);
     if (!encoded) {
         setStatus(u"Could not save offline queue: "_s + encoded.error());
         return;
     }
-    QSaveFile out(m_file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(encoded.value()) != encoded.value().size() || !out.commit()) {
-        setStatus(u"Could not save offline queue: "_s + out.errorString());
-        return;
-    }
+    // Creates the folder when missing; the old file stays whole until the new one replaces it.
+    if (const auto written = AtomicFile::write(m_file, encoded.value()); !written.ok())
+        setStatus(u"Could not save offline queue: "_s + written.error);
 }
 
 QString OarfestBroadcast::account() const

@@ -10,7 +10,6 @@
 
 #include "model/fundraising.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -30,7 +29,6 @@ class HttpTransport;
 class Preferences;
 class SecretStore;
 class Timer;
-struct HttpReply;
 
 // What a broadcast works with; every absent one is the application's own.
 struct OarfestBroadcastServices
@@ -161,6 +159,8 @@ Q_SIGNALS:
 
 private:
     static constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
+    // Far above the largest state the queue can hold (about 2 MB); a larger file is not ours.
+    static constexpr qint64 kMaxStateFileBytes = 64 * 1024 * 1024;
 
     // Setters that notify only on a change.
     void setStatus(const QString &status);

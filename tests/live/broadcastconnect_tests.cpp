@@ -2,6 +2,7 @@
 
 #include "live/digest.h"
 
+#include <QCoroSignal>
 #include <QDir>
 #include <QJsonObject>
 
@@ -10,6 +11,20 @@ using Endpoint = FakeLiveService::Endpoint;
 using Fault = FakeLiveService::Fault;
 
 namespace {
+
+// Holds key reads until the test opens it.
+class Gate : public QObject
+{
+    Q_OBJECT
+Q_SIGNALS:
+    void opened();
+};
+
+QCoro::Task<std::optional<QString>> gatedRead(Gate *gate, QString key)
+{
+    co_await qCoro(gate, &Gate::opened);
+    co_return key;
+}
 
 class BroadcastConnect : public BroadcastTest
 {
@@ -221,6 +236,9 @@ TEST_F(BroadcastConnect, SwitchingEventsArchivesTheOneLeftAndRestoresItOnReturn)
 
     connect(*b, kOtherEvent, u"other-key"_s);
     EXPECT_TRUE(QFile::exists(archiveOf(kEvent)));
+    QFile archive(archiveOf(kEvent));
+    ASSERT_TRUE(archive.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(archive.readAll().contains(kKey.toUtf8())); // keys live in the secret store only
     EXPECT_EQ(b->eventId(), kOtherEvent);
     EXPECT_NE(b->state().sourceId, first.sourceId);
     EXPECT_EQ(b->state().sequence, 0);
@@ -340,6 +358,27 @@ TEST_F(BroadcastConnect, ReconnectSendsTheDefaultClubWhenNoneIsStored)
     EXPECT_EQ(again->club(), u"LRC"_s);
 }
 
+TEST_F(BroadcastConnect, LateKeyReadOfAnEventLeftMeanwhileIsDropped)
+{
+    {
+        auto first = make();
+        connect(*first);
+    }
+    Gate gate;
+    auto s = services();
+    s.keyReader = [&gate](QString, bool) { return gatedRead(&gate, u"stale-key"_s); };
+    s.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return BroadcastResult<void>(); };
+    OarfestBroadcast b(stateFile(), s);
+    EXPECT_FALSE(b.publisherKey().has_value());
+    settle(); // the read has started and waits at the gate
+
+    const auto result = run(b.connect(code(kOtherEvent, u"other-key"_s)));
+    ASSERT_TRUE(result.ok());
+    Q_EMIT gate.opened();
+    settle();
+    EXPECT_EQ(b.publisherKey(), u"other-key"_s);
+}
+
 TEST_F(BroadcastConnect, PreviewConnectsNothing)
 {
     auto b = make();
@@ -358,3 +397,5 @@ TEST_F(BroadcastConnect, PreviewConnectsNothing)
 }
 
 } // namespace
+
+#include "broadcastconnect_tests.moc"

@@ -289,6 +289,7 @@ TEST_F(BroadcastUpload, RefusalsReachTheStatusLine)
         setup();
         settle();
         EXPECT_EQ(b->status(), c.status);
+        EXPECT_FALSE(b->status().contains(kKey));
         EXPECT_EQ(b->configurationConflict(), c.conflict);
         EXPECT_FALSE(b->connected());
         EXPECT_EQ(b->queued(), 1);
