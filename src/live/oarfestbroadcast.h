@@ -10,7 +10,6 @@
 
 #include "model/fundraising.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -30,7 +29,6 @@ class HttpTransport;
 class Preferences;
 class SecretStore;
 class Timer;
-struct HttpReply;
 
 // What a broadcast works with; every absent one is the application's own.
 struct OarfestBroadcastServices
