@@ -46,9 +46,10 @@ void SessionStore::invalidateWorkout()
 }
 
 // Stand-in until the saved setups land.
-void SessionStore::storePreviousConfiguration()
+void SessionStore::storePreviousConfiguration(const std::optional<QString> &name)
 {
     const auto active = activeConfiguration();
-    const RaceConfiguration previous = configurationSnapshot(active ? active->name : u"Previous setup"_s);
+    const RaceConfiguration previous
+        = configurationSnapshot(name ? *name : active ? active->name : u"Previous setup"_s);
     editSaved([&](SavedState &s) { s.previousConfiguration = previous; });
 }

@@ -350,8 +350,9 @@ public:
     void finish(bool advanceQueue = true);
     // Drops the ready check and the piece state; neither saves nor publishes.
     void invalidateWorkout();
-    // Keeps the current setup as the previous setup, for undo.
-    void storePreviousConfiguration();
+    // Keeps the current setup as the previous setup, for undo: named after the active saved
+    // setup, or "Previous setup", unless a name is given.
+    void storePreviousConfiguration(const std::optional<QString> &name = std::nullopt);
 
 Q_SIGNALS:
     void savedChanged();
