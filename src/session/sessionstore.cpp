@@ -219,12 +219,6 @@ void SessionStore::connectionTextsChanged(const MonitorTexts &texts)
     setProgramming(programming);
 }
 
-void SessionStore::monitorsDiscovered(const MonitorTexts &discovered)
-{
-    // Registering new monitors and following their advertised names is the roster's work.
-    Q_UNUSED(discovered);
-}
-
 // ---------------------------------------------------------------------------------------------
 // Persistence
 

@@ -370,6 +370,100 @@ public:
     void removeQueuedWorkout(int at, const QList<Workout> &expected);
     // The ready check's hand override of one erg with live metres.
     Q_INVOKABLE void overrideWorkout(const QUuid &id, bool enabled);
+    // Roster: ergs, discovery and demo roster (roster.cpp)
+    // ===========================================================================================
+
+    // Discovered monitors that are neither registered nor connected, in ascending order of their
+    // upper-case id text: what the picker of new ergs offers.
+    [[nodiscard]] QList<QUuid> newErgIDs() const;
+    // In a group workout outside demo mode, adds every given monitor that is not yet an erg,
+    // unselected; saves when one was added.
+    void discoverWorkoutErgs(const MonitorTexts &monitors);
+    // Creates the demo crews and ergs the first time demo mode is used; the caller saves.
+    void ensureDemo();
+    // Switches between the real and the demo roster, selecting the whole roster of the new mode
+    // and clearing the ready check. Refused while busy.
+    void setMode(bool demo);
+    // Adds a real erg for a monitor and selects and connects it. Refused while the ready check
+    // programs the monitors, and for an id already in the roster. (`register` is a C++ keyword.)
+    void registerErg(const QUuid &id, const QString &name, const std::optional<QString> &nickname = std::nullopt);
+    // Deletes an erg: it leaves a running piece first and its monitor is disconnected. Refused
+    // while the ready check programs the monitors.
+    void remove(const QUuid &id);
+    // The erg stops at the current race time; the last participant to leave ends the piece.
+    void leavePiece(const QUuid &id);
+    // Puts an erg in a crew, or in none; also while a piece runs.
+    void assignTeam(const QUuid &ergID, const std::optional<QUuid> &teamID);
+    // Sets an erg's nickname; blank text clears it.
+    void nickname(const QUuid &ergID, const QString &name);
+    // Deletes a crew; its ergs become single ergs. Refused while busy.
+    void removeTeam(const QUuid &teamID);
+
+    // ===========================================================================================
+    // Race entries: crews and single ergs (entries.cpp)
+    // ===========================================================================================
+
+    // Typed names are trimmed and cut to this many characters; long names to kMaxLongName.
+    static constexpr qsizetype kMaxEntryName = 80;
+    static constexpr qsizetype kMaxLongName = 8000;
+
+    // Each refuses while busy and otherwise saves and publishes the setup. Removing, combining
+    // and splitting keep the setup they replace as the previous setup.
+    void addRaceTeam(const QString &name);
+    void addIndividual(const QString &name);
+    void removeRaceEntry(const QUuid &id);
+    void combineRaceEntries(const QSet<QUuid> &ids);
+    void splitRaceTeam(const QUuid &id);
+
+    // ===========================================================================================
+    // Device assignment and start summaries (rosterdevices.cpp)
+    // ===========================================================================================
+
+    struct ErgStatusCounts
+    {
+        int expected = 0;  // ergs the race entries should have
+        int connected = 0; // ergs that will row; may exceed expected
+        int receiving = 0; // of those, the ones with live metres
+        int ready = 0;     // never above expected
+
+        friend bool operator==(const ErgStatusCounts &, const ErgStatusCounts &) = default;
+    };
+
+    // Puts a monitor in the place of a placeholder seat: the rower keeps seat, crew and name.
+    void assignDevice(const QUuid &monitorID, const QUuid &seatID);
+    [[nodiscard]] ErgStatusCounts ergStatusCounts() const;
+    // Some erg will row, or some pace boat is enabled.
+    [[nodiscard]] bool hasStartableBoat() const;
+    // The text shown before a start: how the entries stand and what the start will do.
+    [[nodiscard]] QString startConfirmation() const;
+    // Outside demo mode, some erg that will row already has a workout on its monitor.
+    [[nodiscard]] bool needsReplacement() const;
+
+    // ===========================================================================================
+    // Session goals, game settings and fundraising totals (goals.cpp)
+    // ===========================================================================================
+
+    [[nodiscard]] double fundraisingGoal() const;   // metres
+    [[nodiscard]] double fundraisingMetres() const; // metres that count towards the fundraiser now
+    [[nodiscard]] double totalMetres() const;       // metres rowed by the ergs in this piece
+    [[nodiscard]] double fundraisingEarned() const; // money in the fundraiser's currency
+    [[nodiscard]] double metres(const QUuid &ergID) const;
+    // Stores an edited workout as the session's workout. Refused while busy.
+    void updateGameSettings(const Workout &workout);
+    // Makes an erg of the current roster the stroke seat (of its crew, in the team game).
+    void makeStrokeSeat(const Erg &erg);
+
+    // ===========================================================================================
+    // Setup validation messages (validation.cpp)
+    // ===========================================================================================
+
+    // A fundraising pledge above this is not accepted.
+    static constexpr double kMaxPledge = 1'000'000'000.0;
+
+    // Everything still missing or wrong in the setup, as sentences in a fixed order.
+    [[nodiscard]] QList<QString> raceSetupIssues() const;
+    // The same without the problems of assigning and connecting ergs.
+    [[nodiscard]] QList<QString> raceConfigurationIssues() const;
 
 Q_SIGNALS:
     void savedChanged();
@@ -501,6 +595,17 @@ private:
 
     // Puts a whole sequence in place: `current` takes over the current workout's name.
     void placeSequence(QList<Workout> previous, Workout current, QList<Workout> queue);
+    // Setup validation messages (validation.cpp)
+    // ===========================================================================================
+
+    // One message with the check that produced it, so that the shorter list is chosen by the
+    // check and never by matching text that may hold a rower's name.
+    struct SetupIssue
+    {
+        bool configuration = true; // false: a problem of assigning or connecting ergs
+        QString message;
+    };
+    [[nodiscard]] QList<SetupIssue> setupIssues() const;
 
     // ===========================================================================================
     // Fixed collaborators

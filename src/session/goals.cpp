@@ -1,0 +1,105 @@
+// What the session rows towards and how far the room has come: the fundraising goal, the metres
+// and money that count for it, the metres of the piece and of each erg; and the two edits of the
+// workout's game settings.
+
+#include "session/sessionstore.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+double SessionStore::fundraisingGoal() const
+{
+    if (m_saved.fundraising && m_saved.fundraising->goalMetres > 0)
+        return m_saved.fundraising->goalMetres;
+    const auto &settings = m_broadcast->eventSettings();
+    if (m_broadcast->enabled() && settings)
+        return settings->goal;
+    const Workout workout = sessionWorkout();
+    if (workout.unit != WorkUnit::metres)
+        return 0;
+    const auto boats = std::count_if(m_saved.paceErgs.cbegin(), m_saved.paceErgs.cend(),
+                                     [](const PaceErg &p) { return p.enabled; });
+    // Every entry and every pace boat rows the whole piece.
+    return totalGoal() * double(startEntryConnections().size() + boats);
+}
+
+double SessionStore::fundraisingMetres() const
+{
+    if (m_phase == u"Results"_s) {
+        if (!m_latest)
+            return 0;
+        double sum = 0;
+        for (const ResultRow &row : m_latest->rows)
+            sum += row.metres;
+        return sum;
+    }
+    if (isActive() || m_phase == u"Paused"_s) {
+        // Pace boats count towards the fundraiser while the piece runs.
+        double sum = totalMetres();
+        for (const PaceErg &pace : m_activePaceErgs)
+            sum += pace.metres(m_elapsed, m_activeWorkout);
+        return sum;
+    }
+    return 0;
+}
+
+double SessionStore::totalMetres() const
+{
+    double sum = 0;
+    for (const double metres : m_totals)
+        sum += metres;
+    return sum;
+}
+
+double SessionStore::fundraisingEarned() const
+{
+    if (!m_saved.fundraising)
+        return 0;
+    return m_saved.fundraising->earned(fundraisingMetres(), fundraisingGoal());
+}
+
+double SessionStore::metres(const QUuid &ergID) const
+{
+    return m_totals.value(ergID, 0.0);
+}
+
+void SessionStore::updateGameSettings(const Workout &workout)
+{
+    if (busy())
+        return;
+    setWorkout(workout);
+    editSaved([&](SavedState &s) {
+        const auto named = std::find_if(s.workouts.begin(), s.workouts.end(),
+                                        [&](const Workout &w) { return w.name == workout.name; });
+        if (named != s.workouts.end())
+            *named = workout;
+        else
+            s.workouts.append(workout);
+    });
+    invalidateWorkout();
+    save();
+}
+
+void SessionStore::makeStrokeSeat(const Erg &erg)
+{
+    if (busy())
+        return;
+    const QList<Erg> roster = available();
+    if (std::none_of(roster.cbegin(), roster.cend(), [&](const Erg &e) { return e.id == erg.id; }))
+        return;
+
+    // The stroke seat always takes part.
+    ErgIds selected = m_selected;
+    selected.insert(erg.id);
+    setSelected(selected);
+
+    Workout workout = configuredWorkout();
+    if (workout.resolvedSpecialMode() == SpecialMode::teamStrokeSeat) {
+        if (workout.teamStrokeSeats)
+            (*workout.teamStrokeSeats)[teamStrokeSeatKey(erg.teamID)] = erg.id;
+    } else {
+        workout.strokeSeatID = erg.id;
+    }
+    updateGameSettings(workout);
+}

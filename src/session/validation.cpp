@@ -1,0 +1,122 @@
+// What is still missing or wrong in the setup, as sentences that tell the operator what to do.
+// The race setup lists them on its review step; the shorter list, without the problems of
+// assigning and connecting ergs, decides whether the setup itself is acceptable.
+
+#include "session/sessionstore.h"
+
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isPlaceholder(const Erg &erg)
+{
+    return erg.isPlaceholder.value_or(false);
+}
+
+// A donation link goes to rowers' screens: only an https address of a host, with no account
+// name or password in it.
+bool isAcceptableLink(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        return false;
+    // QUrl writes the scheme in lower case; the text must carry it so already.
+    if (!text.startsWith(u"https:"_s) || url.scheme() != u"https"_s)
+        return false;
+    if (url.host().isEmpty())
+        return false;
+    return url.userInfo().isEmpty() && !url.authority().contains(u'@');
+}
+
+} // namespace
+
+QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
+{
+    QList<SetupIssue> issues;
+    // The fixed part of a message is worded for the session before a name is put in, so that
+    // names stay as the operator wrote them.
+    const auto fixed = [&](const QString &message) { issues.append({true, sessionWording(message)}); };
+    const auto named = [&](bool configuration, const QString &name, const QString &message) {
+        issues.append({configuration, name + sessionWording(message)});
+    };
+
+    if (sessionKind() == SessionKind::event && !sessionConnected())
+        fixed(u"Connect this event to Keelwise Live."_s);
+
+    if (m_saved.fundraising) {
+        const double pledged = m_saved.fundraising->pledged;
+        if (!std::isfinite(pledged) || pledged < 0 || pledged > kMaxPledge)
+            fixed(u"Enter a valid fundraising pledge amount."_s);
+        if (pledged > 0 && !(fundraisingGoal() > 0))
+            fixed(u"Enter an event distance goal for fundraising."_s);
+    }
+
+    if (m_saved.donationURL && !m_saved.donationURL->isEmpty() && !isAcceptableLink(*m_saved.donationURL))
+        fixed(u"Use an HTTPS donation link, or leave it blank."_s);
+
+    if (!m_workout.isValid())
+        fixed(u"Enter a valid race distance or duration."_s);
+    if (m_workout.name.trimmed().isEmpty())
+        fixed(u"Enter a race name."_s);
+
+    const QList<Erg> roster = available();
+    for (const Crew &crew : raceTeams()) {
+        if (crew.nameFromLineup.value_or(false)) {
+            if (!crew.lineup.value_or(QStringList{}).contains(crew.leaderName.value_or(QString())))
+                named(true, crew.name, u": choose a bow/cox from the lineup."_s);
+        } else if (crew.name.trimmed().isEmpty()) {
+            fixed(u"Enter a team name or choose a bow/cox name."_s);
+        }
+
+        bool hasErgs = false;
+        bool anyConnected = false;
+        for (const Erg &erg : roster) {
+            if (erg.teamID != crew.id || !m_selected.contains(erg.id) || isPlaceholder(erg))
+                continue;
+            hasErgs = true;
+            anyConnected = anyConnected || isConnected(erg);
+        }
+        if (!hasErgs)
+            named(false, crew.displayName(), u": assign at least one erg."_s);
+        else if (!anyConnected)
+            named(false, crew.displayName(), u": connect an assigned erg."_s);
+    }
+
+    for (const Erg &erg : roster) {
+        if (!m_selected.contains(erg.id) || erg.teamID)
+            continue;
+        if (isPlaceholder(erg))
+            named(false, erg.displayName(), u": assign an erg."_s);
+        else if (!isConnected(erg))
+            named(false, erg.displayName(), u": connect its erg."_s);
+    }
+
+    const bool paceBoat = std::any_of(m_saved.paceErgs.cbegin(), m_saved.paceErgs.cend(),
+                                      [](const PaceErg &p) { return p.enabled; });
+    if (chosenErgs().isEmpty() && !paceBoat)
+        issues.append({false, sessionWording(u"Add a race entry and connect an erg, or enable a pace boat."_s)});
+    return issues;
+}
+
+QList<QString> SessionStore::raceSetupIssues() const
+{
+    QList<QString> messages;
+    for (const SetupIssue &issue : setupIssues())
+        messages.append(issue.message);
+    return messages;
+}
+
+QList<QString> SessionStore::raceConfigurationIssues() const
+{
+    QList<QString> messages;
+    for (const SetupIssue &issue : setupIssues()) {
+        if (issue.configuration)
+            messages.append(issue.message);
+    }
+    return messages;
+}

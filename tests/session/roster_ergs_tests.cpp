@@ -1,0 +1,691 @@
+#include "sessiontesting.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using samples::id;
+
+// The number of the newest packet the broadcast queued: it grows with every setup packet and
+// live frame, though a later one replaces an earlier one of the same race in the queue.
+std::int64_t lastSequence(const SessionStore &store)
+{
+    std::int64_t last = 0;
+    for (const OarfestPacket &packet : store.broadcast().pending())
+        last = std::max(last, packet.sequence);
+    return last;
+}
+
+QList<QUuid> idsOf(const QList<Erg> &ergs)
+{
+    QList<QUuid> ids;
+    for (const Erg &erg : ergs)
+        ids.append(erg.id);
+    return ids;
+}
+
+const Erg *ergWithId(const QList<Erg> &ergs, const QUuid &ergID)
+{
+    for (const Erg &erg : ergs) {
+        if (erg.id == ergID)
+            return &erg;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A session whose roster tests see the Bluetooth side: monitors discovered by a scan, connected
+// or not, and the state file as the last save left it.
+class RosterTest : public SessionTest
+{
+protected:
+    // A monitor the Bluetooth store has seen advertising.
+    SimulatedPM5 &discovered(const QString &name, QUuid monitorID = {})
+    {
+        SimulatedPM5 &monitor = room.addMonitor(name, monitorID);
+        bluetooth->scan();
+        room.settle();
+        room.advertiseAll();
+        room.settle();
+        EXPECT_EQ(bluetooth->discovered().value(monitor.id), name);
+        return monitor;
+    }
+
+    void advertiseAgain()
+    {
+        room.advertiseAll();
+        room.settle();
+    }
+
+    [[nodiscard]] bool stateWritten() const { return QFile::exists(stateFile()); }
+    void forgetStateFile() { QFile::remove(stateFile()); }
+
+    // Every way a session is busy.
+    struct Busy
+    {
+        const char *name;
+        std::function<void(SessionStoreTesting &)> make;
+    };
+    static QList<Busy> busyStates()
+    {
+        return {
+            {"warm-up running", [](SessionStoreTesting &t) { t.warmup(true, false); }},
+            {"warm-up paused", [](SessionStoreTesting &t) { t.warmup(false, true); }},
+            {"counting down", [](SessionStoreTesting &t) { t.phase(u"Countdown"_s); }},
+            {"rowing", [](SessionStoreTesting &t) { t.phase(u"Rowing"_s); }},
+            {"paused", [](SessionStoreTesting &t) { t.phase(u"Paused"_s); }},
+            {"programming", [](SessionStoreTesting &t) { t.phase(u"Programming"_s); }},
+        };
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Monitors waiting to be registered
+
+TEST_F(RosterTest, NewErgIdsLeaveOutRegisteredAndConnectedMonitorsInIdTextOrder)
+{
+    SavedState state;
+    state.sessionKind = SessionKind::event;
+    state.ergs = {Erg{.id = id(4), .name = u"PM5 4"_s}};
+    state.demoMode = false;
+    writeState(state);
+    auto store = make();
+
+    discovered(u"PM5 3"_s, id(3));
+    discovered(u"PM5 1"_s, id(1));
+    discovered(u"PM5 4"_s, id(4)); // registered already
+    SimulatedPM5 &failing = discovered(u"PM5 2"_s, id(2));
+    failing.connectError = u"Peer removed pairing information"_s;
+    bluetooth->connect(failing.id);
+    room.settle();
+    SimulatedPM5 &linked = discovered(u"PM5 5"_s, id(5));
+    bluetooth->connect(linked.id);
+    room.settle();
+
+    ASSERT_EQ(bluetooth->connection().value(linked.id), u"Connected"_s);
+    ASSERT_NE(bluetooth->connection().value(failing.id), u"Connected"_s);
+    ASSERT_FALSE(bluetooth->connection().value(failing.id).isEmpty());
+    EXPECT_EQ(store->newErgIDs(), (QList<QUuid>{id(1), id(2), id(3)}));
+}
+
+TEST_F(RosterTest, NewErgIdsSortByUpperCaseText)
+{
+    // Qt orders these two ids one way, their upper-case text the other.
+    const QUuid low = QUuid::fromString(u"a0000000-0000-4000-8000-000000000000"_s);
+    const QUuid high = QUuid::fromString(u"9fffffff-0000-4000-8000-000000000000"_s);
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    writeState(state);
+    auto store = make();
+    discovered(u"PM5 A"_s, low);
+    discovered(u"PM5 B"_s, high);
+    EXPECT_EQ(store->newErgIDs(), (QList<QUuid>{high, low}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Adopting discovered monitors in a group workout
+
+TEST_F(RosterTest, DiscoveredMonitorsJoinTheRosterOnlyInARealGroupWorkout)
+{
+    struct Case
+    {
+        const char *name;
+        SessionKind kind;
+        bool demo;
+        bool adds;
+    };
+    const Case cases[] = {
+        {"group workout", SessionKind::groupWorkout, false, true},
+        {"group workout in demo mode", SessionKind::groupWorkout, true, false},
+        {"event", SessionKind::event, false, false},
+        {"local event", SessionKind::localEvent, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SavedState state;
+        state.sessionKind = c.kind;
+        state.demoMode = c.demo;
+        state.ergs = {Erg{.id = id(1), .name = u"PM5 1"_s}};
+        state.raceSelection = QList<QUuid>{id(1)};
+        writeState(state);
+        auto store = make();
+        forgetStateFile();
+
+        const MonitorTexts monitors{{id(1), u"PM5 1 renamed"_s}, {id(2), u"PM5 2"_s}, {id(3), u"PM5 3"_s}};
+        store->discoverWorkoutErgs(monitors);
+        if (!c.adds) {
+            EXPECT_EQ(store->saved().ergs.size(), 1);
+            EXPECT_FALSE(stateWritten());
+            continue;
+        }
+        ASSERT_EQ(store->saved().ergs.size(), 3);
+        for (int n : {2, 3}) {
+            const Erg *erg = ergWithId(store->saved().ergs, id(n));
+            ASSERT_TRUE(erg);
+            EXPECT_EQ(*erg, (Erg{.id = id(n), .name = QStringLiteral("PM5 %1").arg(n)}));
+        }
+        EXPECT_EQ(ergWithId(store->saved().ergs, id(1))->name, u"PM5 1"_s); // not renamed here
+        EXPECT_EQ(store->selected(), ErgIds{id(1)});                       // new ergs stay out
+        EXPECT_EQ(readState().ergs, store->saved().ergs);
+
+        forgetStateFile();
+        store->discoverWorkoutErgs(monitors);
+        EXPECT_EQ(store->saved().ergs.size(), 3);
+        EXPECT_FALSE(stateWritten()); // nothing new, nothing saved
+    }
+}
+
+TEST_F(RosterTest, DiscoveryRegistersMonitorsOfAGroupWorkoutAsTheyAppear)
+{
+    SavedState state;
+    state.sessionKind = SessionKind::groupWorkout;
+    state.demoMode = false;
+    writeState(state);
+    auto store = make();
+    SimulatedPM5 &monitor = discovered(u"PM5 430001"_s);
+    ASSERT_EQ(store->saved().ergs.size(), 1);
+    EXPECT_EQ(store->saved().ergs.first().id, monitor.id);
+    EXPECT_EQ(store->saved().ergs.first().name, u"PM5 430001"_s);
+    EXPECT_EQ(readState().ergs, store->saved().ergs);
+}
+
+TEST_F(RosterTest, AdvertisedNamesAreStoredCleanAndShort)
+{
+    SavedState state;
+    state.sessionKind = SessionKind::groupWorkout;
+    state.demoMode = false;
+    writeState(state);
+    auto store = make();
+    const QString longName = u"PM5 "_s + QString(100, u'x');
+    store->discoverWorkoutErgs({{id(1), u"  PM5\u0007 43\u202E0001\n "_s}, {id(2), longName}});
+    EXPECT_EQ(ergWithId(store->saved().ergs, id(1))->name, u"PM5 430001"_s);
+    EXPECT_EQ(ergWithId(store->saved().ergs, id(2))->name, longName.left(64));
+
+    store->registerErg(id(3), u"\tPM5 3\r\n"_s);
+    EXPECT_EQ(ergWithId(store->saved().ergs, id(3))->name, u"PM5 3"_s);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Following the names monitors advertise
+
+TEST_F(RosterTest, AChangedAdvertisedNameRenamesTheErgAndKeepsWhatIsShown)
+{
+    SavedState state;
+    state.sessionKind = SessionKind::event;
+    state.demoMode = false;
+    writeState(state);
+    auto store = make();
+    SimulatedPM5 &plain = discovered(u"PM5 1"_s, id(1));
+    SimulatedPM5 &nicknamed = discovered(u"PM5 2"_s, id(2));
+    store->registerErg(plain.id, u"PM5 1"_s);
+    store->registerErg(nicknamed.id, u"PM5 2"_s, u"Kim"_s);
+    SessionStoreTesting(*store).participants({Erg{.id = plain.id, .name = u"PM5 1"_s}});
+    forgetStateFile();
+
+    plain.localName = u"PM5 1 renamed"_s;
+    nicknamed.localName = u"PM5 2 renamed"_s;
+    advertiseAgain();
+    const Erg *first = ergWithId(store->saved().ergs, plain.id);
+    const Erg *second = ergWithId(store->saved().ergs, nicknamed.id);
+    EXPECT_EQ(first->name, u"PM5 1 renamed"_s);
+    EXPECT_EQ(first->nickname, u"PM5 1"_s);
+    EXPECT_EQ(first->displayName(), u"PM5 1"_s);
+    EXPECT_EQ(second->name, u"PM5 2 renamed"_s);
+    EXPECT_EQ(second->nickname, u"Kim"_s);
+    ASSERT_TRUE(stateWritten());
+    EXPECT_EQ(readState().ergs, store->saved().ergs);
+
+    // The running piece shows the new name too.
+    EXPECT_EQ(store->entries().first().name, u"PM5 1 renamed"_s);
+    EXPECT_EQ(store->entries().first().nickname, u"PM5 1"_s);
+}
+
+TEST_F(RosterTest, AnUnchangedNameSavesNothingAndDemoErgsKeepTheirNames)
+{
+    SavedState state;
+    state.sessionKind = SessionKind::event;
+    state.demoMode = false;
+    state.ergs = {Erg{.id = id(1), .name = u"PM5 1"_s}, Erg{.id = id(2), .name = u"Alex"_s, .isDemo = true}};
+    writeState(state);
+    auto store = make();
+    forgetStateFile();
+    QSignalSpy changes(store.get(), &SessionStore::savedChanged);
+
+    discovered(u"PM5 1"_s, id(1));
+    discovered(u"PM5 2"_s, id(2));
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_FALSE(stateWritten());
+    EXPECT_EQ(store->saved().ergs, state.ergs);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Demo roster and the switch of mode
+
+TEST_F(RosterTest, FirstSwitchToDemoModeCreatesHarborAndTideWithFourSelectedRowers)
+{
+    SavedState state;
+    state.demoMode = false;
+    state.ergs = {samples::erg(1)};
+    writeState(state);
+    auto store = make();
+
+    store->setMode(true);
+    EXPECT_TRUE(store->demoMode());
+    const SavedState &saved = store->saved();
+    ASSERT_EQ(saved.teams.size(), 2);
+    const Crew &harbor = saved.teams.at(0);
+    const Crew &tide = saved.teams.at(1);
+    EXPECT_EQ(harbor, (Crew{.id = harbor.id, .name = u"Harbor"_s, .color = 0, .isDemo = true}));
+    EXPECT_EQ(tide, (Crew{.id = tide.id, .name = u"Tide"_s, .color = 1, .isDemo = true}));
+    EXPECT_NE(harbor.id, tide.id);
+
+    struct Rower
+    {
+        const char *name;
+        QUuid team;
+    };
+    const Rower rowers[] = {{"Alex", harbor.id}, {"Sam", tide.id}, {"Jordan", harbor.id}, {"Casey", tide.id}};
+    ASSERT_EQ(saved.ergs.size(), 5);
+    ErgIds demoIds;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rowers[i].name);
+        const Erg &erg = saved.ergs.at(i + 1);
+        EXPECT_EQ(erg, (Erg{.id = erg.id, .name = QString::fromUtf8(rowers[i].name), .teamID = rowers[i].team,
+                            .isDemo = true}));
+        demoIds.insert(erg.id);
+    }
+    EXPECT_EQ(demoIds.size(), 4);
+    EXPECT_EQ(store->selected(), demoIds);
+    EXPECT_EQ(readState().ergs, saved.ergs);
+    EXPECT_EQ(readState().demoMode, true);
+}
+
+TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSelection)
+{
+    auto store = make();
+    store->setMode(true);
+    const SavedState before = store->saved();
+
+    SessionStoreTesting t(*store);
+    t.preparationStage(EventStage::readyCheck);
+    t.checked(store->workout(), store->selected());
+    t.overrides({before.ergs.first().id});
+    t.programming({{before.ergs.first().id, u"Demo ready"_s}});
+    t.liveStats({{before.ergs.first().id, BoatLiveStats{}}});
+    t.participants(before.ergs);
+    t.phase(u"Results"_s);
+    store->setSelected({});
+
+    store->setMode(true);
+    EXPECT_EQ(store->saved().ergs, before.ergs);
+    EXPECT_EQ(store->saved().teams, before.teams);
+    EXPECT_EQ(store->selected().size(), 4);
+    EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+    EXPECT_FALSE(store->readinessMatchesSetup());
+    EXPECT_TRUE(store->readinessOverrides().isEmpty());
+    EXPECT_TRUE(store->programming().isEmpty());
+    EXPECT_TRUE(store->liveStats().isEmpty());
+    EXPECT_EQ(store->entries().size(), 4); // no frozen participants left
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+}
+
+TEST_F(RosterTest, DemoRosterIsNotCreatedAgainOnceAnyDemoErgExists)
+{
+    SavedState state;
+    state.ergs = {demoErg(1)};
+    writeState(state);
+    auto store = make();
+    store->ensureDemo();
+    EXPECT_EQ(store->saved().ergs, state.ergs);
+    EXPECT_TRUE(store->saved().teams.isEmpty());
+}
+
+TEST_F(RosterTest, SwitchingToRealModeSelectsAndConnectsEveryRealErgButPlaceholders)
+{
+    SimulatedPM5 &a = room.addMonitor(u"PM5 A"_s);
+    SimulatedPM5 &b = room.addMonitor(u"PM5 B"_s);
+    a.retrievable = true;
+    b.retrievable = true;
+    SavedState state;
+    state.demoMode = true;
+    state.ergs = {ergFor(a, u"A"_s), demoErg(2), ergFor(b, u"B"_s),
+                  Erg{.id = id(9), .name = u"Seat"_s, .isPlaceholder = true}};
+    writeState(state);
+    auto store = make();
+    EXPECT_EQ(store->selected(), ErgIds{id(2)});
+
+    store->setMode(false);
+    room.settle();
+    EXPECT_FALSE(store->demoMode());
+    EXPECT_EQ(store->selected(), (ErgIds{a.id, b.id, id(9)}));
+    EXPECT_EQ(bluetooth->connection().value(a.id), u"Connected"_s);
+    EXPECT_EQ(bluetooth->connection().value(b.id), u"Connected"_s);
+    EXPECT_FALSE(bluetooth->connection().contains(id(9)));
+    EXPECT_TRUE(bluetooth->scanning());
+    EXPECT_EQ(readState().demoMode, false);
+}
+
+TEST_F(RosterTest, SwitchingModePublishesTheSetup)
+{
+    writeBroadcastState(enabledBroadcast());
+    auto store = make();
+    const auto before = lastSequence(*store);
+    store->setMode(true);
+    ASSERT_GT(lastSequence(*store), before);
+    EXPECT_EQ(store->broadcast().pending().last().boats.size(), 4);
+}
+
+TEST_F(RosterTest, SwitchingModeIsRefusedWhileBusy)
+{
+    for (const Busy &busy : busyStates()) {
+        SCOPED_TRACE(busy.name);
+        SavedState state;
+        state.demoMode = false;
+        state.ergs = {samples::erg(1)};
+        writeState(state);
+        auto store = make();
+        SessionStoreTesting t(*store);
+        busy.make(t);
+        forgetStateFile();
+        store->setMode(true);
+        EXPECT_FALSE(store->demoMode());
+        EXPECT_EQ(store->saved().ergs, state.ergs);
+        EXPECT_FALSE(stateWritten());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registering and removing ergs
+
+TEST_F(RosterTest, RegisteringAddsASelectedRealErgAndConnectsIt)
+{
+    SimulatedPM5 &monitor = room.addMonitor(u"PM5 7"_s);
+    monitor.retrievable = true;
+    SavedState state;
+    state.demoMode = true; // registration still adds a real erg
+    writeState(state);
+    auto store = make();
+
+    store->registerErg(monitor.id, u"PM5 7"_s, u"  Robin \n"_s);
+    room.settle();
+    const Erg *erg = ergWithId(store->saved().ergs, monitor.id);
+    ASSERT_TRUE(erg);
+    EXPECT_EQ(*erg, (Erg{.id = monitor.id, .name = u"PM5 7"_s, .nickname = u"Robin"_s}));
+    EXPECT_TRUE(store->selected().contains(monitor.id));
+    EXPECT_EQ(bluetooth->connection().value(monitor.id), u"Connected"_s);
+    EXPECT_EQ(readState().ergs, store->saved().ergs);
+}
+
+TEST_F(RosterTest, RegisteringStoresABlankNicknameAsNone)
+{
+    auto store = make();
+    store->registerErg(id(1), u"PM5 1"_s, u" \t "_s);
+    store->registerErg(id(2), u"PM5 2"_s);
+    EXPECT_FALSE(ergWithId(store->saved().ergs, id(1))->nickname);
+    EXPECT_FALSE(ergWithId(store->saved().ergs, id(2))->nickname);
+}
+
+TEST_F(RosterTest, RegisteringAnExistingIdOrWhileProgrammingChangesNothing)
+{
+    SimulatedPM5 &demoTwin = room.addMonitor(u"PM5 9"_s, id(1));
+    demoTwin.retrievable = true;
+    SavedState state;
+    state.ergs = {demoErg(1)};
+    writeState(state);
+    auto store = make();
+    forgetStateFile();
+
+    store->registerErg(id(1), u"PM5 9"_s);
+    room.settle();
+    EXPECT_EQ(store->saved().ergs, state.ergs);
+    EXPECT_FALSE(bluetooth->connection().contains(id(1)));
+
+    SessionStoreTesting(*store).phase(u"Programming"_s);
+    store->registerErg(id(2), u"PM5 2"_s);
+    EXPECT_EQ(store->saved().ergs, state.ergs);
+    EXPECT_FALSE(stateWritten());
+}
+
+TEST_F(RosterTest, RegisteringAndRemovingAreAllowedWhileRowing)
+{
+    SavedState state;
+    state.demoMode = false;
+    state.ergs = {samples::erg(1)};
+    writeState(state);
+    auto store = make();
+    SessionStoreTesting(*store).phase(u"Rowing"_s);
+    store->registerErg(id(2), u"PM5 2"_s);
+    EXPECT_TRUE(ergWithId(store->saved().ergs, id(2)));
+    store->remove(id(1));
+    EXPECT_FALSE(ergWithId(store->saved().ergs, id(1)));
+}
+
+TEST_F(RosterTest, RemovingDisconnectsAndDeletesTheErg)
+{
+    SimulatedPM5 &monitor = connectedMonitor(u"PM5 1"_s);
+    SavedState state;
+    state.demoMode = false;
+    state.ergs = {ergFor(monitor, u"PM5 1"_s), samples::erg(2)};
+    writeState(state);
+    auto store = make();
+    SessionStoreTesting(*store).programming({{monitor.id, u"Acknowledged"_s}, {id(2), u"Sending…"_s}});
+
+    store->remove(monitor.id);
+    room.settle();
+    EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
+    EXPECT_EQ(store->selected(), ErgIds{id(2)});
+    EXPECT_EQ(store->programming(), (ErgTexts{{id(2), u"Sending…"_s}}));
+    EXPECT_NE(bluetooth->connection().value(monitor.id), u"Connected"_s);
+    EXPECT_FALSE(monitor.isLinked());
+    EXPECT_EQ(idsOf(readState().ergs), QList<QUuid>{id(2)});
+}
+
+TEST_F(RosterTest, RemovingWhileProgrammingChangesNothing)
+{
+    SavedState state;
+    state.ergs = {demoErg(1)};
+    writeState(state);
+    auto store = make();
+    SessionStoreTesting(*store).phase(u"Programming"_s);
+    store->remove(id(1));
+    EXPECT_EQ(store->saved().ergs, state.ergs);
+}
+
+TEST_F(RosterTest, RemovingARowingParticipantRecordsItsFinishFirst)
+{
+    SavedState state;
+    state.ergs = {demoErg(1), demoErg(2)};
+    writeState(state);
+    auto store = make();
+    SessionStoreTesting t(*store);
+    t.participants(state.ergs);
+    t.phase(u"Rowing"_s);
+    t.elapsed(42.5);
+
+    store->remove(id(1));
+    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
+    EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{id(1), id(2)})); // still a participant
+
+    t.elapsed(50);
+    store->remove(id(2)); // the last one still rowing: the piece ends before the erg goes
+    EXPECT_EQ(store->phase(), u"Results"_s);
+    EXPECT_TRUE(store->saved().ergs.isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaving a running piece
+
+TEST_F(RosterTest, LeavingRecordsTheFinishAndTheLastToLeaveEndsThePiece)
+{
+    SavedState state;
+    state.ergs = {demoErg(1), demoErg(2), demoErg(3)};
+    writeState(state);
+    auto store = make();
+    SessionStoreTesting t(*store);
+    t.participants({demoErg(1), demoErg(2)});
+    t.finishes({{id(2), 30.0}});
+    t.phase(u"Rowing"_s);
+    t.elapsed(61);
+
+    store->leavePiece(id(3)); // not a participant
+    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    store->leavePiece(id(1));
+    EXPECT_EQ(store->phase(), u"Results"_s);
+}
+
+TEST_F(RosterTest, LeavingDuringTheCountdownEndsItWhenEveryoneHasLeft)
+{
+    SavedState state;
+    state.ergs = {demoErg(1)};
+    writeState(state);
+    auto store = make();
+    SessionStoreTesting t(*store);
+    t.participants({demoErg(1)});
+    t.phase(u"Countdown"_s);
+    store->leavePiece(id(1));
+    EXPECT_EQ(store->phase(), u"Ready"_s);
+}
+
+TEST_F(RosterTest, LeavingOutsideARunningPieceOnlyPublishesALiveFrame)
+{
+    writeBroadcastState(enabledBroadcast());
+    SavedState state;
+    state.ergs = {demoErg(1), demoErg(2)};
+    writeState(state);
+    auto store = make();
+    store->broadcast().beginRace();
+    SessionStoreTesting t(*store);
+    t.activeWorkout(Workout{.name = u"Heat"_s});
+    t.raceRoster(state.ergs);
+    t.participants(state.ergs);
+    t.elapsed(12);
+
+    for (const char *phase : {"Paused", "Results", "Ready"}) {
+        SCOPED_TRACE(phase);
+        t.phase(QString::fromUtf8(phase));
+        const auto before = lastSequence(*store);
+        store->leavePiece(id(1));
+        store->leavePiece(id(2));
+        EXPECT_EQ(lastSequence(*store), before + 2);
+        EXPECT_EQ(store->phase(), QString::fromUtf8(phase));
+        ASSERT_NE(store->broadcast().pending().last().raceId, u"setup"_s);
+        for (const BroadcastBoat &boat : store->broadcast().pending().last().boats)
+            EXPECT_FALSE(boat.finishSeconds) << boat.name.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Crews and nicknames
+
+TEST_F(RosterTest, AssigningACrewSetsItOnTheErgAndTheRunningParticipant)
+{
+    SavedState state;
+    state.teams = {samples::crew(1)};
+    state.ergs = {samples::erg(1), samples::erg(2, id(101))};
+    writeState(state);
+    auto store = make();
+    SessionStoreTesting t(*store);
+    t.participants({samples::erg(1)});
+    t.phase(u"Rowing"_s); // allowed while a piece runs
+
+    store->assignTeam(id(1), id(101));
+    EXPECT_EQ(store->saved().ergs.at(0).teamID, id(101));
+    EXPECT_EQ(store->entries().first().teamID, id(101));
+    EXPECT_EQ(readState().ergs.at(0).teamID, id(101));
+
+    store->assignTeam(id(2), std::nullopt);
+    EXPECT_FALSE(store->saved().ergs.at(1).teamID);
+}
+
+TEST_F(RosterTest, AssigningAnUnknownCrewOrErgChangesNothing)
+{
+    SavedState state;
+    state.teams = {samples::crew(1)};
+    state.ergs = {samples::erg(1)};
+    writeState(state);
+    auto store = make();
+    forgetStateFile();
+    store->assignTeam(id(1), id(102));
+    store->assignTeam(id(9), id(101));
+    EXPECT_EQ(store->saved().ergs, state.ergs);
+    EXPECT_FALSE(stateWritten());
+}
+
+TEST_F(RosterTest, NicknamesAreTrimmedAndBlankMeansNone)
+{
+    SavedState state;
+    state.ergs = {samples::erg(1)};
+    writeState(state);
+    auto store = make();
+    SessionStoreTesting t(*store);
+    t.participants(state.ergs);
+    t.phase(u"Rowing"_s);
+
+    store->nickname(id(1), u"  Robin\n"_s);
+    EXPECT_EQ(store->saved().ergs.first().nickname, u"Robin"_s);
+    EXPECT_EQ(store->entries().first().nickname, u"Robin"_s);
+    EXPECT_EQ(readState().ergs.first().nickname, u"Robin"_s);
+
+    store->nickname(id(1), u"   "_s);
+    EXPECT_FALSE(store->saved().ergs.first().nickname);
+    EXPECT_FALSE(store->entries().first().nickname);
+
+    forgetStateFile();
+    store->nickname(id(9), u"Nobody"_s);
+    EXPECT_FALSE(stateWritten());
+}
+
+TEST_F(RosterTest, RemovingACrewLeavesItsErgsAsSingleErgs)
+{
+    SavedState state;
+    state.teams = {samples::crew(1), samples::crew(2)};
+    state.ergs = {samples::erg(1, id(101)), samples::erg(2, id(102)), samples::erg(3, id(101))};
+    writeState(state);
+    auto store = make();
+
+    store->removeTeam(id(101));
+    ASSERT_EQ(store->saved().teams.size(), 1);
+    EXPECT_EQ(store->saved().teams.first().id, id(102));
+    EXPECT_EQ(idsOf(store->saved().ergs), (QList<QUuid>{id(1), id(2), id(3)}));
+    EXPECT_FALSE(store->saved().ergs.at(0).teamID);
+    EXPECT_EQ(store->saved().ergs.at(1).teamID, id(102));
+    EXPECT_FALSE(store->saved().ergs.at(2).teamID);
+    EXPECT_EQ(readState().teams, store->saved().teams);
+}
+
+TEST_F(RosterTest, RemovingACrewIsRefusedWhileBusy)
+{
+    for (const Busy &busy : busyStates()) {
+        SCOPED_TRACE(busy.name);
+        SavedState state;
+        state.teams = {samples::crew(1)};
+        state.ergs = {samples::erg(1, id(101))};
+        writeState(state);
+        auto store = make();
+        SessionStoreTesting t(*store);
+        busy.make(t);
+        store->removeTeam(id(101));
+        EXPECT_EQ(store->saved().teams, state.teams);
+        EXPECT_EQ(store->saved().ergs, state.ergs);
+    }
+}
+
+TEST_F(RosterTest, NicknameAndCrewEditsAreNeverRefusedWhileBusy)
+{
+    for (const Busy &busy : busyStates()) {
+        SCOPED_TRACE(busy.name);
+        SavedState state;
+        state.teams = {samples::crew(1)};
+        state.ergs = {samples::erg(1)};
+        writeState(state);
+        auto store = make();
+        SessionStoreTesting t(*store);
+        busy.make(t);
+        store->assignTeam(id(1), id(101));
+        store->nickname(id(1), u"Robin"_s);
+        EXPECT_EQ(store->saved().ergs.first().teamID, id(101));
+        EXPECT_EQ(store->saved().ergs.first().nickname, u"Robin"_s);
+    }
+}
