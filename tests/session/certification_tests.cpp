@@ -48,6 +48,17 @@ protected:
                                    std::nullopt, true);
     }
 
+    // Moves the clock until the task has finished: the queue drains on the broadcast's clock.
+    void waitFor(const TaskProbe<void> &probe)
+    {
+        const double until = clock.now() + 120;
+        while (!probe.done() && clock.now() < until) {
+            clock.advance(0.1);
+            settle();
+        }
+        EXPECT_TRUE(probe.done());
+    }
+
     std::unique_ptr<SessionStore> store;
     SessionResult result;
 };
@@ -130,7 +141,7 @@ TEST_F(CertificationTest, PublishedResultIsCertifiedByTheService)
     connectStore(*store);
     finished(published());
     QSignalSpy certifying(store.get(), &SessionStore::certifyingResultsChanged);
-    run(store->certifyResults());
+    drive(store->certifyResults());
     ASSERT_EQ(service.requests(Endpoint::Certify).size(), 1);
     EXPECT_EQ(service.requests(Endpoint::Certify)[0].json().value(u"confirmTitle"_s).toString(), u"2,000 m race"_s);
     ASSERT_TRUE(store->latest()->certifiedAt);
@@ -162,12 +173,12 @@ TEST_F(CertificationTest, RefusalByTheServiceLeavesTheResultCertifiableLater)
     connectStore(*store);
     finished(published());
     service.setFault(Endpoint::Certify, Fault::withStatus(409, u"Results are still being reviewed."_s), 1);
-    run(store->certifyResults());
+    drive(store->certifyResults());
     EXPECT_EQ(store->errorText(), u"Results are still being reviewed."_s);
     EXPECT_FALSE(store->latest()->certifiedAt);
     EXPECT_FALSE(store->certifyingResults());
 
-    run(store->certifyResults());
+    drive(store->certifyResults());
     EXPECT_TRUE(store->latest()->certifiedAt);
 }
 
@@ -179,7 +190,7 @@ TEST_F(CertificationTest, TwoCallsInQuickSuccessionSendOneCertification)
     TaskProbe<void> second(store->certifyResults());
     EXPECT_TRUE(second.done());
     EXPECT_TRUE(store->certifyingResults());
-    EXPECT_TRUE(spinUntil([&] { return first.done(); }));
+    waitFor(first);
     EXPECT_EQ(service.requests(Endpoint::Certify).size(), 1);
 }
 
@@ -191,7 +202,7 @@ TEST_F(CertificationTest, ResultReplacedDuringTheWaitIsNotStamped)
     SessionResult newer = result;
     newer.id = QUuid::createUuid();
     SessionStoreTesting(*store).latest(newer);
-    EXPECT_TRUE(spinUntil([&] { return certifying.done(); }));
+    waitFor(certifying);
     EXPECT_EQ(service.requests(Endpoint::Certify).size(), 1);
     EXPECT_FALSE(store->latest()->certifiedAt);
     EXPECT_FALSE(store->saved().history[0].certifiedAt);
@@ -205,7 +216,7 @@ TEST_F(CertificationTest, ResultWhoseHistoryEntryIsGoneIsStampedAlone)
     older.id = QUuid::createUuid();
     finished(older);
     SessionStoreTesting(*store).latest(published()); // its own entry was trimmed away
-    run(store->certifyResults());
+    drive(store->certifyResults());
     EXPECT_TRUE(store->latest()->certifiedAt);
     ASSERT_EQ(store->saved().history.size(), 1);
     EXPECT_FALSE(store->saved().history[0].certifiedAt);
