@@ -125,5 +125,3 @@ void CountdownPreparationSynthesis(benchmark::State &state)
 BENCHMARK(CountdownPreparationSynthesis)->Arg(int(RaceSoundProfile::generic))->Arg(int(RaceSoundProfile::arcade))->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

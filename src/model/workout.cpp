@@ -53,21 +53,6 @@ std::int64_t totalSeconds(std::int64_t amount, std::int64_t repetitions, std::in
     return std::int64_t(estimate);
 }
 
-// The whole text must be a number; no surrounding space, no trailing letters.
-std::optional<double> readNumber(QStringView text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.isEmpty())
-        return std::nullopt;
-    double value = 0;
-    const char *begin = utf8.constData();
-    const char *end = begin + utf8.size();
-    const auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 QString title(TeamScoring scoring)
@@ -267,26 +252,4 @@ QString clock(double seconds)
     // 2^63 s and beyond cannot be a whole number of seconds; such values read as the largest one.
     const std::int64_t s = whole >= 9'223'372'036'854'775'807.0 ? std::numeric_limits<std::int64_t>::max() : std::int64_t(whole);
     return QString::number(s / 60) + u':' + QString::number(s % 60).rightJustified(2, u'0');
-}
-
-std::optional<double> parseSplit(QStringView text)
-{
-    const QList<QStringView> parts = text.trimmed().split(u':', Qt::KeepEmptyParts);
-    if (parts.size() == 1) {
-        const auto value = readNumber(parts[0]);
-        if (value && *value > 0 && std::isfinite(*value))
-            return value;
-        return std::nullopt;
-    }
-    if (parts.size() == 2) {
-        const auto minutes = readNumber(parts[0]);
-        const auto seconds = readNumber(parts[1]);
-        if (!minutes || !seconds || !(*minutes >= 0) || !(*seconds >= 0) || !(*seconds < 60))
-            return std::nullopt;
-        const double total = *minutes * 60 + *seconds;
-        if (total > 0 && std::isfinite(total))
-            return total;
-        return std::nullopt;
-    }
-    return std::nullopt;
 }

@@ -112,7 +112,3 @@ struct Workout
 // Minutes and two-digit seconds of the whole seconds, with no hour field (3,725 s → "62:05");
 // "—" for a negative, infinite or undefined value.
 [[nodiscard]] QString clock(double seconds);
-
-// A typed target pace, seconds per 500 m: "1:45", "105" or "2:00.5". Absent for anything
-// else: three parts, a part that is no number, seconds of 60 or more, zero or negative.
-[[nodiscard]] std::optional<double> parseSplit(QStringView text);

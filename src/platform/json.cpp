@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -19,17 +24,79 @@ namespace json {
 // once the whole document is known.
 struct Writer::Node
 {
+    struct Member;
     enum class Kind { Scalar, Object, Array } kind = Kind::Scalar;
-    std::string text;                                     // scalar text, already JSON
-    std::vector<std::pair<std::string, Node>> members;    // object members (key escaped)
-    std::vector<Node> items;                              // array items
+    std::string text;             // scalar text, already JSON
+    std::vector<Member> members;  // object members
+    std::vector<Node> items;      // array items
 };
+
+struct Writer::Node::Member
+{
+    std::string key; // as written, unescaped
+    Node value;
+};
+
+struct Writer::Out
+{
+    Writer &w;
+    void append(const char *data, std::size_t size) { w.put(data, size); }
+    void append(std::string_view text) { w.put(text.data(), text.size()); }
+    void push_back(char c) { w.put(c); }
+};
+
+void Writer::grow(std::size_t more)
+{
+    if (m_used + more > m_capacity) {
+        const std::size_t wanted = std::max({m_used + more, m_capacity * 2, std::size_t(4096)});
+        m_out.resize(qsizetype(m_used));
+        m_out.reserve(qsizetype(wanted)); // realloc: the written bytes move with the block
+        m_out.resize(m_out.capacity());
+        m_data = m_out.data();
+        m_capacity = std::size_t(m_out.size());
+        m_limit = std::min(m_limit, m_capacity);
+    }
+#ifdef MADV_POPULATE_WRITE
+    // A state document is tens of MB of fresh memory. Taking it one 4 KB page fault at a time
+    // costs more than writing the bytes when faults are slow (virtual machines); mapping 1 MB
+    // windows ahead with one call each halves that. Only a hint: errors leave the faults.
+    constexpr std::size_t kWindow = std::size_t(1) << 20;
+    if (m_capacity >= 4 * kWindow) {
+        const std::size_t limit = std::min(m_capacity, std::max(m_used + more, m_limit + kWindow));
+        constexpr std::uintptr_t kPage = 4096;
+        const auto begin = reinterpret_cast<std::uintptr_t>(m_data + m_limit) & ~(kPage - 1);
+        const auto end = reinterpret_cast<std::uintptr_t>(m_data + limit) & ~(kPage - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+        m_limit = limit;
+        return;
+    }
+#endif
+    m_limit = m_capacity;
+}
+
+inline void Writer::put(const char *data, std::size_t size)
+{
+    if (m_limit - m_used < size) [[unlikely]]
+        grow(size);
+    std::memcpy(m_data + m_used, data, size);
+    m_used += size;
+}
+
+inline void Writer::put(char c)
+{
+    if (m_limit == m_used) [[unlikely]]
+        grow(1);
+    m_data[m_used++] = c;
+}
 
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void appendEscaped(std::string &out, std::string_view utf8)
+// Out: std::string (the sorted style's scalar texts) or Writer::Out.
+template<class Out>
+void appendEscaped(Out &out, std::string_view utf8)
 {
     out.push_back('"');
     std::size_t start = 0;
@@ -40,36 +107,91 @@ void appendEscaped(std::string &out, std::string_view utf8)
         out.append(utf8.data() + start, i - start);
         start = i + 1;
         switch (c) {
-        case '"': out.append("\\\""); break;
-        case '\\': out.append("\\\\"); break;
-        case '\n': out.append("\\n"); break;
-        case '\r': out.append("\\r"); break;
-        case '\t': out.append("\\t"); break;
-        case '\b': out.append("\\b"); break;
-        case '\f': out.append("\\f"); break;
-        default:
-            out.append("\\u00");
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
+        case '"': out.append(std::string_view("\\\"")); break;
+        case '\\': out.append(std::string_view("\\\\")); break;
+        case '\n': out.append(std::string_view("\\n")); break;
+        case '\r': out.append(std::string_view("\\r")); break;
+        case '\t': out.append(std::string_view("\\t")); break;
+        case '\b': out.append(std::string_view("\\b")); break;
+        case '\f': out.append(std::string_view("\\f")); break;
+        default: {
+            const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+            out.append(escape, sizeof escape);
+        }
         }
     }
     out.append(utf8.data() + start, utf8.size() - start);
     out.push_back('"');
 }
 
-void appendString(std::string &out, QStringView text)
+template<class Out>
+void appendString(Out &out, QStringView text)
 {
-    // Most texts are short: convert through a stack buffer of UTF-8 where possible.
+    // Most texts are short and ASCII: convert those through a stack buffer, not an allocation.
+    char ascii[128];
+    if (text.size() <= qsizetype(sizeof ascii)) {
+        std::size_t n = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= 0x80)
+                break;
+            ascii[n++] = char(c.unicode());
+        }
+        if (n == std::size_t(text.size())) {
+            appendEscaped(out, std::string_view(ascii, n));
+            return;
+        }
+    }
+    // QString::toUtf8 turns a lone surrogate into a replacement character: the output stays valid.
     const QByteArray utf8 = text.toUtf8();
     appendEscaped(out, std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
-void render(std::string &out, const Writer::Node &node, int depth);
-
-void newline(std::string &out, int depth)
+// Shortest text that reads back to the same double; whole numbers without a fraction (2000,
+// not 2e+03). Needs 32 bytes at `buf`; returns the end.
+char *formatNumber(char *buf, double value)
 {
-    out.push_back('\n');
-    out.append(std::size_t(depth) * 2, ' ');
+    if (value == 0 && std::signbit(value)) {
+        // "-0" would read back as the integer 0 and lose the sign
+        std::memcpy(buf, "-0.0", 4);
+        return buf + 4;
+    }
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return std::to_chars(buf, buf + 32, static_cast<long long>(value)).ptr;
+    // Most measured values carry one to three decimals (tenths of a metre, hundredths of a
+    // second). When the nearest double to n / 10^k is this value, "n / 10^k" written out is its
+    // shortest text, and fixed notation is never longer than scientific here, so this gives
+    // the same text as std::to_chars without its slow digit-trimming loop.
+    constexpr double kScale[] = {10, 100, 1000};
+    for (int k = 0; k < 3; ++k) {
+        const double scaled = value * kScale[k];
+        // Below 1e15 the doubles near `scaled` are closer than 1 apart only by less than 0.25,
+        // so at most one n / 10^k reads back as this value and no rounding choice arises.
+        if (!(std::fabs(scaled) < 1e15))
+            break;
+        const double whole = std::nearbyint(scaled);
+        if (whole / kScale[k] != value)
+            continue;
+        auto n = static_cast<long long>(whole);
+        char *p = buf;
+        if (n < 0) {
+            *p++ = '-';
+            n = -n;
+        }
+        const int decimals = k + 1;
+        const long long unit = static_cast<long long>(kScale[k]);
+        p = std::to_chars(p, buf + 32, n / unit).ptr;
+        *p++ = '.';
+        long long fraction = n % unit;
+        for (int d = decimals - 1; d >= 0; --d) {
+            p[d] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        p += decimals;
+        while (p[-1] == '0') // 2.50 -> 2.5 (a whole value took the branch above)
+            --p;
+        return p;
+    }
+    return std::to_chars(buf, buf + 32, value).ptr;
 }
 
 } // namespace
@@ -84,7 +206,8 @@ Writer::~Writer() = default;
 
 void Writer::reserve(std::size_t bytes)
 {
-    m_out.reserve(bytes);
+    if (bytes > m_capacity)
+        grow(bytes - m_used);
 }
 
 void Writer::fail(const QString &reason)
@@ -95,37 +218,27 @@ void Writer::fail(const QString &reason)
 
 void Writer::beforeValue()
 {
-    if (m_style != Style::Compact)
+    if (m_afterKey) {
+        m_afterKey = false; // key() wrote the comma
         return;
-    if (!m_needComma.empty()) {
-        if (m_pendingKey.empty()) {
-            // array item
-            if (m_needComma.back())
-                m_out.push_back(',');
-            m_needComma.back() = true;
-        } else {
-            if (m_needComma.back())
-                m_out.push_back(',');
-            m_needComma.back() = true;
-            m_out.append(m_pendingKey);
-            m_out.push_back(':');
-            m_pendingKey.clear();
-        }
     }
+    if (m_style != Style::Compact || m_needComma.empty())
+        return;
+    if (m_needComma.back())
+        put(',');
+    m_needComma.back() = true;
 }
 
 namespace {
-Writer::Node *place(std::vector<Writer::Node *> &stack, Writer::Node *root, std::string &pendingKey, bool &rootUsed)
+Writer::Node *place(std::vector<Writer::Node *> &stack, Writer::Node *root, std::string &pendingKey)
 {
-    if (stack.empty()) {
-        rootUsed = true;
+    if (stack.empty())
         return root;
-    }
     Writer::Node *parent = stack.back();
     if (parent->kind == Writer::Node::Kind::Object) {
-        parent->members.emplace_back(std::move(pendingKey), Writer::Node{});
+        parent->members.push_back({std::move(pendingKey), {}});
         pendingKey.clear();
-        return &parent->members.back().second;
+        return &parent->members.back().value;
     }
     parent->items.emplace_back();
     return &parent->items.back();
@@ -136,11 +249,10 @@ void Writer::appendRaw(std::string_view text)
 {
     if (m_style == Style::Compact) {
         beforeValue();
-        m_out.append(text);
+        put(text.data(), text.size());
         return;
     }
-    bool rootUsed = false;
-    Node *n = place(m_stack, m_root.get(), m_pendingKey, rootUsed);
+    Node *n = place(m_stack, m_root.get(), m_pendingKey);
     n->kind = Node::Kind::Scalar;
     n->text.assign(text);
 }
@@ -149,12 +261,11 @@ void Writer::beginObject()
 {
     if (m_style == Style::Compact) {
         beforeValue();
-        m_out.push_back('{');
+        put('{');
         m_needComma.push_back(false);
         return;
     }
-    bool rootUsed = false;
-    Node *n = place(m_stack, m_root.get(), m_pendingKey, rootUsed);
+    Node *n = place(m_stack, m_root.get(), m_pendingKey);
     n->kind = Node::Kind::Object;
     m_stack.push_back(n);
 }
@@ -162,7 +273,7 @@ void Writer::beginObject()
 void Writer::endObject()
 {
     if (m_style == Style::Compact) {
-        m_out.push_back('}');
+        put('}');
         m_needComma.pop_back();
         return;
     }
@@ -173,12 +284,11 @@ void Writer::beginArray()
 {
     if (m_style == Style::Compact) {
         beforeValue();
-        m_out.push_back('[');
+        put('[');
         m_needComma.push_back(false);
         return;
     }
-    bool rootUsed = false;
-    Node *n = place(m_stack, m_root.get(), m_pendingKey, rootUsed);
+    Node *n = place(m_stack, m_root.get(), m_pendingKey);
     n->kind = Node::Kind::Array;
     m_stack.push_back(n);
 }
@@ -186,7 +296,7 @@ void Writer::beginArray()
 void Writer::endArray()
 {
     if (m_style == Style::Compact) {
-        m_out.push_back(']');
+        put(']');
         m_needComma.pop_back();
         return;
     }
@@ -195,8 +305,15 @@ void Writer::endArray()
 
 void Writer::key(std::string_view name)
 {
-    m_pendingKey.clear();
-    appendEscaped(m_pendingKey, name);
+    // Kept to name the member in an error; the sorted style also orders members by it.
+    m_pendingKey.assign(name);
+    if (m_style != Style::Compact)
+        return;
+    beforeValue();
+    Out out{*this};
+    appendEscaped(out, name);
+    put(':');
+    m_afterKey = true;
 }
 
 void Writer::null()
@@ -212,24 +329,23 @@ void Writer::boolean(bool value)
 void Writer::number(double value)
 {
     if (!std::isfinite(value)) {
-        fail(m_pendingKey.empty() ? u"A number that is not finite cannot be written."_s
-                                  : u"A number that is not finite cannot be written for "_s
-                                        + QString::fromUtf8(m_pendingKey.data(), qsizetype(m_pendingKey.size())) + u'.');
+        const bool member = m_style == Style::Compact ? m_afterKey : !m_stack.empty() && m_stack.back()->kind == Node::Kind::Object;
+        const std::string_view name = member ? std::string_view(m_pendingKey) : std::string_view();
+        fail(name.empty() ? u"A number that is not finite cannot be written."_s
+                          : u"A number that is not finite cannot be written for \u201C"_s
+                                + QString::fromUtf8(name.data(), qsizetype(name.size())) + u"\u201D."_s);
         appendRaw("0");
         return;
     }
+    if (m_style == Style::Compact) {
+        beforeValue();
+        if (m_limit - m_used < 32) [[unlikely]]
+            grow(32);
+        m_used = std::size_t(formatNumber(m_data + m_used, value) - m_data);
+        return;
+    }
     char buf[32];
-    // Whole numbers print without a fraction (2000, not 2000.0 or 2e+03), as other JSON
-    // writers do; everything else takes the shortest text that reads back to the same double.
-    std::to_chars_result r;
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
-    else
-        r = std::to_chars(buf, buf + sizeof buf, value);
-    if (value == 0 && std::signbit(value))
-        appendRaw("-0");
-    else
-        appendRaw(std::string_view(buf, std::size_t(r.ptr - buf)));
+    appendRaw(std::string_view(buf, std::size_t(formatNumber(buf, value) - buf)));
 }
 
 void Writer::integer(std::int64_t value)
@@ -243,7 +359,8 @@ void Writer::string(QStringView value)
 {
     if (m_style == Style::Compact) {
         beforeValue();
-        appendString(m_out, value);
+        Out out{*this};
+        appendString(out, value);
         return;
     }
     std::string text;
@@ -255,7 +372,8 @@ void Writer::stringUtf8(std::string_view value)
 {
     if (m_style == Style::Compact) {
         beforeValue();
-        appendEscaped(m_out, value);
+        Out out{*this};
+        appendEscaped(out, value);
         return;
     }
     std::string text;
@@ -275,7 +393,16 @@ void Writer::uuid(const QUuid &value)
 
 namespace {
 
-void render(std::string &out, const Writer::Node &node, int depth)
+template<class Out>
+void newline(Out &out, int depth)
+{
+    out.push_back('\n');
+    for (int i = 0; i < depth; ++i)
+        out.append("  ", 2);
+}
+
+template<class Out>
+void render(Out &out, const Writer::Node &node, int depth)
 {
     switch (node.kind) {
     case Writer::Node::Kind::Scalar:
@@ -283,14 +410,15 @@ void render(std::string &out, const Writer::Node &node, int depth)
         return;
     case Writer::Node::Kind::Object: {
         if (node.members.empty()) {
-            out.append("{}");
+            out.append(std::string_view("{}"));
             return;
         }
-        std::vector<const std::pair<std::string, Writer::Node> *> sorted;
+        std::vector<const Writer::Node::Member *> sorted;
         sorted.reserve(node.members.size());
         for (const auto &m : node.members)
             sorted.push_back(&m);
-        std::stable_sort(sorted.begin(), sorted.end(), [](auto *a, auto *b) { return a->first < b->first; });
+        // std::string compares bytes as unsigned: UTF-8 byte order is code-point order.
+        std::stable_sort(sorted.begin(), sorted.end(), [](auto *a, auto *b) { return a->key < b->key; });
         out.push_back('{');
         bool first = true;
         for (auto *m : sorted) {
@@ -298,9 +426,9 @@ void render(std::string &out, const Writer::Node &node, int depth)
                 out.push_back(',');
             first = false;
             newline(out, depth + 1);
-            out.append(m->first);
-            out.append(" : ");
-            render(out, m->second, depth + 1);
+            appendEscaped(out, m->key);
+            out.append(std::string_view(" : "));
+            render(out, m->value, depth + 1);
         }
         newline(out, depth);
         out.push_back('}');
@@ -308,7 +436,7 @@ void render(std::string &out, const Writer::Node &node, int depth)
     }
     case Writer::Node::Kind::Array: {
         if (node.items.empty()) {
-            out.append("[]");
+            out.append(std::string_view("[]"));
             return;
         }
         out.push_back('[');
@@ -331,15 +459,23 @@ void render(std::string &out, const Writer::Node &node, int depth)
 
 QByteArray Writer::take()
 {
+    if (m_style == Style::SortedPretty) {
+        if (ok()) {
+            Out out{*this};
+            render(out, *m_root, 0);
+        }
+        m_root = std::make_unique<Node>();
+        m_stack.clear();
+    }
+    m_out.resize(qsizetype(m_used));
+    m_data = nullptr;
+    m_used = m_capacity = m_limit = 0;
+    m_needComma.clear();
+    m_pendingKey.clear();
+    m_afterKey = false;
+    QByteArray result = std::exchange(m_out, QByteArray());
     if (!ok())
         return {};
-    if (m_style == Style::SortedPretty) {
-        m_out.clear();
-        render(m_out, *m_root, 0);
-        m_root = std::make_unique<Node>();
-    }
-    QByteArray result(m_out.data(), qsizetype(m_out.size()));
-    m_out.clear();
     return result;
 }
 
@@ -568,16 +704,14 @@ struct Parsed
     simdjson::dom::element root;
 };
 
-std::shared_ptr<Parsed> parse(const char *data, std::size_t size, std::size_t maxBytes, QString &error)
+namespace {
+
+std::shared_ptr<Parsed> parsePadded(const char *data, std::size_t size, bool padded, QString &error)
 {
-    if (size > maxBytes) {
-        error = u"The document is larger than %1 bytes."_s.arg(maxBytes);
-        return nullptr;
-    }
     auto parsed = std::make_shared<Parsed>();
-    // simdjson reads a little past the end: copy into a padded buffer.
-    simdjson::padded_string padded(data, size);
-    auto result = parsed->parser.parse(padded);
+    // simdjson reads up to SIMDJSON_PADDING bytes past the end; without that room it copies the
+    // document into a padded buffer first.
+    auto result = parsed->parser.parse(data, size, !padded);
     if (result.error()) {
         error = u"The document is not valid JSON ("_s + QString::fromUtf8(simdjson::error_message(result.error())) + u")."_s;
         return nullptr;
@@ -585,6 +719,34 @@ std::shared_ptr<Parsed> parse(const char *data, std::size_t size, std::size_t ma
     // The parser keeps its own copy of the document in its tape and string buffer.
     parsed->root = result.value_unsafe();
     return parsed;
+}
+
+bool tooLarge(std::size_t size, std::size_t maxBytes, QString &error)
+{
+    if (size <= maxBytes)
+        return false;
+    error = u"The document is larger than %1 bytes."_s.arg(maxBytes);
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<Parsed> parse(const char *data, std::size_t size, std::size_t maxBytes, QString &error)
+{
+    if (tooLarge(size, maxBytes, error))
+        return nullptr;
+    return parsePadded(data, size, false, error);
+}
+
+std::shared_ptr<Parsed> parse(const QByteArray &bytes, std::size_t maxBytes, QString &error)
+{
+    if (tooLarge(std::size_t(bytes.size()), maxBytes, error))
+        return nullptr;
+    // The bytes after the end belong to the same allocation: reading them is safe, and
+    // skipping the copy spares a second buffer of the document's size.
+    // (Qt 6.4 has no const data_ptr(); reading the free space changes nothing.)
+    const bool padded = const_cast<QByteArray &>(bytes).data_ptr().freeSpaceAtEnd() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    return parsePadded(bytes.constData(), std::size_t(bytes.size()), padded, error);
 }
 
 Value root(const Parsed &parsed)

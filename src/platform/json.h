@@ -137,16 +137,29 @@ public:
     struct Node; // a value of the sorted style's document tree
 
 private:
+    struct Out; // the output as a sink for the escaping and rendering helpers
+
     void beforeValue();
     void appendRaw(std::string_view text);
     void fail(const QString &reason);
+    void put(const char *data, std::size_t size);
+    void put(char c);
+    void grow(std::size_t more);
 
     Style m_style;
-    std::string m_out;                  // compact output
+    // The output. While writing, its size is its whole capacity and m_used counts the bytes
+    // written, so appending is a bounds check and a copy; it grows in place with realloc and
+    // take() hands it over without a copy.
+    QByteArray m_out;
+    char *m_data = nullptr;
+    std::size_t m_used = 0;
+    std::size_t m_capacity = 0;
+    std::size_t m_limit = 0; // writes up to here need no check; at most m_capacity
     std::vector<bool> m_needComma;      // one per open container (compact)
     std::unique_ptr<Node> m_root;       // sorted output tree
     std::vector<Node *> m_stack;        // open containers (sorted)
-    std::string m_pendingKey;
+    std::string m_pendingKey;           // the key of the value to come, unescaped
+    bool m_afterKey = false;            // compact: a key and its colon are written
     QString m_error;
 };
 
@@ -382,6 +395,7 @@ T Value::as() const
     } else if constexpr (IsMapLike<T>::value) {
         T out;
         toObject().forEach([&](std::string_view key, const Value &v) {
+            // key_type/mapped_type: QMap and QHash iterators have no first/second
             using K = typename T::key_type;
             using V = typename T::mapped_type;
             try {
@@ -477,6 +491,8 @@ void Object::readIfPresent(std::string_view key, T &target) const
 namespace detail {
 struct Parsed;
 std::shared_ptr<Parsed> parse(const char *data, std::size_t size, std::size_t maxBytes, QString &error);
+// Reads the bytes in place when their buffer has room for the parser's padding after the end.
+std::shared_ptr<Parsed> parse(const QByteArray &bytes, std::size_t maxBytes, QString &error);
 Value root(const Parsed &parsed);
 } // namespace detail
 
@@ -486,7 +502,7 @@ template<class T>
 [[nodiscard]] Result<T> decode(const QByteArray &bytes, std::size_t maxBytes = kDefaultMaxBytes)
 {
     QString error;
-    auto parsed = detail::parse(bytes.constData(), std::size_t(bytes.size()), maxBytes, error);
+    auto parsed = detail::parse(bytes, maxBytes, error);
     if (!parsed)
         return Result<T>::failure(error);
     try {
@@ -503,7 +519,7 @@ template<class F>
 {
     using R = Result<decltype(fn(std::declval<const Value &>()))>;
     QString error;
-    auto parsed = detail::parse(bytes.constData(), std::size_t(bytes.size()), maxBytes, error);
+    auto parsed = detail::parse(bytes, maxBytes, error);
     if (!parsed)
         return R::failure(error);
     try {

@@ -5,8 +5,7 @@
 
 #include <qt6keychain/keychain.h>
 
-#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
-#define KEELWISE_SECRET_SERVICE 1
+#ifdef KEELWISE_SECRET_SERVICE
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>

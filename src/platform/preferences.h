@@ -38,6 +38,18 @@ public:
     static void setShared(Preferences *preferences); // nullptr restores the application's
 };
 
+// The type rules every implementation applies to a stored value: a value of another type is
+// absent. Numbers are one kind: doubleValue reads integers, intValue reads a double only when it
+// is whole and in range. A string list is read from a list whose items are all strings.
+namespace PreferenceTypes {
+[[nodiscard]] std::optional<bool> toBool(const QVariant &value);
+[[nodiscard]] std::optional<double> toDouble(const QVariant &value); // finite only
+[[nodiscard]] std::optional<qint64> toInt(const QVariant &value);
+[[nodiscard]] std::optional<QString> toString(const QVariant &value);
+[[nodiscard]] std::optional<QStringList> toStringList(const QVariant &value);
+[[nodiscard]] std::optional<QByteArray> toData(const QVariant &value);
+} // namespace PreferenceTypes
+
 // In-memory preferences: the tests' stand-in, and the backing of nothing else.
 class MemoryPreferences final : public Preferences
 {

@@ -72,13 +72,17 @@ QtBleCentral::QtBleCentral(BleCentralDelegate &delegate) : m_delegate(delegate)
 
 QtBleCentral::~QtBleCentral()
 {
+    // Qt's own objects end their scans and links as they go; they must not report to a
+    // delegate that is going away with this central.
     if (m_agent)
-        m_agent->stop();
+        QObject::disconnect(m_agent, nullptr, this, nullptr);
     for (auto &[id, peripheral] : m_peripherals) {
-        if (peripheral.controller) {
-            QObject::disconnect(peripheral.controller, nullptr, this, nullptr);
-            peripheral.controller->disconnectFromDevice();
+        for (auto &[uuid, service] : peripheral.services) {
+            if (service)
+                QObject::disconnect(service, nullptr, this, nullptr);
         }
+        if (peripheral.controller)
+            QObject::disconnect(peripheral.controller, nullptr, this, nullptr);
     }
 }
 

@@ -16,6 +16,12 @@ SoundOutput::~SoundOutput() = default;
 
 namespace {
 
+// NaN falls to 0 rather than passing through std::clamp.
+float unitVolume(float volume)
+{
+    return volume > 1 ? 1.0F : volume > 0 ? volume : 0.0F;
+}
+
 struct Pcm
 {
     QAudioFormat format;
@@ -85,8 +91,10 @@ public:
         } else {
             m_sink->stop();
         }
+        if (!m_buffer.isOpen())
+            m_buffer.open(QIODevice::ReadOnly);
         m_buffer.seek(0);
-        m_sink->setVolume(std::clamp(volume, 0.0F, 1.0F));
+        m_sink->setVolume(unitVolume(volume));
         m_sink->start(&m_buffer);
         return m_sink->error() == QAudio::NoError && m_sink->state() != QAudio::StoppedState;
     }
@@ -94,7 +102,7 @@ public:
     void setVolume(float volume) override
     {
         if (m_sink)
-            m_sink->setVolume(std::clamp(volume, 0.0F, 1.0F));
+            m_sink->setVolume(unitVolume(volume));
     }
 
     void stop() override

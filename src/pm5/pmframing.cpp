@@ -28,7 +28,10 @@ std::span<const std::uint8_t> asBytes(QByteArrayView buffer)
 
 QString uuid(QStringView digits)
 {
-    return u"CE06"_s + digits + u"-43E5-11E4-916C-0800200C9A66"_s;
+    QString text = u"CE06"_s;
+    text += digits;
+    text += u"-43E5-11E4-916C-0800200C9A66"_s;
+    return text;
 }
 
 bool isPM5Advertisement(const QStringList &names, const QStringList &services)

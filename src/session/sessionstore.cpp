@@ -4,6 +4,7 @@
 #include "session/sessionstore.h"
 
 #include "platform/apppaths.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -111,29 +111,20 @@ SessionStore::~SessionStore()
 
 void SessionStore::readStateFile()
 {
-    const QFileInfo info(m_storageFile);
-    if (!info.exists() || !info.isFile())
-        return;
-    QFile file(m_storageFile);
-    QByteArray bytes;
-    bool read = file.open(QIODevice::ReadOnly);
-    if (read) {
-        bytes = file.readAll();
-        read = file.error() == QFileDevice::NoError;
-        file.close();
-    }
-    if (read) {
-        auto decoded = json::decode<SavedState>(bytes);
+    const auto file = AtomicFile::read(m_storageFile, qint64(json::kDefaultMaxBytes));
+    if (file.ok()) {
+        auto decoded = json::decode<SavedState>(file.bytes);
         if (decoded) {
             m_saved = decoded.take();
             return;
         }
+    } else if (file.failure == AtomicFile::ReadFailure::Missing || !QFileInfo(m_storageFile).isFile()) {
+        // Nothing to keep: no file, or a folder in its place (the first save then reports).
+        return;
     }
     // The session starts from the defaults, but the file may hold a season of results: it is
     // kept under another name so that the first save cannot replace it.
-    m_unreadableFileInPlace = true;
-    if (moveUnreadableAside())
-        m_unreadableFileInPlace = false;
+    m_unreadableFileInPlace = !moveUnreadableAside();
 }
 
 bool SessionStore::moveUnreadableAside()
@@ -279,24 +270,14 @@ void SessionStore::save()
         m_unreadableFileInPlace = false;
     }
 
-    const auto encoded = json::encode(m_saved);
+    const auto encoded = m_saved.encoded();
     if (!encoded) {
         fail(encoded.error());
         return;
     }
-    const QByteArray &bytes = encoded.value();
-    QSaveFile file(m_storageFile);
-    if (!file.open(QIODevice::WriteOnly)) {
-        fail(file.errorString());
-        return;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        fail(file.errorString());
-        file.cancelWriting();
-        return;
-    }
-    if (!file.commit())
-        fail(file.errorString());
+    const auto written = AtomicFile::write(m_storageFile, encoded.value());
+    if (!written.ok())
+        fail(written.error);
 }
 
 // ---------------------------------------------------------------------------------------------

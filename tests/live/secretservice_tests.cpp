@@ -12,6 +12,7 @@
 #include <QDBusVariant>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,61 @@ bool lockCollection(const QString &path)
     lock << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(path)});
     return QDBusConnection::sessionBus().call(lock).type() == QDBusMessage::ReplyMessage;
 }
+
+// Watches the bus for the requests that make the Secret Service unlock a collection, which is
+// what raises the system's password prompt.
+class UnlockRequestMonitor
+{
+public:
+    UnlockRequestMonitor()
+    {
+        m_process.start(u"dbus-monitor"_s,
+                        {u"--session"_s,
+                         u"type='method_call',interface='org.freedesktop.Secret.Service',member='Unlock'"_s,
+                         u"type='method_call',interface='org.freedesktop.Secret.Prompt'"_s,
+                         u"type='method_call',interface='org.freedesktop.DBus',member='NameHasOwner'"_s});
+        m_started = m_process.waitForStarted(10000) && !sync().isEmpty();
+    }
+    ~UnlockRequestMonitor()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    [[nodiscard]] bool started() const { return m_started; }
+
+    // Whether an unlock or a prompt was requested since the monitor started.
+    [[nodiscard]] bool sawUnlockRequest()
+    {
+        const QByteArray seen = sync();
+        return seen.contains("member=Unlock") || seen.contains("interface=org.freedesktop.Secret.Prompt");
+    }
+
+private:
+    // Everything the monitor printed up to now: a marker call goes through the bus after all
+    // earlier messages, so once the monitor prints it, it has printed them too.
+    QByteArray sync()
+    {
+        const QString marker = u"keelwise.marker.x"_s + QUuid::createUuid().toString(QUuid::Id128);
+        auto call = QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                                   u"org.freedesktop.DBus"_s, u"NameHasOwner"_s);
+        call << marker;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QDBusConnection::sessionBus().call(call);
+            m_process.waitForReadyRead(100);
+            m_output += m_process.readAllStandardOutput();
+            if (m_output.contains(marker.toLatin1()))
+                return m_output;
+        }
+        return {};
+    }
+
+    QProcess m_process;
+    QByteArray m_output;
+    bool m_started = false;
+};
 
 } // namespace
 
@@ -111,7 +167,7 @@ TEST(PublisherKeysInTheSecretService, ConnectStoresTheKeyWithinTheDeadlineAndRes
 }
 
 // Last in this program: it locks the keyring, and unlocking again would need a prompt.
-TEST(KeychainSecretStoreLocked, ReadsNothingWithoutInteractionOnceTheCollectionIsLocked)
+TEST(KeychainSecretStoreLocked, ReadsNothingAndAsksForNoUnlockWithoutInteraction)
 {
     KeychainSecretStore store;
     const QString account = freshAccount();
@@ -119,8 +175,17 @@ TEST(KeychainSecretStoreLocked, ReadsNothingWithoutInteractionOnceTheCollectionI
     ASSERT_EQ(QCoro::waitFor(store.read(kService, account, false)), QByteArray("pk_live_locked"));
 
     ASSERT_TRUE(lockCollection(defaultCollection()));
+    UnlockRequestMonitor monitor;
+    ASSERT_TRUE(monitor.started());
+
     EXPECT_FALSE(QCoro::waitFor(store.read(kService, account, false)).has_value());
     EXPECT_FALSE(QCoro::waitFor(secretStoreKeyReader(store)(account, false)).has_value());
+    EXPECT_FALSE(monitor.sawUnlockRequest());
+
+    // An interactive read does ask (and, with no display to prompt on, gets no answer), which
+    // also shows that the monitor sees such a request.
+    EXPECT_FALSE(QCoro::waitFor(store.read(kService, account, true)).has_value());
+    EXPECT_TRUE(monitor.sawUnlockRequest());
 }
 
 TEST(NoSecretService, ReadsNothingAndRefusesToStoreWithoutFallingBackToAFile)

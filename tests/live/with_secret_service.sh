@@ -2,7 +2,8 @@
 # Runs a command against a real Secret Service without touching the user's own: a private
 # D-Bus session bus (no service activation, so nothing else can claim the secrets name) and a
 # gnome-keyring daemon with a fresh, unlocked login keyring in a throwaway home. Both daemons
-# and the home are gone when the command ends, however it ends.
+# and the home are gone when the command ends, however it ends (a TERM, INT or HUP to this
+# script stops the command first).
 #
 #   with_secret_service.sh [--no-keyring] <command> [arguments...]
 #
@@ -10,7 +11,8 @@
 set -euo pipefail
 
 if [ "${KEELWISE_PRIVATE_BUS_STAGE:-}" != inner ]; then
-    scratch=$(mktemp -d "${TMPDIR:-/tmp}/keelwise-secrets.XXXXXX")
+    # Under /tmp whatever TMPDIR says: the bus socket path must stay short.
+    scratch=$(mktemp -d /tmp/keelwise-secrets.XXXXXX)
     trap 'rm -rf "$scratch"' EXIT
     mkdir -p "$scratch/home" "$scratch/data" "$scratch/config" "$scratch/cache" "$scratch/runtime"
     chmod 700 "$scratch/runtime"
@@ -35,12 +37,25 @@ CONF
         -u DBUS_SESSION_BUS_ADDRESS \
         HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config" \
         XDG_CACHE_HOME="$scratch/cache" XDG_RUNTIME_DIR="$scratch/runtime" \
-        QTKEYCHAIN_BACKEND=libsecret KEELWISE_PRIVATE_BUS_STAGE=inner \
-        dbus-run-session --config-file="$scratch/bus.conf" -- "$0" "$@"
-    exit $?
+        QTKEYCHAIN_BACKEND=libsecret KEELWISE_PRIVATE_BUS_STAGE=inner KEELWISE_PRIVATE_BUS_SCRATCH="$scratch" \
+        dbus-run-session --config-file="$scratch/bus.conf" -- "$0" "$@" &
+    session=$!
+    # Stopping the inner stage ends the command and the keyring; dbus-run-session then ends the bus.
+    stop_session() {
+        if [ -s "$scratch/inner.pid" ]; then
+            kill -TERM "$(cat "$scratch/inner.pid")" 2>/dev/null || true
+        fi
+        wait "$session" 2>/dev/null || true
+        exit 143
+    }
+    trap stop_session TERM INT HUP
+    status=0
+    wait "$session" || status=$?
+    exit "$status"
 fi
 
 # Inside the private bus.
+echo $$ >"$KEELWISE_PRIVATE_BUS_SCRATCH/inner.pid"
 if [ "${1:-}" = --no-keyring ]; then
     shift
     exec "$@"
@@ -50,11 +65,17 @@ keyring_log="$XDG_RUNTIME_DIR/gnome-keyring.log"
 printf '%s' "keelwise-test-keyring" |
     gnome-keyring-daemon --foreground --unlock --components=secrets >"$keyring_log" 2>&1 &
 keyring_pid=$!
-stop_keyring() {
-    kill "$keyring_pid" 2>/dev/null || true
+command_pid=
+stop_all() {
+    if [ -n "$command_pid" ]; then
+        kill -TERM "$command_pid" 2>/dev/null || true
+        wait "$command_pid" 2>/dev/null || true
+    fi
+    kill -TERM "$keyring_pid" 2>/dev/null || true
     wait "$keyring_pid" 2>/dev/null || true
 }
-trap stop_keyring EXIT
+trap stop_all EXIT
+trap 'exit 143' TERM INT HUP
 
 has_secrets() {
     dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
@@ -75,6 +96,10 @@ if ! has_secrets; then
     exit 1
 fi
 
+# In the background so a signal to this stage is handled at once, not after the command.
+"$@" &
+command_pid=$!
 status=0
-"$@" || status=$?
+wait "$command_pid" || status=$?
+command_pid=
 exit "$status"

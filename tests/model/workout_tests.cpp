@@ -1,5 +1,6 @@
 #include "model/erg.h"
 #include "model/rawvalue.h"
+#include "model/paceerg.h"
 #include "model/workout.h"
 #include "platform/json.h"
 
@@ -339,7 +340,7 @@ TEST(ParseSplit, ReadsMinutesAndSecondsOrPlainSeconds)
     };
     for (const auto &c : kCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(parseSplit(c.text), c.pace);
+        EXPECT_EQ(PaceErg::parseSplit(c.text), c.pace);
     }
 }
 

@@ -452,3 +452,56 @@ TEST_F(StoreLifetime, LogsCommandsAndReplies)
     qInstallMessageHandler(previous);
     EXPECT_EQ(logged, (QStringList{u"PM5 send commands: 13"_s, u"PM5 reply: F1 01 76 01 13 65 F2"_s}));
 }
+
+using MonitorLink = StoreTest;
+
+TEST_F(MonitorLink, FindsConnectsReadiesProgramsAndFollowsAMonitor)
+{
+    auto &monitor = room.addMonitor(u"PM5 430555001"_s);
+    monitor.readyDelay = 0.2;
+    store->scan();
+    settle();
+    ASSERT_EQ(store->discovered().value(monitor.id), u"PM5 430555001"_s);
+    store->stopScan();
+
+    store->connect(monitor.id);
+    settle();
+    ASSERT_EQ(text(monitor), u"Connected"_s);
+    monitor.sendGeneralStatus(); // a piece still running: workout state 1
+    settle();
+
+    const auto reset = track(store->resetWorkout(monitor.id));
+    for (int i = 0; i < 5 && !reset->finished; ++i) {
+        clock.advance(0.1);
+        settle();
+    }
+    ASSERT_TRUE(reset->succeeded());
+
+    Workout piece;
+    piece.unit = WorkUnit::seconds;
+    piece.amount = 1800;
+    const auto programmed = track(store->program(piece, monitor.id));
+    settle();
+    ASSERT_TRUE(programmed->succeeded());
+    EXPECT_EQ(monitor.commands.back(), hexBytes("76 04 13 02 01 01"));
+    const auto ready = track(store->waitUntilReady(monitor.id));
+    clock.advance(0.3);
+    settle();
+    ASSERT_TRUE(ready->succeeded());
+
+    monitor.workoutState = 1;
+    monitor.startStreaming(0.1);
+    clock.advance(10.05); // a hundred notifications of each kind
+    settle();
+    EXPECT_NEAR(store->metrics().value(monitor.id).elapsed, 10.0, 0.05);
+    EXPECT_NEAR(store->metreReadings().value(monitor.id).metres, 40.0, 0.2);
+    EXPECT_NEAR(store->metreReadings().value(monitor.id).receivedAt, clock.now(), 0.1);
+    ASSERT_TRUE(store->metrics().value(monitor.id).summary.has_value());
+    monitor.stopStreaming();
+
+    monitor.dropLink();
+    settle();
+    EXPECT_EQ(text(monitor), u"Disconnected"_s);
+    const auto lost = track(store->program(piece, monitor.id));
+    EXPECT_EQ(lost->error, kNotReady);
+}

@@ -181,7 +181,7 @@ TEST_F(SessionTest, GivenBroadcastIsUsedAsItIs)
     EXPECT_TRUE(broadcastFiles.isEmpty());
 }
 
-TEST_F(SessionTest, OnlyTheDefaultFolderIsCreated)
+TEST_F(SessionTest, ConstructionCreatesOnlyTheDefaultFolder)
 {
     QDir(paths.root()).removeRecursively();
     QTemporaryDir elsewhere;
@@ -190,11 +190,10 @@ TEST_F(SessionTest, OnlyTheDefaultFolderIsCreated)
     EXPECT_TRUE(QFileInfo(paths.root()).isDir());
     EXPECT_FALSE(QFileInfo::exists(missingFolder));
 
-    // Saving into a folder that does not exist reports, and does not throw.
+    // The first save writes the file, folder and all.
     store->save();
-    ASSERT_TRUE(store->error());
-    EXPECT_TRUE(store->error()->startsWith(u"Could not save changes: "_s)) << store->error()->toStdString();
-    EXPECT_GT(store->error()->size(), QString(u"Could not save changes: "_s).size());
+    EXPECT_FALSE(store->error());
+    EXPECT_TRUE(QFileInfo(missingFolder + u"/window.json"_s).isFile());
 }
 
 TEST_F(SessionTest, BroadcastsCurrentEventBecomesTheBindingInMemoryOnly)

@@ -2,8 +2,6 @@
 
 #include "platform/secretstore.h"
 
-#include <QObject>
-
 #include <map>
 #include <utility>
 #include <vector>
@@ -13,9 +11,8 @@ class Clock;
 // Secrets in memory, with the platform's behaviours a test needs to provoke: a locked store
 // (reads without interaction find nothing), a user who refuses the prompt, failing writes and
 // writes that take time on a manual clock.
-class MemorySecretStore final : public QObject, public SecretStore
+class MemorySecretStore final : public SecretStore
 {
-    Q_OBJECT
 public:
     // Writes with a delay wait on timers of `clock`, which must outlive the store's writes.
     explicit MemorySecretStore(Clock *clock = nullptr) : m_clock(clock) {}

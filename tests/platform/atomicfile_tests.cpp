@@ -1,0 +1,177 @@
+#include "platform/atomicfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+// The child of the crash test: rewrites `path` for ever, alternating the two contents, and
+// reports on `ready` once the first rewrite is done. Never returns.
+[[noreturn]] void rewriteUntilKilled(const QString &path, const QByteArray (&contents)[2], int ready)
+{
+    for (unsigned long long i = 0;; ++i) {
+        if (!AtomicFile::write(path, contents[i % 2]).ok())
+            _exit(1);
+        if (i == 0 && ::write(ready, "w", 1) != 1)
+            _exit(2);
+    }
+}
+
+} // namespace
+
+TEST(AtomicFile, WritesCreatingMissingFoldersAndReadsBack)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"a/b/state.json"_s);
+    const auto written = AtomicFile::write(path, "{\"x\":1}");
+    ASSERT_TRUE(written.ok()) << written.error.toStdString();
+    EXPECT_EQ(contentsOf(path), QByteArray("{\"x\":1}"));
+
+    const auto read = AtomicFile::read(path, 1024);
+    ASSERT_TRUE(read.ok()) << read.error.toStdString();
+    EXPECT_EQ(read.bytes, QByteArray("{\"x\":1}"));
+}
+
+TEST(AtomicFile, ReplacesTheWholeFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"state.json"_s);
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray(10'000, 'x')).ok());
+    ASSERT_TRUE(AtomicFile::write(path, "short").ok());
+    EXPECT_EQ(contentsOf(path), QByteArray("short"));
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray()).ok());
+    const auto read = AtomicFile::read(path, 10);
+    ASSERT_TRUE(read.ok());
+    EXPECT_TRUE(read.bytes.isEmpty());
+    // No temporary files are left beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"state.json"_s});
+}
+
+TEST(AtomicFile, ReadFailuresSayWhy)
+{
+    QTemporaryDir dir;
+    const QString big = dir.filePath(u"big.json"_s);
+    ASSERT_TRUE(AtomicFile::write(big, QByteArray(2048, 'b')).ok());
+    const QString locked = dir.filePath(u"locked.json"_s);
+    ASSERT_TRUE(AtomicFile::write(locked, "x").ok());
+    QFile::setPermissions(locked, QFileDevice::Permissions());
+    const bool isRoot = QFile(locked).open(QIODevice::ReadOnly); // root reads anything
+
+    const struct
+    {
+        const char *name;
+        QString path;
+        qint64 cap;
+        std::optional<AtomicFile::ReadFailure> failure;
+        QString error;
+    } cases[] = {
+        {"missing", dir.filePath(u"none.json"_s), 100, AtomicFile::ReadFailure::Missing,
+         u"The file \u201C%1\u201D does not exist."_s.arg(dir.filePath(u"none.json"_s))},
+        {"missing folder", dir.filePath(u"no/none.json"_s), 100, AtomicFile::ReadFailure::Missing, QString()},
+        {"a folder", dir.path(), 100, AtomicFile::ReadFailure::Unreadable, QString()},
+        {"over the cap", big, 2047, AtomicFile::ReadFailure::TooLarge,
+         u"The file \u201C%1\u201D is larger than 2047 bytes."_s.arg(big)},
+        {"at the cap", big, 2048, std::nullopt, QString()},
+        {"not readable", locked, 100, isRoot ? std::nullopt : std::optional(AtomicFile::ReadFailure::Unreadable), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = AtomicFile::read(c.path, c.cap);
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.ok(), !c.failure);
+        if (c.failure) {
+            EXPECT_TRUE(r.bytes.isEmpty());
+            EXPECT_TRUE(r.error.endsWith(u'.')) << r.error.toStdString();
+        } else {
+            EXPECT_TRUE(r.error.isEmpty());
+        }
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(r.error, c.error);
+        }
+    }
+}
+
+TEST(AtomicFile, RefusesADeviceWithNoSizeBeyondTheCap)
+{
+    // /dev/zero reports size 0 and never ends: the cap, not the size, stops the read.
+    const auto r = AtomicFile::read(u"/dev/zero"_s, 100'000);
+    EXPECT_EQ(r.failure, AtomicFile::ReadFailure::TooLarge);
+}
+
+TEST(AtomicFile, WriteFailureSaysWhy)
+{
+    QTemporaryDir dir;
+    // A file where the folder should be.
+    ASSERT_TRUE(AtomicFile::write(dir.filePath(u"blocker"_s), "x").ok());
+    const auto r = AtomicFile::write(dir.filePath(u"blocker/state.json"_s), "y");
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.startsWith(u"The folder \u201C"_s)) << r.error.toStdString();
+    EXPECT_EQ(contentsOf(dir.filePath(u"blocker"_s)), QByteArray("x"));
+}
+
+TEST(AtomicFile, AKilledWriterLeavesOneWholeContent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"state.json"_s);
+    // Large enough that a kill often lands inside a write; different sizes and bytes, so any
+    // mix, cut or hole shows.
+    const QByteArray contents[2] = {QByteArray(512 << 10, 'a'), QByteArray(768 << 10, 'B')};
+    ASSERT_TRUE(AtomicFile::write(path, contents[1]).ok());
+
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> waitMicroseconds(0, 15'000);
+    int seen[2] = {0, 0};
+    for (int round = 0; round < 32; ++round) {
+        SCOPED_TRACE(round);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        // fork without exec: the child starts writing at once, where a fresh process would
+        // first spend a quarter of a second loading.
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            rewriteUntilKilled(path, contents, ready[1]);
+        }
+        close(ready[1]);
+        char byte = 0;
+        const bool started = read(ready[0], &byte, 1) == 1;
+        close(ready[0]);
+        // Kill it at a random moment of a later rewrite.
+        std::this_thread::sleep_for(std::chrono::microseconds(waitMicroseconds(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(started) << "the writer stopped with status " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+        const QByteArray now = contentsOf(path);
+        const bool first = now == contents[0];
+        const bool second = now == contents[1];
+        ASSERT_TRUE(first || second) << "torn file of " << now.size() << " bytes";
+        ++seen[first ? 0 : 1];
+    }
+    // Both contents turned up, so the kills did land at different points of the loop.
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+}

@@ -1,0 +1,761 @@
+#include "platform/json.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Stroke { free, back, butterfly };
+
+} // namespace
+
+template<>
+struct json::EnumTexts<Stroke>
+{
+    static constexpr std::pair<Stroke, std::string_view> items[] = {
+        {Stroke::free, "free"}, {Stroke::back, "back"}, {Stroke::butterfly, "butterfly"}};
+};
+
+namespace {
+
+struct Point
+{
+    double seconds = 0;
+    double metres = 0;
+
+    void toJson(json::Writer &w) const
+    {
+        w.beginObject();
+        w.field("seconds", seconds);
+        w.field("metres", metres);
+        w.endObject();
+    }
+    static Point fromJson(const json::Value &v)
+    {
+        const auto o = v.toObject();
+        return {.seconds = o.required<double>("seconds"), .metres = o.required<double>("metres")};
+    }
+    friend bool operator==(const Point &, const Point &) = default;
+};
+
+struct Row
+{
+    QString name;
+    QUuid id;
+    int metres = 0;
+    Stroke stroke = Stroke::free;
+    std::optional<double> pace;          // absent: not yet known
+    std::optional<Stroke> previousStroke; // absent: first race
+    std::vector<Point> trace;
+
+    void toJson(json::Writer &w) const
+    {
+        w.beginObject();
+        w.field("name", name);
+        w.field("id", id);
+        w.field("metres", metres);
+        w.field("stroke", stroke);
+        w.field("pace", pace);
+        w.field("previousStroke", previousStroke);
+        w.field("trace", trace);
+        w.endObject();
+    }
+    static Row fromJson(const json::Value &v)
+    {
+        const auto o = v.toObject();
+        Row r;
+        r.name = o.required<QString>("name");
+        r.id = o.required<QUuid>("id");
+        r.metres = o.required<int>("metres");
+        r.stroke = o.required<Stroke>("stroke");
+        r.pace = o.optional<double>("pace");
+        r.previousStroke = o.optional<Stroke>("previousStroke");
+        o.readIfPresent("trace", r.trace);
+        return r;
+    }
+    friend bool operator==(const Row &, const Row &) = default;
+};
+
+struct Race
+{
+    QString title;
+    std::vector<Row> rows;
+    std::optional<qint64> startedAt;
+
+    void toJson(json::Writer &w) const
+    {
+        w.beginObject();
+        w.field("title", title);
+        w.field("rows", rows);
+        w.field("startedAt", startedAt);
+        w.endObject();
+    }
+    static Race fromJson(const json::Value &v)
+    {
+        const auto o = v.toObject();
+        return {.title = o.required<QString>("title"),
+                .rows = o.required<std::vector<Row>>("rows"),
+                .startedAt = o.optional<qint64>("startedAt")};
+    }
+    friend bool operator==(const Race &, const Race &) = default;
+};
+
+const QUuid kId = QUuid::fromString(u"6BA7B810-9DAD-11D1-80B4-00C04FD430C8"_s);
+
+Row sampleRow()
+{
+    Row row;
+    row.name = u"Åsa"_s;
+    row.id = kId;
+    row.metres = 2000;
+    row.stroke = Stroke::back;
+    row.trace = {{1.5, 6.25}};
+    return row;
+}
+
+QByteArray text(const char *s)
+{
+    return QByteArray(s);
+}
+
+template<class T>
+QByteArray compact(const T &value)
+{
+    auto r = json::encode(value);
+    EXPECT_TRUE(r.ok()) << r.error().toStdString();
+    return r.ok() ? r.value() : QByteArray();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TEST(JsonWriting, UsesFieldNamesAsKeysAndLeavesAbsentOptionalsOut)
+{
+    EXPECT_EQ(compact(sampleRow()),
+              text(R"({"name":"Åsa","id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","metres":2000,)"
+                   R"("stroke":"back","trace":[{"seconds":1.5,"metres":6.25}]})"));
+}
+
+TEST(JsonWriting, WritesPresentOptionals)
+{
+    Row row = sampleRow();
+    row.pace = 105.5;
+    row.previousStroke = Stroke::butterfly;
+    row.trace.clear();
+    EXPECT_EQ(compact(row),
+              text(R"({"name":"Åsa","id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","metres":2000,)"
+                   R"("stroke":"back","pace":105.5,"previousStroke":"butterfly","trace":[]})"));
+}
+
+TEST(JsonWriting, WritesUuidsAsThirtySixUpperCaseCharacters)
+{
+    const QUuid lower = QUuid::fromString(u"{0f8fad5b-d9cb-469f-a165-70867728950e}"_s);
+    EXPECT_EQ(compact(lower), text(R"("0F8FAD5B-D9CB-469F-A165-70867728950E")"));
+    EXPECT_EQ(compact(std::map<QUuid, int>{{lower, 1}}), text(R"({"0F8FAD5B-D9CB-469F-A165-70867728950E":1})"));
+    EXPECT_EQ(compact(QMap<QUuid, int>{{lower, 2}}), text(R"({"0F8FAD5B-D9CB-469F-A165-70867728950E":2})"));
+}
+
+TEST(JsonWriting, RefusesNonFiniteNumbers)
+{
+    const struct
+    {
+        const char *name;
+        double value;
+    } cases[] = {
+        {"NaN", std::numeric_limits<double>::quiet_NaN()},
+        {"plus infinity", std::numeric_limits<double>::infinity()},
+        {"minus infinity", -std::numeric_limits<double>::infinity()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        json::Writer w;
+        w.beginObject();
+        w.field("seconds", c.value);
+        w.field("metres", 1.0);
+        w.endObject();
+        EXPECT_FALSE(w.ok());
+        EXPECT_EQ(w.error(), u"A number that is not finite cannot be written for \u201Cseconds\u201D."_s);
+        EXPECT_TRUE(w.take().isEmpty());
+
+        const auto item = json::encode(std::vector<double>{1, c.value});
+        EXPECT_EQ(item.error(), u"A number that is not finite cannot be written."_s);
+
+        const auto encoded = json::encode(Point{.seconds = 1, .metres = c.value});
+        EXPECT_FALSE(encoded.ok());
+        EXPECT_FALSE(encoded.error().isEmpty());
+
+        const auto sorted = json::encode(Point{.seconds = c.value, .metres = 0}, json::Writer::Style::SortedPretty);
+        EXPECT_EQ(sorted.error(), u"A number that is not finite cannot be written for \u201Cseconds\u201D."_s);
+        const auto sortedItem = json::encode(std::vector<double>{c.value}, json::Writer::Style::SortedPretty);
+        EXPECT_EQ(sortedItem.error(), u"A number that is not finite cannot be written."_s);
+    }
+}
+
+TEST(JsonWriting, WritesShortestRoundTripNumbers)
+{
+    const struct
+    {
+        const char *name;
+        double value;
+        const char *text;
+    } cases[] = {
+        {"one tenth", 0.1, "0.1"},
+        {"small", 1e-7, "1e-07"},
+        {"whole", 2000, "2000"},
+        {"negative whole", -42, "-42"},
+        {"zero", 0.0, "0"},
+        {"negative zero", -0.0, "-0.0"},
+        {"huge", 1e300, "1e+300"},
+        {"sum with rounding", 0.1 + 0.2, "0.30000000000000004"},
+        {"fraction", -2.5, "-2.5"},
+        {"hundredths", 123.45, "123.45"},
+        {"negative hundredths", -0.05, "-0.05"},
+        {"thousandth", 0.001, "0.001"},
+        {"ten thousandth", 1e-4, "1e-04"},
+        {"many digits", 2.0 / 3.0, "0.6666666666666666"},
+        {"largest double", std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+        {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "5e-324"},
+        {"large whole", 123456789012345.0, "123456789012345"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(compact(c.value), text(c.text));
+        const auto back = json::decode<double>(text(c.text));
+        ASSERT_TRUE(back.ok()) << back.error().toStdString();
+        EXPECT_EQ(back.value(), c.value);
+        EXPECT_EQ(std::signbit(back.value()), std::signbit(c.value));
+    }
+}
+
+TEST(JsonWriting, WritesTheSameTextAsToCharsForFractions)
+{
+    // The writer has a faster path for values with few decimals; it must never change the text.
+    std::mt19937_64 random(20010101);
+    std::uniform_int_distribution<long long> digits(-9'999'999'999LL, 9'999'999'999LL);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    const double scales[] = {1, 10, 100, 1000, 10000, 1e6, 1e12, 1e15};
+    for (int i = 0; i < 200'000; ++i) {
+        double value = 0;
+        if (i % 4 == 3) {
+            const std::uint64_t b = bits(random);
+            std::memcpy(&value, &b, sizeof value);
+            if (!std::isfinite(value))
+                continue;
+        } else {
+            value = double(digits(random) >> (i % 40)) / scales[i % std::size(scales)];
+        }
+        if (value == std::trunc(value) && std::fabs(value) < 1e15)
+            continue; // whole numbers are written as integers
+        char expected[32];
+        const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
+        const QByteArray out = compact(value);
+        ASSERT_EQ(out, QByteArray(expected, end - expected)) << "for " << out.toStdString();
+    }
+}
+
+TEST(JsonWriting, WritesIntegersExactly)
+{
+    EXPECT_EQ(compact(std::numeric_limits<std::int64_t>::max()), text("9223372036854775807"));
+    EXPECT_EQ(compact(std::numeric_limits<std::int64_t>::min()), text("-9223372036854775808"));
+    EXPECT_EQ(compact(true), text("true"));
+    EXPECT_EQ(compact(std::optional<int>()), text("null"));
+}
+
+TEST(JsonWriting, CompactOutputHasNoWhitespace)
+{
+    Race race{.title = u"Heat 1"_s, .rows = {sampleRow(), sampleRow()}, .startedAt = 12};
+    race.rows[1].pace = 1;
+    const QByteArray out = compact(race);
+    // The only space is the one inside the title.
+    EXPECT_EQ(out.count(' '), 1);
+    EXPECT_FALSE(out.contains('\n'));
+    EXPECT_FALSE(out.contains('\t'));
+    EXPECT_TRUE(out.startsWith(R"({"title":"Heat 1","rows":[{"name")"));
+}
+
+TEST(JsonWriting, SortedPrettyOrdersKeysAtEveryLevel)
+{
+    json::Writer w(json::Writer::Style::SortedPretty);
+    w.beginObject();
+    w.field("zeta", 1);
+    w.key("alpha");
+    w.beginObject();
+    w.field("y", true);
+    w.field("b", u"text"_s);
+    w.key("m");
+    w.beginArray();
+    w.beginObject();
+    w.field("d", 1);
+    w.field("c", 2);
+    w.endObject();
+    w.integer(3);
+    w.beginArray();
+    w.endArray();
+    w.beginObject();
+    w.endObject();
+    w.endArray();
+    w.endObject();
+    w.field("mid", std::vector<int>{2, 1});
+    w.endObject();
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(w.take(), text(R"({
+  "alpha" : {
+    "b" : "text",
+    "m" : [
+      {
+        "c" : 2,
+        "d" : 1
+      },
+      3,
+      [],
+      {}
+    ],
+    "y" : true
+  },
+  "mid" : [
+    2,
+    1
+  ],
+  "zeta" : 1
+})"));
+}
+
+TEST(JsonWriting, SortedPrettyOrdersKeysByTheirTextNotTheirEscapes)
+{
+    // A key's quote, a space and a backslash escape must not move it out of code-point order.
+    json::Writer w(json::Writer::Style::SortedPretty);
+    w.beginObject();
+    w.field("ab ", 1);
+    w.field("ab", 2);
+    w.field("a\"", 3);
+    w.field("a!", 4);
+    w.field("a\\", 5);
+    w.field("a", 6);
+    w.endObject();
+    EXPECT_EQ(w.take(), text("{\n  \"a\" : 6,\n  \"a!\" : 4,\n  \"a\\\"\" : 3,\n  \"a\\\\\" : 5,\n"
+                             "  \"ab\" : 2,\n  \"ab \" : 1\n}"));
+}
+
+TEST(JsonWriting, SortedPrettyRoundTripsTheSameValue)
+{
+    Race race{.title = u"Final"_s, .rows = {sampleRow()}, .startedAt = -5};
+    race.rows[0].pace = 99.25;
+    const auto out = json::encode(race, json::Writer::Style::SortedPretty);
+    ASSERT_TRUE(out.ok());
+    EXPECT_TRUE(out.value().startsWith("{\n  \"rows\" : [\n    {\n      \"id\" : "));
+    const auto back = json::decode<Race>(out.value());
+    ASSERT_TRUE(back.ok()) << back.error().toStdString();
+    EXPECT_EQ(back.value(), race);
+}
+
+TEST(JsonWriting, LargeDocumentsRoundTrip)
+{
+    // Several MB: the writer's buffer grows many times and maps memory ahead of itself.
+    std::vector<Point> points;
+    for (int i = 0; i < 150'000; ++i)
+        points.push_back({i * 0.01, i * 0.37 + 1e-9 * i});
+    json::Writer w;
+    w.reserve(1000);
+    json::write(w, points);
+    const QByteArray out = w.take();
+    EXPECT_GT(out.size(), 5'000'000);
+    const auto back = json::decode<std::vector<Point>>(out);
+    ASSERT_TRUE(back.ok()) << back.error().toStdString();
+    EXPECT_EQ(back.value(), points);
+}
+
+TEST(JsonWriting, WriterCanBeReusedAfterTake)
+{
+    for (auto style : {json::Writer::Style::Compact, json::Writer::Style::SortedPretty}) {
+        json::Writer w(style);
+        w.integer(1);
+        EXPECT_EQ(w.take(), text("1"));
+        w.beginArray();
+        w.endArray();
+        EXPECT_EQ(w.take(), text("[]"));
+    }
+}
+
+TEST(JsonStrings, EscapeAndRoundTrip)
+{
+    const struct
+    {
+        const char *name;
+        QString value;
+        const char *text; // nullptr: only the round trip is checked
+    } cases[] = {
+        {"plain", u"Heat 1"_s, R"("Heat 1")"},
+        {"empty", QString(), R"("")"},
+        {"quotes", u"say \"go\""_s, R"("say \"go\"")"},
+        {"backslash", u"C:\\rows\\"_s, R"("C:\\rows\\")"},
+        {"newline, tab, return", u"a\nb\tc\rd"_s, R"("a\nb\tc\rd")"},
+        {"backspace and form feed", u"\b\f"_s, R"("\b\f")"},
+        {"other control characters", QString(QChar(0x01)) + QChar(0x1F) + QChar(0x00), R"("\u0001\u001f\u0000")"},
+        {"non-ASCII", u"Ærø Lützow — Æsir"_s, "\"Ærø Lützow — Æsir\""},
+        {"emoji", u"🚣‍♀️ 🏁"_s, "\"🚣‍♀️ 🏁\""},
+        {"delete and slash", QString(QChar(0x7F)) + u"/"_s, nullptr},
+        {"line separator", QString(QChar(0x2028)), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray out = compact(c.value);
+        if (c.text) {
+            EXPECT_EQ(out, QByteArray(c.text));
+        }
+        const auto back = json::decode<QString>(out);
+        ASSERT_TRUE(back.ok()) << back.error().toStdString();
+        EXPECT_EQ(back.value(), c.value);
+    }
+}
+
+TEST(JsonStrings, ReadsEscapedUnicode)
+{
+    const auto r = json::decode<QString>(text(R"("\u00c5sa \ud83d\udea3 \/")"));
+    ASSERT_TRUE(r.ok()) << r.error().toStdString();
+    EXPECT_EQ(r.value(), u"Åsa 🚣 /"_s);
+}
+
+TEST(JsonStrings, LoneSurrogateStillWritesValidJson)
+{
+    const QString broken = u"a"_s + QChar(0xD800) + u"b"_s;
+    const QByteArray out = compact(broken);
+    const auto back = json::decode<QString>(out);
+    ASSERT_TRUE(back.ok()) << back.error().toStdString();
+    EXPECT_TRUE(back.value().startsWith(u'a'));
+    EXPECT_TRUE(back.value().endsWith(u'b'));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+TEST(JsonReading, RoundTripsANestedDocument)
+{
+    Race race{.title = u"Heat \"2\""_s, .rows = {sampleRow(), sampleRow()}, .startedAt = {}};
+    race.rows[1].pace = 0.1;
+    race.rows[1].previousStroke = Stroke::free;
+    race.rows[1].trace = {{0, 0}, {1e-7, 2000}, {-0.0, 1e300}};
+    const auto back = json::decode<Race>(compact(race));
+    ASSERT_TRUE(back.ok()) << back.error().toStdString();
+    EXPECT_EQ(back.value(), race);
+}
+
+TEST(JsonReading, AbsentOptionalsReadAsAbsentWhenMissingOrNull)
+{
+    const char *base = R"("name":"A","id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","metres":1,"stroke":"free")";
+    const struct
+    {
+        const char *name;
+        const char *members;
+        std::optional<double> pace;
+        std::optional<Stroke> previousStroke;
+        std::size_t tracePoints;
+    } cases[] = {
+        {"missing", "", std::nullopt, std::nullopt, 0},
+        {"null", R"(,"pace":null,"previousStroke":null,"trace":null)", std::nullopt, std::nullopt, 0},
+        {"present", R"(,"pace":2,"previousStroke":"back","trace":[{"seconds":1,"metres":2}])", 2.0, Stroke::back, 1},
+        {"unknown keys ignored", R"(,"colour":"red","extra":{"pace":3})", std::nullopt, std::nullopt, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = json::decode<Row>(QByteArray("{") + base + c.members + "}");
+        ASSERT_TRUE(r.ok()) << r.error().toStdString();
+        EXPECT_EQ(r.value().pace, c.pace);
+        EXPECT_EQ(r.value().previousStroke, c.previousStroke);
+        EXPECT_EQ(r.value().trace.size(), c.tracePoints);
+    }
+}
+
+TEST(JsonReading, ReadIfPresentKeepsTheTargetWhenMissingOrNull)
+{
+    const auto read = [](const char *doc) {
+        return json::decodeWith(QByteArray(doc), [](const json::Value &v) {
+            int laps = 7;
+            std::optional<int> limit = 3;
+            v.toObject().readIfPresent("laps", laps);
+            v.toObject().readIfPresent("limit", limit);
+            return std::pair(laps, limit);
+        });
+    };
+    EXPECT_EQ(read("{}").value(), std::pair(7, std::optional<int>()));
+    EXPECT_EQ(read(R"({"laps":null,"limit":null})").value(), std::pair(7, std::optional<int>()));
+    EXPECT_EQ(read(R"({"laps":2,"limit":9})").value(), std::pair(2, std::optional<int>(9)));
+    EXPECT_EQ(read(R"({"laps":"2"})").error(), u"laps: expected a whole number"_s);
+}
+
+TEST(JsonReading, FailingMemberFailsTheWholeDocumentNamingItsPath)
+{
+    const struct
+    {
+        const char *name;
+        const char *doc;
+        const char *error;
+    } cases[] = {
+        {"missing required", R"({"rows":[]})", "title: is missing"},
+        {"null required", R"({"title":null,"rows":[]})", "title: is missing"},
+        {"wrong type string", R"({"title":5,"rows":[]})", "title: expected a string"},
+        {"wrong type array", R"({"title":"T","rows":{}})", "rows: expected an array"},
+        {"wrong type optional", R"({"title":"T","rows":[],"startedAt":"soon"})", "startedAt: expected a whole number"},
+        {"row not an object", R"({"title":"T","rows":[1]})", "rows[0]: expected an object"},
+        {"nested missing", R"({"title":"T","rows":[{"name":"A","id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","stroke":"free"}]})",
+         "rows[0].metres: is missing"},
+        {"deep wrong type",
+         R"({"title":"T","rows":[{"name":"A","id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","metres":1,"stroke":"free"},)"
+         R"({"name":"B","id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","metres":1,"stroke":"free",)"
+         R"("trace":[{"seconds":1,"metres":1},{"seconds":true,"metres":1}]}]})",
+         "rows[1].trace[1].seconds: expected a number"},
+        {"unknown enum", R"({"title":"T","rows":[{"name":"A","id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","metres":1,"stroke":"crawl"}]})",
+         "rows[0].stroke: unknown value \u201Ccrawl\u201D"},
+        {"unknown enum in optional",
+         R"({"title":"T","rows":[{"name":"A","id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","metres":1,"stroke":"free","previousStroke":"Free"}]})",
+         "rows[0].previousStroke: unknown value \u201CFree\u201D"},
+        {"enum not a string", R"({"title":"T","rows":[{"name":"A","id":"6BA7B810-9DAD-11D1-80B4-00C04FD430C8","metres":1,"stroke":0}]})",
+         "rows[0].stroke: expected a string"},
+        {"bad UUID", R"({"title":"T","rows":[{"name":"A","id":"{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}","metres":1,"stroke":"free"}]})",
+         "rows[0].id: expected a UUID"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = json::decode<Race>(QByteArray(c.doc));
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error(), QString::fromUtf8(c.error));
+    }
+}
+
+TEST(JsonReading, IntegerFieldsRefuseFractionsAndNumbersOutOfRange)
+{
+    const struct
+    {
+        const char *name;
+        const char *doc;
+        std::optional<int> value; // nullopt: refused
+    } cases[] = {
+        {"whole", "2000", 2000},
+        {"whole written with a fraction", "2000.0", 2000},
+        {"whole written with an exponent", "2e3", 2000},
+        {"negative", "-15", -15},
+        {"fraction", "2000.5", std::nullopt},
+        {"tiny fraction", "1e-9", std::nullopt},
+        {"int max", "2147483647", 2147483647},
+        {"int min", "-2147483648", std::numeric_limits<int>::min()},
+        {"above int", "2147483648", std::nullopt},
+        {"below int", "-2147483649", std::nullopt},
+        {"above int64", "9223372036854775808", std::nullopt},
+        {"above uint64", "18446744073709551616", std::nullopt},
+        {"huge fractionless", "1e19", std::nullopt},
+        {"string", "\"12\"", std::nullopt},
+        {"boolean", "true", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = json::decode<int>(QByteArray(c.doc));
+        EXPECT_EQ(r.ok(), c.value.has_value()) << r.error().toStdString();
+        if (r.ok() && c.value) {
+            EXPECT_EQ(r.value(), *c.value);
+        }
+        if (!r.ok()) {
+            EXPECT_FALSE(r.error().isEmpty());
+        }
+    }
+}
+
+TEST(JsonReading, SixtyFourBitAndUnsignedRanges)
+{
+    EXPECT_EQ(json::decode<qint64>(text("9223372036854775807")).value(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(json::decode<qint64>(text("-9223372036854775808")).value(), std::numeric_limits<qint64>::min());
+    EXPECT_FALSE(json::decode<qint64>(text("9223372036854775808")).ok());
+    EXPECT_FALSE(json::decode<qint64>(text("-9223372036854775809")).ok());
+    EXPECT_EQ(json::decode<unsigned>(text("4294967295")).value(), 4294967295u);
+    EXPECT_FALSE(json::decode<unsigned>(text("-1")).ok());
+    EXPECT_FALSE(json::decode<unsigned>(text("4294967296")).ok());
+    EXPECT_EQ(json::decode<std::uint8_t>(text("255")).value(), 255);
+    EXPECT_EQ(json::decode<std::uint8_t>(text("256")).error(), u"number out of range"_s);
+}
+
+TEST(JsonReading, DoubleFieldsAcceptIntegers)
+{
+    EXPECT_EQ(json::decode<double>(text("2000")).value(), 2000.0);
+    EXPECT_EQ(json::decode<double>(text("-7")).value(), -7.0);
+    EXPECT_EQ(json::decode<double>(text("18446744073709551615")).value(), 18446744073709551615.0);
+    EXPECT_EQ(json::decode<double>(text("\"1\"")).error(), u"expected a number"_s);
+}
+
+TEST(JsonReading, NumbersBeyondDoubleAreRefusedNotMadeInfinite)
+{
+    for (const char *doc : {"1e400", "-1e400", "[1e309]"}) {
+        SCOPED_TRACE(doc);
+        EXPECT_FALSE(json::decode<double>(QByteArray(doc)).ok());
+    }
+    EXPECT_FALSE(json::decode<std::vector<double>>(text("[1,1e400]")).ok());
+}
+
+TEST(JsonReading, UuidsAreReadStrictly)
+{
+    const struct
+    {
+        const char *name;
+        const char *doc;
+        bool ok;
+    } cases[] = {
+        {"upper case", R"("6BA7B810-9DAD-11D1-80B4-00C04FD430C8")", true},
+        {"lower case", R"("6ba7b810-9dad-11d1-80b4-00c04fd430c8")", true},
+        {"mixed case", R"("6bA7b810-9DaD-11d1-80B4-00c04FD430c8")", true},
+        {"braces", R"("{6BA7B810-9DAD-11D1-80B4-00C04FD430C8}")", false},
+        {"35 characters", R"("6BA7B810-9DAD-11D1-80B4-00C04FD430C")", false},
+        {"37 characters", R"("6BA7B810-9DAD-11D1-80B4-00C04FD430C80")", false},
+        {"no dashes", R"("6BA7B8109DAD11D180B400C04FD430C8")", false},
+        {"dash moved", R"("6BA7B81-09DAD-11D1-80B4-00C04FD430C8")", false},
+        {"not hexadecimal", R"("6BA7B810-9DAD-11D1-80B4-00C04FD430CG")", false},
+        {"empty", R"("")", false},
+        {"number", "12", false},
+        {"null", "null", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = json::decode<QUuid>(QByteArray(c.doc));
+        EXPECT_EQ(r.ok(), c.ok) << r.error().toStdString();
+        if (c.ok) {
+            EXPECT_EQ(r.value(), kId);
+        } else {
+            EXPECT_EQ(r.error(), u"expected a UUID"_s);
+        }
+    }
+}
+
+TEST(JsonReading, MapsKeyedByUuidOrText)
+{
+    const auto byId = json::decode<QMap<QUuid, int>>(text(R"({"6ba7b810-9dad-11d1-80b4-00c04fd430c8":3})"));
+    ASSERT_TRUE(byId.ok());
+    EXPECT_EQ(byId.value().value(kId), 3);
+
+    const auto badKey = json::decode<std::map<QUuid, int>>(text(R"({"6BA7B810-9DAD-11D1-80B4-00C04FD430C8":1,"lane 2":2})"));
+    EXPECT_EQ(badKey.error(), u"lane 2: expected a UUID"_s);
+
+    const auto badValue = json::decode<QHash<QString, std::vector<int>>>(text(R"({"a":[1],"b":[1,2.5]})"));
+    EXPECT_EQ(badValue.error(), u"b[1]: expected a whole number"_s);
+
+    const std::map<QString, Stroke> strokes{{u"Åsa"_s, Stroke::back}, {u"Bo"_s, Stroke::free}};
+    const auto back = json::decode<std::map<QString, Stroke>>(compact(strokes));
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.value(), strokes);
+}
+
+TEST(JsonReading, ArraysNameTheFailingIndex)
+{
+    EXPECT_EQ(json::decode<std::vector<int>>(text("[1,2,\"x\"]")).error(), u"[2]: expected a whole number"_s);
+    EXPECT_EQ(json::decode<QList<QList<int>>>(text("[[1],[2,null]]")).error(), u"[1][1]: expected a whole number"_s);
+    EXPECT_EQ(json::decode<std::vector<Point>>(text(R"([{"seconds":1,"metres":1},{"seconds":1}])")).error(),
+              u"[1].metres: is missing"_s);
+    const auto set = json::decode<std::set<int>>(text("[3,1,3]"));
+    ASSERT_TRUE(set.ok());
+    EXPECT_EQ(set.value(), (std::set<int>{1, 3}));
+}
+
+TEST(JsonReading, ObjectAndArrayAccessors)
+{
+    const auto r = json::decodeWith(text(R"({"b":[10,20,30],"a":null,"c":{"x":1}})"), [](const json::Value &root) {
+        const auto o = root.toObject();
+        EXPECT_FALSE(o.contains("a"));
+        EXPECT_TRUE(o.contains("b"));
+        EXPECT_FALSE(o.contains("z"));
+        const auto arr = o.find("b")->toArray();
+        EXPECT_EQ(arr.size(), 3u);
+        EXPECT_EQ(arr.at(2).toInt64(), 30);
+        std::vector<std::string> keys;
+        o.forEach([&](std::string_view key, const json::Value &) { keys.emplace_back(key); });
+        EXPECT_EQ(keys, (std::vector<std::string>{"b", "a", "c"}));
+        EXPECT_TRUE(o.find("c")->isObject());
+        (void)arr.at(3); // throws: index out of range
+        return 0;
+    });
+    EXPECT_EQ(r.error(), u"number out of range"_s);
+}
+
+TEST(JsonReading, HostileInputGivesAnErrorNeverACrash)
+{
+    const auto nested = [](int depth, const char *open, const char *close) {
+        QByteArray doc;
+        doc.reserve(depth * 8);
+        for (int i = 0; i < depth; ++i)
+            doc += open;
+        for (int i = 0; i < depth; ++i)
+            doc += close;
+        return doc;
+    };
+    const QByteArray valid = compact(Race{.title = u"T"_s, .rows = {sampleRow()}, .startedAt = {}});
+    const struct
+    {
+        const char *name;
+        QByteArray doc;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"whitespace only", text(" \n\t ")},
+        {"truncated object", valid.left(valid.size() - 1)},
+        {"truncated in a string", valid.left(20)},
+        {"truncated after a comma", text(R"({"title":"T",)")},
+        {"truncated number", text(R"({"title":"T","rows":[],"startedAt":-)")},
+        {"trailing garbage", valid + " x"},
+        {"two documents", valid + valid},
+        {"NUL in the middle", valid.left(10) + QByteArray(1, '\0') + valid.mid(10)},
+        {"10,000 nested arrays", nested(10000, "[", "]")},
+        {"10,000 nested objects", nested(10000, R"({"title":)", "}")},
+        {"huge number", text(R"({"title":"T","rows":[],"startedAt":1e400})")},
+        {"huge negative number", text(R"({"title":"T","rows":[],"startedAt":-1e400})")},
+        {"400-digit integer", QByteArray(R"({"title":"T","rows":[],"startedAt":)") + QByteArray(400, '9') + "}"},
+        {"root is an array", text("[]")},
+        {"root is a string", text(R"("title")")},
+        {"root is a number", text("1")},
+        {"root is null", text("null")},
+        {"root is true", text("true")},
+        {"invalid UTF-8 in a string", QByteArray("{\"title\":\"\xC3\x28\",\"rows\":[]}")},
+        {"overlong UTF-8", QByteArray("{\"title\":\"\xC0\xAF\",\"rows\":[]}")},
+        {"UTF-8 surrogate", QByteArray("{\"title\":\"\xED\xA0\x80\",\"rows\":[]}")},
+        {"invalid UTF-8 outside strings", QByteArray("{\"title\":\"T\",\"rows\":[]\xFF}")},
+        {"bad escape", text(R"({"title":"\x","rows":[]})")},
+        {"lone surrogate escape", text(R"({"title":"\ud800","rows":[]})")},
+        {"single quotes", text("{'title':'T','rows':[]}")},
+        {"trailing comma", text(R"({"title":"T","rows":[],})")},
+        {"NaN literal", text(R"({"title":"T","rows":[],"startedAt":NaN})")},
+        {"leading zero", text(R"({"title":"T","rows":[],"startedAt":01})")},
+        {"comment", text(R"({"title":"T","rows":[]} // done)")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = json::decode<Race>(c.doc);
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(r.error().isEmpty());
+    }
+}
+
+TEST(JsonReading, RefusesDocumentsLargerThanTheCapBeforeParsing)
+{
+    QByteArray doc(50 * 1024 * 1024 + 2, 'a');
+    doc[0] = '"';
+    doc[doc.size() - 1] = '"';
+    const auto capped = json::decode<QString>(doc, 1024 * 1024);
+    ASSERT_FALSE(capped.ok());
+    EXPECT_EQ(capped.error(), u"The document is larger than 1048576 bytes."_s);
+
+    const auto uncapped = json::decode<QString>(doc);
+    ASSERT_TRUE(uncapped.ok()) << uncapped.error().toStdString();
+    EXPECT_EQ(uncapped.value().size(), doc.size() - 2);
+
+    EXPECT_TRUE(json::decode<int>(text("12"), 2).ok());
+    EXPECT_FALSE(json::decode<int>(text("123"), 2).ok());
+}
+
+TEST(JsonReading, InvalidDocumentErrorIsASentence)
+{
+    const auto r = json::decode<Race>(text("{"));
+    ASSERT_FALSE(r.ok());
+    EXPECT_TRUE(r.error().startsWith(u"The document is not valid JSON ("_s)) << r.error().toStdString();
+    EXPECT_TRUE(r.error().endsWith(u")."_s));
+}
