@@ -18,6 +18,7 @@
 #include "model/raceconfiguration.h"
 #include "model/results.h"
 #include "model/savedstate.h"
+#include "model/sessionfile.h"
 #include "model/sessionkind.h"
 #include "model/workout.h"
 #include "pm5/bluetoothstore.h"
@@ -29,6 +30,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QUrl>
 #include <QUuid>
 
 #include <QCoroTask>
@@ -464,6 +466,76 @@ public:
     [[nodiscard]] QList<QString> raceSetupIssues() const;
     // The same without the problems of assigning and connecting ergs.
     [[nodiscard]] QList<QString> raceConfigurationIssues() const;
+    // Saved race setups (setups.cpp)
+    // ===========================================================================================
+
+    // True when no saved setup is active, or the current setup differs from the active one.
+    [[nodiscard]] bool configurationHasChanges() const;
+    // Each refuses while busy and then changes nothing.
+    void saveConfiguration(const QString &name, bool asNew);
+    void newConfiguration();
+    void newGroupWorkout(std::optional<double> now = std::nullopt); // seconds since 2001; default: now
+    void newLocalEvent();
+    void activateWorkoutErg(const QUuid &id, bool active);
+    void loadConfiguration(const QUuid &id);
+    void restorePreviousConfiguration();
+
+    // ===========================================================================================
+    // Setup-editing sandbox (sandbox.cpp)
+    // ===========================================================================================
+
+    // While open, save() writes nothing and syncBroadcast() publishes nothing; applying keeps the
+    // edits and writes and publishes them once, cancelling puts the setup back as it was.
+    void beginSetupEditing();
+    void applySetupEditing();
+    void cancelSetupEditing();
+
+    // ===========================================================================================
+    // Live-event binding (binding.cpp)
+    // ===========================================================================================
+
+    // Records the destination as the binding, then disconnects the broadcast.
+    void stopBroadcasting();
+    [[nodiscard]] BroadcastResult<void> validateLiveDestination(const QString &key) const;
+    [[nodiscard]] BroadcastResult<void> validateConnectionKind(const ConnectedEvent &settings) const;
+    // Checks the code, connects the broadcast, adopts the event's setup when `loadCloud`, binds
+    // the session and publishes. A refusal or a failure of the broadcast changes nothing here.
+    [[nodiscard]] QCoro::Task<BroadcastResult<void>> connectEvent(std::optional<QString> code,
+                                                                  std::optional<ConnectedEvent> expectedSettings,
+                                                                  bool loadCloud, bool allowSessionChange);
+    [[nodiscard]] QCoro::Task<BroadcastResult<void>> switchLiveEvent(SavedLiveEvent event);
+    [[nodiscard]] QCoro::Task<BroadcastResult<void>> resumeBroadcast();
+    // Makes the event's setup the session's setup; a setup from the server that fails the checks
+    // a session file gets is not adopted.
+    void adoptCloudEvent(const ConnectedEvent &settings);
+
+    // ===========================================================================================
+    // Certifying results (certification.cpp)
+    // ===========================================================================================
+
+    // Makes the latest result final, through the live service when it was published there.
+    // Never fails to the caller: the outcome shows in `latest`, `saved` and `error`.
+    QCoro::Task<void> certifyResults();
+
+    // ===========================================================================================
+    // Session files (sessionfiles.cpp)
+    // ===========================================================================================
+
+    // Why a session file was not opened: one of the format's errors, or (error absent) the JSON
+    // reader's sentence. `text` is what the operator sees.
+    struct SessionFileFailure
+        std::optional<SessionFileError> error{};
+        QString text{};
+
+        friend bool operator==(const SessionFileFailure &, const SessionFileFailure &) = default;
+
+    [[nodiscard]] json::Result<QByteArray> sessionFileData() const;
+    // Absent on success, else the sentence saying why nothing was written.
+    [[nodiscard]] std::optional<QString> saveSessionFile(const QUrl &url);
+    // Absent on success; a failure changes nothing.
+    [[nodiscard]] std::optional<SessionFileFailure> openSessionFile(const QByteArray &data,
+                                                                    const std::optional<QUrl> &url);
+    [[nodiscard]] std::optional<QUrl> sessionFileURL() const;
 
 Q_SIGNALS:
     void savedChanged();
@@ -606,6 +678,33 @@ private:
         QString message;
     };
     [[nodiscard]] QList<SetupIssue> setupIssues() const;
+    // Saved race setups (setups.cpp)
+    // ===========================================================================================
+
+    // The previous-setup slot: the current setup named after the active saved setup, or
+    // "Previous setup", unless a name is given.
+    void storePreviousConfiguration(const std::optional<QString> &name = std::nullopt);
+    void applyConfiguration(const RaceConfiguration &configuration);
+    void clearConfigurationRaceState();
+    // The fresh setup behind newConfiguration(); false when it was refused.
+    [[nodiscard]] bool startFreshConfiguration();
+
+    // ===========================================================================================
+    // Setup-editing sandbox (sandbox.cpp)
+    // ===========================================================================================
+
+    // What others changed while the sandbox was open, kept when it is cancelled.
+    std::optional<Fundraising> m_fundraisingDuringSetup;       // totals the live service reported
+    bool m_certifiedDuringSetup = false;                       // a result was certified
+    QSet<QUuid> m_discoveredAtSetup;                           // monitors known at opening
+    std::function<void(const Fundraising &)> m_fundraisingOutsideSetup; // the handler while closed
+    void closeSetupEditing();
+
+    // ===========================================================================================
+    // Certifying results (certification.cpp)
+    // ===========================================================================================
+
+    void stampCertification(const QUuid &resultId);
 
     // ===========================================================================================
     // Fixed collaborators

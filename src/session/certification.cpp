@@ -1,0 +1,61 @@
+// Certifying the latest result: through the live service for a published result, by the
+// session itself for a local one; either way the result is stamped and the session read-only.
+
+#include "session/sessionstore.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+QCoro::Task<void> SessionStore::certifyResults()
+{
+    if (busy() || m_certifyingResults || !m_latest || m_latest->certifiedAt)
+        co_return;
+    const SessionResult result = *m_latest;
+    setCertifyingResults(true);
+
+    if (result.liveEventID) {
+        const bool sameEvent = m_broadcast->enabled() && m_broadcast->eventId() == *result.liveEventID
+            && result.liveServer && m_broadcast->server() == *result.liveServer;
+        if (!sameEvent) {
+            setError(u"Reconnect to this race's Live event before certifying its results."_s);
+            setCertifyingResults(false);
+            co_return;
+        }
+        QPointer<SessionStore> self(this);
+        const auto certified = co_await m_broadcast->certifyResults(result.workout.name);
+        if (!self)
+            co_return;
+        if (!certified) {
+            setError(certified.error().message);
+            setCertifyingResults(false);
+            co_return;
+        }
+    }
+    stampCertification(result.id);
+    setCertifyingResults(false);
+}
+
+void SessionStore::stampCertification(const QUuid &resultId)
+{
+    // A later piece may have replaced the result during the wait; the service's certification
+    // stands, but this session's newer result is not the one it certified.
+    if (!m_latest || m_latest->id != resultId)
+        return;
+    const double now = m_clock.now();
+    editSaved([](SavedState &s) { s.eventReadOnly = true; });
+    SessionResult stamped = *m_latest;
+    stamped.certifiedAt = now;
+    setLatest(stamped);
+    editSaved([&](SavedState &s) {
+        for (SessionResult &entry : s.history) {
+            if (entry.id == resultId) {
+                entry.certifiedAt = now;
+                break;
+            }
+        }
+    });
+    if (m_editingSetup)
+        m_certifiedDuringSetup = true;
+    save();
+}

@@ -1,0 +1,198 @@
+// The setup-editing sandbox: a run of setup edits made one reversible step. While it is open the
+// state file and the live setup are left alone; applying writes and publishes once, cancelling
+// puts back what the setup screens changed.
+//
+// Other parts of the session go on while a setup sheet is open: the live service reports
+// fundraising totals, a result is certified, monitors are discovered. Those are not setup edits,
+// so a cancel keeps them (and writes them, since the saves they asked for were held back).
+
+#include "session/sessionstore.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+void SessionStore::beginSetupEditing()
+{
+    if (m_editingSetup || busy())
+        return;
+
+    struct Recorded
+    {
+        EventStage preparationStage;
+        std::optional<Workout> checkedWorkout;
+        ErgIds checkedSelection;
+        ErgIds readinessOverrides;
+        SavedState saved;
+        Workout workout;
+        ErgIds selected;
+        bool demoMode;
+        bool teamView;
+        QString phase;
+        double elapsed;
+        EntryKeys scratchedEntries;
+        QList<Erg> participants;
+        QList<Erg> raceRoster;
+        QHash<QUuid, double> totals;
+        BoatStats liveStats;
+        ErgReadings current;
+        ErgTexts programming;
+        BoatConsistency consistency;
+        std::optional<QString> error;
+    };
+    auto recorded = std::make_shared<const Recorded>(Recorded{
+        .preparationStage = m_preparationStage,
+        .checkedWorkout = m_checkedWorkout,
+        .checkedSelection = m_checkedSelection,
+        .readinessOverrides = m_readinessOverrides,
+        .saved = m_saved,
+        .workout = m_workout,
+        .selected = m_selected,
+        .demoMode = m_demoMode,
+        .teamView = m_teamView,
+        .phase = m_phase,
+        .elapsed = m_elapsed,
+        .scratchedEntries = m_scratchedEntries,
+        .participants = m_participants,
+        .raceRoster = m_raceRoster,
+        .totals = m_totals,
+        .liveStats = m_liveStats,
+        .current = m_current,
+        .programming = m_programming,
+        .consistency = m_consistency,
+        .error = m_error,
+    });
+
+    QPointer<SessionStore> weak(this);
+    m_setupRollback = [weak, recorded] {
+        SessionStore *store = weak.data();
+        if (!store)
+            return;
+        const Recorded &r = *recorded;
+
+        // The document as it was, except what arrived from outside the setup screens.
+        SavedState restored = r.saved;
+        restored.history = store->m_saved.history;
+        if (store->m_certifiedDuringSetup)
+            restored.eventReadOnly = true;
+        if (store->m_fundraisingDuringSetup)
+            restored.fundraising = store->m_fundraisingDuringSetup;
+        const QSet<QUuid> arrived = [&] {
+            QSet<QUuid> ids;
+            for (auto it = store->m_bluetooth.discovered().cbegin(); it != store->m_bluetooth.discovered().cend(); ++it) {
+                if (!store->m_discoveredAtSetup.contains(it.key()))
+                    ids.insert(it.key());
+            }
+            return ids;
+        }();
+        for (const Erg &erg : std::as_const(store->m_saved.ergs)) {
+            if (!arrived.contains(erg.id))
+                continue;
+            const bool known = std::any_of(restored.ergs.cbegin(), restored.ergs.cend(),
+                                           [&](const Erg &e) { return e.id == erg.id; });
+            if (!known)
+                restored.ergs.append(erg);
+        }
+
+        store->setPreparationStage(r.preparationStage);
+        store->m_checkedWorkout = r.checkedWorkout;
+        store->m_checkedSelection = r.checkedSelection;
+        store->setReadinessOverrides(r.readinessOverrides);
+        store->setSaved(std::move(restored));
+        store->setWorkout(r.workout);
+        store->setSelected(r.selected);
+        store->setDemoMode(r.demoMode);
+        store->setTeamView(r.teamView);
+        store->setPhase(r.phase);
+        store->setElapsed(r.elapsed);
+        store->setScratchedEntries(r.scratchedEntries);
+        store->m_participants = r.participants;
+        store->m_raceRoster = r.raceRoster;
+        store->m_totals = r.totals;
+        store->setLiveStats(r.liveStats);
+        store->setCurrent(r.current);
+        store->setProgramming(r.programming);
+        store->setConsistency(r.consistency);
+        store->setError(r.error);
+    };
+
+    // Fundraising totals reported by the live service while the sheet is open are remembered, so
+    // that a cancel does not throw them away with the setup's own fundraising edits.
+    m_fundraisingDuringSetup.reset();
+    m_certifiedDuringSetup = false;
+    m_discoveredAtSetup.clear();
+    for (auto it = m_bluetooth.discovered().cbegin(); it != m_bluetooth.discovered().cend(); ++it)
+        m_discoveredAtSetup.insert(it.key());
+    m_fundraisingOutsideSetup = m_broadcast->onFundraising;
+    m_broadcast->onFundraising = [weak](const Fundraising &fundraising) {
+        SessionStore *store = weak.data();
+        if (!store)
+            return;
+        store->m_fundraisingDuringSetup = fundraising;
+        if (store->m_fundraisingOutsideSetup)
+            store->m_fundraisingOutsideSetup(fundraising);
+    };
+
+    m_disconnectOnApply = false;
+    m_connectionChangedDuringSetup = false;
+    setEditingSetup(true);
+}
+
+void SessionStore::closeSetupEditing()
+{
+    m_setupRollback = nullptr;
+    m_broadcast->onFundraising = std::exchange(m_fundraisingOutsideSetup, nullptr);
+    m_fundraisingDuringSetup.reset();
+    m_certifiedDuringSetup = false;
+    m_discoveredAtSetup.clear();
+    setEditingSetup(false);
+}
+
+void SessionStore::applySetupEditing()
+{
+    if (!m_editingSetup)
+        return;
+    closeSetupEditing();
+
+    if (m_disconnectOnApply)
+        m_broadcast->disconnect();
+    m_disconnectOnApply = false;
+    m_connectionChangedDuringSetup = false;
+
+    if (sessionKind() != SessionKind::event && !m_workout.name.trimmed().isEmpty())
+        saveConfiguration(m_workout.name, false);
+    save();
+    syncBroadcast();
+}
+
+void SessionStore::cancelSetupEditing()
+{
+    if (!m_editingSetup)
+        return;
+
+    // Whether anything from outside the setup screens has to be written now.
+    const bool keptArrivals = m_fundraisingDuringSetup || m_certifiedDuringSetup
+        || [&] {
+               for (auto it = m_bluetooth.discovered().cbegin(); it != m_bluetooth.discovered().cend(); ++it) {
+                   if (!m_discoveredAtSetup.contains(it.key()))
+                       return true;
+               }
+               return false;
+           }();
+
+    if (m_setupRollback)
+        m_setupRollback();
+    closeSetupEditing();
+
+    if (m_connectionChangedDuringSetup)
+        m_broadcast->disconnect();
+    m_disconnectOnApply = false;
+    m_connectionChangedDuringSetup = false;
+
+    if (keptArrivals)
+        save();
+}

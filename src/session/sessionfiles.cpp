@@ -1,0 +1,81 @@
+// Session files: the current setup as the bytes of a session file, writing them, opening one and
+// making its setup the current one, and the file the window last saved to or opened from.
+
+#include "session/sessionstore.h"
+
+#include <QSaveFile>
+
+using namespace Qt::StringLiterals;
+
+json::Result<QByteArray> SessionStore::sessionFileData() const
+{
+    RaceConfiguration capture = configurationSnapshot(m_workout.name);
+    // A file is not tied to the live event: it opens as a local event elsewhere.
+    if (capture.sessionKind == SessionKind::event)
+        capture.sessionKind = SessionKind::localEvent;
+    SessionFile file;
+    file.configuration = std::move(capture);
+    return file.encoded();
+}
+
+std::optional<QString> SessionStore::saveSessionFile(const QUrl &url)
+{
+    const auto bytes = sessionFileData();
+    if (!bytes)
+        return bytes.error();
+    // Not a file URL: the path is empty and opening the file fails with its own reason.
+    const QString path = url.toLocalFile();
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes.value()) != bytes.value().size()) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return why;
+    }
+    if (!file.commit())
+        return file.errorString();
+
+    editSaved([&](SavedState &s) { s.sessionFilePath = path; });
+    save();
+    return std::nullopt;
+}
+
+std::optional<SessionStore::SessionFileFailure> SessionStore::openSessionFile(const QByteArray &data,
+                                                                              const std::optional<QUrl> &url)
+{
+    if (busy() || m_editingSetup)
+        return SessionFileFailure{SessionFileError::active, description(SessionFileError::active)};
+
+    auto read = SessionFile::read(data);
+    if (!read)
+        return SessionFileFailure{read.error(), read.errorText()};
+    RaceConfiguration configuration = read.take().configuration;
+    if (configuration.sessionKind == SessionKind::event)
+        configuration.sessionKind = SessionKind::localEvent;
+
+    storePreviousConfiguration(m_workout.name);
+    m_broadcast->disconnect();
+    // An opened setup never shares its id with one of this session's saved setups.
+    configuration.id = QUuid::createUuid();
+    applyConfiguration(configuration);
+
+    std::optional<QString> path;
+    if (url && url->isLocalFile())
+        path = url->toLocalFile();
+    editSaved([&](SavedState &s) {
+        s.activeConfigurationID.reset();
+        s.resumeSession = true;
+        s.sessionFilePath = std::move(path);
+    });
+    save();
+    return std::nullopt;
+}
+
+std::optional<QUrl> SessionStore::sessionFileURL() const
+{
+    if (!m_saved.sessionFilePath)
+        return std::nullopt;
+    return QUrl::fromLocalFile(*m_saved.sessionFilePath);
+}

@@ -1,0 +1,291 @@
+// Saved race setups: capturing the setup under a name, fresh setups of each kind, loading and
+// swapping back, the one-slot previous setup, and the reset of the run state that every change
+// of setup performs.
+
+#include "session/sessionstore.h"
+
+#include "platform/clock.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+// ---------------------------------------------------------------------------------------------
+// Capturing and saving
+
+bool SessionStore::configurationHasChanges() const
+{
+    const auto active = activeConfiguration();
+    if (!active)
+        return true;
+    RaceConfiguration capture = configurationSnapshot(active->name);
+    capture.id = active->id;
+    return capture != *active;
+}
+
+void SessionStore::storePreviousConfiguration(const std::optional<QString> &name)
+{
+    QString slotName;
+    if (name) {
+        slotName = *name;
+    } else if (const auto active = activeConfiguration()) {
+        slotName = active->name;
+    } else {
+        slotName = u"Previous setup"_s;
+    }
+    RaceConfiguration capture = configurationSnapshot(slotName);
+    editSaved([&](SavedState &s) { s.previousConfiguration = std::move(capture); });
+}
+
+void SessionStore::saveConfiguration(const QString &name, bool asNew)
+{
+    if (busy())
+        return;
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+
+    RaceConfiguration capture = configurationSnapshot(trimmed);
+    editSaved([&](SavedState &s) {
+        if (asNew) {
+            capture.id = QUuid::createUuid();
+            s.configurations.append(capture);
+        } else {
+            auto found = s.configurations.end();
+            if (s.activeConfigurationID) {
+                found = std::find_if(s.configurations.begin(), s.configurations.end(),
+                                     [&](const RaceConfiguration &c) { return c.id == *s.activeConfigurationID; });
+            }
+            if (found != s.configurations.end()) {
+                capture.id = found->id;
+                *found = capture;
+            } else {
+                s.configurations.append(capture);
+            }
+        }
+        s.activeConfigurationID = capture.id;
+    });
+    save();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fresh setups
+
+bool SessionStore::startFreshConfiguration()
+{
+    if (busy())
+        return false;
+    if (m_editingSetup)
+        m_disconnectOnApply = true;
+    else
+        m_broadcast->disconnect();
+
+    storePreviousConfiguration();
+    editSaved([](SavedState &s) {
+        s.activeConfigurationID.reset();
+        s.sessionKind = SessionKind::event;
+        s.fundraising.reset();
+        s.fundraisingLocalMetres = 0;
+        s.donationURL.reset();
+    });
+
+    Workout fresh;
+    fresh.name = QString();
+    fresh.teamScoring = TeamScoring::cumulative;
+    setWorkout(fresh);
+
+    editSaved([](SavedState &s) {
+        s.ergs.clear();
+        s.teams.clear();
+        s.paceErgs.clear();
+    });
+    setSelected({});
+    setDemoMode(false);
+    setTeamView(true);
+
+    clearConfigurationRaceState();
+    save();
+    syncBroadcast();
+    return true;
+}
+
+void SessionStore::newConfiguration()
+{
+    (void)startFreshConfiguration();
+}
+
+void SessionStore::newGroupWorkout(std::optional<double> now)
+{
+    QString club;
+    if (const auto &settings = m_broadcast->eventSettings())
+        club = settings->club.trimmed();
+
+    // A refused fresh setup (a piece or warm-up under way) must not turn the running session
+    // into another kind.
+    if (!startFreshConfiguration())
+        return;
+
+    editSaved([](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
+
+    const double at = now.value_or(m_clock.now());
+    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(
+        qint64(std::llround((at + Clock::kUnixOffset) * 1000.0)), Qt::LocalTime);
+    QStringList parts;
+    if (!club.isEmpty())
+        parts.append(club);
+    parts.append(u"Group Workout"_s);
+    parts.append(QLocale().toString(moment, u"MMM d, yyyy · HH:mm"_s));
+    Workout named = m_workout;
+    named.name = parts.join(u" · "_s);
+    setWorkout(named);
+
+    setTeamView(false);
+
+    discoverWorkoutErgs(m_bluetooth.discovered());
+    m_bluetooth.begin();
+    m_bluetooth.scan();
+    save();
+}
+
+void SessionStore::newLocalEvent()
+{
+    if (!startFreshConfiguration())
+        return;
+    editSaved([](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
+    save();
+}
+
+void SessionStore::activateWorkoutErg(const QUuid &id, bool active)
+{
+    if (busy())
+        return;
+    ErgIds selection = m_selected;
+    if (active) {
+        selection.insert(id);
+        setSelected(selection);
+        m_bluetooth.connect(id);
+    } else {
+        // The monitor stays connected: the rower may be switched back in.
+        selection.remove(id);
+        setSelected(selection);
+    }
+    save();
+    syncBroadcast();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading and swapping back
+
+void SessionStore::loadConfiguration(const QUuid &id)
+{
+    if (busy())
+        return;
+    const auto found = std::find_if(m_saved.configurations.cbegin(), m_saved.configurations.cend(),
+                                    [&](const RaceConfiguration &c) { return c.id == id; });
+    if (found == m_saved.configurations.cend())
+        return;
+    const RaceConfiguration configuration = *found;
+
+    storePreviousConfiguration();
+    if (m_editingSetup)
+        m_disconnectOnApply = true;
+    else
+        m_broadcast->disconnect();
+    applyConfiguration(configuration);
+    editSaved([&](SavedState &s) { s.activeConfigurationID = configuration.id; });
+    save();
+    syncBroadcast();
+}
+
+void SessionStore::restorePreviousConfiguration()
+{
+    if (busy() || !m_saved.previousConfiguration)
+        return;
+    const RaceConfiguration kept = *m_saved.previousConfiguration;
+    storePreviousConfiguration();
+    applyConfiguration(kept);
+    const bool listed = std::any_of(m_saved.configurations.cbegin(), m_saved.configurations.cend(),
+                                    [&](const RaceConfiguration &c) { return c.id == kept.id; });
+    editSaved([&](SavedState &s) {
+        if (listed)
+            s.activeConfigurationID = kept.id;
+        else
+            s.activeConfigurationID.reset();
+    });
+    save();
+    syncBroadcast();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Applying a setup and resetting the run state
+
+void SessionStore::applyConfiguration(const RaceConfiguration &configuration)
+{
+    editSaved([&](SavedState &s) {
+        s.sessionKind = configuration.sessionKind.value_or(SessionKind::groupWorkout);
+        s.fundraising = configuration.fundraising;
+        s.fundraisingLocalMetres = 0;
+        s.donationURL = configuration.donationURL;
+    });
+
+    setWorkout(configuration.workout);
+    editSaved([&](SavedState &s) {
+        s.ergs = configuration.ergs;
+        s.teams = configuration.teams;
+        s.paceErgs = configuration.paceErgs;
+    });
+    setSelected(configuration.selected);
+    setDemoMode(configuration.demoMode);
+    setTeamView(true);
+
+    clearConfigurationRaceState();
+
+    editSaved([&](SavedState &s) {
+        s.workoutQueue = configuration.workoutQueue;
+        s.warmupWorkout = configuration.warmupWorkout;
+        s.warmupTimeLimitSeconds = configuration.warmupTimeLimitSeconds;
+    });
+}
+
+void SessionStore::clearConfigurationRaceState()
+{
+    editSaved([](SavedState &s) {
+        s.sessionFilePath.reset();
+        s.liveBinding.reset();
+        s.completedWorkoutCount.reset();
+        s.workoutSequenceComplete.reset();
+        s.previousWorkouts.reset();
+        s.workoutQueue.reset();
+        s.warmupWorkout.reset();
+        s.warmupTimeLimitSeconds.reset();
+    });
+
+    setWarmupRunning(false);
+    setWarmupPaused(false);
+    setWarmupCompleted(false);
+    m_warmupDeadline.reset();
+    setWarmupRemaining(300.0);
+
+    editSaved([](SavedState &s) { s.eventReadOnly = false; });
+    setPreparationStage(EventStage::preEvent);
+
+    m_checkedWorkout.reset();
+    setReadinessOverrides({});
+    m_participants.clear();
+    m_raceRoster.clear();
+    setScratchedEntries({});
+    m_activePaceErgs.clear();
+    setPhase(u"Ready"_s);
+    setElapsed(0);
+
+    m_totals.clear();
+    setCurrent({});
+    setProgramming({});
+    setLiveStats({});
+    m_finishes.clear();
+    setConsistency({});
+}

@@ -1,0 +1,301 @@
+#include "livesessiontesting.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+using Endpoint = FakeLiveService::Endpoint;
+
+const QString kBusy = u"Finish the current workout before opening a different session."_s;
+const QString kOtherSession =
+    u"This session is linked to a different Live session. Return to Sessions to open another one."_s;
+
+class BindingTest : public LiveSessionTest
+{
+protected:
+    void SetUp() override
+    {
+        store = make();
+        SessionStoreTesting(*store).editSaved([](SavedState &s) {
+            s.sessionKind = SessionKind::localEvent;
+            s.ergs = {demoErg(1)};
+        });
+        Workout piece;
+        piece.name = u"Heats"_s;
+        store->setWorkout(piece);
+    }
+
+    static QJsonObject jsonOf(const RaceConfiguration &configuration)
+    {
+        return QJsonDocument::fromJson(json::encode(configuration).value()).object();
+    }
+
+    std::unique_ptr<SessionStore> store;
+};
+
+TEST_F(BindingTest, CodeForAnEventBindsAndTurnsALocalEventIntoAnEvent)
+{
+    connectStore(*store);
+    EXPECT_TRUE(store->broadcast().connected());
+    EXPECT_EQ(store->saved().liveBinding, destination());
+    EXPECT_EQ(store->sessionKind(), SessionKind::event);
+    EXPECT_EQ(store->liveDestination(), destination());
+    EXPECT_TRUE(store->sessionConnected());
+    const SavedState written = readState();
+    EXPECT_EQ(written.liveBinding, destination());
+    EXPECT_EQ(written.sessionKind, SessionKind::event);
+    EXPECT_EQ(store->workout().name, u"Heats"_s); // nothing adopted without loadCloud
+}
+
+TEST_F(BindingTest, CodeOfTheOtherKindIsRefusedAfterThePreview)
+{
+    struct Case { const char *name; SessionKind kind; QString eventId; QString message; };
+    const Case cases[] = {
+        {"group code in an event", SessionKind::event, kGroupEvent,
+         u"This code is for a group workout. Choose a Competitive Event broadcast in Keelwise Live."_s},
+        {"event code in a group workout", SessionKind::groupWorkout, kEvent,
+         u"This code is for a competitive event. Choose a Group Workout broadcast in Keelwise Live."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.sessionKind = c.kind; });
+        const auto result = run(store->connectEvent(code(c.eventId), std::nullopt, false, false));
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message, c.message);
+        EXPECT_FALSE(store->broadcast().enabled());
+        EXPECT_FALSE(store->saved().liveBinding);
+    }
+}
+
+TEST_F(BindingTest, GroupCodeOpensInACompetitionSessionWhenTheSessionMayChange)
+{
+    const auto result = run(store->connectEvent(code(kGroupEvent), std::nullopt, true, true));
+    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    EXPECT_EQ(store->sessionKind(), SessionKind::groupWorkout);
+    EXPECT_EQ(store->workout().name, u"Tuesday Rowers"_s);
+    EXPECT_EQ(store->saved().liveBinding, destination(kGroupEvent));
+}
+
+TEST_F(BindingTest, CodeForAnotherEventIsRefusedBeforeAnyRequestUnlessTheSessionMayChange)
+{
+    connectStore(*store);
+    const auto requests = service.requests().size();
+    const auto refused = run(store->connectEvent(code(kOtherEvent), std::nullopt, false, false));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, kOtherSession);
+    EXPECT_EQ(service.requests().size(), requests);
+    EXPECT_EQ(store->validateLiveDestination(destination(kOtherEvent)).error().message, kOtherSession);
+    EXPECT_TRUE(store->validateLiveDestination(destination()).ok());
+
+    const auto rebound = run(store->connectEvent(code(kOtherEvent), std::nullopt, false, true));
+    ASSERT_TRUE(rebound.ok()) << rebound.error().message.toStdString();
+    EXPECT_EQ(store->saved().liveBinding, destination(kOtherEvent));
+}
+
+TEST_F(BindingTest, UndecodableCodePassesTheBroadcastErrorOn)
+{
+    const auto expected = decodeConnectionCode(u"not a code"_s);
+    ASSERT_FALSE(expected.ok());
+    const auto result = run(store->connectEvent(u"not a code"_s, std::nullopt, false, false));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, expected.error().message);
+    EXPECT_FALSE(store->saved().liveBinding);
+}
+
+TEST_F(BindingTest, BusySessionRefusesAGuardedCallButNotAPlainConnection)
+{
+    SessionStoreTesting(*store).phase(u"Rowing"_s);
+    const auto refused = run(store->connectEvent(code(), std::nullopt, true, false));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, kBusy);
+    EXPECT_TRUE(service.requests().isEmpty());
+
+    // Unbound and nothing to adopt: the running piece goes out under a new race.
+    const auto connected = run(store->connectEvent(code(), std::nullopt, false, false));
+    ASSERT_TRUE(connected.ok()) << connected.error().message.toStdString();
+    EXPECT_TRUE(store->broadcast().state().raceId.has_value());
+    EXPECT_EQ(store->saved().liveBinding, destination());
+    EXPECT_EQ(store->phase(), u"Rowing"_s);
+
+    // Now bound: even a plain connection is guarded.
+    const auto again = run(store->connectEvent(code(), std::nullopt, false, false));
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().message, kBusy);
+}
+
+TEST_F(BindingTest, PieceStartedDuringTheWaitsIsNotWipedByTheBinding)
+{
+    struct Case { const char *name; int settingsRequest; };
+    const Case cases[] = {{"during the preview", 1}, {"during the connection", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionStoreTesting(*store).phase(u"Ready"_s);
+        int seen = 0;
+        service.onRequest = [&](Endpoint endpoint, const FakeLiveService::Request &) {
+            if (endpoint == Endpoint::Settings && ++seen == c.settingsRequest)
+                SessionStoreTesting(*store).phase(u"Rowing"_s);
+        };
+        const auto result = run(store->connectEvent(code(), std::nullopt, true, true));
+        service.onRequest = nullptr;
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error().message, kBusy);
+        EXPECT_EQ(store->phase(), u"Rowing"_s);
+        EXPECT_EQ(store->workout().name, u"Heats"_s);
+        EXPECT_EQ(store->saved().ergs.size(), 1);
+        EXPECT_FALSE(store->saved().liveBinding);
+        EXPECT_FALSE(store->broadcast().enabled());
+    }
+}
+
+TEST_F(BindingTest, EventWithoutASetupStartsFromAnEmptyRoster)
+{
+    struct Case { const char *name; std::optional<double> distance; QString mode; std::int64_t metres; bool demo; };
+    const Case cases[] = {
+        {"no distance, live", std::nullopt, u"live"_s, 2000, false},
+        {"demo event", 5000.4, u"demo"_s, 5000, true},
+        {"distance above the longest workout", 250'000, u"live"_s, 100'000, false},
+        {"negative distance", -40, u"live"_s, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectedEvent event{.configurationNotice = u"Setup changed on the server."_s, .title = u"Spring Regatta"_s,
+                             .mode = c.mode, .club = u"LRC"_s, .goal = 2000, .raceDistance = c.distance};
+        store->adoptCloudEvent(event);
+        EXPECT_EQ(store->workout().amount, c.metres);
+        EXPECT_EQ(store->workout().teamScoring, TeamScoring::cumulative);
+        EXPECT_EQ(store->workout().name, u"Spring Regatta"_s);
+        EXPECT_TRUE(store->saved().ergs.isEmpty());
+        EXPECT_TRUE(store->selected().isEmpty());
+        EXPECT_TRUE(store->teamView());
+        EXPECT_EQ(store->demoMode(), c.demo);
+        EXPECT_EQ(store->sessionKind(), SessionKind::event);
+        EXPECT_EQ(store->errorText(), u"Setup changed on the server."_s);
+        EXPECT_FALSE(store->saved().activeConfigurationID);
+        ASSERT_TRUE(store->saved().previousConfiguration);
+    }
+}
+
+TEST_F(BindingTest, ServerSetupIsAdoptedOnlyWhenItPassesTheSessionFileChecks)
+{
+    RaceConfiguration good;
+    good.sessionKind = SessionKind::event;
+    good.workout.amount = 1500;
+    good.ergs = {demoErg(4), demoErg(5)};
+    good.selected = {demoErg(4).id};
+    good.donationURL = u"https://give.example.org/regatta"_s;
+
+    RaceConfiguration duplicateIds = good;
+    duplicateIds.ergs = {demoErg(4), demoErg(4)};
+    RaceConfiguration strayerSelection = good;
+    strayerSelection.selected = {demoErg(9).id};
+    RaceConfiguration badWorkout = good;
+    badWorkout.workout.amount = 0;
+
+    struct Case { const char *name; RaceConfiguration configuration; bool adopted; };
+    const Case cases[] = {
+        {"valid", good, true},
+        {"duplicate erg ids", duplicateIds, false},
+        {"selection outside the roster", strayerSelection, false},
+        {"invalid workout", badWorkout, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectedEvent event{.configuration = c.configuration, .title = u"Spring Regatta"_s, .mode = u"live"_s,
+                             .club = u"LRC"_s, .goal = 2000};
+        store->adoptCloudEvent(event);
+        if (c.adopted) {
+            EXPECT_EQ(store->saved().ergs, good.ergs);
+            EXPECT_EQ(store->selected(), good.selected);
+            EXPECT_EQ(store->workout().amount, 1500);
+            EXPECT_EQ(store->saved().donationURL, u"https://give.example.org/regatta"_s);
+        } else {
+            EXPECT_TRUE(store->saved().ergs.isEmpty());
+            EXPECT_TRUE(store->selected().isEmpty());
+            EXPECT_EQ(store->workout().amount, 2000);
+            EXPECT_FALSE(store->saved().donationURL);
+        }
+        EXPECT_EQ(store->workout().name, u"Spring Regatta"_s);
+    }
+}
+
+TEST_F(BindingTest, DonationLinkMustBeHttps)
+{
+    struct Case { const char *name; std::optional<QString> event; std::optional<QString> setup; std::optional<QString> kept; };
+    const Case cases[] = {
+        {"https event link", u"https://give.example.org/a"_s, std::nullopt, u"https://give.example.org/a"_s},
+        {"plain http", u"http://give.example.org/a"_s, std::nullopt, std::nullopt},
+        {"script", u"javascript:alert(1)"_s, std::nullopt, std::nullopt},
+        {"file", u"file:///etc/passwd"_s, std::nullopt, std::nullopt},
+        {"setup link when the event has none", std::nullopt, u"https://give.example.org/b"_s, u"https://give.example.org/b"_s},
+        {"insecure event link, secure setup link", u"http://x.example.org"_s, u"https://give.example.org/b"_s,
+         u"https://give.example.org/b"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceConfiguration setup;
+        setup.donationURL = c.setup;
+        ConnectedEvent event{.donationURL = c.event, .configuration = setup, .title = u"Spring Regatta"_s,
+                             .mode = u"live"_s, .club = u"LRC"_s, .goal = 2000};
+        store->adoptCloudEvent(event);
+        EXPECT_EQ(store->saved().donationURL, c.kept);
+    }
+}
+
+TEST_F(BindingTest, LoadingTheEventAdoptsItsSetupAndPublishes)
+{
+    RaceConfiguration setup;
+    setup.sessionKind = SessionKind::event;
+    setup.workout.amount = 1500;
+    setup.ergs = {demoErg(4)};
+    setup.selected = {demoErg(4).id};
+    setup.demoMode = true;
+    QJsonObject settings = FakeLiveService::settings(u"Spring Regatta"_s);
+    settings.insert(u"configuration"_s, jsonOf(setup));
+    service.event(kEvent).settings = settings;
+
+    const auto result = run(store->connectEvent(code(), std::nullopt, true, true));
+    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    EXPECT_EQ(store->workout().name, u"Spring Regatta"_s);
+    EXPECT_EQ(store->workout().amount, 1500);
+    EXPECT_EQ(store->saved().ergs, setup.ergs);
+    EXPECT_EQ(store->saved().previousConfiguration->workout.name, u"Heats"_s);
+    EXPECT_EQ(readState().liveBinding, destination());
+    EXPECT_TRUE(store->broadcast().setup().has_value()); // published
+}
+
+TEST_F(BindingTest, ConnectionMadeInsideTheSandboxIsUndoneByCancel)
+{
+    store->beginSetupEditing();
+    connectStore(*store);
+    EXPECT_TRUE(store->broadcast().enabled());
+    store->cancelSetupEditing();
+    EXPECT_FALSE(store->broadcast().enabled());
+    EXPECT_FALSE(store->saved().liveBinding);
+    EXPECT_EQ(store->sessionKind(), SessionKind::localEvent);
+
+    store->beginSetupEditing();
+    connectStore(*store);
+    store->applySetupEditing();
+    EXPECT_TRUE(store->broadcast().enabled());
+    EXPECT_EQ(readState().liveBinding, destination());
+}
+
+TEST_F(BindingTest, StopBroadcastingRecordsTheDestinationThenDisconnects)
+{
+    connectStore(*store);
+    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.liveBinding.reset(); });
+    store->stopBroadcasting();
+    EXPECT_FALSE(store->broadcast().enabled());
+    EXPECT_EQ(store->saved().liveBinding, destination());
+    EXPECT_EQ(readState().liveBinding, destination());
+}
+
+TEST_F(BindingTest, SwitchingEventsRefusesWhileBusy)
+{
+    SessionStoreTesting(*store).phase(u"Paused"_s);
+    const auto result = run(store->switchLiveEvent(SavedLiveEvent{}));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message, u"Finish the current race before changing events."_s);
+}
+
+} // namespace

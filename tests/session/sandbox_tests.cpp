@@ -1,0 +1,221 @@
+#include "sessiontesting.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+
+namespace {
+
+class SandboxTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        writeBroadcastState(enabledBroadcast());
+        store = make();
+        SessionStoreTesting(*store).editSaved([](SavedState &s) {
+            s.sessionKind = SessionKind::localEvent;
+            s.ergs = {demoErg(1), demoErg(2)};
+            s.liveBinding = u"https://live.example.org/evt-42"_s;
+        });
+        Workout piece;
+        piece.name = u"Heats"_s;
+        store->setWorkout(piece);
+        store->setSelected({demoErg(1).id});
+        store->saveConfiguration(u"Heats"_s, false);
+        ASSERT_TRUE(store->broadcast().enabled());
+    }
+
+    [[nodiscard]] QByteArray stateBytes() const { return readFile(stateFile()); }
+
+    std::unique_ptr<SessionStore> store;
+};
+
+TEST_F(SandboxTest, OpeningRefusesWhileBusy)
+{
+    struct Case { const char *name; QString phase; bool running; bool paused; };
+    const Case cases[] = {
+        {"warm-up running", u"Ready"_s, true, false}, {"warm-up paused", u"Ready"_s, false, true},
+        {"programming", u"Programming"_s, false, false}, {"rowing", u"Rowing"_s, false, false},
+        {"paused", u"Paused"_s, false, false}, {"counting down", u"Countdown"_s, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionStoreTesting t(*store);
+        t.phase(c.phase);
+        t.warmup(c.running, c.paused);
+        store->beginSetupEditing();
+        EXPECT_FALSE(store->editingSetup());
+    }
+}
+
+TEST_F(SandboxTest, EditsStayInMemoryUntilAppliedThenSaveOnce)
+{
+    const QByteArray before = stateBytes();
+    store->beginSetupEditing();
+    ASSERT_TRUE(store->editingSetup());
+    Workout renamed = store->workout();
+    renamed.name = u"Repechage"_s;
+    store->setWorkout(renamed);
+    store->save();
+    EXPECT_EQ(stateBytes(), before);
+
+    store->applySetupEditing();
+    EXPECT_FALSE(store->editingSetup());
+    const SavedState written = readState();
+    EXPECT_EQ(written.selectedWorkout.name, u"Repechage"_s);
+    ASSERT_EQ(written.configurations.size(), 1); // the active setup, updated in place
+    EXPECT_EQ(written.configurations[0].name, u"Repechage"_s);
+    EXPECT_TRUE(store->broadcast().enabled());
+}
+
+TEST_F(SandboxTest, ApplyInAnEventSessionOrWithABlankNameWritesNoSavedSetup)
+{
+    struct Case { const char *name; SessionKind kind; QString workoutName; };
+    const Case cases[] = {
+        {"event", SessionKind::event, u"Heats 2"_s},
+        {"blank local event", SessionKind::localEvent, u"  "_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->beginSetupEditing();
+        SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.sessionKind = c.kind; });
+        Workout w = store->workout();
+        w.name = c.workoutName;
+        store->setWorkout(w);
+        store->applySetupEditing();
+        ASSERT_EQ(store->saved().configurations.size(), 1);
+        EXPECT_EQ(store->saved().configurations[0].name, u"Heats"_s);
+        EXPECT_EQ(readState().sessionKind, c.kind); // saved all the same
+    }
+}
+
+TEST_F(SandboxTest, CancelRightAfterOpeningChangesNothingAndWritesNothing)
+{
+    const QByteArray before = stateBytes();
+    const auto modified = QFileInfo(stateFile()).lastModified();
+    QSignalSpy saved(store.get(), &SessionStore::savedChanged);
+    store->beginSetupEditing();
+    store->cancelSetupEditing();
+    EXPECT_FALSE(store->editingSetup());
+    EXPECT_EQ(stateBytes(), before);
+    EXPECT_EQ(QFileInfo(stateFile()).lastModified(), modified);
+    EXPECT_EQ(store->workout().name, u"Heats"_s);
+    EXPECT_TRUE(store->broadcast().enabled());
+}
+
+TEST_F(SandboxTest, OpeningTwiceKeepsTheFirstRecording)
+{
+    store->beginSetupEditing();
+    Workout w = store->workout();
+    w.name = u"First edit"_s;
+    store->setWorkout(w);
+    store->beginSetupEditing();
+    w.name = u"Second edit"_s;
+    store->setWorkout(w);
+    store->cancelSetupEditing();
+    EXPECT_EQ(store->workout().name, u"Heats"_s);
+}
+
+TEST_F(SandboxTest, NewSetupCancelledKeepsTheConnectionAndBringsBackTheOldSetup)
+{
+    const auto previous = store->saved().previousConfiguration;
+    store->beginSetupEditing();
+    store->newConfiguration();
+    EXPECT_TRUE(store->broadcast().enabled()); // the disconnect waits for apply
+    EXPECT_FALSE(store->liveDestination()); // treated as gone while the disconnect is pending
+    store->cancelSetupEditing();
+
+    EXPECT_TRUE(store->broadcast().enabled());
+    EXPECT_EQ(store->workout().name, u"Heats"_s);
+    EXPECT_EQ(store->saved().ergs.size(), 2);
+    EXPECT_EQ(store->saved().configurations.size(), 1);
+    EXPECT_EQ(store->saved().previousConfiguration, previous);
+    EXPECT_EQ(store->saved().liveBinding, u"https://live.example.org/evt-42"_s);
+    // The warm-up is outside the sandbox: it stays as the new setup left it.
+    EXPECT_EQ(store->warmupRemaining(), 300.0);
+    EXPECT_FALSE(store->warmupCompleted());
+}
+
+TEST_F(SandboxTest, NewSetupAppliedDisconnectsTheBroadcast)
+{
+    store->beginSetupEditing();
+    store->newConfiguration();
+    store->applySetupEditing();
+    EXPECT_FALSE(store->broadcast().enabled());
+    EXPECT_TRUE(readState().ergs.isEmpty());
+}
+
+TEST_F(SandboxTest, CancelKeepsACertificationThatArrivedMeanwhile)
+{
+    SessionResult result;
+    result.workout.name = u"Heats"_s;
+    SessionStoreTesting t(*store);
+    t.latest(result);
+    t.editSaved([&](SavedState &s) { s.history = {result}; });
+    store->save();
+
+    store->beginSetupEditing();
+    store->newConfiguration(); // clears the read-only mark inside the sheet
+    clock.advance(5);
+    TaskProbe<void> certifying(store->certifyResults());
+    ASSERT_TRUE(certifying.done()); // a local result is certified at once
+    store->cancelSetupEditing();
+
+    ASSERT_TRUE(store->latest()->certifiedAt);
+    ASSERT_EQ(store->saved().history.size(), 1);
+    EXPECT_EQ(store->saved().history[0].certifiedAt, store->latest()->certifiedAt);
+    EXPECT_EQ(store->saved().eventReadOnly, true);
+    EXPECT_EQ(store->workout().name, u"Heats"_s); // the setup itself rolled back
+    const SavedState written = readState();
+    ASSERT_EQ(written.history.size(), 1);
+    EXPECT_EQ(written.history[0].certifiedAt, store->latest()->certifiedAt);
+    EXPECT_EQ(written.eventReadOnly, true);
+}
+
+TEST_F(SandboxTest, CancelKeepsFundraisingTotalsReportedMeanwhile)
+{
+    store->beginSetupEditing();
+    store->newConfiguration(); // clears the fundraising inside the sheet
+    const Fundraising reported{.pledged = 120, .currency = u"EUR"_s, .goalMetres = 50'000};
+    ASSERT_TRUE(store->broadcast().onFundraising);
+    store->broadcast().onFundraising(reported);
+    store->cancelSetupEditing();
+
+    EXPECT_EQ(store->saved().fundraising, reported);
+    EXPECT_EQ(readState().fundraising, reported);
+    EXPECT_EQ(store->saved().ergs.size(), 2);
+    // The store's own handler is back once the sheet is closed.
+    const Fundraising later{.pledged = 130, .currency = u"EUR"_s, .goalMetres = 50'000};
+    store->broadcast().onFundraising(later);
+    EXPECT_EQ(readState().fundraising, later);
+}
+
+TEST_F(SandboxTest, CancelKeepsAMonitorDiscoveredMeanwhile)
+{
+    store->beginSetupEditing();
+    SimulatedPM5 &monitor = room.addMonitor(u"PM5 430000777"_s);
+    bluetooth->begin();
+    bluetooth->scan();
+    room.settle();
+    room.advertiseAll();
+    room.settle();
+    ASSERT_TRUE(bluetooth->discovered().contains(monitor.id));
+    // The roster registers what the Bluetooth store discovers.
+    const Erg registered{.id = monitor.id, .name = u"PM5 430000777"_s};
+    SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.ergs.append(registered); });
+    store->cancelSetupEditing();
+
+    EXPECT_TRUE(store->saved().ergs.contains(registered));
+    EXPECT_TRUE(readState().ergs.contains(registered));
+}
+
+TEST_F(SandboxTest, ApplyAndCancelOutsideTheSandboxDoNothing)
+{
+    const QByteArray before = stateBytes();
+    store->applySetupEditing();
+    store->cancelSetupEditing();
+    EXPECT_EQ(stateBytes(), before);
+    EXPECT_FALSE(store->editingSetup());
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+#include "sessiontesting.h"
+
+#include <QDir>
+#include <QUrl>
+
+namespace {
+
+class SessionFilesTest : public SessionTest
+{
+protected:
+    void SetUp() override
+    {
+        store = make();
+        Workout queued;
+        queued.name = u"Final"_s;
+        queued.amount = 500;
+        Workout warmup;
+        warmup.name = u"Warm-up"_s;
+        SessionStoreTesting(*store).editSaved([&](SavedState &s) {
+            s.sessionKind = SessionKind::localEvent;
+            s.ergs = {demoErg(1, crew.id), demoErg(2, crew.id), demoErg(3)};
+            s.teams = {crew};
+            s.paceErgs = {PaceErg{}};
+            s.workoutQueue = QList<Workout>{queued};
+            s.warmupWorkout = warmup;
+            s.warmupTimeLimitSeconds = 240;
+        });
+        Workout piece;
+        piece.name = u"Heats"_s;
+        piece.amount = 1000;
+        store->setWorkout(piece);
+        store->setSelected({demoErg(1).id, demoErg(3).id});
+        SessionStoreTesting(*store).demoMode(true);
+    }
+
+    [[nodiscard]] QUrl fileUrl(const QString &name = u"heats.row"_s) const
+    {
+        return QUrl::fromLocalFile(paths.file(name));
+    }
+
+    [[nodiscard]] QByteArray fileWith(const RaceConfiguration &configuration, std::int64_t version = 1) const
+    {
+        SessionFile file;
+        file.version = version;
+        file.configuration = configuration;
+        return file.encoded().value();
+    }
+
+    Crew crew{.name = u"Blue"_s};
+    std::unique_ptr<SessionStore> store;
+};
+
+TEST_F(SessionFilesTest, FileIsPrettyPrintedWithSortedKeysAndAnEventOpensAsALocalEvent)
+{
+    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.sessionKind = SessionKind::event; });
+    const auto bytes = store->sessionFileData();
+    ASSERT_TRUE(bytes.ok()) << bytes.error().toStdString();
+    const QByteArray &data = bytes.value();
+    EXPECT_TRUE(data.contains("\n  \"configuration\""));
+    EXPECT_LT(data.indexOf("\"configuration\""), data.indexOf("\"format\""));
+    EXPECT_LT(data.indexOf("\"format\""), data.indexOf("\"version\""));
+    const auto read = SessionFile::read(data);
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value().configuration.sessionKind, SessionKind::localEvent);
+    EXPECT_EQ(read.value().configuration.name, u"Heats"_s);
+    EXPECT_EQ(read.value().configuration.fundraising, Fundraising{});
+    EXPECT_EQ(read.value().configuration.donationURL, QString());
+    EXPECT_EQ(read.value().format, u"keelwise-session"_s);
+    EXPECT_EQ(read.value().version, 1);
+}
+
+TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
+{
+    SessionStoreTesting(*store).editSaved([](SavedState &s) {
+        s.liveBinding = u"https://live.example.org/evt-42"_s;
+        s.sessionKind = SessionKind::event;
+    });
+    ASSERT_EQ(store->saveSessionFile(fileUrl()), std::nullopt);
+    EXPECT_EQ(store->sessionFileURL(), fileUrl());
+    EXPECT_EQ(store->saved().sessionFilePath, paths.file(u"heats.row"_s));
+
+    auto other = make(paths.file(u"window-2.json"_s));
+    Workout theirs;
+    theirs.name = u"Their piece"_s;
+    other->setWorkout(theirs);
+    SessionStoreTesting(*other).phase(u"Results"_s);
+    SessionStoreTesting(*other).preparationStage(EventStage::completed);
+    other->saveConfiguration(u"Theirs"_s, false);
+    const QByteArray bytes = readFile(paths.file(u"heats.row"_s));
+    ASSERT_EQ(other->openSessionFile(bytes, fileUrl()), std::nullopt);
+
+    EXPECT_EQ(other->workout(), store->workout());
+    EXPECT_EQ(other->saved().ergs, store->saved().ergs);
+    EXPECT_EQ(other->saved().teams, store->saved().teams);
+    EXPECT_EQ(other->saved().paceErgs, store->saved().paceErgs);
+    EXPECT_EQ(other->selected(), store->selected());
+    EXPECT_EQ(other->demoMode(), store->demoMode());
+    EXPECT_EQ(other->saved().workoutQueue, store->saved().workoutQueue);
+    EXPECT_EQ(other->saved().warmupWorkout, store->saved().warmupWorkout);
+    EXPECT_EQ(other->saved().warmupTimeLimitSeconds, 240);
+    EXPECT_EQ(other->sessionKind(), SessionKind::localEvent);
+    EXPECT_FALSE(other->saved().liveBinding);
+    EXPECT_FALSE(other->saved().activeConfigurationID);
+    EXPECT_EQ(other->saved().fundraising, Fundraising{});
+    EXPECT_EQ(other->phase(), u"Ready"_s);
+    EXPECT_EQ(other->preparationStage(), EventStage::preEvent);
+    EXPECT_EQ(other->saved().resumeSession, true);
+    EXPECT_EQ(other->sessionFileURL(), fileUrl());
+    EXPECT_EQ(other->saved().previousConfiguration->name, u"Their piece"_s); // named after the workout
+    const auto opened = SessionFile::read(bytes).value().configuration.id;
+    EXPECT_EQ(other->saved().configurations.size(), 1);
+    EXPECT_NE(other->saved().configurations[0].id, opened);
+    const SavedState written = readState(paths.file(u"window-2.json"_s));
+    EXPECT_EQ(written.resumeSession, true);
+    EXPECT_EQ(written.selectedWorkout.name, u"Heats"_s);
+}
+
+TEST_F(SessionFilesTest, OpeningRefusesWhileBusyOrEditingAndChangesNothing)
+{
+    const QByteArray bytes = store->sessionFileData().value();
+    auto other = make(paths.file(u"window-2.json"_s));
+    struct Case { const char *name; QString phase; bool running; bool paused; bool editing; };
+    const Case cases[] = {
+        {"piece paused", u"Paused"_s, false, false, false},
+        {"warm-up running", u"Ready"_s, true, false, false},
+        {"warm-up paused", u"Ready"_s, false, true, false},
+        {"rowing", u"Rowing"_s, false, false, false},
+        {"setup sheet open", u"Ready"_s, false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SessionStoreTesting t(*other);
+        t.phase(c.phase);
+        t.warmup(c.running, c.paused);
+        if (c.editing)
+            other->beginSetupEditing();
+        const auto failure = other->openSessionFile(bytes, fileUrl());
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->error, SessionFileError::active);
+        EXPECT_EQ(failure->text, u"Finish the current workout or warm-up before opening another session."_s);
+        EXPECT_TRUE(other->saved().ergs.isEmpty());
+        EXPECT_FALSE(other->sessionFileURL());
+        if (c.editing)
+            other->cancelSetupEditing();
+    }
+}
+
+TEST_F(SessionFilesTest, RefusedFilesChangeNothing)
+{
+    RaceConfiguration duplicate = store->configurationSnapshot(u"Dup"_s);
+    duplicate.ergs.append(duplicate.ergs.first());
+    RaceConfiguration stray = store->configurationSnapshot(u"Stray"_s);
+    stray.selected.insert(QUuid::createUuid());
+    QByteArray huge = fileWith(store->configurationSnapshot(u"Huge"_s));
+    huge.insert(huge.size() - 2, QByteArray(25 * 1024 * 1024, ' '));
+    const QString invalid = u"This session file contains an invalid setup. Your current session has not changed."_s;
+    const QString version = u"This session file format is not supported by this version of the app."_s;
+
+    struct Case { const char *name; QByteArray bytes; std::optional<SessionFileError> error; QString text; };
+    const Case cases[] = {
+        {"newer version", fileWith(store->configurationSnapshot(u"New"_s), 2), SessionFileError::version, version},
+        {"duplicate erg ids", fileWith(duplicate), SessionFileError::invalid, invalid},
+        {"selection outside the roster", fileWith(stray), SessionFileError::invalid, invalid},
+        {"25 MB file", huge, SessionFileError::invalid, invalid},
+        {"not JSON", "{\"format\": ", std::nullopt, {}},
+    };
+    auto other = make(paths.file(u"window-2.json"_s));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto failure = other->openSessionFile(c.bytes, fileUrl());
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->error, c.error);
+        if (c.error) {
+            EXPECT_EQ(failure->text, c.text);
+        } else {
+            EXPECT_FALSE(failure->text.isEmpty()); // the JSON reader's own sentence
+        }
+        EXPECT_TRUE(other->saved().ergs.isEmpty());
+        EXPECT_FALSE(other->saved().previousConfiguration);
+        EXPECT_FALSE(other->sessionFileURL());
+    }
+}
+
+TEST_F(SessionFilesTest, RestoringAfterOpeningBringsBackTheEarlierSetup)
+{
+    auto other = make(paths.file(u"window-2.json"_s));
+    SessionStoreTesting(*other).editSaved([](SavedState &s) {
+        s.sessionKind = SessionKind::localEvent;
+        s.ergs = {demoErg(7)};
+    });
+    Workout mine;
+    mine.name = u"Mine"_s;
+    other->setWorkout(mine);
+    other->setSelected({demoErg(7).id});
+
+    ASSERT_EQ(other->openSessionFile(store->sessionFileData().value(), std::nullopt), std::nullopt);
+    EXPECT_FALSE(other->sessionFileURL());
+    EXPECT_EQ(other->saved().previousConfiguration->name, u"Mine"_s);
+    EXPECT_EQ(other->workout().name, u"Heats"_s);
+
+    other->restorePreviousConfiguration();
+    EXPECT_EQ(other->workout().name, u"Mine"_s);
+    EXPECT_EQ(other->saved().ergs, QList<Erg>{demoErg(7)});
+    EXPECT_EQ(other->selected(), ErgIds{demoErg(7).id});
+}
+
+TEST_F(SessionFilesTest, FailedWriteKeepsTheRememberedFile)
+{
+    ASSERT_EQ(store->saveSessionFile(fileUrl()), std::nullopt);
+    const QByteArray state = readFile(stateFile());
+    const auto failure = store->saveSessionFile(QUrl::fromLocalFile(paths.file(u"missing/folder/x.row"_s)));
+    ASSERT_TRUE(failure);
+    EXPECT_FALSE(failure->isEmpty());
+    EXPECT_EQ(store->sessionFileURL(), fileUrl());
+    EXPECT_EQ(readFile(stateFile()), state);
+}
+
+} // namespace
