@@ -524,10 +524,12 @@ public:
     // Why a session file was not opened: one of the format's errors, or (error absent) the JSON
     // reader's sentence. `text` is what the operator sees.
     struct SessionFileFailure
+    {
         std::optional<SessionFileError> error{};
         QString text{};
 
         friend bool operator==(const SessionFileFailure &, const SessionFileFailure &) = default;
+    };
 
     [[nodiscard]] json::Result<QByteArray> sessionFileData() const;
     // Absent on success, else the sentence saying why nothing was written.

@@ -117,9 +117,9 @@ TEST_F(ClockTest, GroupWorkoutEndsOnItsTimeLimitButARaceDoesNot)
         store->start(std::nullopt, false);
         runUntil([&] { return store->phase() != u"Rowing"_s && store->phase() != u"Countdown"_s; }, 70);
         if (c.ends) {
-            EXPECT_EQ(store->phase(), u"Results"_s);
-            EXPECT_EQ(store->elapsed(), 600.0);
-            for (const ResultRow &r : store->latest()->rows)
+            // The group workout moves on to its next workout; the result is in the history.
+            ASSERT_EQ(store->saved().history.size(), 1);
+            for (const ResultRow &r : store->saved().history.first().rows)
                 EXPECT_EQ(r.finishSeconds, 600.0);
         } else {
             EXPECT_EQ(store->phase(), u"Rowing"_s);

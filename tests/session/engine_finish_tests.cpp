@@ -124,12 +124,14 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
         std::optional<SessionKind> kind;
         bool advance;
         std::optional<std::int64_t> count;
+        QString phase;
     };
     const Case cases[] = {
-        {"stored group workout, queue advance", SessionKind::groupWorkout, true, 1},
-        {"stored group workout, no advance", SessionKind::groupWorkout, false, 1},
-        {"no stored kind counts as a group workout", std::nullopt, false, 1},
-        {"local event", SessionKind::localEvent, false, std::nullopt},
+        // Advancing moves on to the next workout at once; the result stays in the history.
+        {"stored group workout, queue advance", SessionKind::groupWorkout, true, 1, u"Ready"_s},
+        {"stored group workout, no advance", SessionKind::groupWorkout, false, 1, u"Results"_s},
+        {"no stored kind counts as a group workout", std::nullopt, false, 1, u"Results"_s},
+        {"local event", SessionKind::localEvent, false, std::nullopt, u"Results"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +140,8 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
         open(state);
         rowing(store->saved().ergs, Workout{.amount = 2000}, 10);
         store->finish(c.advance);
-        EXPECT_EQ(store->phase(), u"Results"_s);
+        EXPECT_EQ(store->phase(), c.phase);
+        EXPECT_EQ(store->saved().history.size(), 1);
         EXPECT_EQ(store->saved().completedWorkoutCount, c.count);
         EXPECT_EQ(readState().completedWorkoutCount, c.count);
         store.reset();

@@ -496,6 +496,7 @@ TEST_F(RosterTest, RemovingARowingParticipantRecordsItsFinishFirst)
 {
     SavedState state;
     state.ergs = {demoErg(1), demoErg(2)};
+    state.sessionKind = SessionKind::localEvent; // a race keeps its result on screen
     writeState(state);
     auto store = make();
     SessionStoreTesting t(*store);
@@ -521,6 +522,7 @@ TEST_F(RosterTest, LeavingRecordsTheFinishAndTheLastToLeaveEndsThePiece)
 {
     SavedState state;
     state.ergs = {demoErg(1), demoErg(2), demoErg(3)};
+    state.sessionKind = SessionKind::localEvent; // a race keeps its result on screen
     writeState(state);
     auto store = make();
     SessionStoreTesting t(*store);
