@@ -1,8 +1,8 @@
 #include "live/connectioncode.h"
+#include "model/characters.h"
 
 #include "platform/json.h"
 
-#include <QTextBoundaryFinder>
 #include <QUrl>
 
 #include <algorithm>
@@ -26,25 +26,10 @@ BroadcastError invalidError()
     return {u"This connection code is invalid. Copy it again from your event\u2019s Connect app page."_s};
 }
 
-// Characters as the user sees them (extended grapheme clusters), counted no further than
-// `limit` + 1 so a huge paste costs no more than the limit.
-qsizetype graphemeCount(const QString &text, qsizetype limit)
-{
-    if (text.isEmpty())
-        return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() != -1) {
-        if (++count > limit)
-            break;
-    }
-    return count;
-}
-
 bool exceeds(const QString &text, qsizetype limit)
 {
     // A grapheme is at least one UTF-16 unit: short texts need no counting.
-    return text.size() > limit && graphemeCount(text, limit) > limit;
+    return text.size() > limit && characterCount(text, limit) > limit;
 }
 
 bool hasControlCharacter(const QString &text)

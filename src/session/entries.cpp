@@ -2,33 +2,14 @@
 // them, combining several into one crew and splitting a crew back into single ergs.
 
 #include "session/sessionstore.h"
+#include "model/characters.h"
 
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The first `limit` characters as a reader counts them (a letter with its accents, an emoji
-// with its modifiers), never half of one.
-QString prefixCharacters(const QString &text, qsizetype limit)
-{
-    if (text.size() <= limit)
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    qsizetype end = 0;
-    while (count < limit) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-        ++count;
-    }
-    return text.left(end);
-}
 
 // A name as the operator typed it, trimmed and cut; empty means there is none.
 QString enteredName(const QString &name)

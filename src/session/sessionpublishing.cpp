@@ -4,6 +4,7 @@
 // builds the content and hands it over.
 
 #include "session/sessionstore.h"
+#include "model/characters.h"
 
 #include "model/rawvalue.h"
 #include "platform/clock.h"
@@ -11,7 +12,6 @@
 
 #include <QMetaMethod>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <array>
@@ -26,25 +26,6 @@ constexpr qsizetype kFrameTextLimit = 80;
 constexpr std::array<const char16_t *, 6> kPalette = {
     u"#70e2ca", u"#ffca86", u"#86d8f2", u"#efa7cf", u"#a8bcff", u"#f5d26a",
 };
-
-// The first `limit` characters as a reader counts them (a letter with its accents, an emoji
-// with its modifiers), never half of one.
-QString prefixCharacters(const QString &text, qsizetype limit)
-{
-    if (text.size() <= limit)
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    qsizetype end = 0;
-    while (count < limit) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            return text;
-        end = next;
-        ++count;
-    }
-    return text.left(end);
-}
 
 } // namespace
 
