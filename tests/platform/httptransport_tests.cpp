@@ -96,7 +96,8 @@ TEST_F(HttpTransportTest, SameOrSaferRedirectIsFollowed)
 TEST_F(HttpTransportTest, StalledServerTimesOut)
 {
     service.setFault(Endpoint::Settings, Fault::stall());
-    const HttpReply reply = send(settingsRequest(0.3));
+    // Long enough for a busy machine's server to take the request before the client gives up.
+    const HttpReply reply = send(settingsRequest(2.0));
     EXPECT_FALSE(reply.isHttp());
     EXPECT_EQ(reply.failure, HttpReply::Failure::TimedOut);
     EXPECT_EQ(reply.error, u"The request timed out."_s);
