@@ -101,7 +101,9 @@ TEST_F(HttpTransportTest, StalledServerTimesOut)
     EXPECT_FALSE(reply.isHttp());
     EXPECT_EQ(reply.failure, HttpReply::Failure::TimedOut);
     EXPECT_EQ(reply.error, u"The request timed out."_s);
-    EXPECT_EQ(service.stalledCount(), 1);
+    // The server took the request and kept silent; its connection is gone once the client
+    // gave up, so count the request rather than the stalled connections still open.
+    EXPECT_EQ(service.requests().size(), 1);
 }
 
 TEST_F(HttpTransportTest, DroppedConnectionIsANetworkFailure)
