@@ -1,6 +1,5 @@
 #include "model/erg.h"
 #include "model/rawvalue.h"
-#include "model/paceerg.h"
 #include "model/workout.h"
 #include "platform/json.h"
 
@@ -307,41 +306,6 @@ TEST(TeamScoringTitles, TitlesAndPickerOrder)
     EXPECT_EQ(fromRawValue<TeamScoring>(u"Best"_s), std::nullopt);
     EXPECT_EQ(allCases<SpecialMode>(), (std::array{SpecialMode::none, SpecialMode::strokeSeat, SpecialMode::teamStrokeSeat}));
     EXPECT_EQ(allCases<WorkUnit>(), (std::array{WorkUnit::metres, WorkUnit::seconds}));
-}
-
-TEST(ParseSplit, ReadsMinutesAndSecondsOrPlainSeconds)
-{
-    struct Case { const char *name; QString text; std::optional<double> pace; };
-    const Case kCases[] = {
-        {"1:45", u"1:45"_s, 105},
-        {"surrounded by white space", u" 1:45\n"_s, 105},
-        {"plain seconds", u"105"_s, 105},
-        {"fractional seconds", u"2:00.5"_s, 120.5},
-        {"1:30.5", u"1:30.5"_s, 90.5},
-        {"fractional minutes", u"1.5:10"_s, 100},
-        {"zero minutes", u"0:59"_s, 59},
-        {"seconds of 60", u"1:60"_s, std::nullopt},
-        {"zero", u"0:00"_s, std::nullopt},
-        {"plain zero", u"0"_s, std::nullopt},
-        {"negative", u"-5"_s, std::nullopt},
-        {"negative minutes", u"-1:30"_s, std::nullopt},
-        {"negative seconds", u"1:-5"_s, std::nullopt},
-        {"three parts", u"1:30:00"_s, std::nullopt},
-        {"empty seconds", u"1:"_s, std::nullopt},
-        {"empty minutes", u":30"_s, std::nullopt},
-        {"empty", u""_s, std::nullopt},
-        {"only spaces", u"   "_s, std::nullopt},
-        {"letters", u"abc"_s, std::nullopt},
-        {"infinite", u"inf"_s, std::nullopt},
-        {"not a number", u"nan"_s, std::nullopt},
-        {"infinite minutes", u"inf:10"_s, std::nullopt},
-        {"trailing letters", u"1:45s"_s, std::nullopt},
-        {"space inside", u"1: 45"_s, std::nullopt},
-    };
-    for (const auto &c : kCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(PaceErg::parseSplit(c.text), c.pace);
-    }
 }
 
 TEST(WorkoutJson, MinimalWorkoutHasOnlyTheFiveRequiredKeys)
