@@ -6,16 +6,6 @@ namespace {
 
 using samples::id;
 
-// The number of the newest packet the broadcast queued: it grows with every setup packet and
-// live frame, though a later one replaces an earlier one of the same race in the queue.
-std::int64_t lastSequence(const SessionStore &store)
-{
-    std::int64_t last = 0;
-    for (const OarfestPacket &packet : store.broadcast().pending())
-        last = std::max(last, packet.sequence);
-    return last;
-}
-
 SessionResult resultOf(std::initializer_list<double> metres)
 {
     SessionResult result;

@@ -24,10 +24,29 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
+
+// The number of the newest packet the broadcast queued: it grows with every setup packet and
+// live frame, though a later one replaces an earlier one of the same race in the queue.
+inline std::int64_t lastSequence(const SessionStore &store)
+{
+    std::int64_t last = 0;
+    for (const OarfestPacket &packet : store.broadcast().pending())
+        last = std::max(last, packet.sequence);
+    return last;
+}
+
+inline QList<QUuid> idsOf(const QList<Erg> &ergs)
+{
+    QList<QUuid> ids;
+    for (const Erg &erg : ergs)
+        ids.append(erg.id);
+    return ids;
+}
 
 // The tests' door to the store's run state, which the engine's operations set in the running
 // application (start, finish, the ready check, the sandbox).

@@ -4,14 +4,6 @@ namespace {
 
 using samples::id;
 
-QList<QUuid> idsOf(const QList<Erg> &ergs)
-{
-    QList<QUuid> ids;
-    for (const Erg &erg : ergs)
-        ids.append(erg.id);
-    return ids;
-}
-
 QList<QUuid> idsOf(const QList<Crew> &crews)
 {
     QList<QUuid> ids;
