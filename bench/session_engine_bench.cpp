@@ -118,7 +118,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
         monitors.push_back(&monitor);
         bluetooth.connect(monitor.id);
         state.ergs.append(Erg{.id = monitor.id, .name = monitor.localName.value_or(u"PM5"_s),
-                              .nickname = u"Rower %1"_s.arg(i + 1), .teamID = state.teams.at(i % kCrews).id});
+                              .nickname = u"Rower %1"_s.arg(i + 1), .teamId = state.teams.at(i % kCrews).id});
     }
     for (int p = 0; p < 4; ++p) {
         PaceErg boat;

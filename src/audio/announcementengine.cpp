@@ -44,7 +44,7 @@ std::optional<RaceAnnouncement> AnnouncementEngine::update(const QList<Announcem
     if (sorted.empty()) {
         m_contender.reset();
         m_contenderSince.reset();
-        m_previousIDs.clear();
+        m_previousIds.clear();
         return std::nullopt;
     }
 
@@ -64,11 +64,11 @@ std::optional<RaceAnnouncement> AnnouncementEngine::update(const QList<Announcem
         ids.push_back(boat->id);
     std::sort(ids.begin(), ids.end(), textOrderLess);
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    if (ids != m_previousIDs) {
+    if (ids != m_previousIds) {
         m_leader.reset();
         m_contender.reset();
         m_contenderSince.reset();
-        m_previousIDs = std::move(ids);
+        m_previousIds = std::move(ids);
     }
 
     // 5.–7. Gap, leader adoption and the contender's clock.

@@ -55,5 +55,5 @@ private:
     std::optional<QUuid> m_leader;
     std::optional<QUuid> m_contender;
     std::optional<double> m_contenderSince; // present exactly when m_contender is
-    std::vector<QUuid> m_previousIDs;       // sorted, unique: the valid boats of the last update
+    std::vector<QUuid> m_previousIds;       // sorted, unique: the valid boats of the last update
 };

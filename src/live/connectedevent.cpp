@@ -11,7 +11,7 @@ void ConnectedEvent::toJson(json::Writer &w) const
     w.field("configurationRevision", configurationRevision);
     w.field("operatorActive", operatorActive);
     w.field("totalMetres", totalMetres);
-    w.field("donationURL", donationURL);
+    w.field("donationURL", donationUrl);
     w.field("configuration", configuration);
     w.field("visibility", visibility);
     w.field("configurationNotice", configurationNotice);
@@ -34,7 +34,7 @@ ConnectedEvent ConnectedEvent::fromJson(const json::Value &v)
         .configurationRevision = o.optional<std::int64_t>("configurationRevision"),
         .operatorActive = o.optional<bool>("operatorActive"),
         .totalMetres = o.optional<double>("totalMetres"),
-        .donationURL = o.optional<QString>("donationURL"),
+        .donationUrl = o.optional<QString>("donationURL"),
         .configuration = o.optional<RaceConfiguration>("configuration"),
         .visibility = o.optional<QString>("visibility"),
         .configurationNotice = o.optional<QString>("configurationNotice"),

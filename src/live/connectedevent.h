@@ -23,7 +23,7 @@ struct ConnectedEvent
     std::optional<std::int64_t> configurationRevision{};
     std::optional<bool> operatorActive{};
     std::optional<double> totalMetres{};
-    std::optional<QString> donationURL{};
+    std::optional<QString> donationUrl{};
     std::optional<RaceConfiguration> configuration{};
     std::optional<QString> visibility{}; // "public", "unlisted", "private" as the service says
     std::optional<QString> configurationNotice{};

@@ -178,7 +178,7 @@ QString OarfestBroadcast::eventName() const
     return m_state.eventName.value_or(QString());
 }
 
-std::optional<QUrl> OarfestBroadcast::spectatorURL() const
+std::optional<QUrl> OarfestBroadcast::spectatorUrl() const
 {
     QUrl url(m_state.server, QUrl::StrictMode);
     if (!url.isValid() || m_state.eventId.isEmpty())

@@ -65,7 +65,7 @@ class OarfestBroadcast final : public QObject
     Q_PROPERTY(QString club READ club NOTIFY eventChanged FINAL)
     Q_PROPERTY(QString eventName READ eventName NOTIFY eventChanged FINAL)
     Q_PROPERTY(bool hasSavedConnection READ hasSavedConnection NOTIFY eventChanged FINAL)
-    Q_PROPERTY(QUrl spectatorURL READ spectatorUrlOrEmpty NOTIFY eventChanged FINAL)
+    Q_PROPERTY(QUrl spectatorUrl READ spectatorUrlOrEmpty NOTIFY eventChanged FINAL)
 
 public:
     using Services = OarfestBroadcastServices;
@@ -97,8 +97,8 @@ public:
     [[nodiscard]] QString eventId() const { return m_state.eventId; }
     [[nodiscard]] QString club() const;      // "NWKB" when the event has none
     [[nodiscard]] QString eventName() const; // empty when the event has none
-    [[nodiscard]] std::optional<QUrl> spectatorURL() const;
-    [[nodiscard]] QUrl spectatorUrlOrEmpty() const { return spectatorURL().value_or(QUrl()); }
+    [[nodiscard]] std::optional<QUrl> spectatorUrl() const;
+    [[nodiscard]] QUrl spectatorUrlOrEmpty() const { return spectatorUrl().value_or(QUrl()); }
 
     // Set by the session engine.
     std::function<void()> onSnapshot;                  // every clock firing, before heartbeat and upload

@@ -20,7 +20,7 @@ void Erg::toJson(json::Writer &w) const
     w.field("name", name);
     w.field("nickname", nickname);
     w.field("longName", longName);
-    w.field("teamID", teamID);
+    w.field("teamID", teamId);
     w.field("isDemo", isDemo);
     w.field("club", club);
     w.field("isPlaceholder", isPlaceholder);
@@ -35,7 +35,7 @@ Erg Erg::fromJson(const json::Value &v)
     e.name = o.required<QString>("name");
     e.nickname = o.optional<QString>("nickname");
     e.longName = o.optional<QString>("longName");
-    e.teamID = o.optional<QUuid>("teamID");
+    e.teamId = o.optional<QUuid>("teamID");
     e.isDemo = o.required<bool>("isDemo");
     e.club = o.optional<QString>("club");
     e.isPlaceholder = o.optional<bool>("isPlaceholder");

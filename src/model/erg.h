@@ -22,7 +22,7 @@ struct Erg
     QString name{};                         // the seat's own name (for a monitor, the name it advertised)
     std::optional<QString> nickname{};      // the rower's name, shown instead of name
     std::optional<QString> longName{};
-    std::optional<QUuid> teamID{};          // the Crew this erg rows for; absent for an individual
+    std::optional<QUuid> teamId{};          // the Crew this erg rows for; absent for an individual
     bool isDemo = false;                    // simulated and always ready
     std::optional<QString> club{};          // club code of the rower
     std::optional<bool> isPlaceholder{};    // only a stored true makes a placeholder

@@ -154,19 +154,19 @@ Workout Workout::assigningDefaultStrokeSeats(const QList<Erg> &roster, const QLi
     };
 
     Workout result = *this;
-    if (!(strokeSeatID && (inRoster(*strokeSeatID) || candidates.contains(*strokeSeatID))))
-        result.strokeSeatID = roster.isEmpty() ? std::nullopt : std::optional<QUuid>(roster.constFirst().id);
+    if (!(strokeSeatId && (inRoster(*strokeSeatId) || candidates.contains(*strokeSeatId))))
+        result.strokeSeatId = roster.isEmpty() ? std::nullopt : std::optional<QUuid>(roster.constFirst().id);
 
     std::map<QString, QUuid> seats = teamStrokeSeats.value_or(std::map<QString, QUuid>{});
     for (const Erg &erg : roster) {
-        const QString key = teamStrokeSeatKey(erg.teamID);
+        const QString key = teamStrokeSeatKey(erg.teamId);
         const auto existing = seats.find(key);
         bool keep = false;
         if (existing != seats.end()) {
             const QUuid &seat = existing->second;
             keep = candidates.contains(seat)
                 || std::any_of(roster.cbegin(), roster.cend(),
-                               [&](const Erg &e) { return e.id == seat && e.teamID == erg.teamID; });
+                               [&](const Erg &e) { return e.id == seat && e.teamId == erg.teamId; });
         }
         if (!keep)
             seats[key] = erg.id;

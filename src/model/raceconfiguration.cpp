@@ -10,7 +10,7 @@ void RaceConfiguration::toJson(json::Writer &w) const
     w.field("warmupTimeLimitSeconds", warmupTimeLimitSeconds);
     w.field("sessionKind", sessionKind);
     w.field("fundraising", fundraising);
-    w.field("donationURL", donationURL);
+    w.field("donationURL", donationUrl);
     w.field("id", id);
     w.field("name", name);
     w.field("workout", workout);
@@ -33,7 +33,7 @@ RaceConfiguration RaceConfiguration::fromJson(const json::Value &v)
     c.warmupTimeLimitSeconds = o.optional<std::int64_t>("warmupTimeLimitSeconds");
     c.sessionKind = o.optional<SessionKind>("sessionKind");
     c.fundraising = o.optional<Fundraising>("fundraising");
-    c.donationURL = o.optional<QString>("donationURL");
+    c.donationUrl = o.optional<QString>("donationURL");
     c.id = o.required<QUuid>("id");
     c.name = o.required<QString>("name");
     c.workout = o.required<Workout>("workout");

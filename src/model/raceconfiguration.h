@@ -27,7 +27,7 @@ struct RaceConfiguration
     std::optional<std::int64_t> warmupTimeLimitSeconds{};
     std::optional<SessionKind> sessionKind{};
     std::optional<Fundraising> fundraising{};
-    std::optional<QString> donationURL{};           // as the operator typed it
+    std::optional<QString> donationUrl{};           // as the operator typed it
 
     QUuid id = QUuid::createUuid();
     QString name{};

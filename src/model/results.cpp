@@ -130,7 +130,7 @@ void SessionResult::toJson(json::Writer &w) const
     w.field("isDemo", isDemo);
     w.field("rows", rows);
     w.field("certifiedAt", certifiedAt);
-    w.field("liveEventID", liveEventID);
+    w.field("liveEventID", liveEventId);
     w.field("liveServer", liveServer);
     w.endObject();
 }
@@ -145,7 +145,7 @@ SessionResult SessionResult::fromJson(const json::Value &v)
     r.isDemo = o.required<bool>("isDemo");
     r.rows = o.required<QList<ResultRow>>("rows");
     r.certifiedAt = o.optional<double>("certifiedAt");
-    r.liveEventID = o.optional<QString>("liveEventID");
+    r.liveEventId = o.optional<QString>("liveEventID");
     r.liveServer = o.optional<QString>("liveServer");
     return r;
 }

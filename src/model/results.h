@@ -81,7 +81,7 @@ struct SessionResult
     bool isDemo = false;
     QList<ResultRow> rows{};                     // one per erg, pace boat and team
     std::optional<double> certifiedAt{};         // when the live service certified it, seconds since 2001
-    std::optional<QString> liveEventID{};
+    std::optional<QString> liveEventId{};
     std::optional<QString> liveServer{};
 
     void toJson(json::Writer &w) const;

@@ -46,9 +46,9 @@ void SavedState::toJson(json::Writer &w) const
     w.field("eventReadOnly", eventReadOnly);
     w.field("fundraising", fundraising);
     w.field("fundraisingLocalMetres", fundraisingLocalMetres);
-    w.field("donationURL", donationURL);
+    w.field("donationURL", donationUrl);
     w.field("configurations", configurations);
-    w.field("activeConfigurationID", activeConfigurationID);
+    w.field("activeConfigurationID", activeConfigurationId);
     w.field("previousConfiguration", previousConfiguration);
     w.field("ergs", ergs);
     w.field("teams", teams);
@@ -82,9 +82,9 @@ SavedState SavedState::fromJson(const json::Value &v)
     o.readIfPresent("eventReadOnly", s.eventReadOnly);
     o.readIfPresent("fundraisingLocalMetres", s.fundraisingLocalMetres);
     o.readIfPresent("fundraising", s.fundraising);
-    o.readIfPresent("donationURL", s.donationURL);
+    o.readIfPresent("donationURL", s.donationUrl);
     o.readIfPresent("configurations", s.configurations);
-    o.readIfPresent("activeConfigurationID", s.activeConfigurationID);
+    o.readIfPresent("activeConfigurationID", s.activeConfigurationId);
     o.readIfPresent("previousConfiguration", s.previousConfiguration);
     o.readIfPresent("ergs", s.ergs);
     o.readIfPresent("teams", s.teams);

@@ -43,10 +43,10 @@ struct SavedState
 
     double fundraisingLocalMetres = 0;
     std::optional<Fundraising> fundraising{};
-    std::optional<QString> donationURL{};
+    std::optional<QString> donationUrl{};
 
     QList<RaceConfiguration> configurations{};         // saved race setups
-    std::optional<QUuid> activeConfigurationID{};
+    std::optional<QUuid> activeConfigurationId{};
     std::optional<RaceConfiguration> previousConfiguration{}; // the setup before the last replacing edit, for undo
 
     // The whole roster of the window, demo and real seats alike.

@@ -133,11 +133,11 @@ std::optional<QUuid> Workout::strokeSeat(const Erg &erg) const
     case SpecialMode::none:
         return std::nullopt;
     case SpecialMode::strokeSeat:
-        return strokeSeatID;
+        return strokeSeatId;
     case SpecialMode::teamStrokeSeat: {
         if (!teamStrokeSeats)
             return std::nullopt;
-        const auto it = teamStrokeSeats->find(teamStrokeSeatKey(erg.teamID));
+        const auto it = teamStrokeSeats->find(teamStrokeSeatKey(erg.teamId));
         if (it == teamStrokeSeats->end())
             return std::nullopt;
         return it->second;
@@ -211,7 +211,7 @@ void Workout::toJson(json::Writer &w) const
     w.field("repetitions", repetitions);
     w.field("rest", rest);
     w.field("specialMode", specialMode);
-    w.field("strokeSeatID", strokeSeatID);
+    w.field("strokeSeatID", strokeSeatId);
     w.field("teamStrokeSeats", teamStrokeSeats);
     w.field("teamScoring", teamScoring);
     w.endObject();
@@ -230,17 +230,17 @@ Workout Workout::fromJson(const json::Value &v)
     w.repetitions = o.required<std::int64_t>("repetitions");
     w.rest = o.required<std::int64_t>("rest");
     w.specialMode = o.optional<SpecialMode>("specialMode");
-    w.strokeSeatID = o.optional<QUuid>("strokeSeatID");
+    w.strokeSeatId = o.optional<QUuid>("strokeSeatID");
     w.teamStrokeSeats = o.optional<std::map<QString, QUuid>>("teamStrokeSeats");
     w.teamScoring = o.optional<TeamScoring>("teamScoring");
     return w;
 }
 
-QString teamStrokeSeatKey(const std::optional<QUuid> &teamID)
+QString teamStrokeSeatKey(const std::optional<QUuid> &teamId)
 {
-    if (!teamID)
+    if (!teamId)
         return u"individuals"_s;
-    return teamID->toString(QUuid::WithoutBraces).toUpper();
+    return teamId->toString(QUuid::WithoutBraces).toUpper();
 }
 
 QString clock(double seconds)

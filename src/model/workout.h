@@ -65,7 +65,7 @@ struct Workout
     std::int64_t repetitions = 1;
     std::int64_t rest = 60;                         // seconds between repetitions
     std::optional<SpecialMode> specialMode{};       // absent: none
-    std::optional<QUuid> strokeSeatID{};            // erg or pace boat everyone follows (strokeSeat)
+    std::optional<QUuid> strokeSeatId{};            // erg or pace boat everyone follows (strokeSeat)
     // Per team, the erg or pace boat it follows (teamStrokeSeat); keyed by teamStrokeSeatKey().
     std::optional<std::map<QString, QUuid>> teamStrokeSeats{};
     std::optional<TeamScoring> teamScoring{};       // absent: the unit's default
@@ -107,7 +107,7 @@ struct Workout
 
 // The key of a team's entry in teamStrokeSeats: its id as upper-case UUID text, or
 // "individuals" for the ergs without a team.
-[[nodiscard]] QString teamStrokeSeatKey(const std::optional<QUuid> &teamID);
+[[nodiscard]] QString teamStrokeSeatKey(const std::optional<QUuid> &teamId);
 
 // Minutes and two-digit seconds of the whole seconds, with no hour field (3,725 s → "62:05");
 // "—" for a negative, infinite or undefined value.

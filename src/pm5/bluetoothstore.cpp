@@ -33,11 +33,11 @@ BluetoothStore::BluetoothStore(Clock &clock, BleCentralFactory centralFactory, Q
       m_message(u"Turn on each PM5 and select Connect."_s),
       m_rowingService(pm5Uuid(u"0030")),
       m_controlService(pm5Uuid(u"0020")),
-      m_statusID(pm5Uuid(u"0031")),
-      m_additionalID(pm5Uuid(u"0032")),
-      m_summaryID(pm5Uuid(u"0039")),
-      m_receiveID(pm5Uuid(u"0021")),
-      m_transmitID(pm5Uuid(u"0022"))
+      m_statusId(pm5Uuid(u"0031")),
+      m_additionalId(pm5Uuid(u"0032")),
+      m_summaryId(pm5Uuid(u"0039")),
+      m_receiveId(pm5Uuid(u"0021")),
+      m_transmitId(pm5Uuid(u"0022"))
 {
     m_statusLabel = statusLabel();
 }

@@ -190,9 +190,9 @@ private:
 
     const QUuid m_rowingService;
     const QUuid m_controlService;
-    const QUuid m_statusID;
-    const QUuid m_additionalID;
-    const QUuid m_summaryID;
-    const QUuid m_receiveID;
-    const QUuid m_transmitID;
+    const QUuid m_statusId;
+    const QUuid m_additionalId;
+    const QUuid m_summaryId;
+    const QUuid m_receiveId;
+    const QUuid m_transmitId;
 };

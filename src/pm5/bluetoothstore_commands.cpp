@@ -92,7 +92,7 @@ QCoro::Task<> BluetoothStore::send(PMProtocol::Request request, QUuid id)
         || !(receive->properties & BleProperty::Write))
         throw BLEError(kControlUnavailable);
 
-    qCInfo(lcPM5, "PM5 send commands: %s", qUtf8Printable(PMProtocol::hex(request.commandIDs)));
+    qCInfo(lcPM5, "PM5 send commands: %s", qUtf8Printable(PMProtocol::hex(request.commandIds)));
 
     const int piece = std::clamp(m_central->maximumWriteLength(id), 1, kLongestPiece);
     Transaction transaction;
@@ -133,7 +133,7 @@ void BluetoothStore::writeNext(const QUuid &id)
 
 void BluetoothStore::valueWritten(const QUuid &id, const QUuid &characteristic, const BleFailure &error)
 {
-    if (characteristic != m_receiveID)
+    if (characteristic != m_receiveId)
         return;
     if (error)
         fail(id, *error);
@@ -168,7 +168,7 @@ void BluetoothStore::reply(const QUuid &id, const QByteArray &value, const BleFa
     }
     if (std::uint8_t(transaction.response.back()) != PMProtocol::kStopFlag)
         return;
-    if (!PMProtocol::accepts(transaction.response, transaction.request.commandIDs)) {
+    if (!PMProtocol::accepts(transaction.response, transaction.request.commandIds)) {
         fail(id, kRejected);
         return;
     }

@@ -141,14 +141,14 @@ void BluetoothStore::characteristicsDiscovered(const QUuid &id, const QUuid &,
         return;
     }
     for (const BleCharacteristic &c : characteristics) {
-        if (c.uuid == m_statusID || c.uuid == m_additionalID || c.uuid == m_summaryID) {
+        if (c.uuid == m_statusId || c.uuid == m_additionalId || c.uuid == m_summaryId) {
             if (c.properties & BleProperty::Notify)
                 m_central->setNotifyValue(id, c.uuid, true);
             else
                 setConnection(id, u"Missing live data notifications"_s);
-        } else if (c.uuid == m_receiveID) {
+        } else if (c.uuid == m_receiveId) {
             m_receive.insert(id, c);
-        } else if (c.uuid == m_transmitID) {
+        } else if (c.uuid == m_transmitId) {
             qCInfo(lcPM5, "PM5 reply characteristic properties: %lu", static_cast<unsigned long>(c.properties));
             m_transmit.insert(id, c);
             if (c.properties & (BleProperty::Notify | BleProperty::Indicate))
@@ -174,8 +174,8 @@ void BluetoothStore::notificationStateChanged(const QUuid &id, const QUuid &char
 void BluetoothStore::updateReady(const QUuid &id)
 {
     const auto subscribed = m_subscribed.constFind(id);
-    if (subscribed == m_subscribed.cend() || !subscribed->contains(m_statusID)
-        || !subscribed->contains(m_additionalID) || !subscribed->contains(m_transmitID)
+    if (subscribed == m_subscribed.cend() || !subscribed->contains(m_statusId)
+        || !subscribed->contains(m_additionalId) || !subscribed->contains(m_transmitId)
         || !m_receive.contains(id) || !m_transmit.contains(id))
         return;
     setConnection(id, kConnected);
@@ -186,7 +186,7 @@ void BluetoothStore::updateReady(const QUuid &id)
 void BluetoothStore::valueUpdated(const QUuid &id, const QUuid &characteristic, const QByteArray &value,
                                   const BleFailure &error)
 {
-    if (characteristic == m_transmitID)
+    if (characteristic == m_transmitId)
         reply(id, value, error);
     else if (!error && !value.isEmpty())
         liveData(id, characteristic, value);
@@ -196,7 +196,7 @@ void BluetoothStore::liveData(const QUuid &id, const QUuid &characteristic, cons
 {
     const auto existing = m_metrics.constFind(id);
     const Metrics current = existing != m_metrics.cend() ? *existing : Metrics{};
-    if (characteristic == m_statusID) {
+    if (characteristic == m_statusId) {
         if (auto reading = PMProtocol::status(value, current, m_clock.now())) {
             const MetreReading metres{reading->distance, *reading->updatedAt};
             m_metrics.insert(id, std::move(*reading));
@@ -204,14 +204,14 @@ void BluetoothStore::liveData(const QUuid &id, const QUuid &characteristic, cons
             m_metreReadings.insert(id, metres);
             Q_EMIT metreReadingsChanged();
         }
-    } else if (characteristic == m_additionalID) {
+    } else if (characteristic == m_additionalId) {
         if (auto reading = PMProtocol::additional(value, current)) {
             if (existing == m_metrics.cend() || *reading != current) {
                 m_metrics.insert(id, std::move(*reading));
                 Q_EMIT metricsChanged();
             }
         }
-    } else if (characteristic == m_summaryID) {
+    } else if (characteristic == m_summaryId) {
         if (auto summary = PMProtocol::summary(value, m_clock.now())) {
             Metrics reading = current;
             reading.summary = *summary;

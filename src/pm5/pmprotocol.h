@@ -26,7 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 struct Request
 {
     QByteArray data;  // one complete CSAFE frame, written to the monitor unchanged
-    Bytes commandIDs; // the identifiers the monitor's reply must echo, in order
+    Bytes commandIds; // the identifiers the monitor's reply must echo, in order
 
     friend bool operator==(const Request &, const Request &) = default;
 };

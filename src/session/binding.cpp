@@ -209,7 +209,7 @@ QCoro::Task<BroadcastResult<void>> SessionStore::resumeBroadcast()
 void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
 {
     storePreviousConfiguration();
-    editSaved([](SavedState &s) { s.activeConfigurationID.reset(); });
+    editSaved([](SavedState &s) { s.activeConfigurationId.reset(); });
 
     // The server's setup is outside input: one that would be refused as a session file is not
     // taken, and the session starts from an empty roster as for an event without a setup.
@@ -239,9 +239,9 @@ void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
     setWorkout(titled);
     setError(settings.configurationNotice);
 
-    std::optional<QString> donation = secureDonationLink(settings.donationURL);
+    std::optional<QString> donation = secureDonationLink(settings.donationUrl);
     if (!donation && usable)
-        donation = secureDonationLink(settings.configuration->donationURL);
-    editSaved([&](SavedState &s) { s.donationURL = std::move(donation); });
+        donation = secureDonationLink(settings.configuration->donationUrl);
+    editSaved([&](SavedState &s) { s.donationUrl = std::move(donation); });
     save();
 }

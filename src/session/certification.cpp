@@ -14,8 +14,8 @@ QCoro::Task<void> SessionStore::certifyResults()
     const SessionResult result = *m_latest;
     setCertifyingResults(true);
 
-    if (result.liveEventID) {
-        const bool sameEvent = m_broadcast->enabled() && m_broadcast->eventId() == *result.liveEventID
+    if (result.liveEventId) {
+        const bool sameEvent = m_broadcast->enabled() && m_broadcast->eventId() == *result.liveEventId
             && result.liveServer && m_broadcast->server() == *result.liveServer;
         if (!sameEvent) {
             setError(u"Reconnect to this race's Live event before certifying its results."_s);

@@ -88,7 +88,7 @@ void SessionStore::finish(bool advanceQueue)
         ResultRow row;
         row.id = erg.id;
         row.name = erg.displayName();
-        row.teamName = teamName(erg.teamID);
+        row.teamName = teamName(erg.teamId);
         row.metres = m_totals.value(erg.id, 0.0);
         row.seconds = m_workSeconds.value(erg.id, 0.0);
         row.finishSeconds = finishTime(erg.id);
@@ -137,7 +137,7 @@ void SessionStore::finish(bool advanceQueue)
         ResultRow row;
         row.id = rosterErg.id;
         row.name = (savedErg != m_saved.ergs.cend() ? *savedErg : rosterErg).displayName();
-        row.teamName = teamName(rosterErg.teamID);
+        row.teamName = teamName(rosterErg.teamId);
         const QString key = u"erg:"_s + rosterErg.id.toString(QUuid::WithoutBraces).toUpper();
         row.status = m_scratchedEntries.contains(key) ? u"Scratched"_s : u"Not started"_s;
         result.rows.append(std::move(row));
@@ -145,7 +145,7 @@ void SessionStore::finish(bool advanceQueue)
     }
 
     if (m_broadcast->enabled()) {
-        result.liveEventID = m_broadcast->eventId();
+        result.liveEventId = m_broadcast->eventId();
         result.liveServer = m_broadcast->server();
     }
 

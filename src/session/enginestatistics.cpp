@@ -129,11 +129,11 @@ QString SessionStore::consistencyLabel(const Erg &erg) const
     return consistencyText(score != m_consistency.cend() ? score->percent() : std::nullopt);
 }
 
-std::optional<double> SessionStore::teamConsistency(const QUuid &teamID) const
+std::optional<double> SessionStore::teamConsistency(const QUuid &teamId) const
 {
     QList<double> percentages;
     for (const Erg &erg : entries()) {
-        if (erg.teamID != teamID)
+        if (erg.teamId != teamId)
             continue;
         const auto score = m_consistency.constFind(erg.id);
         if (score == m_consistency.cend() || !(score->seconds > 0))
@@ -164,7 +164,7 @@ bool SessionStore::strokeSeatSetupValid() const
             return false;
         const auto leader = std::find_if(chosen.cbegin(), chosen.cend(), [&](const Erg &e) { return e.id == *seat; });
         if (leader != chosen.cend()) {
-            if (mode == SpecialMode::teamStrokeSeat && leader->teamID != erg.teamID)
+            if (mode == SpecialMode::teamStrokeSeat && leader->teamId != erg.teamId)
                 return false;
             continue;
         }

@@ -79,7 +79,7 @@ void SessionStore::removeRaceEntry(const QUuid &id)
     storePreviousConfiguration();
     ErgIds removed;
     for (const Erg &erg : std::as_const(m_saved.ergs)) {
-        if (erg.id == id || erg.teamID == id)
+        if (erg.id == id || erg.teamId == id)
             removed.insert(erg.id);
     }
     editSaved([&](SavedState &s) {
@@ -107,7 +107,7 @@ void SessionStore::combineRaceEntries(const QSet<QUuid> &ids)
     const QList<Erg> roster = available();
     QList<Erg> singles;
     for (const Erg &erg : roster) {
-        if (ids.contains(erg.id) && !erg.teamID)
+        if (ids.contains(erg.id) && !erg.teamId)
             singles.append(erg);
     }
 
@@ -118,9 +118,9 @@ void SessionStore::combineRaceEntries(const QSet<QUuid> &ids)
         lineup.append(crew.lineup.value_or(QStringList{}));
     // A crew without a lineup of its own brings the names of its ergs in this mode.
     for (const Erg &erg : roster) {
-        if (!erg.teamID || !crewIds.contains(*erg.teamID))
+        if (!erg.teamId || !crewIds.contains(*erg.teamId))
             continue;
-        const auto crew = std::find_if(crews.cbegin(), crews.cend(), [&](const Crew &c) { return c.id == *erg.teamID; });
+        const auto crew = std::find_if(crews.cbegin(), crews.cend(), [&](const Crew &c) { return c.id == *erg.teamId; });
         if (!crew->lineup.value_or(QStringList{}).isEmpty())
             continue;
         const QString name = erg.displayName();
@@ -156,7 +156,7 @@ void SessionStore::combineRaceEntries(const QSet<QUuid> &ids)
     for (const Erg &erg : std::as_const(singles))
         members.insert(erg.id);
     for (const Erg &erg : std::as_const(m_saved.ergs)) {
-        if (erg.teamID && crewIds.contains(*erg.teamID))
+        if (erg.teamId && crewIds.contains(*erg.teamId))
             members.insert(erg.id);
     }
 
@@ -166,7 +166,7 @@ void SessionStore::combineRaceEntries(const QSet<QUuid> &ids)
         for (Erg &erg : s.ergs) {
             if (!members.contains(erg.id))
                 continue;
-            erg.teamID = combined.id;
+            erg.teamId = combined.id;
             if (isPlaceholder(erg))
                 placeholders.insert(erg.id);
         }
@@ -197,7 +197,7 @@ void SessionStore::splitRaceTeam(const QUuid &id)
 
     QList<qsizetype> members;
     for (qsizetype i = 0; i < m_saved.ergs.size(); ++i) {
-        if (m_saved.ergs.at(i).teamID == id)
+        if (m_saved.ergs.at(i).teamId == id)
             members.append(i);
     }
 
@@ -207,7 +207,7 @@ void SessionStore::splitRaceTeam(const QUuid &id)
             if (position < members.size()) {
                 Erg &erg = s.ergs[members.at(position)];
                 erg.nickname = lineup.at(position);
-                erg.teamID.reset();
+                erg.teamId.reset();
                 selected.insert(erg.id);
             } else {
                 const Erg added = seat(lineup.at(position), m_demoMode);
@@ -217,8 +217,8 @@ void SessionStore::splitRaceTeam(const QUuid &id)
         }
         // Members beyond the lineup are released as they are.
         for (Erg &erg : s.ergs) {
-            if (erg.teamID == id)
-                erg.teamID.reset();
+            if (erg.teamId == id)
+                erg.teamId.reset();
         }
         s.teams.removeIf([&](const Crew &c) { return c.id == id; });
     });

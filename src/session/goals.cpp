@@ -59,9 +59,9 @@ double SessionStore::fundraisingEarned() const
     return m_saved.fundraising->earned(fundraisingMetres(), fundraisingGoal());
 }
 
-double SessionStore::metres(const QUuid &ergID) const
+double SessionStore::metres(const QUuid &ergId) const
 {
-    return m_totals.value(ergID, 0.0);
+    return m_totals.value(ergId, 0.0);
 }
 
 void SessionStore::updateGameSettings(const Workout &workout)
@@ -97,9 +97,9 @@ void SessionStore::makeStrokeSeat(const Erg &erg)
     Workout workout = configuredWorkout();
     if (workout.resolvedSpecialMode() == SpecialMode::teamStrokeSeat) {
         if (workout.teamStrokeSeats)
-            (*workout.teamStrokeSeats)[teamStrokeSeatKey(erg.teamID)] = erg.id;
+            (*workout.teamStrokeSeats)[teamStrokeSeatKey(erg.teamId)] = erg.id;
     } else {
-        workout.strokeSeatID = erg.id;
+        workout.strokeSeatId = erg.id;
     }
     updateGameSettings(workout);
 }

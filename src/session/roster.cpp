@@ -48,12 +48,12 @@ bool hasErg(const QList<Erg> &ergs, const QUuid &id)
     return std::any_of(ergs.cbegin(), ergs.cend(), [&](const Erg &erg) { return erg.id == id; });
 }
 
-Erg newErg(const QUuid &id, const QString &name, bool demo, std::optional<QUuid> teamID = std::nullopt)
+Erg newErg(const QUuid &id, const QString &name, bool demo, std::optional<QUuid> teamId = std::nullopt)
 {
     Erg erg;
     erg.id = id;
     erg.name = name;
-    erg.teamID = teamID;
+    erg.teamId = teamId;
     erg.isDemo = demo;
     return erg;
 }
@@ -63,7 +63,7 @@ Erg newErg(const QUuid &id, const QString &name, bool demo, std::optional<QUuid>
 // ---------------------------------------------------------------------------------------------
 // Discovered monitors
 
-QList<QUuid> SessionStore::newErgIDs() const
+QList<QUuid> SessionStore::newErgIds() const
 {
     const MonitorTexts &connection = m_bluetooth.connection();
     QList<std::pair<QString, QUuid>> keyed;
@@ -233,39 +233,39 @@ void SessionStore::leavePiece(const QUuid &id)
         finish(true);
 }
 
-void SessionStore::assignTeam(const QUuid &ergID, const std::optional<QUuid> &teamID)
+void SessionStore::assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId)
 {
-    if (teamID && std::none_of(m_saved.teams.cbegin(), m_saved.teams.cend(),
-                               [&](const Crew &crew) { return crew.id == *teamID; }))
+    if (teamId && std::none_of(m_saved.teams.cbegin(), m_saved.teams.cend(),
+                               [&](const Crew &crew) { return crew.id == *teamId; }))
         return;
-    if (!hasErg(m_saved.ergs, ergID))
+    if (!hasErg(m_saved.ergs, ergId))
         return;
-    editSaved([&](SavedState &s) { findErg(s.ergs, ergID)->teamID = teamID; });
-    if (Erg *participant = findErg(m_participants, ergID))
-        participant->teamID = teamID;
+    editSaved([&](SavedState &s) { findErg(s.ergs, ergId)->teamId = teamId; });
+    if (Erg *participant = findErg(m_participants, ergId))
+        participant->teamId = teamId;
     save();
 }
 
-void SessionStore::nickname(const QUuid &ergID, const QString &name)
+void SessionStore::nickname(const QUuid &ergId, const QString &name)
 {
-    if (!hasErg(m_saved.ergs, ergID))
+    if (!hasErg(m_saved.ergs, ergId))
         return;
     const std::optional<QString> nickname = trimmedOrNone(name);
-    editSaved([&](SavedState &s) { findErg(s.ergs, ergID)->nickname = nickname; });
-    if (Erg *participant = findErg(m_participants, ergID))
+    editSaved([&](SavedState &s) { findErg(s.ergs, ergId)->nickname = nickname; });
+    if (Erg *participant = findErg(m_participants, ergId))
         participant->nickname = nickname;
     save();
 }
 
-void SessionStore::removeTeam(const QUuid &teamID)
+void SessionStore::removeTeam(const QUuid &teamId)
 {
     if (busy())
         return;
     editSaved([&](SavedState &s) {
-        s.teams.removeIf([&](const Crew &crew) { return crew.id == teamID; });
+        s.teams.removeIf([&](const Crew &crew) { return crew.id == teamId; });
         for (Erg &erg : s.ergs) {
-            if (erg.teamID == teamID)
-                erg.teamID.reset();
+            if (erg.teamId == teamId)
+                erg.teamId.reset();
         }
     });
     save();

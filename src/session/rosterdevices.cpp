@@ -23,21 +23,21 @@ bool anyWorkoutOnMonitor(const QList<Erg> &ergs, const MonitorMetrics &metrics)
 
 } // namespace
 
-void SessionStore::assignDevice(const QUuid &monitorID, const QUuid &seatID)
+void SessionStore::assignDevice(const QUuid &monitorId, const QUuid &seatId)
 {
     if (busy())
         return;
-    const auto seat = std::find_if(m_saved.ergs.cbegin(), m_saved.ergs.cend(), [&](const Erg &e) { return e.id == seatID; });
+    const auto seat = std::find_if(m_saved.ergs.cbegin(), m_saved.ergs.cend(), [&](const Erg &e) { return e.id == seatId; });
     if (seat == m_saved.ergs.cend())
         return;
 
     std::optional<QString> monitorName;
-    const auto discovered = m_bluetooth.discovered().constFind(monitorID);
+    const auto discovered = m_bluetooth.discovered().constFind(monitorId);
     if (discovered != m_bluetooth.discovered().cend()) {
         monitorName = *discovered;
     } else {
         const auto registered = std::find_if(m_saved.ergs.cbegin(), m_saved.ergs.cend(),
-                                             [&](const Erg &e) { return e.id == monitorID; });
+                                             [&](const Erg &e) { return e.id == monitorId; });
         if (registered != m_saved.ergs.cend())
             monitorName = registered->name;
     }
@@ -46,24 +46,24 @@ void SessionStore::assignDevice(const QUuid &monitorID, const QUuid &seatID)
 
     // The rower keeps seat, crew and name; the monitor brings its id and device name.
     Erg erg;
-    erg.id = monitorID;
+    erg.id = monitorId;
     erg.name = *monitorName;
     erg.nickname = seat->displayName();
     erg.longName = seat->longName;
-    erg.teamID = seat->teamID;
+    erg.teamId = seat->teamId;
     erg.club = seat->club;
     erg.isDemo = false;
 
     editSaved([&](SavedState &s) {
-        s.ergs.removeIf([&](const Erg &e) { return e.id == seatID || e.id == monitorID; });
+        s.ergs.removeIf([&](const Erg &e) { return e.id == seatId || e.id == monitorId; });
         s.ergs.append(erg);
     });
     ErgIds selected = m_selected;
-    selected.remove(seatID);
-    selected.insert(monitorID);
+    selected.remove(seatId);
+    selected.insert(monitorId);
     setSelected(selected);
     save();
-    m_bluetooth.connect(monitorID);
+    m_bluetooth.connect(monitorId);
     syncBroadcast();
 }
 

@@ -65,7 +65,7 @@ std::optional<SessionStore::SessionFileFailure> SessionStore::openSessionFile(co
     if (url && url->isLocalFile())
         path = url->toLocalFile();
     editSaved([&](SavedState &s) {
-        s.activeConfigurationID.reset();
+        s.activeConfigurationId.reset();
         s.resumeSession = true;
         s.sessionFilePath = std::move(path);
     });
@@ -73,7 +73,7 @@ std::optional<SessionStore::SessionFileFailure> SessionStore::openSessionFile(co
     return std::nullopt;
 }
 
-std::optional<QUrl> SessionStore::sessionFileURL() const
+std::optional<QUrl> SessionStore::sessionFileUrl() const
 {
     if (!m_saved.sessionFilePath)
         return std::nullopt;

@@ -122,15 +122,15 @@ void SessionStore::syncBroadcast()
         BroadcastBoat boat;
         boat.id = uuidText(erg.id);
         boat.name = erg.displayName();
-        boat.team = teamName(erg.teamID).value_or(QString());
+        boat.team = teamName(erg.teamId).value_or(QString());
         boat.metres = resultsShown ? m_totals.value(erg.id, 0.0) : 0.0;
         if (resultsShown && m_finishes.contains(erg.id))
             boat.finishSeconds = m_finishes.value(erg.id);
         boat.rateRange = BroadcastRange(stats.rate);
         boat.splitRange = BroadcastRange(stats.split);
         boat.club = erg.club && !erg.club->isEmpty() ? *erg.club : club;
-        if (erg.teamID)
-            boat.teamId = uuidText(*erg.teamID);
+        if (erg.teamId)
+            boat.teamId = uuidText(*erg.teamId);
         boats.append(boat);
     }
     for (const PaceErg &pace : std::as_const(m_saved.paceErgs)) {
@@ -179,7 +179,7 @@ void SessionStore::captureBroadcast(bool final, bool force)
         BroadcastBoat boat;
         boat.id = uuidText(erg.id);
         boat.name = prefixCharacters(erg.displayName(), kFrameTextLimit);
-        boat.team = prefixCharacters(teamName(erg.teamID).value_or(QString()), kFrameTextLimit);
+        boat.team = prefixCharacters(teamName(erg.teamId).value_or(QString()), kFrameTextLimit);
         boat.metres = m_totals.value(erg.id, 0.0);
         boat.split = reading.pace;
         boat.spm = double(reading.strokeRate);
@@ -189,8 +189,8 @@ void SessionStore::captureBroadcast(bool final, bool force)
         boat.rateRange = BroadcastRange(stats.rate);
         boat.splitRange = BroadcastRange(stats.split);
         boat.club = prefixCharacters(erg.club && !erg.club->isEmpty() ? *erg.club : club, kFrameTextLimit);
-        if (erg.teamID)
-            boat.teamId = uuidText(*erg.teamID);
+        if (erg.teamId)
+            boat.teamId = uuidText(*erg.teamId);
         boats.append(boat);
     }
     for (const PaceErg &pace : std::as_const(m_activePaceErgs)) {

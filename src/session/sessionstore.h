@@ -201,7 +201,7 @@ public:
     [[nodiscard]] Workout sessionWorkout() const;     // the workout in effect
     [[nodiscard]] double totalGoal() const;           // amount × repetitions of the workout in effect
     [[nodiscard]] QList<Workout> orderedWorkouts() const; // the current workout, then the queue
-    [[nodiscard]] std::optional<QString> teamName(const std::optional<QUuid> &teamID) const;
+    [[nodiscard]] std::optional<QString> teamName(const std::optional<QUuid> &teamId) const;
     [[nodiscard]] QList<Crew> raceTeams() const;
     [[nodiscard]] QList<Erg> chosenErgs() const;
     [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
@@ -278,7 +278,7 @@ public:
     void sampleLiveStats(double now, double duration);
     void sampleConsistency(double now, double duration);
     [[nodiscard]] QString consistencyLabel(const Erg &erg) const;
-    [[nodiscard]] std::optional<double> teamConsistency(const QUuid &teamID) const;
+    [[nodiscard]] std::optional<double> teamConsistency(const QUuid &teamId) const;
     [[nodiscard]] bool strokeSeatSetupValid() const;
 
     // ===========================================================================================
@@ -377,7 +377,7 @@ public:
 
     // Discovered monitors that are neither registered nor connected, in ascending order of their
     // upper-case id text: what the picker of new ergs offers.
-    [[nodiscard]] QList<QUuid> newErgIDs() const;
+    [[nodiscard]] QList<QUuid> newErgIds() const;
     // In a group workout outside demo mode, adds every given monitor that is not yet an erg,
     // unselected; saves when one was added.
     void discoverWorkoutErgs(const MonitorTexts &monitors);
@@ -395,11 +395,11 @@ public:
     // The erg stops at the current race time; the last participant to leave ends the piece.
     void leavePiece(const QUuid &id);
     // Puts an erg in a crew, or in none; also while a piece runs.
-    void assignTeam(const QUuid &ergID, const std::optional<QUuid> &teamID);
+    void assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId);
     // Sets an erg's nickname; blank text clears it.
-    void nickname(const QUuid &ergID, const QString &name);
+    void nickname(const QUuid &ergId, const QString &name);
     // Deletes a crew; its ergs become single ergs. Refused while busy.
-    void removeTeam(const QUuid &teamID);
+    void removeTeam(const QUuid &teamId);
 
     // ===========================================================================================
     // Race entries: crews and single ergs (entries.cpp)
@@ -432,7 +432,7 @@ public:
     };
 
     // Puts a monitor in the place of a placeholder seat: the rower keeps seat, crew and name.
-    void assignDevice(const QUuid &monitorID, const QUuid &seatID);
+    void assignDevice(const QUuid &monitorId, const QUuid &seatId);
     [[nodiscard]] ErgStatusCounts ergStatusCounts() const;
     // Some erg will row, or some pace boat is enabled.
     [[nodiscard]] bool hasStartableBoat() const;
@@ -449,7 +449,7 @@ public:
     [[nodiscard]] double fundraisingMetres() const; // metres that count towards the fundraiser now
     [[nodiscard]] double totalMetres() const;       // metres rowed by the ergs in this piece
     [[nodiscard]] double fundraisingEarned() const; // money in the fundraiser's currency
-    [[nodiscard]] double metres(const QUuid &ergID) const;
+    [[nodiscard]] double metres(const QUuid &ergId) const;
     // Stores an edited workout as the session's workout. Refused while busy.
     void updateGameSettings(const Workout &workout);
     // Makes an erg of the current roster the stroke seat (of its crew, in the team game).
@@ -537,7 +537,7 @@ public:
     // Absent on success; a failure changes nothing.
     [[nodiscard]] std::optional<SessionFileFailure> openSessionFile(const QByteArray &data,
                                                                     const std::optional<QUrl> &url);
-    [[nodiscard]] std::optional<QUrl> sessionFileURL() const;
+    [[nodiscard]] std::optional<QUrl> sessionFileUrl() const;
 
 Q_SIGNALS:
     void savedChanged();

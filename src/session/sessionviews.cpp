@@ -38,7 +38,7 @@ bool SessionStore::isDemoCrew(const Crew &crew) const
         return *crew.isDemo;
     bool hasMembers = false;
     for (const Erg &erg : m_saved.ergs) {
-        if (erg.teamID != crew.id)
+        if (erg.teamId != crew.id)
             continue;
         if (!erg.isDemo)
             return false;
@@ -103,12 +103,12 @@ QList<Workout> SessionStore::orderedWorkouts() const
     return workouts;
 }
 
-std::optional<QString> SessionStore::teamName(const std::optional<QUuid> &teamID) const
+std::optional<QString> SessionStore::teamName(const std::optional<QUuid> &teamId) const
 {
-    if (!teamID)
+    if (!teamId)
         return std::nullopt;
     for (const Crew &crew : m_saved.teams) {
-        if (crew.id == *teamID)
+        if (crew.id == *teamId)
             return crew.displayName();
     }
     return std::nullopt;
@@ -144,7 +144,7 @@ QList<EntryConnection> SessionStore::startEntryConnections() const
         int members = 0;
         int connected = 0;
         for (const Erg &erg : ergs) {
-            if (erg.teamID != crew.id || !m_selected.contains(erg.id) || isPlaceholder(erg))
+            if (erg.teamId != crew.id || !m_selected.contains(erg.id) || isPlaceholder(erg))
                 continue;
             ++members;
             if (isConnected(erg))
@@ -153,7 +153,7 @@ QList<EntryConnection> SessionStore::startEntryConnections() const
         rows.append({u"team:"_s + uuidText(crew.id), crew.displayName(), connected, std::max(members, 1)});
     }
     for (const Erg &erg : ergs) {
-        if (!m_selected.contains(erg.id) || erg.teamID)
+        if (!m_selected.contains(erg.id) || erg.teamId)
             continue;
         const int connected = !isPlaceholder(erg) && isConnected(erg) ? 1 : 0;
         rows.append({u"erg:"_s + uuidText(erg.id), erg.displayName(), connected, 1});
@@ -198,10 +198,10 @@ bool SessionStore::eventSettingsMatch() const
 
 std::optional<RaceConfiguration> SessionStore::activeConfiguration() const
 {
-    if (!m_saved.activeConfigurationID)
+    if (!m_saved.activeConfigurationId)
         return std::nullopt;
     for (const RaceConfiguration &configuration : m_saved.configurations) {
-        if (configuration.id == *m_saved.activeConfigurationID)
+        if (configuration.id == *m_saved.activeConfigurationId)
             return configuration;
     }
     return std::nullopt;
@@ -215,8 +215,8 @@ RaceConfiguration SessionStore::configurationSnapshot(const QString &name) const
     configuration.warmupTimeLimitSeconds = m_saved.warmupTimeLimitSeconds;
     configuration.sessionKind = sessionKind();
     configuration.fundraising = m_saved.fundraising.value_or(Fundraising{});
-    configuration.donationURL = m_saved.donationURL.value_or(QString());
-    configuration.id = m_saved.activeConfigurationID.value_or(QUuid::createUuid());
+    configuration.donationUrl = m_saved.donationUrl.value_or(QString());
+    configuration.id = m_saved.activeConfigurationId.value_or(QUuid::createUuid());
     configuration.name = name;
     configuration.workout = m_workout;
     configuration.ergs = m_saved.ergs;

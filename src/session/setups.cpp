@@ -56,9 +56,9 @@ void SessionStore::saveConfiguration(const QString &name, bool asNew)
             s.configurations.append(capture);
         } else {
             auto found = s.configurations.end();
-            if (s.activeConfigurationID) {
+            if (s.activeConfigurationId) {
                 found = std::find_if(s.configurations.begin(), s.configurations.end(),
-                                     [&](const RaceConfiguration &c) { return c.id == *s.activeConfigurationID; });
+                                     [&](const RaceConfiguration &c) { return c.id == *s.activeConfigurationId; });
             }
             if (found != s.configurations.end()) {
                 capture.id = found->id;
@@ -67,7 +67,7 @@ void SessionStore::saveConfiguration(const QString &name, bool asNew)
                 s.configurations.append(capture);
             }
         }
-        s.activeConfigurationID = capture.id;
+        s.activeConfigurationId = capture.id;
     });
     save();
 }
@@ -86,11 +86,11 @@ bool SessionStore::startFreshConfiguration()
 
     storePreviousConfiguration();
     editSaved([](SavedState &s) {
-        s.activeConfigurationID.reset();
+        s.activeConfigurationId.reset();
         s.sessionKind = SessionKind::event;
         s.fundraising.reset();
         s.fundraisingLocalMetres = 0;
-        s.donationURL.reset();
+        s.donationUrl.reset();
     });
 
     Workout fresh;
@@ -196,7 +196,7 @@ void SessionStore::loadConfiguration(const QUuid &id)
     else
         m_broadcast->disconnect();
     applyConfiguration(configuration);
-    editSaved([&](SavedState &s) { s.activeConfigurationID = configuration.id; });
+    editSaved([&](SavedState &s) { s.activeConfigurationId = configuration.id; });
     save();
     syncBroadcast();
 }
@@ -212,9 +212,9 @@ void SessionStore::restorePreviousConfiguration()
                                     [&](const RaceConfiguration &c) { return c.id == kept.id; });
     editSaved([&](SavedState &s) {
         if (listed)
-            s.activeConfigurationID = kept.id;
+            s.activeConfigurationId = kept.id;
         else
-            s.activeConfigurationID.reset();
+            s.activeConfigurationId.reset();
     });
     save();
     syncBroadcast();
@@ -229,7 +229,7 @@ void SessionStore::applyConfiguration(const RaceConfiguration &configuration)
         s.sessionKind = configuration.sessionKind.value_or(SessionKind::groupWorkout);
         s.fundraising = configuration.fundraising;
         s.fundraisingLocalMetres = 0;
-        s.donationURL = configuration.donationURL;
+        s.donationUrl = configuration.donationUrl;
     });
 
     setWorkout(configuration.workout);

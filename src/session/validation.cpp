@@ -56,7 +56,7 @@ QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
             fixed(u"Enter an event distance goal for fundraising."_s);
     }
 
-    if (m_saved.donationURL && !m_saved.donationURL->isEmpty() && !isAcceptableLink(*m_saved.donationURL))
+    if (m_saved.donationUrl && !m_saved.donationUrl->isEmpty() && !isAcceptableLink(*m_saved.donationUrl))
         fixed(u"Use an HTTPS donation link, or leave it blank."_s);
 
     if (!m_workout.isValid())
@@ -76,7 +76,7 @@ QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
         bool hasErgs = false;
         bool anyConnected = false;
         for (const Erg &erg : roster) {
-            if (erg.teamID != crew.id || !m_selected.contains(erg.id) || isPlaceholder(erg))
+            if (erg.teamId != crew.id || !m_selected.contains(erg.id) || isPlaceholder(erg))
                 continue;
             hasErgs = true;
             anyConnected = anyConnected || isConnected(erg);
@@ -88,7 +88,7 @@ QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
     }
 
     for (const Erg &erg : roster) {
-        if (!m_selected.contains(erg.id) || erg.teamID)
+        if (!m_selected.contains(erg.id) || erg.teamId)
             continue;
         if (isPlaceholder(erg))
             named(false, erg.displayName(), u": assign an erg."_s);

@@ -156,13 +156,13 @@ TEST_F(BroadcastController, DerivedValuesFollowTheState)
     EXPECT_EQ(b->club(), u"NWKB"_s);
     EXPECT_EQ(b->eventName(), QString());
     EXPECT_FALSE(b->hasSavedConnection());
-    EXPECT_FALSE(b->spectatorURL().has_value());
+    EXPECT_FALSE(b->spectatorUrl().has_value());
 
     connect(*b);
     EXPECT_EQ(b->club(), u"LRC"_s);
     EXPECT_EQ(b->eventName(), u"Spring Regatta"_s);
     EXPECT_TRUE(b->hasSavedConnection());
-    const auto url = b->spectatorURL();
+    const auto url = b->spectatorUrl();
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(url->toString(), service.server() + u"/?event="_s + kEvent);
 }
@@ -183,7 +183,7 @@ TEST_F(BroadcastController, SpectatorPageReplacesAnyPathOfTheServer)
         s.eventId = c.eventId;
         writeState(s);
         auto b = make();
-        const auto url = b->spectatorURL();
+        const auto url = b->spectatorUrl();
         EXPECT_EQ(url.has_value(), c.url.has_value());
         if (url && c.url) {
             EXPECT_EQ(url->toString(), *c.url);

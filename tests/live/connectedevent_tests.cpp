@@ -25,7 +25,7 @@ ConnectedEvent everyField()
         .configurationRevision = 7,
         .operatorActive = true,
         .totalMetres = 123456.5,
-        .donationURL = u"https://give.keelwise.example/harbour"_s,
+        .donationUrl = u"https://give.keelwise.example/harbour"_s,
         .configuration = configuration,
         .visibility = u"unlisted"_s,
         .configurationNotice = u"Setup changed by the organiser."_s,
@@ -48,7 +48,7 @@ TEST(ConnectedEventCoding, ReadsAReplyWithOnlyTheFourRequiredMembers)
     EXPECT_EQ(read.value(), expected);
     EXPECT_FALSE(read.value().sessionKind || read.value().closed || read.value().certifiedAt
                  || read.value().configurationRevision || read.value().operatorActive || read.value().totalMetres
-                 || read.value().donationURL || read.value().configuration || read.value().visibility
+                 || read.value().donationUrl || read.value().configuration || read.value().visibility
                  || read.value().configurationNotice || read.value().teamCount || read.value().raceDistance);
 }
 

@@ -127,14 +127,14 @@ TEST(ErgJson, MinimalErgDecodesWithEverythingOptionalAbsentAndEncodesBackTheSame
     const Erg &e = r.value();
     EXPECT_EQ(e.id, kErgId);
     EXPECT_EQ(e.name, u"Erg 1"_s);
-    EXPECT_FALSE(e.nickname || e.longName || e.teamID || e.club || e.isPlaceholder);
+    EXPECT_FALSE(e.nickname || e.longName || e.teamId || e.club || e.isPlaceholder);
     EXPECT_EQ(encoded(e), doc.toStdString());
 }
 
 TEST(ErgJson, FullErgRoundTripsInFieldOrderWithUpperCaseIds)
 {
     const Erg e{.id = kErgId, .name = u"PM5 430"_s, .nickname = u"Sam"_s, .longName = u"Sam \u201CThe Oar\u201D Lee"_s,
-                .teamID = kTeamId, .isDemo = true, .club = u"KBC"_s, .isPlaceholder = false};
+                .teamId = kTeamId, .isDemo = true, .club = u"KBC"_s, .isPlaceholder = false};
     const std::string text = encoded(e);
     EXPECT_EQ(text, "{\"id\":\"6F9619FF-8B86-D011-B42D-00C04FC964FF\",\"name\":\"PM5 430\",\"nickname\":\"Sam\","
                     "\"longName\":\"Sam \xE2\x80\x9CThe Oar\xE2\x80\x9D Lee\",\"teamID\":\"0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9\","

@@ -40,7 +40,7 @@ inline QUuid id(int n)
 
 inline Erg erg(int n, std::optional<QUuid> team = std::nullopt)
 {
-    return Erg{.id = id(n), .name = QStringLiteral("Erg %1").arg(n), .teamID = team};
+    return Erg{.id = id(n), .name = QStringLiteral("Erg %1").arg(n), .teamId = team};
 }
 
 inline Crew crew(int n)
@@ -64,7 +64,7 @@ inline RaceConfiguration fullConfiguration()
     c.warmupTimeLimitSeconds = 300;
     c.sessionKind = SessionKind::localEvent;
     c.fundraising = Fundraising{.pledged = 250.5, .currency = QStringLiteral("EUR"), .goalMetres = 42195};
-    c.donationURL = QStringLiteral("example.org/give?x=1&y=\u00E9");
+    c.donationUrl = QStringLiteral("example.org/give?x=1&y=\u00E9");
     c.id = id(300);
     c.name = QStringLiteral("Spring regatta");
     c.workout = Workout{.name = QStringLiteral("2,000 m race"), .specialMode = SpecialMode::teamStrokeSeat,

@@ -250,9 +250,9 @@ TEST(PaceErgEquality, ComparesEveryFieldAndNaNIsUnequal)
 TEST(StrokeSeatDefaults, EmptyRosterClearsTheSeatAndLeavesAnEmptyMap)
 {
     const PaceErg disabled = samples::paceBoat(1, false, 24);
-    const Workout w{.specialMode = SpecialMode::strokeSeat, .strokeSeatID = disabled.id};
+    const Workout w{.specialMode = SpecialMode::strokeSeat, .strokeSeatId = disabled.id};
     const Workout result = w.assigningDefaultStrokeSeats({}, {disabled});
-    EXPECT_EQ(result.strokeSeatID, std::nullopt);
+    EXPECT_EQ(result.strokeSeatId, std::nullopt);
     ASSERT_TRUE(result.teamStrokeSeats);
     EXPECT_TRUE(result.teamStrokeSeats->empty());
 }
@@ -301,13 +301,13 @@ TEST(StrokeSeatDefaults, KeepsValidSeatsAndReplacesTheRest)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const Workout w{.name = u"Race"_s, .strokeSeatID = c.seat, .teamStrokeSeats = c.seats, .teamScoring = TeamScoring::average};
+        const Workout w{.name = u"Race"_s, .strokeSeatId = c.seat, .teamStrokeSeats = c.seats, .teamScoring = TeamScoring::average};
         const Workout result = w.assigningDefaultStrokeSeats(roster, boats);
-        EXPECT_EQ(result.strokeSeatID, c.expectedSeat);
+        EXPECT_EQ(result.strokeSeatId, c.expectedSeat);
         EXPECT_EQ(result.teamStrokeSeats, c.expectedSeats);
         // Nothing else changes, whatever the game mode.
         Workout rest = result;
-        rest.strokeSeatID = w.strokeSeatID;
+        rest.strokeSeatId = w.strokeSeatId;
         rest.teamStrokeSeats = w.teamStrokeSeats;
         EXPECT_EQ(rest, w);
         EXPECT_EQ(result.assigningDefaultStrokeSeats(roster, boats), result);

@@ -56,7 +56,7 @@ TEST(RaceConfigurationJson, RequiredKeysAloneDecodeAndEncodeBackUnchanged)
     EXPECT_EQ(setup.warmupTimeLimitSeconds, std::nullopt);
     EXPECT_EQ(setup.sessionKind, std::nullopt);
     EXPECT_EQ(setup.fundraising, std::nullopt);
-    EXPECT_EQ(setup.donationURL, std::nullopt);
+    EXPECT_EQ(setup.donationUrl, std::nullopt);
     EXPECT_EQ(setup.name, u"Heat"_s);
     EXPECT_EQ(setup.workout, Workout());
     EXPECT_EQ(json::encode(setup).value(), kMinimal);
@@ -174,7 +174,7 @@ TEST(RaceConfigurationEquality, ComparesEveryField)
         {"queue empty", [](RaceConfiguration &c) { c.workoutQueue = QList<Workout>{}; }},
         {"warm-up limit", [](RaceConfiguration &c) { c.warmupTimeLimitSeconds = 301; }},
         {"kind", [](RaceConfiguration &c) { c.sessionKind = SessionKind::event; }},
-        {"donation link", [](RaceConfiguration &c) { c.donationURL.reset(); }},
+        {"donation link", [](RaceConfiguration &c) { c.donationUrl.reset(); }},
         {"id", [](RaceConfiguration &c) { c.id = QUuid::createUuid(); }},
         {"erg order", [](RaceConfiguration &c) { std::swap(c.ergs[0], c.ergs[1]); }},
         {"selection", [](RaceConfiguration &c) { c.selected.insert(samples::id(2)); }},

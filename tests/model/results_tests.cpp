@@ -199,7 +199,7 @@ TEST(ResultJson, FullResultRoundTripsInFieldOrder)
     r.isStrokeSeat = true;
     const SessionResult result{.id = kResultId, .date = 790'000'000.5, .workout = Workout(), .isDemo = true,
                                .rows = {r, row(0, 0)}, .certifiedAt = 790'000'100.0,
-                               .liveEventID = u"https://live.example/E1"_s, .liveServer = u"https://live.example"_s};
+                               .liveEventId = u"https://live.example/E1"_s, .liveServer = u"https://live.example"_s};
     auto enc = json::encode(result);
     ASSERT_TRUE(enc.ok()) << enc.error().toStdString();
     EXPECT_EQ(enc.value().toStdString(),
@@ -235,7 +235,7 @@ TEST(ResultJson, NewResultHasAFreshIdAndTheCurrentDate)
     EXPECT_NE(a.id, b.id);
     EXPECT_GE(a.date, before);
     EXPECT_LE(a.date, currentDate());
-    EXPECT_FALSE(a.certifiedAt || a.liveEventID || a.liveServer);
+    EXPECT_FALSE(a.certifiedAt || a.liveEventId || a.liveServer);
 }
 
 TEST(ResultJson, RefusesToWriteNumbersThatAreNotFinite)

@@ -40,9 +40,9 @@ void expectDefaults(const SavedState &s)
     EXPECT_EQ(s.eventReadOnly, std::nullopt);
     EXPECT_EQ(s.fundraisingLocalMetres, 0);
     EXPECT_EQ(s.fundraising, std::nullopt);
-    EXPECT_EQ(s.donationURL, std::nullopt);
+    EXPECT_EQ(s.donationUrl, std::nullopt);
     EXPECT_TRUE(s.configurations.isEmpty());
-    EXPECT_EQ(s.activeConfigurationID, std::nullopt);
+    EXPECT_EQ(s.activeConfigurationId, std::nullopt);
     EXPECT_EQ(s.previousConfiguration, std::nullopt);
     EXPECT_TRUE(s.ergs.isEmpty());
     EXPECT_TRUE(s.teams.isEmpty());
@@ -77,9 +77,9 @@ SavedState fullState()
     s.eventReadOnly = false;
     s.fundraisingLocalMetres = 12345.5;
     s.fundraising = Fundraising{.pledged = 99.99, .currency = u"GBP"_s, .goalMetres = 100000};
-    s.donationURL = u"https://give.example.org"_s;
+    s.donationUrl = u"https://give.example.org"_s;
     s.configurations = {samples::fullConfiguration(), RaceConfiguration{.id = id(301), .name = u"Heat 2"_s}};
-    s.activeConfigurationID = id(300);
+    s.activeConfigurationId = id(300);
     s.previousConfiguration = RaceConfiguration{.id = id(302), .name = u"Before"_s, .demoMode = true};
     s.ergs = {samples::erg(1), samples::erg(2, id(101))};
     s.teams = {samples::crew(1)};
@@ -87,7 +87,7 @@ SavedState fullState()
                   .averageRate = 29.5, .trace = QList<ReplayPoint>{{0, 0}, {200.25, 1001.5}, {402.5, 2000}},
                   .consistency = ConsistencyScore{.weightedTotal = 9000, .seconds = 100}, .isStrokeSeat = true};
     s.history = {SessionResult{.id = id(400), .date = 786'000'000.125, .workout = Workout(), .isDemo = true,
-                               .rows = {row}, .certifiedAt = 786'000'100, .liveEventID = u"evt-42"_s,
+                               .rows = {row}, .certifiedAt = 786'000'100, .liveEventId = u"evt-42"_s,
                                .liveServer = u"https://live.example.org"_s}};
     s.workouts = {Workout::presets().at(4)};
     s.selectedWorkout = Workout::presets().at(3);
@@ -163,9 +163,9 @@ TEST(SavedStateRoundTrip, KeepsEveryFieldAndWritesKeysInOrder)
     EXPECT_EQ(back.eventReadOnly, original.eventReadOnly);
     EXPECT_EQ(back.fundraisingLocalMetres, original.fundraisingLocalMetres);
     EXPECT_EQ(back.fundraising, original.fundraising);
-    EXPECT_EQ(back.donationURL, original.donationURL);
+    EXPECT_EQ(back.donationUrl, original.donationUrl);
     EXPECT_EQ(back.configurations, original.configurations);
-    EXPECT_EQ(back.activeConfigurationID, original.activeConfigurationID);
+    EXPECT_EQ(back.activeConfigurationId, original.activeConfigurationId);
     EXPECT_EQ(back.previousConfiguration, original.previousConfiguration);
     EXPECT_EQ(back.ergs, original.ergs);
     EXPECT_EQ(back.teams, original.teams);

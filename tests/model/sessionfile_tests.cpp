@@ -187,7 +187,7 @@ TEST(SessionFileRead, AcceptsWhatNoRuleCovers)
         {"no queue", [](RaceConfiguration &c) { c.workoutQueue.reset(); }},
         {"empty queue", [](RaceConfiguration &c) { c.workoutQueue = QList<Workout>{}; }},
         {"no warm-up", [](RaceConfiguration &c) { c.warmupWorkout.reset(); }},
-        {"erg of an unknown crew", [](RaceConfiguration &c) { c.ergs[0].teamID = samples::id(999); }},
+        {"erg of an unknown crew", [](RaceConfiguration &c) { c.ergs[0].teamId = samples::id(999); }},
         {"negative pledge", [](RaceConfiguration &c) { c.fundraising->pledged = -5; }},
         {"pace boat of pace 0", [](RaceConfiguration &c) { c.paceErgs[0].pace = 0; }},
         {"workout at its bounds", [](RaceConfiguration &c) { c.workout.amount = 100'000; c.workout.repetitions = 20; c.workout.rest = 3600; }},

@@ -57,7 +57,7 @@ TEST(WorkoutDefaults, NewWorkoutIsTheTwoThousandMetreRace)
     EXPECT_EQ(w.amount, 2000);
     EXPECT_EQ(w.repetitions, 1);
     EXPECT_EQ(w.rest, 60);
-    EXPECT_FALSE(w.workoutTitle || w.automaticNameIndex || w.timeLimitSeconds || w.specialMode || w.strokeSeatID
+    EXPECT_FALSE(w.workoutTitle || w.automaticNameIndex || w.timeLimitSeconds || w.specialMode || w.strokeSeatId
                  || w.teamStrokeSeats || w.teamScoring);
     EXPECT_TRUE(w.isValid());
 }
@@ -207,7 +207,7 @@ TEST(WorkoutPresets, ListsTheFiveBuiltInPiecesInOrder)
         EXPECT_EQ(p[i].rest, 60);
         EXPECT_TRUE(p[i].isValid());
         EXPECT_FALSE(p[i].workoutTitle || p[i].automaticNameIndex || p[i].timeLimitSeconds || p[i].specialMode
-                     || p[i].strokeSeatID || p[i].teamStrokeSeats || p[i].teamScoring);
+                     || p[i].strokeSeatId || p[i].teamStrokeSeats || p[i].teamScoring);
     }
     EXPECT_EQ(p.front(), Workout());
     EXPECT_EQ(&Workout::presets(), &p);
@@ -266,12 +266,12 @@ TEST(ClockText, HugeValuesGiveSomeTextWithoutFailing)
 TEST(StrokeSeat, FollowsTheGamesSeatForAnErg)
 {
     Workout w;
-    w.strokeSeatID = kSeat;
+    w.strokeSeatId = kSeat;
     w.teamStrokeSeats = std::map<QString, QUuid>{{u"0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9"_s, kSeat},
                                                  {u"individuals"_s, kIndividualSeat}};
-    const Erg inTeam{.id = QUuid::createUuid(), .name = u"A"_s, .teamID = kTeam};
+    const Erg inTeam{.id = QUuid::createUuid(), .name = u"A"_s, .teamId = kTeam};
     const Erg alone{.id = QUuid::createUuid(), .name = u"B"_s};
-    const Erg otherTeam{.id = QUuid::createUuid(), .name = u"C"_s, .teamID = QUuid::createUuid()};
+    const Erg otherTeam{.id = QUuid::createUuid(), .name = u"C"_s, .teamId = QUuid::createUuid()};
 
     EXPECT_EQ(w.strokeSeat(inTeam), std::nullopt) << "no game";
     w.specialMode = SpecialMode::none;
@@ -327,7 +327,7 @@ TEST(WorkoutJson, FullWorkoutRoundTripsInFieldOrder)
     w.timeLimitSeconds = 900;
     w.name = u"Tuesday"_s;
     w.specialMode = SpecialMode::teamStrokeSeat;
-    w.strokeSeatID = kSeat;
+    w.strokeSeatId = kSeat;
     w.teamStrokeSeats = std::map<QString, QUuid>{{teamStrokeSeatKey(kTeam), kSeat}, {u"individuals"_s, kIndividualSeat}};
     w.teamScoring = TeamScoring::average;
     auto enc = json::encode(w);

@@ -232,6 +232,6 @@ TEST(CSAFEFrame, TerminateWorkoutIsScreenStateTerminate)
 {
     const auto request = PMProtocol::terminateWorkout();
     EXPECT_EQ(request.data, hexBytes("F1 76 04 13 02 01 02 60 F2"));
-    EXPECT_EQ(request.commandIDs, (Bytes{0x13}));
+    EXPECT_EQ(request.commandIds, (Bytes{0x13}));
     EXPECT_EQ(PMProtocol::terminateWorkout(), request);
 }

@@ -21,7 +21,7 @@ void expectRequests(const Workout &workout, const std::vector<Expected> &expecte
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "request " << i + 1);
         EXPECT_EQ(requests[i].data.toHex(' ').toUpper(), QByteArray(expected[i].frame));
-        EXPECT_EQ(requests[i].commandIDs, Bytes{expected[i].id});
+        EXPECT_EQ(requests[i].commandIds, Bytes{expected[i].id});
     }
 }
 
@@ -108,7 +108,7 @@ TEST(PMWorkoutCommands, SendsIntervalRestInSecondsWhateverTheUnit)
     ASSERT_EQ(requests.size(), 17u);
     std::vector<QByteArray> rests;
     for (const auto &r : requests) {
-        if (r.commandIDs == Bytes{0x04})
+        if (r.commandIds == Bytes{0x04})
             rests.push_back(r.data);
     }
     const std::uint8_t ninety[] = {0x00, 0x5A};
@@ -136,7 +136,7 @@ TEST(PMWorkoutCommands, CountsFivePerRepetitionPlusTwo)
         // Interval counts are zero-based and each opens its interval's five requests.
         EXPECT_EQ(requests[std::size_t(5 * (reps - 1) + 1)].data,
                   PMProtocol::frame(PMProtocol::command(0x18, Bytes{std::uint8_t(reps - 1)})));
-        EXPECT_EQ(requests.back().commandIDs, Bytes{0x13});
+        EXPECT_EQ(requests.back().commandIds, Bytes{0x13});
     }
 }
 

@@ -170,7 +170,7 @@ TEST_F(BindingTest, EventWithoutASetupStartsFromAnEmptyRoster)
         EXPECT_EQ(store->demoMode(), c.demo);
         EXPECT_EQ(store->sessionKind(), SessionKind::event);
         EXPECT_EQ(store->errorText(), u"Setup changed on the server."_s);
-        EXPECT_FALSE(store->saved().activeConfigurationID);
+        EXPECT_FALSE(store->saved().activeConfigurationId);
         ASSERT_TRUE(store->saved().previousConfiguration);
     }
 }
@@ -182,7 +182,7 @@ TEST_F(BindingTest, ServerSetupIsAdoptedOnlyWhenItPassesTheSessionFileChecks)
     good.workout.amount = 1500;
     good.ergs = {demoErg(4), demoErg(5)};
     good.selected = {demoErg(4).id};
-    good.donationURL = u"https://give.example.org/regatta"_s;
+    good.donationUrl = u"https://give.example.org/regatta"_s;
 
     RaceConfiguration duplicateIds = good;
     duplicateIds.ergs = {demoErg(4), demoErg(4)};
@@ -207,12 +207,12 @@ TEST_F(BindingTest, ServerSetupIsAdoptedOnlyWhenItPassesTheSessionFileChecks)
             EXPECT_EQ(store->saved().ergs, good.ergs);
             EXPECT_EQ(store->selected(), good.selected);
             EXPECT_EQ(store->workout().amount, 1500);
-            EXPECT_EQ(store->saved().donationURL, u"https://give.example.org/regatta"_s);
+            EXPECT_EQ(store->saved().donationUrl, u"https://give.example.org/regatta"_s);
         } else {
             EXPECT_TRUE(store->saved().ergs.isEmpty());
             EXPECT_TRUE(store->selected().isEmpty());
             EXPECT_EQ(store->workout().amount, 2000);
-            EXPECT_FALSE(store->saved().donationURL);
+            EXPECT_FALSE(store->saved().donationUrl);
         }
         EXPECT_EQ(store->workout().name, u"Spring Regatta"_s);
     }
@@ -233,11 +233,11 @@ TEST_F(BindingTest, DonationLinkMustBeHttps)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         RaceConfiguration setup;
-        setup.donationURL = c.setup;
-        ConnectedEvent event{.donationURL = c.event, .configuration = setup, .title = u"Spring Regatta"_s,
+        setup.donationUrl = c.setup;
+        ConnectedEvent event{.donationUrl = c.event, .configuration = setup, .title = u"Spring Regatta"_s,
                              .mode = u"live"_s, .club = u"LRC"_s, .goal = 2000};
         store->adoptCloudEvent(event);
-        EXPECT_EQ(store->saved().donationURL, c.kept);
+        EXPECT_EQ(store->saved().donationUrl, c.kept);
     }
 }
 

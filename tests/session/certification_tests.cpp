@@ -31,7 +31,7 @@ protected:
     [[nodiscard]] SessionResult published() const
     {
         SessionResult r = result;
-        r.liveEventID = kEvent;
+        r.liveEventId = kEvent;
         r.liveServer = service.server();
         return r;
     }
@@ -113,7 +113,7 @@ TEST_F(CertificationTest, PublishedResultNeedsTheSameLiveEvent)
     SessionResult noServer = published();
     noServer.liveServer.reset();
     SessionResult otherEvent = published();
-    otherEvent.liveEventID = kOtherEvent;
+    otherEvent.liveEventId = kOtherEvent;
     struct Case { const char *name; SessionResult r; bool connect; };
     const Case cases[] = {
         {"broadcast disconnected", published(), false},

@@ -73,7 +73,7 @@ TEST_F(EngineBroadcastTest, RowingSendsAFrameASecondAndForcedAndFinalFramesAtOnc
     EXPECT_EQ(raceFrame()->sequence, sequence + 3);
     EXPECT_EQ(raceFrame()->phase, u"finished"_s);
     EXPECT_EQ(raceFrame()->boats.size(), 2);
-    EXPECT_EQ(store->latest()->liveEventID, u"evt-42"_s);
+    EXPECT_EQ(store->latest()->liveEventId, u"evt-42"_s);
     EXPECT_EQ(store->latest()->liveServer, u"https://live.example.org"_s);
 }
 

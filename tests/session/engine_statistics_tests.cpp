@@ -36,7 +36,7 @@ protected:
     }
     [[nodiscard]] Workout strokeSeatGame(const QUuid &seat) const
     {
-        return Workout{.amount = 2000, .specialMode = SpecialMode::strokeSeat, .strokeSeatID = seat};
+        return Workout{.amount = 2000, .specialMode = SpecialMode::strokeSeat, .strokeSeatId = seat};
     }
 };
 
@@ -149,8 +149,8 @@ TEST_F(StatisticsTest, TeamMatchIsThePlainMeanOfItsMembers)
     const Crew crew = samples::crew(1);
     SavedState state = demoSetup(3, Workout{.amount = 2000});
     state.teams = {crew};
-    state.ergs[0].teamID = crew.id;
-    state.ergs[1].teamID = crew.id;
+    state.ergs[0].teamId = crew.id;
+    state.ergs[1].teamId = crew.id;
     open(state);
     ergs = store->saved().ergs;
     SessionStoreTesting(*store).participants(ergs);
@@ -176,21 +176,21 @@ TEST_F(StatisticsTest, StrokeSeatSetupNeedsAUsableSeatForEveryChosenErg)
         {"seat is a chosen erg",
          [](SavedState &s) {
              s.selectedWorkout.specialMode = SpecialMode::strokeSeat;
-             s.selectedWorkout.strokeSeatID = s.ergs.at(0).id;
+             s.selectedWorkout.strokeSeatId = s.ergs.at(0).id;
          },
          true},
         {"seat is a pace boat that can lead",
          [](SavedState &s) {
              s.paceErgs = {paceBoat(u"P"_s, 100, 24)};
              s.selectedWorkout.specialMode = SpecialMode::strokeSeat;
-             s.selectedWorkout.strokeSeatID = s.paceErgs.at(0).id;
+             s.selectedWorkout.strokeSeatId = s.paceErgs.at(0).id;
          },
          true},
         {"seat is a selected seat without a monitor, which cannot row",
          [](SavedState &s) {
              s.ergs[0].isPlaceholder = true;
              s.selectedWorkout.specialMode = SpecialMode::strokeSeat;
-             s.selectedWorkout.strokeSeatID = s.ergs.at(0).id;
+             s.selectedWorkout.strokeSeatId = s.ergs.at(0).id;
          },
          false},
         {"no chosen erg",

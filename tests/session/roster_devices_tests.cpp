@@ -59,7 +59,7 @@ TEST_F(DevicesTest, AssigningAMonitorReplacesThePlaceholderSeat)
     state.teams = {samples::crew(1)};
     state.ergs = {samples::erg(1),
                   Erg{.id = id(2), .name = u"Alex Berg"_s, .nickname = u"Alex"_s, .longName = u"Alex of Harbor"_s,
-                      .teamID = id(101), .club = u"HRC"_s, .isPlaceholder = true},
+                      .teamId = id(101), .club = u"HRC"_s, .isPlaceholder = true},
                   samples::erg(3)};
     auto store = storeWith(state);
     const auto before = lastSequence(*store);
@@ -71,7 +71,7 @@ TEST_F(DevicesTest, AssigningAMonitorReplacesThePlaceholderSeat)
     EXPECT_EQ(ergs.at(0).id, id(1));
     EXPECT_EQ(ergs.at(1).id, id(3));
     EXPECT_EQ(ergs.at(2), (Erg{.id = monitor.id, .name = u"PM5 430001"_s, .nickname = u"Alex"_s,
-                               .longName = u"Alex of Harbor"_s, .teamID = id(101), .club = u"HRC"_s}));
+                               .longName = u"Alex of Harbor"_s, .teamId = id(101), .club = u"HRC"_s}));
     EXPECT_EQ(store->selected(), (ErgIds{id(1), id(3), monitor.id}));
     EXPECT_EQ(bluetooth->connection().value(monitor.id), u"Connected"_s);
     EXPECT_EQ(readState().ergs, ergs);
@@ -83,13 +83,13 @@ TEST_F(DevicesTest, AssigningARegisteredMonitorMovesItToTheSeatsCrew)
     SavedState state;
     state.demoMode = false;
     state.teams = {samples::crew(1), samples::crew(2)};
-    state.ergs = {Erg{.id = id(1), .name = u"PM5 1"_s, .nickname = u"Old rower"_s, .teamID = id(101)},
-                  Erg{.id = id(2), .name = u"Kim"_s, .teamID = id(102), .isPlaceholder = true}};
+    state.ergs = {Erg{.id = id(1), .name = u"PM5 1"_s, .nickname = u"Old rower"_s, .teamId = id(101)},
+                  Erg{.id = id(2), .name = u"Kim"_s, .teamId = id(102), .isPlaceholder = true}};
     auto store = storeWith(state);
 
     store->assignDevice(id(1), id(2));
     ASSERT_EQ(store->saved().ergs.size(), 1);
-    EXPECT_EQ(store->saved().ergs.first(), (Erg{.id = id(1), .name = u"PM5 1"_s, .nickname = u"Kim"_s, .teamID = id(102)}));
+    EXPECT_EQ(store->saved().ergs.first(), (Erg{.id = id(1), .name = u"PM5 1"_s, .nickname = u"Kim"_s, .teamId = id(102)}));
     EXPECT_EQ(store->selected(), ErgIds{id(1)});
 }
 
@@ -133,7 +133,7 @@ TEST_F(DevicesTest, ACrewWithoutSelectedMembersExpectsOneErgAndHasNone)
     SavedState state;
     state.demoMode = true;
     state.teams = {samples::crew(1)};
-    state.ergs = {demoErg(1, id(101)), Erg{.id = id(2), .name = u"Seat"_s, .teamID = id(101), .isDemo = true,
+    state.ergs = {demoErg(1, id(101)), Erg{.id = id(2), .name = u"Seat"_s, .teamId = id(101), .isDemo = true,
                                            .isPlaceholder = true}};
     state.raceSelection = QList<QUuid>{id(2)};
     auto store = storeWith(state);

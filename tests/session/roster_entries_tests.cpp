@@ -15,12 +15,12 @@ const Erg *ergNamed(const QList<Erg> &ergs, const QString &name)
 
 Erg placeholder(int n, const QString &name, std::optional<QUuid> team = std::nullopt)
 {
-    return Erg{.id = id(n), .name = name, .teamID = team, .isPlaceholder = true};
+    return Erg{.id = id(n), .name = name, .teamId = team, .isPlaceholder = true};
 }
 
 Erg demoNamed(int n, const QString &name, std::optional<QUuid> team = std::nullopt)
 {
-    return Erg{.id = id(n), .name = name, .teamID = team, .isDemo = true};
+    return Erg{.id = id(n), .name = name, .teamId = team, .isDemo = true};
 }
 
 } // namespace
@@ -188,7 +188,7 @@ TEST_F(EntriesTest, RemovingASingleErgOrNothingKnownStillKeepsThePreviousSetup)
     active.id = id(300);
     active.name = u"Heats"_s;
     state.configurations = {active};
-    state.activeConfigurationID = id(300);
+    state.activeConfigurationId = id(300);
     auto store = storeWith(state);
 
     store->removeRaceEntry(id(1));
@@ -223,8 +223,8 @@ TEST_F(EntriesTest, CombiningAlexAndSamInDemoModeMakesACrewLedByAlex)
     EXPECT_EQ(crew, (Crew{.id = crew.id, .name = u"Alex"_s, .longName = u"Alex\nSam"_s, .color = 3,
                           .nameFromLineup = true, .leaderName = u"Alex"_s, .leaderRole = u"Bow"_s,
                           .lineup = QStringList{u"Alex"_s, u"Sam"_s}, .inRace = true, .isDemo = true}));
-    EXPECT_EQ(store->saved().ergs.at(0).teamID, crew.id);
-    EXPECT_EQ(store->saved().ergs.at(1).teamID, crew.id);
+    EXPECT_EQ(store->saved().ergs.at(0).teamId, crew.id);
+    EXPECT_EQ(store->saved().ergs.at(1).teamId, crew.id);
     EXPECT_EQ(store->selected(), (ErgIds{id(1), id(2)}));
     EXPECT_TRUE(store->teamView());
     EXPECT_EQ(store->workout().teamScoring, TeamScoring::cumulative);
@@ -276,7 +276,7 @@ TEST_F(EntriesTest, CombiningACrewWithoutLineupPutsTheSingleErgFirstThenTheCrews
     EXPECT_EQ(combined.lineup, (QStringList{u"Erg 4"_s, u"Kim"_s, u"Erg 3"_s}));
     EXPECT_EQ(combined.longName, u"Erg four, by the door\nCrew 1"_s);
     for (const Erg &erg : store->saved().ergs)
-        EXPECT_EQ(erg.teamID, combined.id) << erg.name.toStdString();
+        EXPECT_EQ(erg.teamId, combined.id) << erg.name.toStdString();
 }
 
 TEST_F(EntriesTest, CombiningCrewsJoinsTheirLineupsAndDescriptions)
@@ -299,8 +299,8 @@ TEST_F(EntriesTest, CombiningCrewsJoinsTheirLineupsAndDescriptions)
     EXPECT_EQ(combined.lineup, (QStringList{u"Ana"_s, u"Ben"_s, u"Cy"_s}));
     EXPECT_EQ(combined.longName, u"Ana · Ben\nSecond crew"_s);
     EXPECT_EQ(combined.color, 3);
-    EXPECT_EQ(store->saved().ergs.at(0).teamID, combined.id);
-    EXPECT_EQ(store->saved().ergs.at(1).teamID, combined.id);
+    EXPECT_EQ(store->saved().ergs.at(0).teamId, combined.id);
+    EXPECT_EQ(store->saved().ergs.at(1).teamId, combined.id);
 }
 
 TEST_F(EntriesTest, ALongNameOfACombinationIsCutToEightThousandCharacters)
@@ -360,7 +360,7 @@ TEST_F(EntriesTest, AnErgOfACrewIsNeverTakenAsASingleErg)
     store->combineRaceEntries({id(1), id(2)});
     ASSERT_EQ(store->saved().teams.size(), 2);
     EXPECT_EQ(store->saved().teams.last().lineup, QStringList{u"Sam"_s});
-    EXPECT_EQ(store->saved().ergs.at(0).teamID, id(101));
+    EXPECT_EQ(store->saved().ergs.at(0).teamId, id(101));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -409,8 +409,8 @@ TEST_F(EntriesTest, SplittingWithFourLineupNamesAddsTwoSeats)
         Crew crew = samples::crew(1);
         crew.lineup = QStringList{u"Ana"_s, u"Ben"_s, u"Cy"_s, u"Di"_s};
         state.teams = {crew};
-        state.ergs = {Erg{.id = id(1), .name = u"Erg 1"_s, .teamID = crew.id, .isDemo = c.demo},
-                      Erg{.id = id(2), .name = u"Erg 2"_s, .teamID = crew.id, .isDemo = c.demo}};
+        state.ergs = {Erg{.id = id(1), .name = u"Erg 1"_s, .teamId = crew.id, .isDemo = c.demo},
+                      Erg{.id = id(2), .name = u"Erg 2"_s, .teamId = crew.id, .isDemo = c.demo}};
         state.raceSelection = QList<QUuid>{};
         auto store = storeWith(state);
 

@@ -6,10 +6,10 @@ namespace {
 
 using samples::id;
 
-const Erg *ergWithId(const QList<Erg> &ergs, const QUuid &ergID)
+const Erg *ergWithId(const QList<Erg> &ergs, const QUuid &ergId)
 {
     for (const Erg &erg : ergs) {
-        if (erg.id == ergID)
+        if (erg.id == ergId)
             return &erg;
     }
     return nullptr;
@@ -23,9 +23,9 @@ class RosterTest : public SessionTest
 {
 protected:
     // A monitor the Bluetooth store has seen advertising.
-    SimulatedPM5 &discovered(const QString &name, QUuid monitorID = {})
+    SimulatedPM5 &discovered(const QString &name, QUuid monitorId = {})
     {
-        SimulatedPM5 &monitor = room.addMonitor(name, monitorID);
+        SimulatedPM5 &monitor = room.addMonitor(name, monitorId);
         bluetooth->scan();
         room.settle();
         room.advertiseAll();
@@ -88,7 +88,7 @@ TEST_F(RosterTest, NewErgIdsLeaveOutRegisteredAndConnectedMonitorsInIdTextOrder)
     ASSERT_EQ(bluetooth->connection().value(linked.id), u"Connected"_s);
     ASSERT_NE(bluetooth->connection().value(failing.id), u"Connected"_s);
     ASSERT_FALSE(bluetooth->connection().value(failing.id).isEmpty());
-    EXPECT_EQ(store->newErgIDs(), (QList<QUuid>{id(1), id(2), id(3)}));
+    EXPECT_EQ(store->newErgIds(), (QList<QUuid>{id(1), id(2), id(3)}));
 }
 
 TEST_F(RosterTest, NewErgIdsSortByUpperCaseText)
@@ -102,7 +102,7 @@ TEST_F(RosterTest, NewErgIdsSortByUpperCaseText)
     auto store = make();
     discovered(u"PM5 A"_s, low);
     discovered(u"PM5 B"_s, high);
-    EXPECT_EQ(store->newErgIDs(), (QList<QUuid>{high, low}));
+    EXPECT_EQ(store->newErgIds(), (QList<QUuid>{high, low}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -273,7 +273,7 @@ TEST_F(RosterTest, FirstSwitchToDemoModeCreatesHarborAndTideWithFourSelectedRowe
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(rowers[i].name);
         const Erg &erg = saved.ergs.at(i + 1);
-        EXPECT_EQ(erg, (Erg{.id = erg.id, .name = QString::fromUtf8(rowers[i].name), .teamID = rowers[i].team,
+        EXPECT_EQ(erg, (Erg{.id = erg.id, .name = QString::fromUtf8(rowers[i].name), .teamId = rowers[i].team,
                             .isDemo = true}));
         demoIds.insert(erg.id);
     }
@@ -575,12 +575,12 @@ TEST_F(RosterTest, AssigningACrewSetsItOnTheErgAndTheRunningParticipant)
     t.phase(u"Rowing"_s); // allowed while a piece runs
 
     store->assignTeam(id(1), id(101));
-    EXPECT_EQ(store->saved().ergs.at(0).teamID, id(101));
-    EXPECT_EQ(store->entries().first().teamID, id(101));
-    EXPECT_EQ(readState().ergs.at(0).teamID, id(101));
+    EXPECT_EQ(store->saved().ergs.at(0).teamId, id(101));
+    EXPECT_EQ(store->entries().first().teamId, id(101));
+    EXPECT_EQ(readState().ergs.at(0).teamId, id(101));
 
     store->assignTeam(id(2), std::nullopt);
-    EXPECT_FALSE(store->saved().ergs.at(1).teamID);
+    EXPECT_FALSE(store->saved().ergs.at(1).teamId);
 }
 
 TEST_F(RosterTest, AssigningAnUnknownCrewOrErgChangesNothing)
@@ -633,9 +633,9 @@ TEST_F(RosterTest, RemovingACrewLeavesItsErgsAsSingleErgs)
     ASSERT_EQ(store->saved().teams.size(), 1);
     EXPECT_EQ(store->saved().teams.first().id, id(102));
     EXPECT_EQ(idsOf(store->saved().ergs), (QList<QUuid>{id(1), id(2), id(3)}));
-    EXPECT_FALSE(store->saved().ergs.at(0).teamID);
-    EXPECT_EQ(store->saved().ergs.at(1).teamID, id(102));
-    EXPECT_FALSE(store->saved().ergs.at(2).teamID);
+    EXPECT_FALSE(store->saved().ergs.at(0).teamId);
+    EXPECT_EQ(store->saved().ergs.at(1).teamId, id(102));
+    EXPECT_FALSE(store->saved().ergs.at(2).teamId);
     EXPECT_EQ(readState().teams, store->saved().teams);
 }
 
@@ -669,7 +669,7 @@ TEST_F(RosterTest, NicknameAndCrewEditsAreNeverRefusedWhileBusy)
         busy.make(t);
         store->assignTeam(id(1), id(101));
         store->nickname(id(1), u"Robin"_s);
-        EXPECT_EQ(store->saved().ergs.first().teamID, id(101));
+        EXPECT_EQ(store->saved().ergs.first().teamId, id(101));
         EXPECT_EQ(store->saved().ergs.first().nickname, u"Robin"_s);
     }
 }

@@ -259,10 +259,10 @@ TEST_F(GoalsTest, MakingTheStrokeSeatSelectsTheErgAndSetsTheSeat)
 
     store->makeStrokeSeat(demoErg(2));
     EXPECT_EQ(store->selected(), (ErgIds{id(1), id(2)}));
-    EXPECT_EQ(store->workout().strokeSeatID, id(2));
-    EXPECT_EQ(readState().selectedWorkout.strokeSeatID, id(2));
+    EXPECT_EQ(store->workout().strokeSeatId, id(2));
+    EXPECT_EQ(readState().selectedWorkout.strokeSeatId, id(2));
     ASSERT_EQ(store->saved().workouts.size(), 1);
-    EXPECT_EQ(store->saved().workouts.first().strokeSeatID, id(2));
+    EXPECT_EQ(store->saved().workouts.first().strokeSeatId, id(2));
 }
 
 TEST_F(GoalsTest, InTheTeamGameTheStrokeSeatLeadsItsOwnCrew)
@@ -297,6 +297,6 @@ TEST_F(GoalsTest, AnErgOutsideTheCurrentRosterCannotBeTheStrokeSeat)
     store->makeStrokeSeat(demoErg(2));
     store->makeStrokeSeat(samples::erg(9));
     EXPECT_TRUE(store->selected().isEmpty());
-    EXPECT_FALSE(store->workout().strokeSeatID);
+    EXPECT_FALSE(store->workout().strokeSeatId);
     EXPECT_FALSE(stateWritten());
 }

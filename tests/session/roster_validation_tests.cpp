@@ -17,7 +17,7 @@ std::string lines(const Messages &messages)
 
 Erg placeholder(int n, const QString &name, std::optional<QUuid> team = std::nullopt)
 {
-    return Erg{.id = id(n), .name = name, .teamID = team, .isPlaceholder = true};
+    return Erg{.id = id(n), .name = name, .teamId = team, .isPlaceholder = true};
 }
 
 } // namespace
@@ -254,7 +254,7 @@ TEST_F(ValidationTest, DonationLinksMustBeHttpsWithAHostAndNoAccount)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SavedState state = acceptable();
-        state.donationURL = c.link;
+        state.donationUrl = c.link;
         auto store = storeWith(state);
         const Messages expected = c.accepted ? Messages{} : Messages{u"Use an HTTPS donation link, or leave it blank."_s};
         EXPECT_EQ(lines(store->raceSetupIssues()), lines(expected));
@@ -267,7 +267,7 @@ TEST_F(ValidationTest, MessagesComeInTheirFixedOrder)
     state.sessionKind = SessionKind::event;
     state.demoMode = false;
     state.fundraising = Fundraising{.pledged = 2'000'000'000.0};
-    state.donationURL = u"http://give.example.org"_s;
+    state.donationUrl = u"http://give.example.org"_s;
     state.selectedWorkout = Workout{.name = u" "_s, .unit = WorkUnit::seconds, .amount = 0};
     Crew lineup = samples::crew(1);
     lineup.nameFromLineup = true;

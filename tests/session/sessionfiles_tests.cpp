@@ -64,7 +64,7 @@ TEST_F(SessionFilesTest, FileIsPrettyPrintedWithSortedKeysAndAnEventOpensAsALoca
     EXPECT_EQ(read.value().configuration.sessionKind, SessionKind::localEvent);
     EXPECT_EQ(read.value().configuration.name, u"Heats"_s);
     EXPECT_EQ(read.value().configuration.fundraising, Fundraising{});
-    EXPECT_EQ(read.value().configuration.donationURL, QString());
+    EXPECT_EQ(read.value().configuration.donationUrl, QString());
     EXPECT_EQ(read.value().format, u"keelwise-session"_s);
     EXPECT_EQ(read.value().version, 1);
 }
@@ -76,7 +76,7 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
         s.sessionKind = SessionKind::event;
     });
     ASSERT_EQ(store->saveSessionFile(fileUrl()), std::nullopt);
-    EXPECT_EQ(store->sessionFileURL(), fileUrl());
+    EXPECT_EQ(store->sessionFileUrl(), fileUrl());
     EXPECT_EQ(store->saved().sessionFilePath, paths.file(u"heats.row"_s));
 
     auto other = make(paths.file(u"window-2.json"_s));
@@ -100,12 +100,12 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     EXPECT_EQ(other->saved().warmupTimeLimitSeconds, 240);
     EXPECT_EQ(other->sessionKind(), SessionKind::localEvent);
     EXPECT_FALSE(other->saved().liveBinding);
-    EXPECT_FALSE(other->saved().activeConfigurationID);
+    EXPECT_FALSE(other->saved().activeConfigurationId);
     EXPECT_EQ(other->saved().fundraising, Fundraising{});
     EXPECT_EQ(other->phase(), u"Ready"_s);
     EXPECT_EQ(other->preparationStage(), EventStage::preEvent);
     EXPECT_EQ(other->saved().resumeSession, true);
-    EXPECT_EQ(other->sessionFileURL(), fileUrl());
+    EXPECT_EQ(other->sessionFileUrl(), fileUrl());
     EXPECT_EQ(other->saved().previousConfiguration->name, u"Their piece"_s); // named after the workout
     const auto opened = SessionFile::read(bytes).value().configuration.id;
     EXPECT_EQ(other->saved().configurations.size(), 1);
@@ -139,7 +139,7 @@ TEST_F(SessionFilesTest, OpeningRefusesWhileBusyOrEditingAndChangesNothing)
         EXPECT_EQ(failure->error, SessionFileError::active);
         EXPECT_EQ(failure->text, u"Finish the current workout or warm-up before opening another session."_s);
         EXPECT_TRUE(other->saved().ergs.isEmpty());
-        EXPECT_FALSE(other->sessionFileURL());
+        EXPECT_FALSE(other->sessionFileUrl());
         if (c.editing)
             other->cancelSetupEditing();
     }
@@ -177,7 +177,7 @@ TEST_F(SessionFilesTest, RefusedFilesChangeNothing)
         }
         EXPECT_TRUE(other->saved().ergs.isEmpty());
         EXPECT_FALSE(other->saved().previousConfiguration);
-        EXPECT_FALSE(other->sessionFileURL());
+        EXPECT_FALSE(other->sessionFileUrl());
     }
 }
 
@@ -194,7 +194,7 @@ TEST_F(SessionFilesTest, RestoringAfterOpeningBringsBackTheEarlierSetup)
     other->setSelected({demoErg(7).id});
 
     ASSERT_EQ(other->openSessionFile(store->sessionFileData().value(), std::nullopt), std::nullopt);
-    EXPECT_FALSE(other->sessionFileURL());
+    EXPECT_FALSE(other->sessionFileUrl());
     EXPECT_EQ(other->saved().previousConfiguration->name, u"Mine"_s);
     EXPECT_EQ(other->workout().name, u"Heats"_s);
 
@@ -211,7 +211,7 @@ TEST_F(SessionFilesTest, FailedWriteKeepsTheRememberedFile)
     const auto failure = store->saveSessionFile(QUrl::fromLocalFile(paths.file(u"missing/folder/x.row"_s)));
     ASSERT_TRUE(failure);
     EXPECT_FALSE(failure->isEmpty());
-    EXPECT_EQ(store->sessionFileURL(), fileUrl());
+    EXPECT_EQ(store->sessionFileUrl(), fileUrl());
     EXPECT_EQ(readFile(stateFile()), state);
 }
 

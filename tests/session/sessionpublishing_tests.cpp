@@ -451,7 +451,7 @@ TEST_F(LiveFrameTest, LongTextsAreCutToEightyCharactersInFramesOnly)
         Erg &erg = s.ergs.last();
         erg.nickname = longName;
         erg.club = longClub;
-        erg.teamID = id(101);
+        erg.teamId = id(101);
     });
     t.activeWorkout(Workout{.name = QString(100, u'W'), .amount = 1000});
 

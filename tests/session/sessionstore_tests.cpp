@@ -27,9 +27,9 @@ SavedState fullState()
     s.eventReadOnly = false;
     s.fundraisingLocalMetres = 12345.5;
     s.fundraising = Fundraising{.pledged = 99.99, .currency = u"GBP"_s, .goalMetres = 100000};
-    s.donationURL = u"https://give.example.org"_s;
+    s.donationUrl = u"https://give.example.org"_s;
     s.configurations = {samples::fullConfiguration(), RaceConfiguration{.id = id(301), .name = u"Heat 2"_s}};
-    s.activeConfigurationID = id(300);
+    s.activeConfigurationId = id(300);
     s.previousConfiguration = RaceConfiguration{.id = id(302), .name = u"Before"_s, .demoMode = true};
     s.ergs = {samples::erg(1), samples::erg(2, id(101)), demoErg(3)};
     s.ergs[0].nickname = u"Grace"_s;
@@ -39,7 +39,7 @@ SavedState fullState()
                   .averageRate = 29.5, .trace = QList<ReplayPoint>{{0, 0}, {200.25, 1001.5}, {402.5, 2000}},
                   .consistency = ConsistencyScore{.weightedTotal = 9000, .seconds = 100}, .isStrokeSeat = true};
     s.history = {SessionResult{.id = id(400), .date = 786'000'000.125, .workout = Workout(), .isDemo = true,
-                               .rows = {row}, .certifiedAt = 786'000'100, .liveEventID = u"evt-42"_s,
+                               .rows = {row}, .certifiedAt = 786'000'100, .liveEventId = u"evt-42"_s,
                                .liveServer = u"https://live.example.org"_s}};
     s.workouts = {Workout::presets().at(4)};
     s.selectedWorkout = Workout::presets().at(3);

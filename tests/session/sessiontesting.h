@@ -230,7 +230,7 @@ protected:
 [[nodiscard]] inline Erg ergFor(const SimulatedPM5 &monitor, const QString &name,
                                 std::optional<QUuid> team = std::nullopt)
 {
-    return Erg{.id = monitor.id, .name = name, .teamID = team};
+    return Erg{.id = monitor.id, .name = name, .teamId = team};
 }
 
 [[nodiscard]] inline Erg demoErg(int n, std::optional<QUuid> team = std::nullopt)

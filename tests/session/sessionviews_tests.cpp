@@ -87,8 +87,8 @@ TEST_F(SessionTest, ConfiguredWorkoutFillsTheStrokeSeatsFromTheSelectedErgs)
     auto store = make();
     const Workout configured = store->configuredWorkout();
     EXPECT_EQ(configured, store->workout().assigningDefaultStrokeSeats(store->readinessErgs(), {}));
-    EXPECT_EQ(configured.strokeSeatID, id(2));
-    EXPECT_FALSE(store->workout().strokeSeatID); // the setup itself is left as it is
+    EXPECT_EQ(configured.strokeSeatId, id(2));
+    EXPECT_FALSE(store->workout().strokeSeatId); // the setup itself is left as it is
 }
 
 TEST_F(SessionTest, OrderedWorkoutsAreTheCurrentOneThenTheQueue)
@@ -183,10 +183,10 @@ TEST_F(SessionTest, StartEntryConnectionsCountEachEntrysConnectedErgs)
     state.teams = {three, none, onlyPlaceholder};
     state.ergs = {
         ergFor(member, u"Connected member"_s, three.id),
-        Erg{.id = id(11), .name = u"Disconnected member"_s, .teamID = three.id},
-        Erg{.id = id(12), .name = u"Seat"_s, .teamID = three.id, .isPlaceholder = true},
-        Erg{.id = id(13), .name = u"Unselected member"_s, .teamID = none.id},
-        Erg{.id = id(14), .name = u"Seat"_s, .teamID = onlyPlaceholder.id, .isPlaceholder = true},
+        Erg{.id = id(11), .name = u"Disconnected member"_s, .teamId = three.id},
+        Erg{.id = id(12), .name = u"Seat"_s, .teamId = three.id, .isPlaceholder = true},
+        Erg{.id = id(13), .name = u"Unselected member"_s, .teamId = none.id},
+        Erg{.id = id(14), .name = u"Seat"_s, .teamId = onlyPlaceholder.id, .isPlaceholder = true},
         ergFor(single, u"Single"_s),
         ergFor(placeholderSingle, u"Placeholder single"_s),
         Erg{.id = id(15), .name = u"Unplugged"_s, .nickname = u"Jo"_s},
@@ -318,10 +318,10 @@ TEST_F(SessionTest, ActiveConfigurationIsTheSavedSetupWithTheActiveId)
     state.configurations = {RaceConfiguration{.id = id(1), .name = u"One"_s}, RaceConfiguration{.id = id(2), .name = u"Two"_s}};
     writeState(state);
     EXPECT_FALSE(make()->activeConfiguration());
-    state.activeConfigurationID = id(2);
+    state.activeConfigurationId = id(2);
     writeState(state);
     EXPECT_EQ(make()->activeConfiguration()->name, u"Two"_s);
-    state.activeConfigurationID = id(3);
+    state.activeConfigurationId = id(3);
     writeState(state);
     EXPECT_FALSE(make()->activeConfiguration());
 }
@@ -337,7 +337,7 @@ TEST_F(SessionTest, SnapshotCapturesTheCurrentSetup)
     state.teams = {samples::crew(1)};
     state.paceErgs = {samples::paceBoat(1)};
     state.raceSelection = QList<QUuid>{id(1)};
-    state.activeConfigurationID = id(300);
+    state.activeConfigurationId = id(300);
     writeState(state);
     auto store = make();
     store->setWorkout(Workout::presets().at(3));
@@ -348,7 +348,7 @@ TEST_F(SessionTest, SnapshotCapturesTheCurrentSetup)
     EXPECT_EQ(snapshot.warmupTimeLimitSeconds, 240);
     EXPECT_EQ(snapshot.sessionKind, SessionKind::localEvent);
     EXPECT_EQ(snapshot.fundraising, (Fundraising{.pledged = 0, .currency = u"USD"_s, .goalMetres = 0}));
-    EXPECT_EQ(snapshot.donationURL, QString());
+    EXPECT_EQ(snapshot.donationUrl, QString());
     EXPECT_EQ(snapshot.id, id(300));
     EXPECT_EQ(snapshot.name, u"Heat 1"_s);
     EXPECT_EQ(snapshot.workout, Workout::presets().at(3));

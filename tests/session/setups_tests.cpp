@@ -59,7 +59,7 @@ TEST_F(SetupsTest, SavingIgnoresABlankNameAndTrimsTheRest)
     store->saveConfiguration(u"  Sprints \n"_s, false);
     ASSERT_EQ(store->saved().configurations.size(), 1);
     EXPECT_EQ(store->saved().configurations[0].name, u"Sprints"_s);
-    EXPECT_EQ(store->saved().activeConfigurationID, store->saved().configurations[0].id);
+    EXPECT_EQ(store->saved().activeConfigurationId, store->saved().configurations[0].id);
     EXPECT_EQ(readState().configurations.size(), 1); // written to the state file
 }
 
@@ -73,13 +73,13 @@ TEST_F(SetupsTest, SavingAgainUpdatesInPlaceAndAsNewAddsACopy)
     EXPECT_EQ(store->saved().configurations[1].id, b);
     EXPECT_EQ(store->saved().configurations[1].name, u"B2"_s);
     EXPECT_NE(store->saved().configurations[0].id, b);
-    EXPECT_EQ(store->saved().activeConfigurationID, b);
+    EXPECT_EQ(store->saved().activeConfigurationId, b);
 }
 
 TEST_F(SetupsTest, SavingWithAnUnknownActiveIdAppendsUnderThatId)
 {
     const QUuid orphan = QUuid::createUuid();
-    SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.activeConfigurationID = orphan; });
+    SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.activeConfigurationId = orphan; });
     store->saveConfiguration(u"Kept id"_s, false);
     ASSERT_EQ(store->saved().configurations.size(), 1);
     EXPECT_EQ(store->saved().configurations[0].id, orphan);
@@ -111,11 +111,11 @@ TEST_F(SetupsTest, CaptureWithoutFundraisingHoldsDefaults)
     store->saveConfiguration(u"Heats"_s, false);
     const RaceConfiguration &saved = store->saved().configurations[0];
     EXPECT_EQ(saved.fundraising, (Fundraising{.pledged = 0, .currency = u"USD"_s, .goalMetres = 0}));
-    EXPECT_EQ(saved.donationURL, QString());
+    EXPECT_EQ(saved.donationUrl, QString());
     store->newConfiguration();
     store->loadConfiguration(saved.id);
     EXPECT_EQ(store->saved().fundraising, (Fundraising{}));
-    EXPECT_EQ(store->saved().donationURL, QString());
+    EXPECT_EQ(store->saved().donationUrl, QString());
 }
 
 TEST_F(SetupsTest, PreviousSetupIsNamedAfterTheActiveSetup)
@@ -144,7 +144,7 @@ TEST_F(SetupsTest, RestoringTwiceSwapsBackAndForth)
 
     store->newConfiguration();
     EXPECT_TRUE(store->saved().ergs.isEmpty());
-    EXPECT_FALSE(store->saved().activeConfigurationID);
+    EXPECT_FALSE(store->saved().activeConfigurationId);
 
     store->restorePreviousConfiguration();
     EXPECT_EQ(store->workout().name, u"Heats"_s);
@@ -153,13 +153,13 @@ TEST_F(SetupsTest, RestoringTwiceSwapsBackAndForth)
     EXPECT_EQ(store->saved().sessionKind, SessionKind::localEvent);
     EXPECT_EQ(store->saved().workoutQueue, QList<Workout>{queued});
     EXPECT_EQ(store->saved().warmupTimeLimitSeconds, 120);
-    EXPECT_EQ(store->saved().activeConfigurationID, heats);
+    EXPECT_EQ(store->saved().activeConfigurationId, heats);
 
     store->restorePreviousConfiguration(); // the fresh setup again
     EXPECT_TRUE(store->saved().ergs.isEmpty());
     EXPECT_EQ(store->workout().name, QString());
     EXPECT_EQ(store->saved().sessionKind, SessionKind::event);
-    EXPECT_FALSE(store->saved().activeConfigurationID); // the capture was not a listed setup
+    EXPECT_FALSE(store->saved().activeConfigurationId); // the capture was not a listed setup
 }
 
 TEST_F(SetupsTest, SetupWithoutAKindIsAppliedAsAGroupWorkout)
@@ -183,7 +183,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
         s.eventReadOnly = true;
         s.sessionFilePath = u"/tmp/a.row"_s;
         s.fundraising = Fundraising{.pledged = 50};
-        s.donationURL = u"https://give.example.org"_s;
+        s.donationUrl = u"https://give.example.org"_s;
     });
 
     store->newConfiguration();
@@ -196,7 +196,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
     EXPECT_EQ(store->saved().eventReadOnly, false);
     EXPECT_FALSE(store->saved().sessionFilePath);
     EXPECT_FALSE(store->saved().fundraising);
-    EXPECT_FALSE(store->saved().donationURL);
+    EXPECT_FALSE(store->saved().donationUrl);
     EXPECT_EQ(store->workout().teamScoring, TeamScoring::cumulative);
     EXPECT_TRUE(store->teamView());
     EXPECT_FALSE(store->demoMode());
@@ -256,7 +256,7 @@ TEST_F(SetupsTest, LoadingNeedsAKnownIdAndMakesItActive)
     EXPECT_TRUE(store->saved().ergs.isEmpty());
 
     store->loadConfiguration(heats);
-    EXPECT_EQ(store->saved().activeConfigurationID, heats);
+    EXPECT_EQ(store->saved().activeConfigurationId, heats);
     EXPECT_EQ(store->workout().name, u"Heats"_s);
     EXPECT_EQ(store->saved().previousConfiguration->name, u"Previous setup"_s);
     EXPECT_FALSE(store->configurationHasChanges());
