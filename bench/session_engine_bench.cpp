@@ -164,7 +164,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
     };
     reportAll();
     store->start(clock.now(), true);
-    if (store->phase() != u"Rowing"_s || store->entries().size() != kErgs || !store->broadcast().enabled()) {
+    if (store->phase() != Phase::rowing || store->entries().size() != kErgs || !store->broadcast().enabled()) {
         bench.SkipWithError(qPrintable(u"the race did not start: "_s + store->errorText()));
         return;
     }
@@ -189,7 +189,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
         seconds.push_back(took);
         allocations.push_back(g_allocations.load());
     }
-    if (store->phase() != u"Rowing"_s)
+    if (store->phase() != Phase::rowing)
         bench.SkipWithError("the race ended during the measurement");
 
     std::sort(seconds.begin(), seconds.end());

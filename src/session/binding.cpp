@@ -169,7 +169,7 @@ QCoro::Task<BroadcastResult<void>> SessionStore::connectEvent(std::optional<QStr
         editSaved([](SavedState &s) { s.sessionKind = SessionKind::event; });
     editSaved([&](SavedState &s) { s.liveBinding = target; });
     save();
-    if (!guarded && (isActive() || m_phase == u"Paused"_s))
+    if (!guarded && (isActive() || m_phase == Phase::paused))
         m_broadcast->beginRace();
     syncBroadcast();
     co_return {};

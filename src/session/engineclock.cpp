@@ -53,20 +53,20 @@ void SessionStore::tick(double now)
     const double dt = now - m_lastTick;
     m_lastTick = now;
 
-    if (m_phase == u"Countdown"_s) {
+    if (m_phase == Phase::countdown) {
         const double left = std::ceil(m_countdownEnd - now);
         // ceil of a time just short of the end is 1; from the end on it is 0 or less.
         setCountdown(left >= 1 ? int(left) : 0);
         if (m_countdown == 0) {
             setShowGo(true);
-            setPhase(u"Rowing"_s);
+            setPhase(Phase::rowing);
             if (!m_activeDemo)
                 m_previous = m_bluetooth.metrics();
         }
         m_raceSounds->countdown(m_countdown);
         return;
     }
-    if (m_phase != u"Rowing"_s)
+    if (m_phase != Phase::rowing)
         return;
 
     if (m_showGo && now - m_countdownEnd >= 1.0)

@@ -55,17 +55,17 @@ void SessionStore::finish(bool advanceQueue)
         finishWarmup();
         return;
     }
-    if (!isActive() && m_phase != u"Paused"_s)
+    if (!isActive() && m_phase != Phase::paused)
         return;
 
-    if (m_phase == u"Countdown"_s) {
+    if (m_phase == Phase::countdown) {
         // A race that never started is not published as finished: the service goes back to
         // the setup at rest.
         setShowGo(false);
         m_announcer->stop();
         stopSessionClock();
         m_raceSounds->stop();
-        setPhase(u"Ready"_s);
+        setPhase(Phase::ready);
         m_participants.clear();
         setScratchedEntries({});
         syncBroadcast();
@@ -156,7 +156,7 @@ void SessionStore::finish(bool advanceQueue)
             s.history.resize(kHistoryLimit);
     });
     save();
-    setPhase(u"Results"_s);
+    setPhase(Phase::results);
     setProgramming({});
 
     // The effective kind: a session that stores none is a group workout.
@@ -173,11 +173,11 @@ void SessionStore::finish(bool advanceQueue)
 void SessionStore::returnCompetition(EventStage stage, bool confirmingRestart)
 {
     if (sessionKind() == SessionKind::groupWorkout || eventReadOnly() || m_certifyingResults
-        || m_phase == u"Programming"_s)
+        || m_phase == Phase::programming)
         return;
     if (stage != EventStage::preEvent && stage != EventStage::warmUp)
         return;
-    if (isActive() || m_phase == u"Paused"_s) {
+    if (isActive() || m_phase == Phase::paused) {
         if (!confirmingRestart)
             return;
         finish(false);
@@ -203,7 +203,7 @@ void SessionStore::invalidateWorkout()
     m_participants.clear();
     m_totals.clear();
     setElapsed(0);
-    setPhase(u"Ready"_s);
+    setPhase(Phase::ready);
 }
 
 void SessionStore::finishWarmup()
@@ -227,7 +227,7 @@ void SessionStore::enterWarmUp()
     }
     if (busy())
         return;
-    if (m_phase == u"Results"_s)
+    if (m_phase == Phase::results)
         clearResults();
     setPreparationStage(EventStage::warmUp);
     setProgramming({});
@@ -263,7 +263,7 @@ void SessionStore::clearResults()
     setCountdown(0);
     setShowGo(false);
     setCurrent(m_demoMode ? ErgReadings{} : m_bluetooth.metrics());
-    setPhase(u"Ready"_s);
+    setPhase(Phase::ready);
     setPreparationStage(EventStage::preEvent);
     m_checkedWorkout.reset();
     setReadinessOverrides({});

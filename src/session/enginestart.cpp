@@ -128,7 +128,7 @@ void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
     setLatest(std::nullopt);
     setCountdown(kCountdownSeconds);
     setShowGo(false);
-    setPhase(u"Countdown"_s);
+    setPhase(Phase::countdown);
     if (m_demoMode)
         setCurrent({});
 
@@ -150,7 +150,7 @@ void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
                 largest = std::max(largest, found->elapsed);
         }
         setElapsed(largest);
-        setPhase(u"Rowing"_s);
+        setPhase(Phase::rowing);
         setCountdown(0);
         setShowGo(false);
         m_countdownEnd = t;
@@ -173,9 +173,9 @@ void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
 
 void SessionStore::pauseWorkout()
 {
-    if (eventReadOnly() || m_phase != u"Rowing"_s)
+    if (eventReadOnly() || m_phase != Phase::rowing)
         return;
-    setPhase(u"Paused"_s);
+    setPhase(Phase::paused);
     // The monitors go on counting their own workout: their summaries no longer describe this piece.
     for (const Erg &erg : std::as_const(m_participants))
         m_raceOverrideErgs.insert(erg.id);
@@ -185,12 +185,12 @@ void SessionStore::pauseWorkout()
 
 void SessionStore::resumeWorkout()
 {
-    if (eventReadOnly() || m_phase != u"Paused"_s)
+    if (eventReadOnly() || m_phase != Phase::paused)
         return;
     // What was rowed during the pause is not counted: the next increment starts from here.
     m_previous = m_bluetooth.metrics();
     m_lastTick = m_clock.now();
-    setPhase(u"Rowing"_s);
+    setPhase(Phase::rowing);
     m_lastFrameOffer = m_lastTick;
     captureBroadcast(false, true);
 }

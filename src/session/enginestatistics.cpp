@@ -118,7 +118,7 @@ void SessionStore::sampleConsistency(double now, double duration)
 
 QString SessionStore::consistencyLabel(const Erg &erg) const
 {
-    const bool running = isActive() || m_phase == u"Paused"_s;
+    const bool running = isActive() || m_phase == Phase::paused;
     const Workout workout = running ? m_activeWorkout : configuredWorkout();
     if (workout.strokeSeat(erg) == erg.id)
         return u"Stroke seat"_s;

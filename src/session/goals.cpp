@@ -26,7 +26,7 @@ double SessionStore::fundraisingGoal() const
 
 double SessionStore::fundraisingMetres() const
 {
-    if (m_phase == u"Results"_s) {
+    if (m_phase == Phase::results) {
         if (!m_latest)
             return 0;
         double sum = 0;
@@ -34,7 +34,7 @@ double SessionStore::fundraisingMetres() const
             sum += row.metres;
         return sum;
     }
-    if (isActive() || m_phase == u"Paused"_s) {
+    if (isActive() || m_phase == Phase::paused) {
         // Pace boats count towards the fundraiser while the piece runs.
         double sum = totalMetres();
         for (const PaceErg &pace : m_activePaceErgs)

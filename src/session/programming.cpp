@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kProgramming = QStringLiteral("Programming");
+
 
 } // namespace
 
@@ -45,7 +45,7 @@ bool SessionStore::monitorWaits(const QUuid &id) const
 
 QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
 {
-    if (busy() || m_phase == u"Paused"_s || !m_workout.isValid() || eventReadOnly())
+    if (busy() || m_phase == Phase::paused || !m_workout.isValid() || eventReadOnly())
         co_return;
     if (sessionKind() == SessionKind::event && !sessionConnected()) {
         setError(u"Connect this event to Keelwise Live first."_s);
@@ -74,7 +74,7 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
     m_checkedSelection = m_selected;
     setReadinessOverrides({});
     setError(std::nullopt);
-    setPhase(kProgramming);
+    setPhase(Phase::programming);
     const quint64 run = ++m_programmingRun;
 
     // A run for some ergs keeps the texts of the others; a full run starts from nothing.
@@ -86,7 +86,7 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
     setProgramming(texts);
 
     const QPointer<SessionStore> self(this);
-    const auto current = [&] { return self && self->m_programmingRun == run && self->m_phase == kProgramming; };
+    const auto current = [&] { return self && self->m_programmingRun == run && self->m_phase == Phase::programming; };
 
     for (const Erg &erg : std::as_const(targets)) {
         setProgrammingText(erg.id, u"Sending…"_s);
@@ -114,7 +114,7 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
             co_return;
         setProgrammingText(erg.id, failure ? programmingFailureText(failure) : u"Acknowledged"_s);
     }
-    setPhase(u"Ready"_s);
+    setPhase(Phase::ready);
 }
 
 QCoro::Task<void> SessionStore::prepareAndStart()
@@ -129,15 +129,15 @@ QCoro::Task<void> SessionStore::sendWarmup()
 {
     if (sessionKind() != SessionKind::groupWorkout)
         co_return;
-    if (busy() || m_phase == u"Paused"_s || eventReadOnly())
+    if (busy() || m_phase == Phase::paused || eventReadOnly())
         co_return;
 
     enterWarmUp();
-    setPhase(kProgramming);
+    setPhase(Phase::programming);
     const quint64 run = ++m_programmingRun;
 
     const QPointer<SessionStore> self(this);
-    const auto current = [&] { return self && self->m_programmingRun == run && self->m_phase == kProgramming; };
+    const auto current = [&] { return self && self->m_programmingRun == run && self->m_phase == Phase::programming; };
 
     const QList<Erg> ergs = readinessErgs();
     for (const Erg &erg : ergs) {
@@ -168,7 +168,7 @@ QCoro::Task<void> SessionStore::sendWarmup()
             setProgrammingText(erg.id, m_saved.warmupWorkout ? u"Warm-up loaded"_s : u"Just Row"_s);
     }
 
-    setPhase(u"Ready"_s);
+    setPhase(Phase::ready);
     beginWarmupTimer(m_clock.now());
     syncBroadcast();
 }

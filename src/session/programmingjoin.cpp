@@ -27,7 +27,7 @@ QCoro::Task<void> SessionStore::joinPiece(Erg erg)
         setError(u"This entry was scratched at the start. It can race in the next race."_s);
         co_return;
     }
-    if (m_phase != u"Rowing"_s)
+    if (m_phase != Phase::rowing)
         co_return;
     // A second join of an erg whose monitor is still being loaded adds nothing.
     if (rows(m_participants, erg.id) || m_joining.contains(erg.id))
@@ -62,7 +62,7 @@ QCoro::Task<void> SessionStore::joinPiece(Erg erg)
             co_return;
         }
         // A piece that ended or was paused meanwhile takes nobody in; the monitor keeps the piece.
-        if (m_phase != u"Rowing"_s || m_sessionStart != piece || rows(m_participants, erg.id))
+        if (m_phase != Phase::rowing || m_sessionStart != piece || rows(m_participants, erg.id))
             co_return;
     }
 
@@ -82,7 +82,7 @@ QCoro::Task<void> SessionStore::joinPiece(Erg erg)
 
 void SessionStore::toggleParticipation(const QUuid &id)
 {
-    if (m_phase == u"Programming"_s)
+    if (m_phase == Phase::programming)
         return;
     ErgIds selection = m_selected;
     if (!selection.remove(id))

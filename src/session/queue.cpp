@@ -61,7 +61,7 @@ void SessionStore::placeSequence(QList<Workout> previous, Workout current, QList
 
 void SessionStore::selectSessionWorkout(int at)
 {
-    if (sessionKind() != SessionKind::groupWorkout || m_phase == u"Programming"_s || eventReadOnly())
+    if (sessionKind() != SessionKind::groupWorkout || m_phase == Phase::programming || eventReadOnly())
         return;
     const QList<Workout> sequence = sessionWorkouts();
     if (at != -1 && (at < 0 || at >= sequence.size()))
@@ -70,7 +70,7 @@ void SessionStore::selectSessionWorkout(int at)
     if (m_warmupRunning || m_warmupPaused)
         finishWarmup();
     // The piece ends with its result; choosing decides where the sequence goes, not the finish.
-    if (isActive() || m_phase == u"Paused"_s)
+    if (isActive() || m_phase == Phase::paused)
         finish(false);
     if (m_latest)
         clearResults();
@@ -109,7 +109,7 @@ void SessionStore::restartWorkout()
 
 void SessionStore::prepareNextWorkout()
 {
-    if (sessionKind() != SessionKind::groupWorkout || m_phase != u"Results"_s)
+    if (sessionKind() != SessionKind::groupWorkout || m_phase != Phase::results)
         return;
     clearResults();
     QList<Workout> queue = queueOf(m_saved);

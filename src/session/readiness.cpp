@@ -69,7 +69,7 @@ bool SessionStore::raceReady() const
 {
     if (m_preparationStage != EventStage::readyCheck)
         return false;
-    if (m_phase == u"Programming"_s)
+    if (m_phase == Phase::programming)
         return false;
     if (!readinessMatchesSetup())
         return false;

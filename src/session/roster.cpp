@@ -177,7 +177,7 @@ void SessionStore::setMode(bool demo)
 
     setProgramming({});
     setCurrent(demo ? ErgReadings{} : m_bluetooth.metrics());
-    setPhase(u"Ready"_s);
+    setPhase(Phase::ready);
     if (!demo) {
         for (const Erg &erg : roster) {
             if (!erg.isPlaceholder.value_or(false))
@@ -193,7 +193,7 @@ void SessionStore::setMode(bool demo)
 
 void SessionStore::registerErg(const QUuid &id, const QString &name, const std::optional<QString> &nickname)
 {
-    if (m_phase == u"Programming"_s || hasErg(m_saved.ergs, id))
+    if (m_phase == Phase::programming || hasErg(m_saved.ergs, id))
         return;
     Erg erg = newErg(id, monitorName(name), false);
     erg.nickname = trimmedOrNone(nickname);
@@ -207,7 +207,7 @@ void SessionStore::registerErg(const QUuid &id, const QString &name, const std::
 
 void SessionStore::remove(const QUuid &id)
 {
-    if (m_phase == u"Programming"_s)
+    if (m_phase == Phase::programming)
         return;
     leavePiece(id);
     m_bluetooth.disconnect(id);

@@ -80,7 +80,7 @@ SessionStore::ErgStatusCounts SessionStore::ergStatusCounts() const
                                          [&](const Erg &erg) { return receivesMetres(erg, now); }));
 
     counts.ready = counts.receiving;
-    if (m_preparationStage == EventStage::readyCheck && !isActive() && m_phase != u"Paused"_s) {
+    if (m_preparationStage == EventStage::readyCheck && !isActive() && m_phase != Phase::paused) {
         counts.ready = readinessMatchesSetup()
             ? int(std::count_if(chosen.cbegin(), chosen.cend(), [this](const Erg &erg) { return ergIsReady(erg); }))
             : 0;

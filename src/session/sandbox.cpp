@@ -32,7 +32,7 @@ void SessionStore::beginSetupEditing()
         ErgIds selected;
         bool demoMode;
         bool teamView;
-        QString phase;
+        Phase phase;
         double elapsed;
         EntryKeys scratchedEntries;
         QList<Erg> participants;

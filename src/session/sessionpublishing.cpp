@@ -95,14 +95,14 @@ void SessionStore::syncBroadcast()
 {
     if (m_editingSetup || !m_broadcast->enabled() || m_broadcast->connecting())
         return;
-    const bool resultsShown = m_phase == u"Results"_s;
+    const bool resultsShown = m_phase == Phase::results;
     const Workout published = busy() || resultsShown ? m_activeWorkout : configuredWorkout();
     if (published.name.trimmed().isEmpty())
         return;
 
     m_broadcast->setSetup(broadcastSetup(published));
 
-    if (isActive() || m_phase == u"Paused"_s) {
+    if (isActive() || m_phase == Phase::paused) {
         captureBroadcast(false, true);
         return;
     }
@@ -216,9 +216,9 @@ void SessionStore::captureBroadcast(bool final, bool force)
     boats.append(emptyTeamBoats(boats));
 
     QString phase = u"rowing"_s;
-    if (m_phase == u"Countdown"_s)
+    if (m_phase == Phase::countdown)
         phase = u"countdown"_s;
-    else if (m_phase == u"Paused"_s)
+    else if (m_phase == Phase::paused)
         phase = u"paused"_s;
 
     // The wire counts the start in milliseconds since 1970.

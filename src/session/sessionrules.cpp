@@ -64,12 +64,12 @@ SessionKind SessionStore::sessionKind() const
 
 bool SessionStore::isActive() const
 {
-    return m_phase == u"Countdown"_s || m_phase == u"Rowing"_s;
+    return m_phase == Phase::countdown || m_phase == Phase::rowing;
 }
 
 bool SessionStore::busy() const
 {
-    return m_warmupRunning || m_warmupPaused || isActive() || m_phase == u"Paused"_s || m_phase == u"Programming"_s;
+    return m_warmupRunning || m_warmupPaused || isActive() || m_phase == Phase::paused || m_phase == Phase::programming;
 }
 
 bool SessionStore::eventReadOnly() const
@@ -89,9 +89,9 @@ bool SessionStore::eventReadOnly() const
 
 EventStage SessionStore::eventStage() const
 {
-    if (isActive() || m_phase == u"Paused"_s)
+    if (isActive() || m_phase == Phase::paused)
         return EventStage::racing;
-    if (m_phase != u"Results"_s)
+    if (m_phase != Phase::results)
         return m_preparationStage;
     return m_latest && m_latest->certifiedAt ? EventStage::certified : EventStage::completed;
 }
@@ -120,7 +120,7 @@ QString SessionStore::stageTitle() const
     case EventStage::readyCheck:
         return u"Workout Ready Check"_s;
     case EventStage::racing:
-        return m_phase == u"Paused"_s ? u"Paused · Stop rowing"_s : u"Workout in Progress"_s;
+        return m_phase == Phase::paused ? u"Paused · Stop rowing"_s : u"Workout in Progress"_s;
     case EventStage::completed:
         return u"Workout Complete"_s;
     case EventStage::certified:

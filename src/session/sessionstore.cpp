@@ -307,7 +307,7 @@ void SessionStore::setDemoMode(bool demoMode)
         Q_EMIT demoModeChanged();
 }
 
-void SessionStore::setPhase(const QString &phase)
+void SessionStore::setPhase(Phase phase)
 {
     if (assign(m_phase, phase))
         Q_EMIT phaseChanged();

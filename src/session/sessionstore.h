@@ -21,6 +21,7 @@
 #include "model/sessionfile.h"
 #include "model/sessionkind.h"
 #include "model/workout.h"
+#include "session/phase.h"
 #include "pm5/bluetoothstore.h"
 
 #include <QColor>
@@ -88,7 +89,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(Workout workout READ workout NOTIFY workoutChanged FINAL)
     Q_PROPERTY(ErgIds selected READ selected NOTIFY selectedChanged FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
-    Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged FINAL)
+    Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
     Q_PROPERTY(ErgIds readinessOverrides READ readinessOverrides NOTIFY readinessOverridesChanged FINAL)
     Q_PROPERTY(double warmupRemaining READ warmupRemaining NOTIFY warmupRemainingChanged FINAL)
@@ -138,7 +139,7 @@ public:
     [[nodiscard]] const Workout &workout() const { return m_workout; }
     [[nodiscard]] const ErgIds &selected() const { return m_selected; }
     [[nodiscard]] bool demoMode() const { return m_demoMode; }
-    [[nodiscard]] const QString &phase() const { return m_phase; }
+    [[nodiscard]] Phase phase() const { return m_phase; }
     [[nodiscard]] EventStage preparationStage() const { return m_preparationStage; }
     [[nodiscard]] const ErgIds &readinessOverrides() const { return m_readinessOverrides; }
     [[nodiscard]] double warmupRemaining() const { return m_warmupRemaining; }
@@ -595,7 +596,7 @@ private:
 
     // Setters of the published state, each telling observers only of a real change.
     void setDemoMode(bool demoMode);
-    void setPhase(const QString &phase);
+    void setPhase(Phase phase);
     void setPreparationStage(EventStage stage);
     void setReadinessOverrides(const ErgIds &overrides);
     void setWarmupRemaining(double seconds);
@@ -731,7 +732,7 @@ private:
     Workout m_workout;
     ErgIds m_selected;
     bool m_demoMode = true;
-    QString m_phase = QStringLiteral("Ready"); // "Ready", "Programming", "Countdown", "Rowing", "Paused" or "Results"
+    Phase m_phase = Phase::ready;
     EventStage m_preparationStage = EventStage::preEvent; // the stage between pieces
 
     // Ready check.
@@ -754,7 +755,7 @@ private:
     BoatStats m_liveStats;
     ErgReadings m_current;   // the latest reading of each monitor, or of each simulated erg
     ErgTexts m_programming;  // per erg; "Acknowledged" is the only text that counts as loaded
-    std::optional<SessionResult> m_latest; // shown while the phase is "Results"
+    std::optional<SessionResult> m_latest; // shown in the results phase
     std::optional<QString> m_error;
     bool m_teamView = false;
     double m_demoSpeed = 10.0; // demo time runs this much faster than real time

@@ -84,7 +84,7 @@ Workout SessionStore::configuredWorkout() const
 
 Workout SessionStore::sessionWorkout() const
 {
-    if (isActive() || m_phase == u"Paused"_s)
+    if (isActive() || m_phase == Phase::paused)
         return m_activeWorkout;
     return configuredWorkout();
 }

@@ -279,7 +279,7 @@ void SessionStore::clearConfigurationRaceState()
     m_raceRoster.clear();
     setScratchedEntries({});
     m_activePaceErgs.clear();
-    setPhase(u"Ready"_s);
+    setPhase(Phase::ready);
     setElapsed(0);
 
     m_totals.clear();

@@ -83,7 +83,7 @@ void SessionStore::seekWarmup(double position)
 {
     if (sessionKind() != SessionKind::groupWorkout || !std::isfinite(position) || eventReadOnly())
         return;
-    if (isActive() || m_phase == u"Paused"_s || m_phase == u"Programming"_s)
+    if (isActive() || m_phase == Phase::paused || m_phase == Phase::programming)
         return;
     pauseWarmup();
     setPreparationStage(EventStage::warmUp);

@@ -104,7 +104,7 @@ TEST_F(BindingTest, UndecodableCodePassesTheBroadcastErrorOn)
 
 TEST_F(BindingTest, BusySessionRefusesAGuardedCallButNotAPlainConnection)
 {
-    SessionStoreTesting(*store).phase(u"Rowing"_s);
+    SessionStoreTesting(*store).phase(Phase::rowing);
     const auto refused = run(store->connectEvent(code(), std::nullopt, true, false));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, kBusy);
@@ -115,7 +115,7 @@ TEST_F(BindingTest, BusySessionRefusesAGuardedCallButNotAPlainConnection)
     ASSERT_TRUE(connected.ok()) << connected.error().message.toStdString();
     EXPECT_TRUE(store->broadcast().state().raceId.has_value());
     EXPECT_EQ(store->saved().liveBinding, destination());
-    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->phase(), Phase::rowing);
 
     // Now bound: even a plain connection is guarded.
     const auto again = run(store->connectEvent(code(), std::nullopt, false, false));
@@ -129,17 +129,17 @@ TEST_F(BindingTest, PieceStartedDuringTheWaitsIsNotWipedByTheBinding)
     const Case cases[] = {{"during the preview", 1}, {"during the connection", 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionStoreTesting(*store).phase(u"Ready"_s);
+        SessionStoreTesting(*store).phase(Phase::ready);
         int seen = 0;
         service.onRequest = [&](Endpoint endpoint, const FakeLiveService::Request &) {
             if (endpoint == Endpoint::Settings && ++seen == c.settingsRequest)
-                SessionStoreTesting(*store).phase(u"Rowing"_s);
+                SessionStoreTesting(*store).phase(Phase::rowing);
         };
         const auto result = run(store->connectEvent(code(), std::nullopt, true, true));
         service.onRequest = nullptr;
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().message, kBusy);
-        EXPECT_EQ(store->phase(), u"Rowing"_s);
+        EXPECT_EQ(store->phase(), Phase::rowing);
         EXPECT_EQ(store->workout().name, u"Heats"_s);
         EXPECT_EQ(store->saved().ergs.size(), 1);
         EXPECT_FALSE(store->saved().liveBinding);
@@ -292,7 +292,7 @@ TEST_F(BindingTest, StopBroadcastingRecordsTheDestinationThenDisconnects)
 
 TEST_F(BindingTest, SwitchingEventsRefusesWhileBusy)
 {
-    SessionStoreTesting(*store).phase(u"Paused"_s);
+    SessionStoreTesting(*store).phase(Phase::paused);
     const auto result = run(store->switchLiveEvent(SavedLiveEvent{}));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().message, u"Finish the current race before changing events."_s);

@@ -23,7 +23,7 @@ protected:
     void finished(const SessionResult &r)
     {
         SessionStoreTesting t(*store);
-        t.phase(u"Results"_s);
+        t.phase(Phase::results);
         t.latest(r);
         t.editSaved([&](SavedState &s) { s.history.prepend(r); });
     }
@@ -82,12 +82,12 @@ TEST_F(CertificationTest, LocalResultIsCertifiedAtOnce)
 
 TEST_F(CertificationTest, NothingHappensWhenBusyUncertifiableOrAlreadyCertified)
 {
-    struct Case { const char *name; QString phase; bool hasLatest; bool certified; };
+    struct Case { const char *name; Phase phase; bool hasLatest; bool certified; };
     const Case cases[] = {
-        {"rowing", u"Rowing"_s, true, false},
-        {"programming", u"Programming"_s, true, false},
-        {"no result", u"Ready"_s, false, false},
-        {"already certified", u"Results"_s, true, true},
+        {"rowing", Phase::rowing, true, false},
+        {"programming", Phase::programming, true, false},
+        {"no result", Phase::ready, false, false},
+        {"already certified", Phase::results, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

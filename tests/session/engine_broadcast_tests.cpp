@@ -41,7 +41,7 @@ TEST_F(EngineBroadcastTest, RowingSendsAFrameASecondAndForcedAndFinalFramesAtOnc
     EXPECT_EQ(frame->phase, u"countdown"_s);
     for (int k = 1; k <= 30; ++k)
         tickAt(t + 0.1 * k);
-    ASSERT_EQ(store->phase(), u"Rowing"_s);
+    ASSERT_EQ(store->phase(), Phase::rowing);
 
     QList<double> sentAt;
     std::int64_t sequence = raceFrame()->sequence;
@@ -89,7 +89,7 @@ TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
     const std::int64_t sequence = raceFrame()->sequence;
     store->finish();
 
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_FALSE(store->latest());
     EXPECT_TRUE(store->saved().history.isEmpty());
     EXPECT_TRUE(SessionStoreTesting(*store).participantList().isEmpty());

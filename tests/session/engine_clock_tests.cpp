@@ -15,11 +15,11 @@ TEST_F(ClockTest, CountdownCountsWholeSecondsDownToTheStartSignal)
     EXPECT_EQ(store->countdown(), 2);
     store->tick(t + 2.99);
     EXPECT_EQ(store->countdown(), 1);
-    EXPECT_EQ(store->phase(), u"Countdown"_s);
+    EXPECT_EQ(store->phase(), Phase::countdown);
     store->tick(t + 3.0);
     EXPECT_EQ(store->countdown(), 0);
     EXPECT_TRUE(store->showGo());
-    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(store->elapsed(), 0);
     EXPECT_EQ(*cues, (QList<RaceSoundCue>{RaceSoundCue::countdown, RaceSoundCue::countdown, RaceSoundCue::countdown,
                                           RaceSoundCue::go}));
@@ -39,7 +39,7 @@ TEST_F(ClockTest, OneClockRunsAndItStopsWithThePiece)
     store->start(std::nullopt, false);
     EXPECT_EQ(clock.activeTimerCount(), otherTimers + 1);
     clock.advance(3.5);
-    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->phase(), Phase::rowing);
     store->finish();
     EXPECT_EQ(clock.activeTimerCount(), otherTimers);
     EXPECT_FALSE(SessionStoreTesting(*store).clockRunning());
@@ -69,7 +69,7 @@ TEST_F(ClockTest, PausedTicksMoveOnlyTheLastTick)
     store->tick(t + 4);
     clock.set(t + 4);
     store->pauseWorkout();
-    EXPECT_EQ(store->phase(), u"Paused"_s);
+    EXPECT_EQ(store->phase(), Phase::paused);
     const double elapsed = store->elapsed();
     store->tick(t + 30);
     EXPECT_EQ(store->elapsed(), elapsed);
@@ -115,14 +115,14 @@ TEST_F(ClockTest, GroupWorkoutEndsOnItsTimeLimitButARaceDoesNot)
         state.sessionKind = c.kind;
         open(state);
         store->start(std::nullopt, false);
-        runUntil([&] { return store->phase() != u"Rowing"_s && store->phase() != u"Countdown"_s; }, 70);
+        runUntil([&] { return store->phase() != Phase::rowing && store->phase() != Phase::countdown; }, 70);
         if (c.ends) {
             // The group workout moves on to its next workout; the result is in the history.
             ASSERT_EQ(store->saved().history.size(), 1);
             for (const ResultRow &r : store->saved().history.first().rows)
                 EXPECT_EQ(r.finishSeconds, 600.0);
         } else {
-            EXPECT_EQ(store->phase(), u"Rowing"_s);
+            EXPECT_EQ(store->phase(), Phase::rowing);
             EXPECT_GT(store->elapsed(), 600.0);
             EXPECT_FALSE(store->workoutTimeRemaining());
         }
@@ -151,11 +151,11 @@ TEST_F(ClockTest, PieceWithoutParticipantsEndsOnlyWithAnEnabledPaceBoat)
         t.activeWorkout(Workout{.amount = 500});
         t.activeDemo(true);
         t.participants({});
-        t.phase(u"Rowing"_s);
+        t.phase(Phase::rowing);
         store->tick(now + 9.9); // 99 s of demo time: not there yet
-        EXPECT_EQ(store->phase(), u"Rowing"_s);
+        EXPECT_EQ(store->phase(), Phase::rowing);
         store->tick(now + 10.1);
-        EXPECT_EQ(store->phase() == u"Results"_s, c.ends);
+        EXPECT_EQ(store->phase() == Phase::results, c.ends);
         store.reset();
     }
 }

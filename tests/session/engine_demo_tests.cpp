@@ -13,17 +13,17 @@ TEST_F(DemoRaceTest, EightErgsAndAPaceBoatRowFromTheStartToASavedResult)
     const int otherTimers = clock.activeTimerCount();
     store->start(std::nullopt, false);
     ASSERT_EQ(store->errorText(), QString());
-    EXPECT_EQ(store->phase(), u"Countdown"_s);
+    EXPECT_EQ(store->phase(), Phase::countdown);
     EXPECT_EQ(store->countdown(), 3);
     EXPECT_EQ(*cues, QList<RaceSoundCue>{RaceSoundCue::countdown});
     EXPECT_EQ(clock.activeTimerCount(), otherTimers + 1);
 
-    ASSERT_TRUE(runUntil([&] { return store->phase() == u"Rowing"_s; }, 3.2));
+    ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::rowing; }, 3.2));
     EXPECT_TRUE(store->showGo());
     EXPECT_EQ(*cues, (QList<RaceSoundCue>{RaceSoundCue::countdown, RaceSoundCue::countdown, RaceSoundCue::countdown,
                                           RaceSoundCue::go}));
 
-    ASSERT_TRUE(runUntil([&] { return store->phase() == u"Results"_s; }, 80));
+    ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::results; }, 80));
     EXPECT_EQ(clock.activeTimerCount(), otherTimers);
     EXPECT_EQ(cues->constLast(), RaceSoundCue::finish);
 
@@ -70,7 +70,7 @@ TEST_F(DemoRaceTest, IntervalsByDistanceStopAtEachRepetitionAndRest)
     QSet<double> restingAt;
     double restStartedAt = -1;
     double longestRest = 0;
-    ASSERT_TRUE(runUntil([&] { return store->phase() == u"Results"_s; }, 120, [&] {
+    ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::results; }, 120, [&] {
         const Metrics reading = store->current().value(first);
         if (reading.workoutState == 3) {
             EXPECT_EQ(reading.intervalType, 2);
@@ -96,7 +96,7 @@ TEST_F(DemoRaceTest, IntervalsByTimeRestTogetherAndFinishWhenTheClockReachesThei
     store->start(std::nullopt, false);
     const QUuid first = store->saved().ergs.at(0).id;
     std::optional<double> restMetres;
-    ASSERT_TRUE(runUntil([&] { return store->phase() == u"Results"_s; }, 40, [&] {
+    ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::results; }, 40, [&] {
         const double e = store->elapsed();
         const bool resting = (e > 61 && e < 89) || (e > 151 && e < 179);
         const Metrics reading = store->current().value(first);

@@ -4,7 +4,7 @@
 class FinishTest : public EngineTest
 {
 protected:
-    void rowing(const QList<Erg> &ergs, const Workout &workout, double elapsed, const QString &phase = u"Rowing"_s)
+    void rowing(const QList<Erg> &ergs, const Workout &workout, double elapsed, Phase phase = Phase::rowing)
     {
         SessionStoreTesting t(*store);
         t.participants(ergs);
@@ -30,7 +30,7 @@ TEST_F(FinishTest, AverageRateIsTheMeanOfTheSamples)
     const SessionResult &result = store->latest().value();
     EXPECT_DOUBLE_EQ(result.rows.at(0).averageRate, 25);
     EXPECT_DOUBLE_EQ(result.rows.at(1).averageRate, 0);
-    EXPECT_EQ(store->phase(), u"Results"_s);
+    EXPECT_EQ(store->phase(), Phase::results);
 
     const QList<RaceSoundCue> before = *cues;
     store->finish(); // a second finish does nothing
@@ -124,14 +124,14 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
         std::optional<SessionKind> kind;
         bool advance;
         std::optional<std::int64_t> count;
-        QString phase;
+        Phase phase;
     };
     const Case cases[] = {
         // Advancing moves on to the next workout at once; the result stays in the history.
-        {"stored group workout, queue advance", SessionKind::groupWorkout, true, 1, u"Ready"_s},
-        {"stored group workout, no advance", SessionKind::groupWorkout, false, 1, u"Results"_s},
-        {"no stored kind counts as a group workout", std::nullopt, false, 1, u"Results"_s},
-        {"local event", SessionKind::localEvent, false, std::nullopt, u"Results"_s},
+        {"stored group workout, queue advance", SessionKind::groupWorkout, true, 1, Phase::ready},
+        {"stored group workout, no advance", SessionKind::groupWorkout, false, 1, Phase::results},
+        {"no stored kind counts as a group workout", std::nullopt, false, 1, Phase::results},
+        {"local event", SessionKind::localEvent, false, std::nullopt, Phase::results},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,9 +151,9 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
 TEST_F(FinishTest, PausedPieceFinishesIntoAResult)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    rowing(store->saved().ergs, Workout{.amount = 2000}, 30, u"Paused"_s);
+    rowing(store->saved().ergs, Workout{.amount = 2000}, 30, Phase::paused);
     store->finish();
-    EXPECT_EQ(store->phase(), u"Results"_s);
+    EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_TRUE(store->latest());
 }
 
@@ -166,7 +166,7 @@ TEST_F(FinishTest, ClearingResultsResetsThePieceAndKeepsTheHistory)
     ASSERT_TRUE(store->latest());
     store->clearResults();
     EXPECT_FALSE(store->latest());
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_TRUE(store->current().isEmpty()); // demo mode
     EXPECT_EQ(store->elapsed(), 0);
     EXPECT_EQ(store->saved().history.size(), 1);
@@ -180,7 +180,7 @@ TEST_F(FinishTest, EnterWarmUpFromResultsClearsThemFirst)
     store->finish();
     store->enterWarmUp();
     EXPECT_FALSE(store->latest());
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
 }
 
@@ -189,11 +189,11 @@ TEST_F(FinishTest, ReturningTheCompetitionEndsARunningPieceOnlyWhenConfirmed)
     open(demoSetup(1, Workout{.amount = 2000}));
     rowing(store->saved().ergs, Workout{.amount = 2000}, 30);
     store->returnCompetition(EventStage::racing, true);
-    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->phase(), Phase::rowing);
     store->returnCompetition(EventStage::warmUp, false);
-    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->phase(), Phase::rowing);
     store->returnCompetition(EventStage::warmUp, true);
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
     EXPECT_EQ(store->saved().history.size(), 1);
 }

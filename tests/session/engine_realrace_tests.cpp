@@ -43,7 +43,7 @@ protected:
     {
         store->start(std::nullopt, false);
         ASSERT_EQ(store->errorText(), QString());
-        ASSERT_TRUE(runUntil([&] { return store->phase() == u"Rowing"_s; }, 3.2));
+        ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::rowing; }, 3.2));
     }
 };
 
@@ -165,10 +165,10 @@ TEST_F(RealRaceTest, EndStateHoldFinishesOnTheRaceClockWithAndWithoutAPause)
         // A summary of the monitor's own piece: after a pause it describes more than this piece.
         m.sendSummary(400, 60, 26, 100);
         room.settle();
-        runUntil([&] { return store->phase() == u"Results"_s; }, 1.8);
-        EXPECT_EQ(store->phase() == u"Results"_s, !paused); // the summary finishes an unpaused erg at once
-        runUntil([&] { return store->phase() == u"Results"_s; }, 0.5);
-        ASSERT_EQ(store->phase(), u"Results"_s);
+        runUntil([&] { return store->phase() == Phase::results; }, 1.8);
+        EXPECT_EQ(store->phase() == Phase::results, !paused); // the summary finishes an unpaused erg at once
+        runUntil([&] { return store->phase() == Phase::results; }, 0.5);
+        ASSERT_EQ(store->phase(), Phase::results);
         const ResultRow &r = store->latest()->rows.at(0);
         ASSERT_TRUE(r.finishSeconds);
         EXPECT_NEAR(*r.finishSeconds, seen, 1e-9); // no pause time in it

@@ -40,7 +40,7 @@ protected:
         t.activeDemo(false);
         t.participants({erg});
         t.activeWorkout(Workout{.amount = 2000});
-        t.phase(u"Rowing"_s);
+        t.phase(Phase::rowing);
         start = clock.now() - 100;
         t.sessionStart(start);
         t.elapsed(100);

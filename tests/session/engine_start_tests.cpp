@@ -39,7 +39,7 @@ TEST_F(StartTest, RefusalsLeaveEverythingButTheErrorAlone)
         open(state);
         store->start(std::nullopt, c.usingCurrentMetres);
         EXPECT_EQ(store->errorText(), c.error);
-        EXPECT_EQ(store->phase(), u"Ready"_s);
+        EXPECT_EQ(store->phase(), Phase::ready);
         EXPECT_FALSE(SessionStoreTesting(*store).clockRunning());
         EXPECT_TRUE(cues->isEmpty());
         store.reset();
@@ -51,7 +51,7 @@ TEST_F(StartTest, CheckedStartNeedsAPassedReadyCheck)
     open(demoSetup(2, Workout{.amount = 2000}));
     store->startCheckedRace();
     EXPECT_EQ(store->errorText(), u"Race is not ready. Check each erg's workout and live metre signal."_s);
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
 }
 
 TEST_F(StartTest, StaleMonitorsAreNamedInChosenOrder)
@@ -67,7 +67,7 @@ TEST_F(StartTest, StaleMonitorsAreNamedInChosenOrder)
     clock.advance(3.0); // no metre reading at all, or one exactly 3.0 s old, is stale
     store->start(std::nullopt, true);
     EXPECT_EQ(store->errorText(), u"Waiting for current metre data from: A, B, C"_s);
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
 }
 
 TEST_F(StartTest, CurrentMetresStartContinuesFromTheMonitors)
@@ -88,7 +88,7 @@ TEST_F(StartTest, CurrentMetresStartContinuesFromTheMonitors)
     const double t = clock.now();
     store->start(t, true);
     ASSERT_EQ(store->errorText(), QString());
-    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(store->countdown(), 0);
     EXPECT_FALSE(store->showGo());
     EXPECT_DOUBLE_EQ(store->elapsed(), 95);
@@ -110,7 +110,7 @@ TEST_F(StartTest, NormalStartFreezesThePieceAndScratchesErgsThatCannotRow)
     open(state);
     const double t = clock.now();
     store->start(t, false);
-    EXPECT_EQ(store->phase(), u"Countdown"_s);
+    EXPECT_EQ(store->phase(), Phase::countdown);
     EXPECT_EQ(store->countdown(), 3);
     EXPECT_EQ(*cues, QList<RaceSoundCue>{RaceSoundCue::countdown});
     SessionStoreTesting s(*store);
@@ -125,21 +125,21 @@ TEST_F(StartTest, PauseAndResumeOnlyApplyToTheirPhases)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
     store->pauseWorkout();
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     store->start(std::nullopt, false);
     store->pauseWorkout(); // counting down
-    EXPECT_EQ(store->phase(), u"Countdown"_s);
+    EXPECT_EQ(store->phase(), Phase::countdown);
     store->resumeWorkout();
-    EXPECT_EQ(store->phase(), u"Countdown"_s);
+    EXPECT_EQ(store->phase(), Phase::countdown);
     clock.advance(3.05);
-    ASSERT_EQ(store->phase(), u"Rowing"_s);
+    ASSERT_EQ(store->phase(), Phase::rowing);
     store->pauseWorkout();
-    EXPECT_EQ(store->phase(), u"Paused"_s);
+    EXPECT_EQ(store->phase(), Phase::paused);
     SessionStoreTesting t(*store);
     t.editSaved([](SavedState &s) { s.eventReadOnly = true; });
     store->resumeWorkout();
-    EXPECT_EQ(store->phase(), u"Paused"_s);
+    EXPECT_EQ(store->phase(), Phase::paused);
     t.editSaved([](SavedState &s) { s.eventReadOnly = false; });
     store->resumeWorkout();
-    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->phase(), Phase::rowing);
 }

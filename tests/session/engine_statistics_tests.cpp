@@ -32,7 +32,7 @@ protected:
         t.participants(ergs);
         t.activeWorkout(workout);
         t.activeDemo(demo);
-        t.phase(u"Rowing"_s);
+        t.phase(Phase::rowing);
     }
     [[nodiscard]] Workout strokeSeatGame(const QUuid &seat) const
     {
@@ -140,7 +140,7 @@ TEST_F(StatisticsTest, WithoutAGameNothingIsScoredAndTheLabelsSaySo)
     store->sampleConsistency(now, 1.0);
     EXPECT_TRUE(store->consistency().isEmpty());
     EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"Waiting for stroke match"_s);
-    SessionStoreTesting(*store).phase(u"Ready"_s);
+    SessionStoreTesting(*store).phase(Phase::ready);
     EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"\u2014 match"_s);
 }
 

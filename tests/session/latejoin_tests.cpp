@@ -40,7 +40,7 @@ protected:
         t.activeDemo(false);
         t.elapsed(42.0);
         ProgrammingTesting(*store).sessionStart(clock.now() - 42.0);
-        t.phase(u"Rowing"_s);
+        t.phase(Phase::rowing);
     }
 
     [[nodiscard]] bool participates(const QUuid &id) const
@@ -102,14 +102,14 @@ TEST_F(JoinPieceTest, RefusedWhenNotRowingOrAlreadyRowing)
     struct Case
     {
         const char *name;
-        QString phase;
+        Phase phase;
         Erg erg;
     };
     const Case cases[] = {
-        {"countdown", u"Countdown"_s, b},
-        {"paused", u"Paused"_s, b},
-        {"results", u"Results"_s, b},
-        {"already rows", u"Rowing"_s, a},
+        {"countdown", Phase::countdown, b},
+        {"paused", Phase::paused, b},
+        {"results", Phase::results, b},
+        {"already rows", Phase::rowing, a},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,13 +164,13 @@ TEST_F(JoinPieceTest, MonitorFailureLeavesItsTextAndTheErgOutOfThePiece)
 
 TEST_F(JoinPieceTest, PieceThatEndedOrWasPausedWhileTheMonitorWasLoadedTakesNobodyIn)
 {
-    for (const char *phase : {"Results", "Paused"}) {
+    for (const Phase phase : {Phase::results, Phase::paused}) {
         SCOPED_TRACE(phase);
-        SessionStoreTesting(*store).phase(u"Rowing"_s);
+        SessionStoreTesting(*store).phase(Phase::rowing);
         late->answerDelay = 0.3;
         TaskProbe<void> probe(store->joinPiece(b));
         drain();
-        SessionStoreTesting(*store).phase(QString::fromLatin1(phase));
+        SessionStoreTesting(*store).phase(phase);
         ASSERT_TRUE(runUntil([&] { return probe.done(); }));
         EXPECT_FALSE(participates(late->id));
         EXPECT_FALSE(ProgrammingTesting(*store).joinedAt().contains(late->id));
@@ -215,13 +215,13 @@ TEST_F(ProgrammingTest, ToggleParticipationFlipsTheSelectionAndSavesExceptWhileP
     store->toggleParticipation(b.id);
     EXPECT_EQ(store->selected(), (ErgIds{a.id, b.id}));
 
-    SessionStoreTesting(*store).phase(u"Programming"_s);
+    SessionStoreTesting(*store).phase(Phase::programming);
     store->toggleParticipation(b.id);
     EXPECT_EQ(store->selected(), (ErgIds{a.id, b.id}));
 
     // A running piece keeps its participants.
     SessionStoreTesting t(*store);
-    t.phase(u"Rowing"_s);
+    t.phase(Phase::rowing);
     t.participants({a, b});
     store->toggleParticipation(a.id);
     EXPECT_EQ(store->selected(), ErgIds{b.id});

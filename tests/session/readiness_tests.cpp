@@ -144,9 +144,9 @@ TEST_F(ReadinessTest, RaceIsReadyOnceEveryErgOfTheCheckIsReady)
     EXPECT_TRUE(store->raceReady());
 
     SessionStoreTesting t(*store);
-    t.phase(u"Programming"_s);
+    t.phase(Phase::programming);
     EXPECT_FALSE(store->raceReady());
-    t.phase(u"Ready"_s);
+    t.phase(Phase::ready);
     t.preparationStage(EventStage::warmUp);
     EXPECT_FALSE(store->raceReady());
     t.preparationStage(EventStage::readyCheck);
@@ -336,6 +336,6 @@ TEST_F(SessionTest, DemoSessionMayStartWithAValidWorkoutAndSomethingToRace)
     EXPECT_FALSE(store->canStart());
     SessionStoreTesting(*store).editSaved([](SavedState &s) { s.paceErgs = {samples::paceBoat(1, true)}; });
     EXPECT_TRUE(store->canStart());
-    SessionStoreTesting(*store).phase(u"Rowing"_s);
+    SessionStoreTesting(*store).phase(Phase::rowing);
     EXPECT_FALSE(store->canStart());
 }

@@ -64,12 +64,12 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
     const auto log = recordTexts();
     QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
     TaskProbe<void> probe(store->sendWorkout());
-    EXPECT_EQ(store->phase(), u"Programming"_s);
+    EXPECT_EQ(store->phase(), Phase::programming);
     EXPECT_EQ(store->preparationStage(), EventStage::readyCheck);
     EXPECT_TRUE(store->busy());
 
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(phases.count(), 2); // "Programming", then "Ready"
 
     struct Case
@@ -126,7 +126,7 @@ TEST_F(ReadyCheckProgramming, DemoErgsAreReadyWithoutACommand)
     EXPECT_TRUE(probe.done()); // nothing to wait for
     for (const Erg &erg : store->saved().ergs)
         EXPECT_EQ(log->texts.value(erg.id), (QStringList{kSending, u"Demo ready"_s}));
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
 }
 
 TEST_F(ReadyCheckProgramming, RunForSomeErgsKeepsOtherTextsAndMarksTheRestUnassigned)
@@ -169,7 +169,7 @@ TEST_F(ReadyCheckProgramming, WithNoChosenErgTheRunOnlyMarksUnassignedErgs)
     TaskProbe<void> probe(store->sendWorkout());
     EXPECT_TRUE(probe.done());
     EXPECT_EQ(phases.count(), 2);
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->programming(),
               (ErgTexts{{monitors[0]->id, kUnassigned}, {monitors[1]->id, kUnassigned}}));
 }
@@ -184,22 +184,22 @@ TEST_F(ReadyCheckProgramming, RefusesSilentlyWhileBusyPausedReadOnlyOrWithAnInva
     };
     SessionStoreTesting t(*store);
     const Case cases[] = {
-        {"countdown", [&] { t.phase(u"Countdown"_s); }},
-        {"rowing", [&] { t.phase(u"Rowing"_s); }},
-        {"paused", [&] { t.phase(u"Paused"_s); }},
-        {"programming", [&] { t.phase(u"Programming"_s); }},
+        {"countdown", [&] { t.phase(Phase::countdown); }},
+        {"rowing", [&] { t.phase(Phase::rowing); }},
+        {"paused", [&] { t.phase(Phase::paused); }},
+        {"programming", [&] { t.phase(Phase::programming); }},
         {"warm-up running", [&] { t.warmup(true, false); }},
         {"invalid workout", [&] { store->setWorkout(Workout{.amount = 0}); }},
         {"read-only", [&] { t.editSaved([](SavedState &s) { s.eventReadOnly = true; }); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        t.phase(u"Ready"_s);
+        t.phase(Phase::ready);
         t.warmup(false, false);
         t.editSaved([](SavedState &s) { s.eventReadOnly = false; });
         store->setWorkout(Workout{});
         c.arrange();
-        const QString phase = store->phase();
+        const Phase phase = store->phase();
         TaskProbe<void> probe(store->sendWorkout());
         EXPECT_TRUE(probe.done());
         EXPECT_EQ(store->phase(), phase);
@@ -218,7 +218,7 @@ TEST_F(ReadyCheckProgramming, UnconnectedEventSessionIsToldToConnectFirst)
     EXPECT_TRUE(probe.done());
     EXPECT_EQ(store->error(), u"Connect this event to Keelwise Live first."_s);
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_TRUE(store->programming().isEmpty());
 }
 
@@ -243,7 +243,7 @@ TEST_F(ReadyCheckProgramming, GroupWorkoutReopensTheSequenceAndSavesEvenWhenEver
     TaskProbe<void> probe(store->sendWorkout());
     EXPECT_EQ(readState().workoutSequenceComplete, false);
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     for (SimulatedPM5 *monitor : monitors)
         EXPECT_EQ(store->programming().value(monitor->id), kRejected);
 }
@@ -286,12 +286,12 @@ TEST_F(ReadyCheckProgramming, RunThatWasSupersededStopsTouchingTheStore)
     drain();
     // Something resets the run state while the first monitor is being reset.
     SessionStoreTesting t(*store);
-    t.phase(u"Ready"_s);
+    t.phase(Phase::ready);
     t.programming({});
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_TRUE(store->programming().isEmpty());
     EXPECT_TRUE(monitors[1]->commands.empty());
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
 }
 
 TEST_F(ReadyCheckProgramming, StoreClosedDuringARunIsLeftAlone)
@@ -311,5 +311,5 @@ TEST_F(ReadyCheckProgramming, PrepareAndStartRunsTheWholeCheckAndStartsNothing)
     TaskProbe<void> probe(store->prepareAndStart());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_EQ(store->programming().value(monitors[0]->id), kAcknowledged);
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
 }

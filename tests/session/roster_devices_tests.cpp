@@ -100,14 +100,14 @@ TEST_F(DevicesTest, AssigningIsRefusedForAnUnknownSeatOrMonitorASeatWithAMonitor
         const char *name;
         QUuid monitor;
         QUuid seat;
-        const char *phase;
+        Phase phase;
     };
     const Case cases[] = {
-        {"seat not in the roster", id(1), id(9), "Ready"},
-        {"monitor neither discovered nor registered", id(8), id(2), "Ready"},
-        {"seat is not a placeholder", id(1), id(3), "Ready"},
-        {"rowing", id(1), id(2), "Rowing"},
-        {"programming", id(1), id(2), "Programming"},
+        {"seat not in the roster", id(1), id(9), Phase::ready},
+        {"monitor neither discovered nor registered", id(8), id(2), Phase::ready},
+        {"seat is not a placeholder", id(1), id(3), Phase::ready},
+        {"rowing", id(1), id(2), Phase::rowing},
+        {"programming", id(1), id(2), Phase::programming},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +116,7 @@ TEST_F(DevicesTest, AssigningIsRefusedForAnUnknownSeatOrMonitorASeatWithAMonitor
         state.ergs = {Erg{.id = id(1), .name = u"PM5 1"_s}, Erg{.id = id(2), .name = u"Seat"_s, .isPlaceholder = true},
                       Erg{.id = id(3), .name = u"Erg"_s}};
         auto store = storeWith(state);
-        SessionStoreTesting(*store).phase(QString::fromUtf8(c.phase));
+        SessionStoreTesting(*store).phase(c.phase);
         forgetStateFile();
         store->assignDevice(c.monitor, c.seat);
         EXPECT_EQ(store->saved().ergs, state.ergs);
@@ -195,7 +195,7 @@ TEST_F(DevicesTest, DuringTheReadyCheckReadyCountsReadyErgsOfAMatchingCheck)
     t.checked(store->configuredWorkout(), store->selected());
     EXPECT_EQ(store->ergStatusCounts().ready, 2);
 
-    t.phase(u"Paused"_s); // a paused piece counts receiving ergs again
+    t.phase(Phase::paused); // a paused piece counts receiving ergs again
     t.checked(std::nullopt, {});
     EXPECT_EQ(store->ergStatusCounts().ready, 2);
 }

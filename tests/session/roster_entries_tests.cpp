@@ -456,10 +456,10 @@ TEST_F(EntriesTest, EveryEntryEditIsRefusedWhileBusy)
     const Busy states[] = {
         {"warm-up running", [](SessionStoreTesting &t) { t.warmup(true, false); }},
         {"warm-up paused", [](SessionStoreTesting &t) { t.warmup(false, true); }},
-        {"counting down", [](SessionStoreTesting &t) { t.phase(u"Countdown"_s); }},
-        {"rowing", [](SessionStoreTesting &t) { t.phase(u"Rowing"_s); }},
-        {"paused", [](SessionStoreTesting &t) { t.phase(u"Paused"_s); }},
-        {"programming", [](SessionStoreTesting &t) { t.phase(u"Programming"_s); }},
+        {"counting down", [](SessionStoreTesting &t) { t.phase(Phase::countdown); }},
+        {"rowing", [](SessionStoreTesting &t) { t.phase(Phase::rowing); }},
+        {"paused", [](SessionStoreTesting &t) { t.phase(Phase::paused); }},
+        {"programming", [](SessionStoreTesting &t) { t.phase(Phase::programming); }},
     };
     for (const Busy &busy : states) {
         SCOPED_TRACE(busy.name);

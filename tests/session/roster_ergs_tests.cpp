@@ -54,10 +54,10 @@ protected:
         return {
             {"warm-up running", [](SessionStoreTesting &t) { t.warmup(true, false); }},
             {"warm-up paused", [](SessionStoreTesting &t) { t.warmup(false, true); }},
-            {"counting down", [](SessionStoreTesting &t) { t.phase(u"Countdown"_s); }},
-            {"rowing", [](SessionStoreTesting &t) { t.phase(u"Rowing"_s); }},
-            {"paused", [](SessionStoreTesting &t) { t.phase(u"Paused"_s); }},
-            {"programming", [](SessionStoreTesting &t) { t.phase(u"Programming"_s); }},
+            {"counting down", [](SessionStoreTesting &t) { t.phase(Phase::countdown); }},
+            {"rowing", [](SessionStoreTesting &t) { t.phase(Phase::rowing); }},
+            {"paused", [](SessionStoreTesting &t) { t.phase(Phase::paused); }},
+            {"programming", [](SessionStoreTesting &t) { t.phase(Phase::programming); }},
         };
     }
 };
@@ -296,7 +296,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     t.programming({{before.ergs.first().id, u"Demo ready"_s}});
     t.liveStats({{before.ergs.first().id, BoatLiveStats{}}});
     t.participants(before.ergs);
-    t.phase(u"Results"_s);
+    t.phase(Phase::results);
     store->setSelected({});
 
     store->setMode(true);
@@ -309,7 +309,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     EXPECT_TRUE(store->programming().isEmpty());
     EXPECT_TRUE(store->liveStats().isEmpty());
     EXPECT_EQ(store->entries().size(), 4); // no frozen participants left
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
 }
 
 TEST_F(RosterTest, DemoRosterIsNotCreatedAgainOnceAnyDemoErgExists)
@@ -423,7 +423,7 @@ TEST_F(RosterTest, RegisteringAnExistingIdOrWhileProgrammingChangesNothing)
     EXPECT_EQ(store->saved().ergs, state.ergs);
     EXPECT_FALSE(bluetooth->connection().contains(id(1)));
 
-    SessionStoreTesting(*store).phase(u"Programming"_s);
+    SessionStoreTesting(*store).phase(Phase::programming);
     store->registerErg(id(2), u"PM5 2"_s);
     EXPECT_EQ(store->saved().ergs, state.ergs);
     EXPECT_FALSE(stateWritten());
@@ -436,7 +436,7 @@ TEST_F(RosterTest, RegisteringAndRemovingAreAllowedWhileRowing)
     state.ergs = {samples::erg(1)};
     writeState(state);
     auto store = make();
-    SessionStoreTesting(*store).phase(u"Rowing"_s);
+    SessionStoreTesting(*store).phase(Phase::rowing);
     store->registerErg(id(2), u"PM5 2"_s);
     EXPECT_TRUE(ergWithId(store->saved().ergs, id(2)));
     store->remove(id(1));
@@ -469,7 +469,7 @@ TEST_F(RosterTest, RemovingWhileProgrammingChangesNothing)
     state.ergs = {demoErg(1)};
     writeState(state);
     auto store = make();
-    SessionStoreTesting(*store).phase(u"Programming"_s);
+    SessionStoreTesting(*store).phase(Phase::programming);
     store->remove(id(1));
     EXPECT_EQ(store->saved().ergs, state.ergs);
 }
@@ -483,17 +483,17 @@ TEST_F(RosterTest, RemovingARowingParticipantRecordsItsFinishFirst)
     auto store = make();
     SessionStoreTesting t(*store);
     t.participants(state.ergs);
-    t.phase(u"Rowing"_s);
+    t.phase(Phase::rowing);
     t.elapsed(42.5);
 
     store->remove(id(1));
-    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{id(1), id(2)})); // still a participant
 
     t.elapsed(50);
     store->remove(id(2)); // the last one still rowing: the piece ends before the erg goes
-    EXPECT_EQ(store->phase(), u"Results"_s);
+    EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_TRUE(store->saved().ergs.isEmpty());
 }
 
@@ -510,13 +510,13 @@ TEST_F(RosterTest, LeavingRecordsTheFinishAndTheLastToLeaveEndsThePiece)
     SessionStoreTesting t(*store);
     t.participants({demoErg(1), demoErg(2)});
     t.finishes({{id(2), 30.0}});
-    t.phase(u"Rowing"_s);
+    t.phase(Phase::rowing);
     t.elapsed(61);
 
     store->leavePiece(id(3)); // not a participant
-    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->phase(), Phase::rowing);
     store->leavePiece(id(1));
-    EXPECT_EQ(store->phase(), u"Results"_s);
+    EXPECT_EQ(store->phase(), Phase::results);
 }
 
 TEST_F(RosterTest, LeavingDuringTheCountdownEndsItWhenEveryoneHasLeft)
@@ -527,9 +527,9 @@ TEST_F(RosterTest, LeavingDuringTheCountdownEndsItWhenEveryoneHasLeft)
     auto store = make();
     SessionStoreTesting t(*store);
     t.participants({demoErg(1)});
-    t.phase(u"Countdown"_s);
+    t.phase(Phase::countdown);
     store->leavePiece(id(1));
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
 }
 
 TEST_F(RosterTest, LeavingOutsideARunningPieceOnlyPublishesALiveFrame)
@@ -546,14 +546,14 @@ TEST_F(RosterTest, LeavingOutsideARunningPieceOnlyPublishesALiveFrame)
     t.participants(state.ergs);
     t.elapsed(12);
 
-    for (const char *phase : {"Paused", "Results", "Ready"}) {
+    for (const Phase phase : {Phase::paused, Phase::results, Phase::ready}) {
         SCOPED_TRACE(phase);
-        t.phase(QString::fromUtf8(phase));
+        t.phase(phase);
         const auto before = lastSequence(*store);
         store->leavePiece(id(1));
         store->leavePiece(id(2));
         EXPECT_EQ(lastSequence(*store), before + 2);
-        EXPECT_EQ(store->phase(), QString::fromUtf8(phase));
+        EXPECT_EQ(store->phase(), phase);
         ASSERT_NE(store->broadcast().pending().last().raceId, u"setup"_s);
         for (const BroadcastBoat &boat : store->broadcast().pending().last().boats)
             EXPECT_FALSE(boat.finishSeconds) << boat.name.toStdString();
@@ -572,7 +572,7 @@ TEST_F(RosterTest, AssigningACrewSetsItOnTheErgAndTheRunningParticipant)
     auto store = make();
     SessionStoreTesting t(*store);
     t.participants({samples::erg(1)});
-    t.phase(u"Rowing"_s); // allowed while a piece runs
+    t.phase(Phase::rowing); // allowed while a piece runs
 
     store->assignTeam(id(1), id(101));
     EXPECT_EQ(store->saved().ergs.at(0).teamId, id(101));
@@ -605,7 +605,7 @@ TEST_F(RosterTest, NicknamesAreTrimmedAndBlankMeansNone)
     auto store = make();
     SessionStoreTesting t(*store);
     t.participants(state.ergs);
-    t.phase(u"Rowing"_s);
+    t.phase(Phase::rowing);
 
     store->nickname(id(1), u"  Robin\n"_s);
     EXPECT_EQ(store->saved().ergs.first().nickname, u"Robin"_s);

@@ -74,7 +74,7 @@ TEST_F(GoalsTest, FundraisingGoalOfTheRunningPieceUsesItsFrozenWorkout)
     auto store = storeWith(threeEntries(Workout{.name = u"Race"_s}));
     SessionStoreTesting t(*store);
     t.activeWorkout(Workout{.name = u"Frozen"_s, .amount = 1000});
-    t.phase(u"Rowing"_s);
+    t.phase(Phase::rowing);
     EXPECT_EQ(store->fundraisingGoal(), 4000);
 }
 
@@ -118,23 +118,23 @@ TEST_F(GoalsTest, FundraisingMetresFollowThePhase)
 
     struct Case
     {
-        const char *phase;
+        Phase phase;
         std::optional<SessionResult> latest;
         double metres;
     };
     const Case cases[] = {
-        {"Ready", std::nullopt, 0},
-        {"Programming", std::nullopt, 0},
-        {"Countdown", std::nullopt, 500 + pace.metres(60, frozen)},
-        {"Rowing", std::nullopt, 500 + pace.metres(60, frozen)},
-        {"Paused", std::nullopt, 500 + pace.metres(60, frozen)},
-        {"Results", std::nullopt, 0},
-        {"Results", resultOf({500, 750.5, 0}), 1250.5},
+        {Phase::ready, std::nullopt, 0},
+        {Phase::programming, std::nullopt, 0},
+        {Phase::countdown, std::nullopt, 500 + pace.metres(60, frozen)},
+        {Phase::rowing, std::nullopt, 500 + pace.metres(60, frozen)},
+        {Phase::paused, std::nullopt, 500 + pace.metres(60, frozen)},
+        {Phase::results, std::nullopt, 0},
+        {Phase::results, resultOf({500, 750.5, 0}), 1250.5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.phase);
         t.latest(c.latest);
-        t.phase(QString::fromUtf8(c.phase));
+        t.phase(c.phase);
         EXPECT_DOUBLE_EQ(store->fundraisingMetres(), c.metres);
     }
     EXPECT_GT(pace.metres(60, frozen), 0);
@@ -164,7 +164,7 @@ TEST_F(GoalsTest, EarnedMoneyIsTheShareOfThePledgeAndNeverMore)
         auto store = storeWith(state);
         SessionStoreTesting t(*store);
         t.latest(resultOf({c.rowed}));
-        t.phase(u"Results"_s);
+        t.phase(Phase::results);
         EXPECT_DOUBLE_EQ(store->fundraisingEarned(), c.earned);
         if (c.fundraising) {
             EXPECT_LE(store->fundraisingEarned(), c.fundraising->pledged);
@@ -196,7 +196,7 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
     t.preparationStage(EventStage::readyCheck);
     t.programming({{id(1), u"Acknowledged"_s}});
     t.totals({{id(1), 100.0}});
-    t.phase(u"Results"_s);
+    t.phase(Phase::results);
     const auto published = lastSequence(*store);
 
     const Workout edited{.name = u"Sprint"_s, .amount = 750, .specialMode = SpecialMode::strokeSeat,
@@ -206,7 +206,7 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
     EXPECT_EQ(store->saved().workouts,
               (QList<Workout>{edited, Workout{.name = u"Final"_s}, Workout{.name = u"Sprint"_s, .amount = 250}}));
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_TRUE(store->programming().isEmpty());
     EXPECT_EQ(store->totalMetres(), 0);
     EXPECT_EQ(readState().selectedWorkout, edited);
@@ -221,7 +221,7 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
 
 TEST_F(GoalsTest, GameSettingsAndStrokeSeatAreRefusedWhileBusy)
 {
-    for (const char *phase : {"Countdown", "Rowing", "Paused", "Programming"}) {
+    for (const Phase phase : {Phase::countdown, Phase::rowing, Phase::paused, Phase::programming}) {
         SCOPED_TRACE(phase);
         SavedState state;
         state.demoMode = true;
@@ -229,7 +229,7 @@ TEST_F(GoalsTest, GameSettingsAndStrokeSeatAreRefusedWhileBusy)
         state.raceSelection = QList<QUuid>{};
         writeState(state);
         auto store = make();
-        SessionStoreTesting(*store).phase(QString::fromUtf8(phase));
+        SessionStoreTesting(*store).phase(phase);
         forgetStateFile();
         const Workout before = store->workout();
         store->updateGameSettings(Workout{.name = u"Other"_s});

@@ -32,11 +32,11 @@ protected:
 
 TEST_F(SandboxTest, OpeningRefusesWhileBusy)
 {
-    struct Case { const char *name; QString phase; bool running; bool paused; };
+    struct Case { const char *name; Phase phase; bool running; bool paused; };
     const Case cases[] = {
-        {"warm-up running", u"Ready"_s, true, false}, {"warm-up paused", u"Ready"_s, false, true},
-        {"programming", u"Programming"_s, false, false}, {"rowing", u"Rowing"_s, false, false},
-        {"paused", u"Paused"_s, false, false}, {"counting down", u"Countdown"_s, false, false},
+        {"warm-up running", Phase::ready, true, false}, {"warm-up paused", Phase::ready, false, true},
+        {"programming", Phase::programming, false, false}, {"rowing", Phase::rowing, false, false},
+        {"paused", Phase::paused, false, false}, {"counting down", Phase::countdown, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -83,7 +83,7 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     Workout theirs;
     theirs.name = u"Their piece"_s;
     other->setWorkout(theirs);
-    SessionStoreTesting(*other).phase(u"Results"_s);
+    SessionStoreTesting(*other).phase(Phase::results);
     SessionStoreTesting(*other).preparationStage(EventStage::completed);
     other->saveConfiguration(u"Theirs"_s, false);
     const QByteArray bytes = readFile(paths.file(u"heats.row"_s));
@@ -102,7 +102,7 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     EXPECT_FALSE(other->saved().liveBinding);
     EXPECT_FALSE(other->saved().activeConfigurationId);
     EXPECT_EQ(other->saved().fundraising, Fundraising{});
-    EXPECT_EQ(other->phase(), u"Ready"_s);
+    EXPECT_EQ(other->phase(), Phase::ready);
     EXPECT_EQ(other->preparationStage(), EventStage::preEvent);
     EXPECT_EQ(other->saved().resumeSession, true);
     EXPECT_EQ(other->sessionFileUrl(), fileUrl());
@@ -119,13 +119,13 @@ TEST_F(SessionFilesTest, OpeningRefusesWhileBusyOrEditingAndChangesNothing)
 {
     const QByteArray bytes = store->sessionFileData().value();
     auto other = make(paths.file(u"window-2.json"_s));
-    struct Case { const char *name; QString phase; bool running; bool paused; bool editing; };
+    struct Case { const char *name; Phase phase; bool running; bool paused; bool editing; };
     const Case cases[] = {
-        {"piece paused", u"Paused"_s, false, false, false},
-        {"warm-up running", u"Ready"_s, true, false, false},
-        {"warm-up paused", u"Ready"_s, false, true, false},
-        {"rowing", u"Rowing"_s, false, false, false},
-        {"setup sheet open", u"Ready"_s, false, false, true},
+        {"piece paused", Phase::paused, false, false, false},
+        {"warm-up running", Phase::ready, true, false, false},
+        {"warm-up paused", Phase::ready, false, true, false},
+        {"rowing", Phase::rowing, false, false, false},
+        {"setup sheet open", Phase::ready, false, false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

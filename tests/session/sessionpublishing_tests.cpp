@@ -188,7 +188,7 @@ TEST_F(PublishingTest, ResultsPublishTheRaceRosterWithTheirTotals)
     t.totals({{id(1), 500}, {id(3), 420.5}});
     t.finishes({{id(1), 95.5}});
     t.elapsed(100);
-    t.phase(u"Results"_s);
+    t.phase(Phase::results);
     store->syncBroadcast();
 
     const OarfestPacket *packet = lastPacket(*store);
@@ -240,7 +240,7 @@ TEST_F(PublishingTest, ScratchedEntriesAreMarkedInBothKindsOfPacket)
     store->broadcast().beginRace();
     t.raceRoster({samples::erg(1), samples::erg(2, id(101))});
     t.participants({samples::erg(2, id(101))});
-    t.phase(u"Rowing"_s);
+    t.phase(Phase::rowing);
     store->captureBroadcast(false, true);
     packet = lastPacket(*store);
     ASSERT_NE(packet->raceId, u"setup"_s);
@@ -320,7 +320,7 @@ protected:
         t.activePaceErgs({samples::paceBoat(2, true, 24)});
         t.countdownEnd(clock.now() - 10);
         t.elapsed(10);
-        t.phase(u"Rowing"_s);
+        t.phase(Phase::rowing);
     }
 
     void TearDown() override { store.reset(); }
@@ -363,11 +363,11 @@ TEST_F(LiveFrameTest, FrameCarriesPhaseTimesAndBoatsInOrder)
 TEST_F(LiveFrameTest, PhaseTextFollowsTheSessionPhase)
 {
     SessionStoreTesting t(*store);
-    t.phase(u"Countdown"_s);
+    t.phase(Phase::countdown);
     EXPECT_EQ(frame().phase, u"countdown"_s);
-    t.phase(u"Paused"_s);
+    t.phase(Phase::paused);
     EXPECT_EQ(frame().phase, u"paused"_s);
-    t.phase(u"Rowing"_s);
+    t.phase(Phase::rowing);
     store->captureBroadcast(true, false);
     EXPECT_EQ(lastPacket(*store)->phase, u"finished"_s);
 }
@@ -468,7 +468,7 @@ TEST_F(LiveFrameTest, LongTextsAreCutToEightyCharactersInFramesOnly)
     EXPECT_EQ(boatWithId(frame(), text(monitor->id))->name, QString(79, u'x') + emoji);
 
     // The setup packet sends them whole.
-    t.phase(u"Ready"_s);
+    t.phase(Phase::ready);
     t.editSaved([&](SavedState &s) { s.ergs.last().nickname = longName; });
     store->setSelected({monitor->id});
     store->syncBroadcast();

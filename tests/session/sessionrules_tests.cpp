@@ -52,26 +52,26 @@ TEST_F(SessionTest, PhaseDecidesActivityBusinessAndStage)
 {
     struct Case
     {
-        const char *phase;
+        Phase phase;
         bool active;
         bool busy;
         EventStage stage;
     };
     // The stored stage between pieces is the ready check here, to tell it from the others.
     const Case cases[] = {
-        {"Ready", false, false, EventStage::readyCheck},
-        {"Programming", false, true, EventStage::readyCheck},
-        {"Countdown", true, true, EventStage::racing},
-        {"Rowing", true, true, EventStage::racing},
-        {"Paused", false, true, EventStage::racing},
-        {"Results", false, false, EventStage::completed},
+        {Phase::ready, false, false, EventStage::readyCheck},
+        {Phase::programming, false, true, EventStage::readyCheck},
+        {Phase::countdown, true, true, EventStage::racing},
+        {Phase::rowing, true, true, EventStage::racing},
+        {Phase::paused, false, true, EventStage::racing},
+        {Phase::results, false, false, EventStage::completed},
     };
     auto store = make();
     SessionStoreTesting t(*store);
     t.preparationStage(EventStage::readyCheck);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.phase);
-        t.phase(QString::fromUtf8(c.phase));
+        t.phase(c.phase);
         EXPECT_EQ(store->isActive(), c.active);
         EXPECT_EQ(store->busy(), c.busy);
         EXPECT_EQ(store->eventStage(), c.stage);
@@ -82,9 +82,9 @@ TEST_F(SessionTest, RunningOrPausedWarmUpMakesTheSessionBusyInAnyPhase)
 {
     auto store = make();
     SessionStoreTesting t(*store);
-    for (const char *phase : {"Ready", "Results"}) {
+    for (const Phase phase : {Phase::ready, Phase::results}) {
         SCOPED_TRACE(phase);
-        t.phase(QString::fromUtf8(phase));
+        t.phase(phase);
         t.warmup(true, false);
         EXPECT_TRUE(store->busy());
         t.warmup(false, true);
@@ -98,7 +98,7 @@ TEST_F(SessionTest, ResultsStageIsCertifiedOnlyForACertifiedLatestResult)
 {
     auto store = make();
     SessionStoreTesting t(*store);
-    t.phase(u"Results"_s);
+    t.phase(Phase::results);
     EXPECT_EQ(store->eventStage(), EventStage::completed); // no latest result
     t.latest(SessionResult{.id = id(1), .date = 1});
     EXPECT_EQ(store->eventStage(), EventStage::completed);
@@ -210,33 +210,33 @@ TEST_F(SessionTest, StageTitleNamesTheStageOfEachKindOfSession)
     {
         const char *name;
         SessionKind kind;
-        QString phase;
+        Phase phase;
         EventStage stored;
         bool warmupCompleted;
         bool certifiedLatest;
         QString title;
     };
     const Case cases[] = {
-        {"event pre-event", SessionKind::event, u"Ready"_s, EventStage::preEvent, false, false, u"Pre-Event"_s},
-        {"local event ready check", SessionKind::localEvent, u"Ready"_s, EventStage::readyCheck, false, false,
+        {"event pre-event", SessionKind::event, Phase::ready, EventStage::preEvent, false, false, u"Pre-Event"_s},
+        {"local event ready check", SessionKind::localEvent, Phase::ready, EventStage::readyCheck, false, false,
          u"Race Ready Check"_s},
-        {"event rowing", SessionKind::event, u"Rowing"_s, EventStage::readyCheck, false, false, u"Racing"_s},
-        {"event certified", SessionKind::event, u"Results"_s, EventStage::preEvent, false, true, u"Certified"_s},
-        {"workout setup", SessionKind::groupWorkout, u"Ready"_s, EventStage::preEvent, false, false,
+        {"event rowing", SessionKind::event, Phase::rowing, EventStage::readyCheck, false, false, u"Racing"_s},
+        {"event certified", SessionKind::event, Phase::results, EventStage::preEvent, false, true, u"Certified"_s},
+        {"workout setup", SessionKind::groupWorkout, Phase::ready, EventStage::preEvent, false, false,
          u"Workout Setup"_s},
-        {"workout warm-up", SessionKind::groupWorkout, u"Ready"_s, EventStage::warmUp, false, false,
+        {"workout warm-up", SessionKind::groupWorkout, Phase::ready, EventStage::warmUp, false, false,
          u"Workout Warm-up"_s},
-        {"warm-up complete", SessionKind::groupWorkout, u"Ready"_s, EventStage::warmUp, true, false,
+        {"warm-up complete", SessionKind::groupWorkout, Phase::ready, EventStage::warmUp, true, false,
          u"Warm-up Complete"_s},
-        {"workout ready check", SessionKind::groupWorkout, u"Programming"_s, EventStage::readyCheck, false, false,
+        {"workout ready check", SessionKind::groupWorkout, Phase::programming, EventStage::readyCheck, false, false,
          u"Workout Ready Check"_s},
-        {"workout in progress", SessionKind::groupWorkout, u"Rowing"_s, EventStage::preEvent, false, false,
+        {"workout in progress", SessionKind::groupWorkout, Phase::rowing, EventStage::preEvent, false, false,
          u"Workout in Progress"_s},
-        {"workout paused", SessionKind::groupWorkout, u"Paused"_s, EventStage::preEvent, false, false,
+        {"workout paused", SessionKind::groupWorkout, Phase::paused, EventStage::preEvent, false, false,
          u"Paused · Stop rowing"_s},
-        {"workout complete", SessionKind::groupWorkout, u"Results"_s, EventStage::preEvent, false, false,
+        {"workout complete", SessionKind::groupWorkout, Phase::results, EventStage::preEvent, false, false,
          u"Workout Complete"_s},
-        {"workout certified", SessionKind::groupWorkout, u"Results"_s, EventStage::preEvent, false, true,
+        {"workout certified", SessionKind::groupWorkout, Phase::results, EventStage::preEvent, false, true,
          u"Completed"_s},
     };
     for (const auto &c : cases) {

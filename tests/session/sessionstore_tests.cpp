@@ -76,7 +76,7 @@ TEST_F(SessionTest, NewStoreWithoutStateFileStartsFromTheDefaults)
     auto store = make();
     EXPECT_FALSE(store->demoMode());
     EXPECT_FALSE(store->teamView());
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
     EXPECT_EQ(store->warmupRemaining(), 300.0);
     EXPECT_EQ(store->demoSpeed(), 10.0);

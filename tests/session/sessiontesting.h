@@ -22,13 +22,23 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMetaEnum>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
+
+namespace SessionPhases {
+// Failure messages and traces name the phase.
+inline std::ostream &operator<<(std::ostream &out, Phase phase)
+{
+    return out << QMetaEnum::fromType<Phase>().valueToKey(int(phase));
+}
+} // namespace SessionPhases
 
 // The number of the newest packet the broadcast queued: it grows with every setup packet and
 // live frame, though a later one replaces an earlier one of the same race in the queue.
@@ -55,7 +65,7 @@ struct SessionStoreTesting
     explicit SessionStoreTesting(SessionStore &store) : s(store) {}
     SessionStore &s;
 
-    void phase(const QString &phase) { s.setPhase(phase); }
+    void phase(Phase phase) { s.setPhase(phase); }
     void preparationStage(EventStage stage) { s.setPreparationStage(stage); }
     void warmup(bool running, bool paused, bool completed = false)
     {

@@ -63,15 +63,15 @@ TEST_F(SessionTest, TotalGoalFollowsTheWorkoutInEffect)
     EXPECT_EQ(store->totalGoal(), 2000.0);
 
     t.activeWorkout(Workout{.name = u"Frozen"_s, .unit = WorkUnit::seconds, .amount = 60, .repetitions = 3});
-    for (const char *phase : {"Countdown", "Rowing", "Paused"}) {
+    for (const Phase phase : {Phase::countdown, Phase::rowing, Phase::paused}) {
         SCOPED_TRACE(phase);
-        t.phase(QString::fromUtf8(phase));
+        t.phase(phase);
         EXPECT_EQ(store->totalGoal(), 180.0);
         EXPECT_EQ(store->sessionWorkout().name, u"Frozen"_s);
     }
-    for (const char *phase : {"Ready", "Programming", "Results"}) {
+    for (const Phase phase : {Phase::ready, Phase::programming, Phase::results}) {
         SCOPED_TRACE(phase);
-        t.phase(QString::fromUtf8(phase));
+        t.phase(phase);
         EXPECT_EQ(store->totalGoal(), 2000.0);
         EXPECT_EQ(store->sessionWorkout(), store->configuredWorkout());
     }

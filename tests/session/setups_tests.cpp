@@ -28,18 +28,18 @@ protected:
 struct BusyCase
 {
     const char *name;
-    QString phase;
+    Phase phase;
     bool warmupRunning = false;
     bool warmupPaused = false;
 };
 
 const BusyCase kBusyCases[] = {
-    {"programming", u"Programming"_s},
-    {"counting down", u"Countdown"_s},
-    {"rowing", u"Rowing"_s},
-    {"paused", u"Paused"_s},
-    {"warm-up running", u"Ready"_s, true, false},
-    {"warm-up paused", u"Ready"_s, false, true},
+    {"programming", Phase::programming},
+    {"counting down", Phase::countdown},
+    {"rowing", Phase::rowing},
+    {"paused", Phase::paused},
+    {"warm-up running", Phase::ready, true, false},
+    {"warm-up paused", Phase::ready, false, true},
 };
 
 void makeBusy(SessionStore &store, const BusyCase &c)
@@ -174,7 +174,7 @@ TEST_F(SetupsTest, SetupWithoutAKindIsAppliedAsAGroupWorkout)
 TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
 {
     SessionStoreTesting t(*store);
-    t.phase(u"Results"_s);
+    t.phase(Phase::results);
     t.preparationStage(EventStage::completed);
     t.programming({{demoErg(1).id, u"Acknowledged"_s}});
     t.warmup(false, false, true);
@@ -187,7 +187,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
     });
 
     store->newConfiguration();
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
     EXPECT_TRUE(store->programming().isEmpty());
     EXPECT_FALSE(store->warmupCompleted());

@@ -90,11 +90,11 @@ TEST_F(WarmupTest, LoadsTheWarmupWorkoutIntoEveryConnectedMonitorAndStartsTheClo
 
     TaskProbe<void> probe(store->sendWarmup());
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
-    EXPECT_EQ(store->phase(), u"Programming"_s);
+    EXPECT_EQ(store->phase(), Phase::programming);
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 
     EXPECT_EQ(phases.count(), 2);
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->programming(),
               (ErgTexts{{first->id, kLoaded}, {second->id, kLoaded}, {absent->id, u"Disconnected"_s}}));
     EXPECT_EQ(log->texts.value(first->id), QStringList{kLoaded}); // the old text went with the stage
@@ -135,7 +135,7 @@ TEST_F(WarmupTest, FailingMonitorsStillEndInAReadyPhaseWithTheClockRunning)
     EXPECT_EQ(store->programming().value(first->id), u"PM5 acknowledgement timed out. Check the monitor and resend."_s);
     EXPECT_EQ(store->programming().value(second->id),
               u"PM5 rejected the command or returned an unexpected response."_s);
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_TRUE(store->warmupRunning());
 }
 
@@ -150,8 +150,8 @@ TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
     const Case cases[] = {
         {"event", SessionKind::event, [](SessionStoreTesting &) {}},
         {"local event", SessionKind::localEvent, [](SessionStoreTesting &) {}},
-        {"paused piece", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.phase(u"Paused"_s); }},
-        {"rowing", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.phase(u"Rowing"_s); }},
+        {"paused piece", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.phase(Phase::paused); }},
+        {"rowing", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.phase(Phase::rowing); }},
         {"warm-up running", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.warmup(true, false); }},
         {"read-only", SessionKind::groupWorkout,
          [](SessionStoreTesting &t) { t.editSaved([](SavedState &s) { s.eventReadOnly = true; }); }},
@@ -162,7 +162,7 @@ TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
         open(c.kind, {ergFor(monitor, u"A"_s)});
         SessionStoreTesting t(*store);
         c.arrange(t);
-        const QString phase = store->phase();
+        const Phase phase = store->phase();
         TaskProbe<void> probe(store->sendWarmup());
         EXPECT_TRUE(probe.done());
         EXPECT_EQ(store->phase(), phase);
@@ -264,9 +264,9 @@ TEST_F(WarmupTest, SeekingWhileAPieceRunsOrMonitorsAreProgrammedChangesNothing)
 {
     openGroupWorkout();
     SessionStoreTesting t(*store);
-    for (const char *phase : {"Countdown", "Rowing", "Paused", "Programming"}) {
+    for (const Phase phase : {Phase::countdown, Phase::rowing, Phase::paused, Phase::programming}) {
         SCOPED_TRACE(phase);
-        t.phase(QString::fromLatin1(phase));
+        t.phase(phase);
         store->seekWarmup(90);
         EXPECT_EQ(store->warmupRemaining(), 300.0);
         EXPECT_FALSE(store->warmupPaused());
@@ -283,7 +283,7 @@ TEST_F(WarmupTest, PlayingAWarmupAtItsStartPreparesTheMonitorsAgain)
     ASSERT_TRUE(store->warmupPaused());
     const auto commands = first->commands.size();
     TaskProbe<void> play(store->playWarmup());
-    EXPECT_EQ(store->phase(), u"Programming"_s);
+    EXPECT_EQ(store->phase(), Phase::programming);
     ASSERT_TRUE(runUntil([&] { return play.done(); }));
     EXPECT_GT(first->commands.size(), commands);
     EXPECT_TRUE(store->warmupRunning());
@@ -354,7 +354,7 @@ TEST_F(WarmupTest, BeginRefusesOutsideAGroupWorkoutOrWhileBusy)
     EXPECT_FALSE(store->warmupRunning());
 
     open(SessionKind::groupWorkout, {ergFor(monitor, u"A"_s)});
-    SessionStoreTesting(*store).phase(u"Rowing"_s);
+    SessionStoreTesting(*store).phase(Phase::rowing);
     store->beginWarmupTimer(clock.now());
     EXPECT_FALSE(store->warmupRunning());
 }

@@ -60,7 +60,7 @@ protected:
         t.activeDemo(true);
         t.participants(store->readinessErgs());
         t.raceRoster(store->readinessErgs());
-        t.phase(u"Rowing"_s);
+        t.phase(Phase::rowing);
     }
 
     // What the finished piece left on screen.
@@ -68,7 +68,7 @@ protected:
     {
         SessionStoreTesting t(*store);
         t.latest(SessionResult{.workout = store->workout()});
-        t.phase(u"Results"_s);
+        t.phase(Phase::results);
     }
 };
 
@@ -126,7 +126,7 @@ TEST_F(WorkoutQueueTest, ChoosingIsRefusedWhileProgrammingInReadOnlyOrOtherSessi
         std::function<void(SessionStoreTesting &)> arrange;
     };
     const Case cases[] = {
-        {"programming", [](SessionStoreTesting &t) { t.phase(u"Programming"_s); }},
+        {"programming", [](SessionStoreTesting &t) { t.phase(Phase::programming); }},
         {"read-only", [](SessionStoreTesting &t) { t.editSaved([](SavedState &s) { s.eventReadOnly = true; }); }},
         {"local event", [](SessionStoreTesting &t) {
              t.editSaved([](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
@@ -152,7 +152,7 @@ TEST_F(WorkoutQueueTest, ChoosingWhileRowingFinishesThePieceWithoutAdvancing)
     store->selectSessionWorkout(3);
     EXPECT_EQ(store->saved().history.size(), history + 1); // the piece's result was kept
     EXPECT_EQ(store->saved().completedWorkoutCount, 1);
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_FALSE(store->latest().has_value());
     // The chosen workout is current, not the one after it.
     EXPECT_EQ(store->workout(), named(D, u"C"_s));
@@ -221,7 +221,7 @@ TEST_F(WorkoutQueueTest, GroupWorkoutOfThreePiecesAdvancesAfterEachAndEndsComple
         ++piece;
         EXPECT_EQ(store->saved().completedWorkoutCount, piece);
         EXPECT_EQ(store->orderedWorkouts(), ordered);
-        EXPECT_EQ(store->phase(), u"Ready"_s);
+        EXPECT_EQ(store->phase(), Phase::ready);
         EXPECT_FALSE(store->latest().has_value());
         EXPECT_EQ(store->saved().history.size(), piece);
     }
@@ -261,14 +261,14 @@ TEST_F(WorkoutQueueTest, PrepareNextWorkoutWithAnEmptyQueueMarksTheSequenceCompl
     EXPECT_EQ(store->saved().completedWorkoutCount, 1);
     EXPECT_EQ(store->saved().workoutSequenceComplete, true);
     EXPECT_FALSE(store->latest().has_value());
-    EXPECT_EQ(store->phase(), u"Ready"_s);
+    EXPECT_EQ(store->phase(), Phase::ready);
 }
 
 TEST_F(WorkoutQueueTest, FinishWithoutAdvanceCountsThePieceAndKeepsTheQueue)
 {
     rowPiece();
     store->finish(false);
-    EXPECT_EQ(store->phase(), u"Results"_s);
+    EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_EQ(store->saved().completedWorkoutCount, 1);
     EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, D, E}));
 }
@@ -284,7 +284,7 @@ TEST_F(WorkoutQueueTest, ReplacingAQueuedWorkoutWorksWhileRowingButNotTheCurrent
     EXPECT_TRUE(store->replaceQueuedWorkout(2, E, F));
     EXPECT_EQ(queue(), (QList<Workout>{D, F}));
     EXPECT_EQ(readState().workoutQueue, (QList<Workout>{D, F}));
-    EXPECT_EQ(store->phase(), u"Rowing"_s);
+    EXPECT_EQ(store->phase(), Phase::rowing);
 }
 
 TEST_F(WorkoutQueueTest, ReplacingTheCurrentWorkoutKeepsItsNameAndDropsTheReadyCheck)
@@ -413,7 +413,7 @@ TEST_F(WorkoutQueueTest, MovingRefusesStaleListsEqualOrBadIndicesAndTheCurrentPl
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionStoreTesting(*store).phase(c.busy ? u"Rowing"_s : u"Ready"_s);
+        SessionStoreTesting(*store).phase(c.busy ? Phase::rowing : Phase::ready);
         EXPECT_FALSE(store->moveQueuedWorkout(c.from, c.to, c.expected));
         EXPECT_EQ(store->orderedWorkouts(), shown);
     }
@@ -489,14 +489,14 @@ TEST_F(OverrideTest, RefusedOutsideACurrentCheckWhileBusyOrWithoutLiveMetres)
     const Case cases[] = {
         {"not in the ready check", [&] { t.preparationStage(EventStage::warmUp); }, monitor->id},
         {"stale check", [&] { store->setWorkout(Workout{.amount = 500}); }, monitor->id},
-        {"busy", [&] { t.phase(u"Programming"_s); }, monitor->id},
+        {"busy", [&] { t.phase(Phase::programming); }, monitor->id},
         {"no live metres", [&] { clock.advance(3.0); }, monitor->id},
         {"not a readiness erg", [] {}, QUuid::createUuid()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         report(*monitor);
-        t.phase(u"Ready"_s);
+        t.phase(Phase::ready);
         store->setWorkout(Workout{});
         t.preparationStage(EventStage::readyCheck);
         t.checked(store->configuredWorkout(), store->selected());
