@@ -5,6 +5,8 @@
 
 #include "platform/json.h"
 
+#include <QObject>
+
 #include <optional>
 #include <span>
 #include <vector>
@@ -36,7 +38,16 @@ private:
     double m_step = 50;
 };
 
+namespace RaceZoomEnums {
+Q_NAMESPACE
+
 enum class RaceZoomMode { fit, track, dynamic };
+
+Q_ENUM_NS(RaceZoomMode)
+
+} // namespace RaceZoomEnums
+
+using RaceZoomMode = RaceZoomEnums::RaceZoomMode;
 
 template<>
 struct json::EnumTexts<RaceZoomMode>

@@ -4,12 +4,27 @@
 
 #include "platform/json.h"
 
+#include <QObject>
+
+namespace SessionEnums {
+Q_NAMESPACE
 
 enum class SessionKind {
     event,        // a competition published to the live service
     localEvent,   // a competition run without publishing
     groupWorkout, // the whole room rows the same workout or queue
 };
+Q_ENUM_NS(SessionKind)
+
+// The stages as the screens show them, in the order of the competition controls' tiles
+// (allCases<EventStage>()). The raw values are the stage titles; no file holds them.
+enum class EventStage { preEvent, warmUp, readyCheck, racing, completed, certified };
+Q_ENUM_NS(EventStage)
+
+} // namespace SessionEnums
+
+using SessionKind = SessionEnums::SessionKind;
+using EventStage = SessionEnums::EventStage;
 
 template<>
 struct json::EnumTexts<SessionKind>
@@ -20,10 +35,6 @@ struct json::EnumTexts<SessionKind>
         {SessionKind::groupWorkout, "groupWorkout"},
     };
 };
-
-// The stages as the screens show them, in the order of the competition controls' tiles
-// (allCases<EventStage>()). The raw values are the stage titles; no file holds them.
-enum class EventStage { preEvent, warmUp, readyCheck, racing, completed, certified };
 
 template<>
 struct json::EnumTexts<EventStage>

@@ -2,6 +2,8 @@
 
 #include "platform/json.h"
 
+#include <QObject>
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -17,6 +19,9 @@ class QLocale;
 struct Erg;
 struct PaceErg;
 
+namespace WorkoutEnums {
+Q_NAMESPACE
+
 // Whether a workout's amount counts metres or seconds.
 enum class WorkUnit { metres, seconds };
 
@@ -25,6 +30,16 @@ enum class SpecialMode { none, strokeSeat, teamStrokeSeat };
 
 // How a team's members make its score (the rules live with the results).
 enum class TeamScoring { best, slowest, average, cumulative };
+
+Q_ENUM_NS(WorkUnit)
+Q_ENUM_NS(SpecialMode)
+Q_ENUM_NS(TeamScoring)
+
+} // namespace WorkoutEnums
+
+using WorkUnit = WorkoutEnums::WorkUnit;
+using SpecialMode = WorkoutEnums::SpecialMode;
+using TeamScoring = WorkoutEnums::TeamScoring;
 
 template<>
 struct json::EnumTexts<WorkUnit>
