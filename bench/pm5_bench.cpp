@@ -34,11 +34,11 @@ static void BM_SixtyMonitorsStreamingForOneMinute(benchmark::State &state)
         monitor.pace = 110 + i;
         monitor.heartRate = std::uint8_t(120 + i);
         monitors.push_back(&monitor);
-        store->connect(monitor.id);
+        store->connectMonitor(monitor.id);
     }
     room.settle();
     for (auto *monitor : monitors) {
-        if (store->connection().value(monitor->id) != u"Connected"_s) {
+        if (!store->isConnected(monitor->id)) {
             state.SkipWithError("a monitor did not connect");
             return;
         }

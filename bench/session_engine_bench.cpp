@@ -116,7 +116,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
         monitor.pace = 110 + i % 20;
         monitor.workoutState = 1;
         monitors.push_back(&monitor);
-        bluetooth.connect(monitor.id);
+        bluetooth.connectMonitor(monitor.id);
         state.ergs.append(Erg{.id = monitor.id, .name = monitor.localName.value_or(u"PM5"_s),
                               .nickname = u"Rower %1"_s.arg(i + 1), .teamId = state.teams.at(i % kCrews).id});
     }

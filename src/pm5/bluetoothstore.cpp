@@ -24,8 +24,6 @@ QString serviceText(const QUuid &uuid)
 
 } // namespace
 
-const QString BluetoothStore::kConnected = u"Connected"_s;
-
 BluetoothStore::BluetoothStore(Clock &clock, BleCentralFactory centralFactory, QObject *parent)
     : QObject(parent),
       m_clock(clock),
@@ -93,20 +91,20 @@ BleState BluetoothStore::state() const
     return m_central ? m_central->state() : BleState::Unknown;
 }
 
-QString BluetoothStore::stateText(BleState state)
+MonitorLink::State BluetoothStore::waitingState(BleState state)
 {
     switch (state) {
     case BleState::Unauthorised:
-        return u"Bluetooth permission denied"_s;
+        return MonitorLink::State::bluetoothDenied;
     case BleState::PoweredOff:
-        return u"Bluetooth is off"_s;
+        return MonitorLink::State::bluetoothOff;
     case BleState::Unknown:
     case BleState::Resetting:
     case BleState::Unsupported:
     case BleState::PoweredOn:
         break;
     }
-    return u"Waiting for Bluetooth…"_s;
+    return MonitorLink::State::waitingForBluetooth;
 }
 
 void BluetoothStore::centralStateChanged(BleState state)
@@ -140,16 +138,16 @@ void BluetoothStore::applyState(BleState state)
     if (state == BleState::PoweredOn) {
         if (m_scanRequested)
             startScan();
-        const auto requested = m_requestedConnections; // connect() may change the set
+        const auto requested = m_requestedConnections; // connectMonitor() may change the set
         for (const QUuid &id : requested)
-            connect(id);
+            connectMonitor(id);
     } else {
         setScanning(false);
         if (m_scanTimeout)
             m_scanTimeout->stop();
-        const QString text = stateText(state);
+        const MonitorLink::State waiting = waitingState(state);
         for (const QUuid &id : std::as_const(m_requestedConnections))
-            setConnection(id, text);
+            setConnection(id, waiting);
         // Refused or missing Bluetooth will not come on by itself; off or starting will.
         if (state == BleState::Unauthorised || state == BleState::Unsupported)
             m_scanRequested = false;
@@ -248,17 +246,23 @@ void BluetoothStore::peripheralDiscovered(const BleAdvertisement &advertisement)
         }
         if (m_requestedConnections.contains(id)
             && m_central->peripheralState(id) == BlePeripheralState::Disconnected)
-            connect(id);
+            connectMonitor(id);
     }
     updateScanMessage();
 }
 
-void BluetoothStore::setConnection(const QUuid &id, const QString &text)
+bool BluetoothStore::isConnected(const QUuid &id) const
+{
+    const auto link = m_connection.constFind(id);
+    return link != m_connection.cend() && link->isConnected();
+}
+
+void BluetoothStore::setConnection(const QUuid &id, const MonitorLink &link)
 {
     auto it = m_connection.find(id);
-    if (it != m_connection.end() && *it == text)
+    if (it != m_connection.end() && *it == link)
         return;
-    m_connection.insert(id, text);
+    m_connection.insert(id, link);
     Q_EMIT connectionChanged();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "model/metrics.h"
-#include "pm5/bleerror.h"
+#include "pm5/monitorlink.h"
 #include "pm5/pmprotocol.h"
 #include "platform/blecentral.h"
+#include "platform/result.h"
 
 #include <QHash>
 #include <QObject>
@@ -32,6 +33,7 @@ struct MetreReading
 };
 
 using MonitorTexts = QHash<QUuid, QString>;
+using MonitorLinks = QHash<QUuid, MonitorLink>;
 using MonitorMetrics = QHash<QUuid, Metrics>;
 using MonitorMetreReadings = QHash<QUuid, MetreReading>;
 
@@ -44,7 +46,7 @@ class BluetoothStore : public QObject, private BleCentralDelegate
 {
     Q_OBJECT
     Q_PROPERTY(MonitorTexts discovered READ discovered NOTIFY discoveredChanged FINAL)
-    Q_PROPERTY(MonitorTexts connection READ connection NOTIFY connectionChanged FINAL)
+    Q_PROPERTY(MonitorLinks connection READ connection NOTIFY connectionChanged FINAL)
     Q_PROPERTY(MonitorMetrics metrics READ metrics NOTIFY metricsChanged FINAL)
     Q_PROPERTY(MonitorMetreReadings metreReadings READ metreReadings NOTIFY metreReadingsChanged FINAL)
     Q_PROPERTY(QString message READ message NOTIFY messageChanged FINAL)
@@ -53,14 +55,15 @@ class BluetoothStore : public QObject, private BleCentralDelegate
     Q_PROPERTY(QString statusLabel READ statusLabel NOTIFY statusLabelChanged FINAL)
 
 public:
-    using BLEError = ::BLEError;
-
-    // Builds no central yet: the factory runs on the first begin(), scan() or connect().
+    // Builds no central yet: the factory runs on the first begin(), scan() or connectMonitor().
     BluetoothStore(Clock &clock, BleCentralFactory centralFactory, QObject *parent = nullptr);
     ~BluetoothStore() override;
 
     [[nodiscard]] const MonitorTexts &discovered() const { return m_discovered; }
-    [[nodiscard]] const MonitorTexts &connection() const { return m_connection; }
+    // Every monitor asked for since the store began, with where its link stands.
+    [[nodiscard]] const MonitorLinks &connection() const { return m_connection; }
+    // Whether the monitor's link is up and subscribed: the one state that reads and programs.
+    [[nodiscard]] bool isConnected(const QUuid &id) const;
     [[nodiscard]] const MonitorMetrics &metrics() const { return m_metrics; }
     [[nodiscard]] const MonitorMetreReadings &metreReadings() const { return m_metreReadings; }
     [[nodiscard]] const QString &message() const { return m_message; }
@@ -74,27 +77,28 @@ public:
     Q_INVOKABLE void scan();
     Q_INVOKABLE void stopScan();
     // Asks for the monitor to be connected and follows the attempt for up to 15 s.
-    Q_INVOKABLE void connect(const QUuid &id);
+    Q_INVOKABLE void connectMonitor(const QUuid &id);
     // Withdraws the request and closes the link.
-    Q_INVOKABLE void disconnect(const QUuid &id);
+    Q_INVOKABLE void disconnectMonitor(const QUuid &id);
 
-    // Sends the workout's command list, each command acknowledged before the next. Throws
-    // BLEError "Monitor is not ready for programming." before sending anything when the workout
-    // is not valid or the monitor is not "Connected", else the first failed command's reason.
-    [[nodiscard]] QCoro::Task<> program(Workout workout, QUuid id);
+    // Sends the workout's command list, each command acknowledged before the next. Fails with
+    // "Monitor is not ready for programming." before sending anything when the workout is not
+    // valid or the monitor is not connected, else with the first failed command's reason.
+    [[nodiscard]] QCoro::Task<Result<void>> program(Workout workout, QUuid id);
     // Ends whatever the monitor runs, then waits until it is ready for a workout.
-    [[nodiscard]] QCoro::Task<> resetWorkout(QUuid id);
-    // Returns once the monitor's workout state is 0; checks at once and then every 0.1 s, 50
+    [[nodiscard]] QCoro::Task<Result<void>> resetWorkout(QUuid id);
+    // Succeeds once the monitor's workout state is 0; checks at once and then every 0.1 s, 50
     // checks in all.
-    [[nodiscard]] QCoro::Task<> waitUntilReady(QUuid id);
-
-    // The connection texts, "Connected" being the only one that means ready.
-    static const QString kConnected;
+    [[nodiscard]] QCoro::Task<Result<void>> waitUntilReady(QUuid id);
 
 Q_SIGNALS:
     void discoveredChanged();
     void connectionChanged();
     void metricsChanged();
+    // One monitor's reading in `metrics` changed: sent after metricsChanged for that report, and
+    // only when the new reading differs from the one before, so that a view redraws one row
+    // instead of all of them. A report that repeats the reading sends nothing here.
+    void metricsReported(const QUuid &id);
     void metreReadingsChanged();
     void messageChanged();
     void scanningChanged();
@@ -135,7 +139,8 @@ private:
     void applyState(BleState state);
     void startScan();
     void updateScanMessage();
-    [[nodiscard]] static QString stateText(BleState state);
+    // The link of a requested monitor while Bluetooth is not on.
+    [[nodiscard]] static MonitorLink::State waitingState(BleState state);
 
     // Connection and live data
     void startConnectionTimeout(const QUuid &id);
@@ -146,7 +151,7 @@ private:
     void forgetLink(const QUuid &id);
 
     // Command transactions
-    [[nodiscard]] QCoro::Task<> send(PMProtocol::Request request, QUuid id);
+    [[nodiscard]] QCoro::Task<Result<void>> send(PMProtocol::Request request, QUuid id);
     void writeNext(const QUuid &id);
     void reply(const QUuid &id, const QByteArray &value, const BleFailure &error);
     // Ends the monitor's open transaction with a reason; with a tag, only if it is still that one.
@@ -154,7 +159,12 @@ private:
     [[nodiscard]] QCoro::Task<> pause(double seconds);
 
     // Published state setters: each tells observers only of a real change.
-    void setConnection(const QUuid &id, const QString &text);
+    void setConnection(const QUuid &id, const MonitorLink &link);
+    void setConnection(const QUuid &id, MonitorLink::State state) { setConnection(id, MonitorLink{state, {}}); }
+    void setConnectionFailed(const QUuid &id, const QString &reason)
+    {
+        setConnection(id, MonitorLink{MonitorLink::State::failed, reason});
+    }
     void setMessage(const QString &message);
     void setScanning(bool scanning);
     void setPermissionDenied(bool denied);
@@ -165,7 +175,7 @@ private:
     std::unique_ptr<BleCentral> m_central;
 
     MonitorTexts m_discovered;
-    MonitorTexts m_connection;
+    MonitorLinks m_connection;
     MonitorMetrics m_metrics;
     MonitorMetreReadings m_metreReadings;
     QString m_message;

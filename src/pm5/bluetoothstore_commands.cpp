@@ -33,43 +33,47 @@ const QString kNeverReady = u"PM5 did not become ready. Retry the ready check."_
 
 } // namespace
 
-QCoro::Task<> BluetoothStore::program(Workout workout, QUuid id)
+QCoro::Task<Result<void>> BluetoothStore::program(Workout workout, QUuid id)
 {
-    if (!workout.isValid() || m_connection.value(id) != kConnected || !m_receive.contains(id)
-        || !m_transmit.contains(id))
-        throw BLEError(kNotReadyForProgramming);
+    if (!workout.isValid() || !isConnected(id) || !m_receive.contains(id) || !m_transmit.contains(id))
+        co_return Failure<>{kNotReadyForProgramming};
     const auto alive = m_alive;
     const auto requests = PMProtocol::workoutRequests(workout);
     for (const auto &request : requests) {
-        co_await send(request, id);
+        const Result<void> sent = co_await send(request, id);
+        if (!sent)
+            co_return sent;
         if (!*alive)
-            throw BLEError(kDisconnected);
+            co_return Failure<>{kDisconnected};
     }
+    co_return success;
 }
 
-QCoro::Task<> BluetoothStore::resetWorkout(QUuid id)
+QCoro::Task<Result<void>> BluetoothStore::resetWorkout(QUuid id)
 {
     const auto alive = m_alive;
-    co_await send(PMProtocol::terminateWorkout(), id);
+    const Result<void> sent = co_await send(PMProtocol::terminateWorkout(), id);
+    if (!sent)
+        co_return sent;
     if (!*alive)
-        throw BLEError(kDisconnected);
-    co_await waitUntilReady(id);
+        co_return Failure<>{kDisconnected};
+    co_return co_await waitUntilReady(id);
 }
 
-QCoro::Task<> BluetoothStore::waitUntilReady(QUuid id)
+QCoro::Task<Result<void>> BluetoothStore::waitUntilReady(QUuid id)
 {
     const auto alive = m_alive;
     for (int check = 1; check <= kReadyChecks; ++check) {
-        if (m_connection.value(id) != kConnected)
-            throw BLEError(kConnectionLost);
+        if (!isConnected(id))
+            co_return Failure<>{kConnectionLost};
         const auto reading = m_metrics.constFind(id);
         if (reading != m_metrics.cend() && reading->workoutState == 0)
-            co_return;
+            co_return success;
         co_await pause(kReadyPollSeconds);
         if (!*alive)
-            throw BLEError(kConnectionLost);
+            co_return Failure<>{kConnectionLost};
     }
-    throw BLEError(kNeverReady);
+    co_return Failure<>{kNeverReady};
 }
 
 QCoro::Task<> BluetoothStore::pause(double seconds)
@@ -85,12 +89,12 @@ QCoro::Task<> BluetoothStore::pause(double seconds)
     co_await done->wait();
 }
 
-QCoro::Task<> BluetoothStore::send(PMProtocol::Request request, QUuid id)
+QCoro::Task<Result<void>> BluetoothStore::send(PMProtocol::Request request, QUuid id)
 {
     const auto receive = m_receive.constFind(id);
     if (m_pending.contains(id) || !m_central || !m_peripherals.contains(id) || receive == m_receive.cend()
         || !(receive->properties & BleProperty::Write))
-        throw BLEError(kControlUnavailable);
+        co_return Failure<>{kControlUnavailable};
 
     qCInfo(lcPM5, "PM5 send commands: %s", qUtf8Printable(PMProtocol::hex(request.commandIds)));
 
@@ -116,7 +120,8 @@ QCoro::Task<> BluetoothStore::send(PMProtocol::Request request, QUuid id)
 
     const Completion::Outcome outcome = co_await done->wait();
     if (outcome)
-        throw BLEError(*outcome);
+        co_return Failure<>{*outcome};
+    co_return success;
 }
 
 void BluetoothStore::writeNext(const QUuid &id)

@@ -13,7 +13,7 @@ constexpr double kConnectSeconds = 15.0;
 
 } // namespace
 
-void BluetoothStore::connect(const QUuid &id)
+void BluetoothStore::connectMonitor(const QUuid &id)
 {
     m_requestedConnections.insert(id);
     ensureCentral();
@@ -21,12 +21,12 @@ void BluetoothStore::connect(const QUuid &id)
         return;
     if (m_central->state() != BleState::PoweredOn) {
         // The state callback connects it once Bluetooth is on.
-        setConnection(id, stateText(m_central->state()));
+        setConnection(id, waitingState(m_central->state()));
         return;
     }
     if (!m_peripherals.contains(id) && !m_central->retrievePeripheral(id)) {
         // The discovery callback connects it once a scan sees it.
-        setConnection(id, u"Searching…"_s);
+        setConnection(id, MonitorLink::State::searching);
         if (!m_scanning)
             scan();
         return;
@@ -36,10 +36,10 @@ void BluetoothStore::connect(const QUuid &id)
     const BlePeripheralState link = m_central->peripheralState(id);
     if (link == BlePeripheralState::Connecting)
         return;
-    if (m_connection.value(id) == kConnected && link == BlePeripheralState::Connected)
+    if (isConnected(id) && link == BlePeripheralState::Connected)
         return;
 
-    setConnection(id, u"Connecting…"_s);
+    setConnection(id, MonitorLink::State::connecting);
     forgetLink(id);
     startConnectionTimeout(id);
     if (link == BlePeripheralState::Connected)
@@ -48,7 +48,7 @@ void BluetoothStore::connect(const QUuid &id)
         m_central->connectPeripheral(id);
 }
 
-void BluetoothStore::disconnect(const QUuid &id)
+void BluetoothStore::disconnectMonitor(const QUuid &id)
 {
     m_requestedConnections.remove(id);
     cancelConnectionTimeout(id);
@@ -76,12 +76,12 @@ void BluetoothStore::cancelConnectionTimeout(const QUuid &id)
 
 void BluetoothStore::connectionTimedOut(const QUuid &id)
 {
-    if (m_connection.value(id) == kConnected)
+    if (isConnected(id))
         return;
     m_requestedConnections.remove(id);
     if (m_central)
         m_central->cancelPeripheralConnection(id);
-    setConnection(id, u"Connection timed out · Retry"_s);
+    setConnection(id, MonitorLink::State::timedOut);
 }
 
 void BluetoothStore::forgetLink(const QUuid &id)
@@ -96,7 +96,7 @@ void BluetoothStore::peripheralConnected(const QUuid &id)
     // A fresh distance must arrive before the monitor counts as delivering metres.
     if (m_metreReadings.remove(id))
         Q_EMIT metreReadingsChanged();
-    setConnection(id, u"Discovering services…"_s);
+    setConnection(id, MonitorLink::State::discoveringServices);
     m_central->discoverServices(id, {m_rowingService, m_controlService});
 }
 
@@ -104,14 +104,15 @@ void BluetoothStore::peripheralConnectFailed(const QUuid &id, const BleFailure &
 {
     m_requestedConnections.remove(id);
     cancelConnectionTimeout(id);
-    setConnection(id, error.value_or(u"Connection failed · Retry"_s));
+    setConnectionFailed(id, error.value_or(u"Connection failed · Retry"_s));
 }
 
 void BluetoothStore::peripheralDisconnected(const QUuid &id, const BleFailure &)
 {
     cancelConnectionTimeout(id);
-    if (!m_connection.value(id).contains(u"timed out"_s))
-        setConnection(id, u"Disconnected"_s);
+    // The time-out's own disconnection keeps its text: it tells the operator why.
+    if (m_connection.value(id).state != MonitorLink::State::timedOut)
+        setConnection(id, MonitorLink::State::disconnected);
     forgetLink(id);
     // Last: the released caller may already call the store again.
     fail(id, u"Monitor disconnected. Reconnect and resend the workout."_s);
@@ -120,12 +121,12 @@ void BluetoothStore::peripheralDisconnected(const QUuid &id, const BleFailure &)
 void BluetoothStore::servicesDiscovered(const QUuid &id, const BleFailure &error)
 {
     if (error) {
-        setConnection(id, *error);
+        setConnectionFailed(id, *error);
         return;
     }
     const QList<QUuid> services = m_central->services(id);
     if (!services.contains(m_rowingService) || !services.contains(m_controlService)) {
-        setConnection(id, u"PM5 services missing · Retry"_s);
+        setConnectionFailed(id, u"PM5 services missing · Retry"_s);
         return;
     }
     for (const QUuid &service : services)
@@ -137,7 +138,7 @@ void BluetoothStore::characteristicsDiscovered(const QUuid &id, const QUuid &,
                                                const BleFailure &error)
 {
     if (error) {
-        setConnection(id, *error);
+        setConnectionFailed(id, *error);
         return;
     }
     for (const BleCharacteristic &c : characteristics) {
@@ -145,7 +146,7 @@ void BluetoothStore::characteristicsDiscovered(const QUuid &id, const QUuid &,
             if (c.properties & BleProperty::Notify)
                 m_central->setNotifyValue(id, c.uuid, true);
             else
-                setConnection(id, u"Missing live data notifications"_s);
+                setConnectionFailed(id, u"Missing live data notifications"_s);
         } else if (c.uuid == m_receiveId) {
             m_receive.insert(id, c);
         } else if (c.uuid == m_transmitId) {
@@ -154,7 +155,7 @@ void BluetoothStore::characteristicsDiscovered(const QUuid &id, const QUuid &,
             if (c.properties & (BleProperty::Notify | BleProperty::Indicate))
                 m_central->setNotifyValue(id, c.uuid, true);
             else
-                setConnection(id, u"PM5 reply notifications unavailable"_s);
+                setConnectionFailed(id, u"PM5 reply notifications unavailable"_s);
         }
     }
     updateReady(id);
@@ -164,7 +165,7 @@ void BluetoothStore::notificationStateChanged(const QUuid &id, const QUuid &char
                                               const BleFailure &error)
 {
     if (error || !notifying) {
-        setConnection(id, u"Live subscription failed"_s);
+        setConnectionFailed(id, u"Live subscription failed"_s);
         return;
     }
     m_subscribed[id].insert(characteristic);
@@ -178,7 +179,7 @@ void BluetoothStore::updateReady(const QUuid &id)
         || !subscribed->contains(m_additionalId) || !subscribed->contains(m_transmitId)
         || !m_receive.contains(id) || !m_transmit.contains(id))
         return;
-    setConnection(id, kConnected);
+    setConnection(id, MonitorLink::State::connected);
     cancelConnectionTimeout(id);
     m_requestedConnections.remove(id);
 }
@@ -196,27 +197,35 @@ void BluetoothStore::liveData(const QUuid &id, const QUuid &characteristic, cons
 {
     const auto existing = m_metrics.constFind(id);
     const Metrics current = existing != m_metrics.cend() ? *existing : Metrics{};
+    const bool known = existing != m_metrics.cend();
     if (characteristic == m_statusId) {
         if (auto reading = PMProtocol::status(value, current, m_clock.now())) {
             const MetreReading metres{reading->distance, *reading->updatedAt};
+            const bool changed = !known || *reading != current;
             m_metrics.insert(id, std::move(*reading));
             Q_EMIT metricsChanged();
+            if (changed)
+                Q_EMIT metricsReported(id);
             m_metreReadings.insert(id, metres);
             Q_EMIT metreReadingsChanged();
         }
     } else if (characteristic == m_additionalId) {
         if (auto reading = PMProtocol::additional(value, current)) {
-            if (existing == m_metrics.cend() || *reading != current) {
+            if (!known || *reading != current) {
                 m_metrics.insert(id, std::move(*reading));
                 Q_EMIT metricsChanged();
+                Q_EMIT metricsReported(id);
             }
         }
     } else if (characteristic == m_summaryId) {
         if (auto summary = PMProtocol::summary(value, m_clock.now())) {
             Metrics reading = current;
             reading.summary = *summary;
+            const bool changed = !known || reading != current;
             m_metrics.insert(id, std::move(reading));
             Q_EMIT metricsChanged();
+            if (changed)
+                Q_EMIT metricsReported(id);
         }
     }
 }

@@ -21,13 +21,11 @@ void SessionStore::updateAnnouncements(double now)
 
     QList<AnnouncementBoat> boats;
     boats.reserve(m_participants.size() + m_saved.paceErgs.size());
-    const MonitorTexts &connection = m_bluetooth.connection();
     for (const Erg &erg : std::as_const(m_participants)) {
         if (m_finishes.contains(erg.id))
             continue;
         if (!m_activeDemo) {
-            const auto link = connection.constFind(erg.id);
-            if (link == connection.cend() || *link != BluetoothStore::kConnected)
+            if (!m_bluetooth.isConnected(erg.id))
                 continue;
             const auto reading = m_current.constFind(erg.id);
             // A reading stamped after now (another clock's rounding) still counts as fresh.

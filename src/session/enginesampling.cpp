@@ -47,8 +47,7 @@ double SessionStore::endedAt(const QUuid &id, double endingSince) const
 void SessionStore::sample(const Erg &erg, double now)
 {
     const QUuid &id = erg.id;
-    const auto link = m_bluetooth.connection().constFind(id);
-    if (link == m_bluetooth.connection().cend() || *link != BluetoothStore::kConnected)
+    if (!m_bluetooth.isConnected(id))
         return;
     const auto found = m_current.constFind(id);
     if (found == m_current.cend() || !found->updatedAt || !(now - *found->updatedAt < kFreshSeconds))
@@ -151,6 +150,7 @@ void SessionStore::simulate(const Erg &erg, int index, double dt)
     reading.strokeRate = rate;
     reading.workoutState = resting ? kRestState : kRowingState;
     reading.updatedAt = m_clock.now();
+    m_currentMirrorsMonitors = false;
     m_current.insert(id, reading);
     Q_EMIT currentChanged();
 

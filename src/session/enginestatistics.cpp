@@ -21,7 +21,6 @@ bool isRowing(const Metrics &reading)
 void SessionStore::sampleLiveStats(double now, double duration)
 {
     bool changed = false;
-    const MonitorTexts &connection = m_bluetooth.connection();
     for (const Erg &erg : std::as_const(m_participants)) {
         if (m_finishes.contains(erg.id))
             continue;
@@ -29,8 +28,7 @@ void SessionStore::sampleLiveStats(double now, double duration)
         if (found == m_current.cend() || !isRowing(*found))
             continue;
         if (!m_activeDemo) {
-            const auto link = connection.constFind(erg.id);
-            if (link == connection.cend() || *link != BluetoothStore::kConnected || !found->updatedAt)
+            if (!m_bluetooth.isConnected(erg.id) || !found->updatedAt)
                 continue;
             const double age = now - *found->updatedAt;
             if (!(age >= 0 && age < kFreshSeconds))
@@ -81,7 +79,7 @@ std::optional<int> SessionStore::currentRate(const QUuid &id, double now, double
         if (found == m_current.cend() || !isRowing(*found))
             return std::nullopt;
         if (!m_activeDemo) {
-            if (m_bluetooth.connection().value(id) != BluetoothStore::kConnected || !found->updatedAt)
+            if (!m_bluetooth.isConnected(id) || !found->updatedAt)
                 return std::nullopt;
             const double age = now - *found->updatedAt;
             if (!(age >= 0 && age < kFreshSeconds))

@@ -1,7 +1,8 @@
 // Loading monitors: the ready check's run, which programs the current workout into every chosen
 // erg and waits until each monitor is ready, and the warm-up's run, which resets every selected
-// monitor and loads the warm-up workout. Both handle one monitor at a time and leave a text per
-// erg in `programming`; a monitor's failure is its erg's text and the run goes on.
+// monitor and loads the warm-up workout. Both handle one monitor at a time and leave a state per
+// erg in `programming`; a monitor's failure is its erg's state, with the link's sentence, and the
+// run goes on.
 //
 // Every await lets the rest of the main thread run: the store may be gone when the run resumes,
 // or the run may have been superseded (a reset of the run state, a newer run). Each resumption
@@ -9,13 +10,9 @@
 
 #include "session/sessionstore.h"
 
-#include "session/programmingfailure.h"
-
 #include "platform/clock.h"
 
 #include <QPointer>
-
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -25,13 +22,14 @@ namespace {
 
 } // namespace
 
-void SessionStore::setProgrammingText(const QUuid &id, const QString &text)
+void SessionStore::setErgProgramming(const QUuid &id, const ErgProgramming &programming)
 {
-    if (m_programming.value(id) == text && m_programming.contains(id))
+    const auto found = m_programming.constFind(id);
+    if (found != m_programming.cend() && *found == programming)
         return;
-    ErgTexts texts = m_programming;
-    texts.insert(id, text);
-    setProgramming(texts);
+    ErgProgrammings all = m_programming;
+    all.insert(id, programming);
+    setProgramming(all);
 }
 
 bool SessionStore::monitorWaits(const QUuid &id) const
@@ -77,42 +75,43 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
     setPhase(Phase::programming);
     const quint64 run = ++m_programmingRun;
 
-    // A run for some ergs keeps the texts of the others; a full run starts from nothing.
-    ErgTexts texts = to ? m_programming : ErgTexts{};
+    // A run for some ergs keeps the states of the others; a full run starts from nothing.
+    ErgProgrammings states = to ? m_programming : ErgProgrammings{};
     for (const Erg &erg : readinessErgs()) {
         if (!targetIds.contains(erg.id))
-            texts.insert(erg.id, u"Erg disconnected or unassigned"_s);
+            states.insert(erg.id, {ErgProgramming::State::unassigned, {}});
     }
-    setProgramming(texts);
+    setProgramming(states);
 
     const QPointer<SessionStore> self(this);
     const auto current = [&] { return self && self->m_programmingRun == run && self->m_phase == Phase::programming; };
 
     for (const Erg &erg : std::as_const(targets)) {
-        setProgrammingText(erg.id, u"Sending…"_s);
+        setErgProgramming(erg.id, ErgProgramming::State::sending);
         if (erg.isDemo) {
-            setProgrammingText(erg.id, u"Demo ready"_s);
+            setErgProgramming(erg.id, ErgProgramming::State::demoReady);
             continue;
         }
-        std::exception_ptr failure;
-        try {
-            if (!monitorWaits(erg.id)) {
-                setProgrammingText(erg.id, u"Preparing monitor…"_s);
-                co_await m_bluetooth.resetWorkout(erg.id);
-                if (!current())
-                    co_return;
-            }
-            // The workout as it is now, not as the run began: both program the same commands.
-            co_await m_bluetooth.program(m_workout, erg.id);
+        Result<void> loaded = success;
+        if (!monitorWaits(erg.id)) {
+            setErgProgramming(erg.id, ErgProgramming::State::preparing);
+            loaded = co_await m_bluetooth.resetWorkout(erg.id);
             if (!current())
                 co_return;
-            co_await m_bluetooth.waitUntilReady(erg.id);
-        } catch (...) {
-            failure = std::current_exception();
         }
-        if (!current())
-            co_return;
-        setProgrammingText(erg.id, failure ? programmingFailureText(failure) : u"Acknowledged"_s);
+        if (loaded) {
+            // The workout as it is now, not as the run began: both program the same commands.
+            loaded = co_await m_bluetooth.program(m_workout, erg.id);
+            if (!current())
+                co_return;
+        }
+        if (loaded) {
+            loaded = co_await m_bluetooth.waitUntilReady(erg.id);
+            if (!current())
+                co_return;
+        }
+        setErgProgramming(erg.id, loaded ? ErgProgramming{ErgProgramming::State::acknowledged, {}}
+                                         : ErgProgramming{ErgProgramming::State::failed, loaded.error()});
     }
     setPhase(Phase::ready);
 }
@@ -142,30 +141,27 @@ QCoro::Task<void> SessionStore::sendWarmup()
     const QList<Erg> ergs = readinessErgs();
     for (const Erg &erg : ergs) {
         if (erg.isDemo) {
-            setProgrammingText(erg.id, u"Warm-up ready"_s);
+            setErgProgramming(erg.id, ErgProgramming::State::warmupDemoReady);
             continue;
         }
-        if (m_bluetooth.connection().value(erg.id) != BluetoothStore::kConnected) {
-            setProgrammingText(erg.id, u"Disconnected"_s);
+        if (!m_bluetooth.isConnected(erg.id)) {
+            setErgProgramming(erg.id, ErgProgramming::State::warmupDisconnected);
             continue;
         }
-        std::exception_ptr failure;
-        try {
-            // Every connected monitor starts from a clean screen, whatever it shows now.
-            co_await m_bluetooth.resetWorkout(erg.id);
-            if (!current())
-                co_return;
-            if (m_saved.warmupWorkout)
-                co_await m_bluetooth.program(*m_saved.warmupWorkout, erg.id);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        // Every connected monitor starts from a clean screen, whatever it shows now.
+        Result<void> loaded = co_await m_bluetooth.resetWorkout(erg.id);
         if (!current())
             co_return;
-        if (failure)
-            setProgrammingText(erg.id, programmingFailureText(failure));
+        if (loaded && m_saved.warmupWorkout) {
+            loaded = co_await m_bluetooth.program(*m_saved.warmupWorkout, erg.id);
+            if (!current())
+                co_return;
+        }
+        if (!loaded)
+            setErgProgramming(erg.id, {ErgProgramming::State::failed, loaded.error()});
         else
-            setProgrammingText(erg.id, m_saved.warmupWorkout ? u"Warm-up loaded"_s : u"Just Row"_s);
+            setErgProgramming(erg.id, m_saved.warmupWorkout ? ErgProgramming::State::warmupLoaded
+                                                            : ErgProgramming::State::warmupJustRow);
     }
 
     setPhase(Phase::ready);

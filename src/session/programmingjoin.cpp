@@ -2,13 +2,11 @@
 
 #include "session/sessionstore.h"
 
-#include "session/programmingfailure.h"
 #include "session/uuidtext.h"
 
 #include <QPointer>
 
 #include <algorithm>
-#include <exception>
 
 using namespace Qt::StringLiterals;
 
@@ -40,25 +38,25 @@ QCoro::Task<void> SessionStore::joinPiece(Erg erg)
         const QPointer<SessionStore> self(this);
         m_joining.insert(erg.id);
 
-        std::exception_ptr failure;
-        try {
-            if (!monitorWaits(erg.id)) {
-                co_await m_bluetooth.resetWorkout(erg.id);
-                if (!self)
-                    co_return;
-            }
-            co_await m_bluetooth.program(workout, erg.id);
+        Result<void> loaded = success;
+        if (!monitorWaits(erg.id)) {
+            loaded = co_await m_bluetooth.resetWorkout(erg.id);
             if (!self)
                 co_return;
-            co_await m_bluetooth.waitUntilReady(erg.id);
-        } catch (...) {
-            failure = std::current_exception();
         }
-        if (!self)
-            co_return;
+        if (loaded) {
+            loaded = co_await m_bluetooth.program(workout, erg.id);
+            if (!self)
+                co_return;
+        }
+        if (loaded) {
+            loaded = co_await m_bluetooth.waitUntilReady(erg.id);
+            if (!self)
+                co_return;
+        }
         m_joining.remove(erg.id);
-        if (failure) {
-            setProgrammingText(erg.id, programmingFailureText(failure));
+        if (!loaded) {
+            setErgProgramming(erg.id, {ErgProgramming::State::failed, loaded.error()});
             co_return;
         }
         // A piece that ended or was paused meanwhile takes nobody in; the monitor keeps the piece.
@@ -77,7 +75,7 @@ QCoro::Task<void> SessionStore::joinPiece(Erg erg)
         m_previous.insert(erg.id, *reading);
     else
         m_previous.remove(erg.id);
-    setProgrammingText(erg.id, u"Acknowledged"_s);
+    setErgProgramming(erg.id, ErgProgramming::State::acknowledged);
 }
 
 void SessionStore::toggleParticipation(const QUuid &id)

@@ -13,7 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kAcknowledged = QStringLiteral("Acknowledged");
+bool isLoaded(const ErgProgrammings &programming, const QUuid &id)
+{
+    const auto found = programming.constFind(id);
+    return found != programming.cend() && found->state == ErgProgramming::State::acknowledged;
+}
 
 bool isPlaceholder(const Erg &erg)
 {
@@ -31,7 +35,7 @@ bool SessionStore::receivesMetres(const Erg &erg, double now) const
 {
     if (erg.isDemo)
         return true;
-    if (m_bluetooth.connection().value(erg.id) != BluetoothStore::kConnected)
+    if (!m_bluetooth.isConnected(erg.id))
         return false;
     const auto reading = m_bluetooth.metreReadings().constFind(erg.id);
     if (reading == m_bluetooth.metreReadings().cend())
@@ -55,7 +59,7 @@ bool SessionStore::ergIsReady(const Erg &erg) const
         return true;
     // Loaded, and the monitor waits for the start of the programmed piece.
     const auto metrics = m_bluetooth.metrics().constFind(erg.id);
-    return m_programming.value(erg.id) == kAcknowledged && metrics != m_bluetooth.metrics().cend()
+    return isLoaded(m_programming, erg.id) && metrics != m_bluetooth.metrics().cend()
         && metrics->workoutState == 0;
 }
 
@@ -90,13 +94,13 @@ QString SessionStore::preparationStatus(const Erg &erg) const
         return u"Ready for demo"_s;
     const auto programming = m_programming.constFind(erg.id);
     if (programming != m_programming.cend())
-        return *programming == kAcknowledged ? u"Workout loaded"_s : *programming;
-    const auto connection = m_bluetooth.connection().constFind(erg.id);
-    if (connection == m_bluetooth.connection().cend())
+        return programming->state == ErgProgramming::State::acknowledged ? u"Workout loaded"_s : programming->text();
+    const auto link = m_bluetooth.connection().constFind(erg.id);
+    if (link == m_bluetooth.connection().cend())
         return u"Not connected"_s;
-    if (*connection == BluetoothStore::kConnected)
+    if (link->isConnected())
         return u"Connected · workout not loaded"_s;
-    return *connection;
+    return link->text();
 }
 
 bool SessionStore::canStart() const
@@ -111,10 +115,10 @@ bool SessionStore::canStart() const
     // The loaded path asks for no fresh reading and no matching setup; a hand override does.
     const bool matches = readinessMatchesSetup();
     return std::all_of(ergs.cbegin(), ergs.cend(), [&](const Erg &erg) {
-        if (m_bluetooth.connection().value(erg.id) != BluetoothStore::kConnected)
+        if (!m_bluetooth.isConnected(erg.id))
             return false;
         const auto metrics = m_bluetooth.metrics().constFind(erg.id);
-        if (m_programming.value(erg.id) == kAcknowledged && metrics != m_bluetooth.metrics().cend()
+        if (isLoaded(m_programming, erg.id) && metrics != m_bluetooth.metrics().cend()
             && metrics->workoutState == 0)
             return true;
         return matches && m_readinessOverrides.contains(erg.id) && receivesMetres(erg, m_clock.now());

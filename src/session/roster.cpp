@@ -65,13 +65,12 @@ Erg newErg(const QUuid &id, const QString &name, bool demo, std::optional<QUuid>
 
 QList<QUuid> SessionStore::newErgIds() const
 {
-    const MonitorTexts &connection = m_bluetooth.connection();
     QList<std::pair<QString, QUuid>> keyed;
     for (auto it = m_bluetooth.discovered().cbegin(); it != m_bluetooth.discovered().cend(); ++it) {
         const QUuid &id = it.key();
         if (hasErg(m_saved.ergs, id))
             continue;
-        if (connection.value(id) == BluetoothStore::kConnected)
+        if (m_bluetooth.isConnected(id))
             continue;
         keyed.append({uuidText(id), id});
     }
@@ -181,7 +180,7 @@ void SessionStore::setMode(bool demo)
     if (!demo) {
         for (const Erg &erg : roster) {
             if (!erg.isPlaceholder.value_or(false))
-                m_bluetooth.connect(erg.id);
+                m_bluetooth.connectMonitor(erg.id);
         }
     }
     save();
@@ -202,7 +201,7 @@ void SessionStore::registerErg(const QUuid &id, const QString &name, const std::
     selected.insert(id);
     setSelected(selected);
     save();
-    m_bluetooth.connect(id);
+    m_bluetooth.connectMonitor(id);
 }
 
 void SessionStore::remove(const QUuid &id)
@@ -210,12 +209,12 @@ void SessionStore::remove(const QUuid &id)
     if (m_phase == Phase::programming)
         return;
     leavePiece(id);
-    m_bluetooth.disconnect(id);
+    m_bluetooth.disconnectMonitor(id);
     editSaved([&](SavedState &s) { s.ergs.removeIf([&](const Erg &erg) { return erg.id == id; }); });
     ErgIds selected = m_selected;
     selected.remove(id);
     setSelected(selected);
-    ErgTexts programming = m_programming;
+    ErgProgrammings programming = m_programming;
     programming.remove(id);
     setProgramming(programming);
     save();

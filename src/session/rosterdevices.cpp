@@ -63,7 +63,7 @@ void SessionStore::assignDevice(const QUuid &monitorId, const QUuid &seatId)
     selected.insert(monitorId);
     setSelected(selected);
     save();
-    m_bluetooth.connect(monitorId);
+    m_bluetooth.connectMonitor(monitorId);
     syncBroadcast();
 }
 

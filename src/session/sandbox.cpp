@@ -40,7 +40,7 @@ void SessionStore::beginSetupEditing()
         QHash<QUuid, double> totals;
         BoatStats liveStats;
         ErgReadings current;
-        ErgTexts programming;
+        ErgProgrammings programming;
         BoatConsistency consistency;
         std::optional<QString> error;
     };

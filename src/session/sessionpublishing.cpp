@@ -172,7 +172,7 @@ void SessionStore::captureBroadcast(bool final, bool force)
 
         bool live = rowing.contains(erg.id) && !m_finishes.contains(erg.id);
         if (live && !m_activeDemo) {
-            live = m_bluetooth.connection().value(erg.id) == BluetoothStore::kConnected && reading.updatedAt
+            live = m_bluetooth.isConnected(erg.id) && reading.updatedAt
                 && now - *reading.updatedAt < kFreshSeconds;
         }
 

@@ -102,6 +102,7 @@ SessionStore::~SessionStore()
     // The Bluetooth store outlives us and the broadcast dies with us: neither may reach a store
     // that is half taken down.
     QObject::disconnect(m_subscription);
+    QObject::disconnect(m_reportSubscription);
     QObject::disconnect(m_readinessConnectionSubscription);
     QObject::disconnect(m_identitySubscription);
     detachBroadcast();
@@ -171,7 +172,7 @@ void SessionStore::connectAutomatically()
         if (erg.isPlaceholder.value_or(false))
             continue;
         if (everyErg || m_selected.contains(erg.id))
-            m_bluetooth.connect(erg.id);
+            m_bluetooth.connectMonitor(erg.id);
     }
 }
 
@@ -180,11 +181,13 @@ void SessionStore::subscribe()
     // Each subscription hands over the current value at once, then every later one.
     m_subscription = QObject::connect(&m_bluetooth, &BluetoothStore::metricsChanged, this,
                                       [this] { monitorReadingsChanged(m_bluetooth.metrics()); });
+    m_reportSubscription = QObject::connect(&m_bluetooth, &BluetoothStore::metricsReported, this,
+                                            &SessionStore::monitorReported);
     monitorReadingsChanged(m_bluetooth.metrics());
 
     m_readinessConnectionSubscription = QObject::connect(&m_bluetooth, &BluetoothStore::connectionChanged, this,
-                                                         [this] { connectionTextsChanged(m_bluetooth.connection()); });
-    connectionTextsChanged(m_bluetooth.connection());
+                                                         [this] { monitorLinksChanged(m_bluetooth.connection()); });
+    monitorLinksChanged(m_bluetooth.connection());
 
     m_identitySubscription = QObject::connect(&m_bluetooth, &BluetoothStore::discoveredChanged, this,
                                               [this] { monitorsDiscovered(m_bluetooth.discovered()); });
@@ -197,23 +200,43 @@ void SessionStore::subscribe()
 void SessionStore::monitorReadingsChanged(const MonitorMetrics &metrics)
 {
     // In demo mode `current` holds the simulated readings.
-    if (!m_demoMode)
-        setCurrent(metrics);
+    if (m_demoMode) {
+        m_currentMirrorsMonitors = false;
+        return;
+    }
+    if (m_currentMirrorsMonitors)
+        return; // monitorReported() keeps each entry
+    setCurrent(metrics);
+    m_currentMirrorsMonitors = true;
 }
 
-void SessionStore::connectionTextsChanged(const MonitorTexts &texts)
+void SessionStore::monitorReported(const QUuid &id)
+{
+    if (m_demoMode || !m_currentMirrorsMonitors)
+        return;
+    const auto reading = m_bluetooth.metrics().constFind(id);
+    if (reading == m_bluetooth.metrics().cend())
+        return;
+    const auto entry = m_current.find(id);
+    if (entry != m_current.end() && *entry == *reading)
+        return;
+    m_current.insert(id, *reading);
+    Q_EMIT currentChanged();
+}
+
+void SessionStore::monitorLinksChanged(const MonitorLinks &links)
 {
     ErgIds overrides = m_readinessOverrides;
-    ErgTexts programming = m_programming;
+    ErgProgrammings programming = m_programming;
     for (const Erg &erg : readinessErgs()) {
         if (erg.isDemo)
             continue;
-        if (texts.value(erg.id) == BluetoothStore::kConnected)
+        if (links.value(erg.id).isConnected())
             continue;
         overrides.remove(erg.id);
-        const auto text = programming.find(erg.id);
-        if (text != programming.end() && *text == u"Acknowledged"_s)
-            *text = u"Disconnected — run ready check again"_s;
+        const auto loaded = programming.find(erg.id);
+        if (loaded != programming.end() && loaded->state == ErgProgramming::State::acknowledged)
+            *loaded = {ErgProgramming::State::lostConnection, {}};
     }
     setReadinessOverrides(overrides);
     setProgramming(programming);
@@ -375,13 +398,14 @@ void SessionStore::setLiveStats(const BoatStats &stats)
 
 void SessionStore::setCurrent(const ErgReadings &readings)
 {
+    m_currentMirrorsMonitors = false;
     if (assign(m_current, readings))
         Q_EMIT currentChanged();
 }
 
-void SessionStore::setProgramming(const ErgTexts &texts)
+void SessionStore::setProgramming(const ErgProgrammings &programming)
 {
-    if (assign(m_programming, texts))
+    if (assign(m_programming, programming))
         Q_EMIT programmingChanged();
 }
 

@@ -23,6 +23,7 @@
 #include "model/workout.h"
 #include "session/phase.h"
 #include "pm5/bluetoothstore.h"
+#include "session/ergprogramming.h"
 
 #include <QColor>
 #include <QHash>
@@ -46,7 +47,6 @@ class Timer;
 
 using ErgIds = QSet<QUuid>;
 using EntryKeys = QSet<QString>;
-using ErgTexts = QHash<QUuid, QString>;
 using ErgReadings = QHash<QUuid, Metrics>;
 using BoatStats = QHash<QUuid, BoatLiveStats>;
 using BoatConsistency = QHash<QUuid, ConsistencyScore>;
@@ -101,7 +101,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged FINAL)
     Q_PROPERTY(BoatStats liveStats READ liveStats NOTIFY liveStatsChanged FINAL)
     Q_PROPERTY(ErgReadings current READ current NOTIFY currentChanged FINAL)
-    Q_PROPERTY(ErgTexts programming READ programming NOTIFY programmingChanged FINAL)
+    Q_PROPERTY(ErgProgrammings programming READ programming NOTIFY programmingChanged FINAL)
     Q_PROPERTY(std::optional<SessionResult> latest READ latest NOTIFY latestChanged FINAL)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: nothing to show
     Q_PROPERTY(bool teamView READ teamView NOTIFY teamViewChanged FINAL)
@@ -151,7 +151,7 @@ public:
     [[nodiscard]] double elapsed() const { return m_elapsed; }
     [[nodiscard]] const BoatStats &liveStats() const { return m_liveStats; }
     [[nodiscard]] const ErgReadings &current() const { return m_current; }
-    [[nodiscard]] const ErgTexts &programming() const { return m_programming; }
+    [[nodiscard]] const ErgProgrammings &programming() const { return m_programming; }
     [[nodiscard]] const std::optional<SessionResult> &latest() const { return m_latest; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
@@ -213,7 +213,7 @@ public:
     [[nodiscard]] std::optional<RaceConfiguration> activeConfiguration() const;
     [[nodiscard]] RaceConfiguration configurationSnapshot(const QString &name) const;
 
-    // A demo erg, or a monitor whose connection text is exactly "Connected".
+    // A demo erg, or a monitor whose link is connected.
     [[nodiscard]] bool isConnected(const Erg &erg) const;
     // A demo crew: marked so, or unmarked with members who are all demo ergs.
     [[nodiscard]] bool isDemoCrew(const Crew &crew) const;
@@ -320,9 +320,9 @@ public:
     Q_INVOKABLE void pauseWorkout();
     Q_INVOKABLE void resumeWorkout();
     // Programming monitors: the ready check, the warm-up and late joining (programming.cpp,
-    // programmingjoin.cpp). Each run awaits one monitor at a time; none throws: a monitor's
-    // failure becomes its erg's text in `programming`, a refused run a sentence in `error` or
-    // nothing at all.
+    // programmingjoin.cpp). Each run awaits one monitor at a time: a monitor's failure becomes
+    // its erg's state in `programming` with the link's sentence, a refused run a sentence in
+    // `error` or nothing at all.
     // ===========================================================================================
 
     // Loads the current workout into every chosen erg, or only into those of `to`.
@@ -589,8 +589,11 @@ private:
     void subscribe();
 
     // Subscription handlers: each works on the value its publisher hands over.
+    // `current` takes every monitor's reading when it no longer mirrors them (a reset, a
+    // restored setup, a demo), and afterwards one monitor's reading as it reports.
     void monitorReadingsChanged(const MonitorMetrics &metrics);
-    void connectionTextsChanged(const MonitorTexts &texts);
+    void monitorReported(const QUuid &id);
+    void monitorLinksChanged(const MonitorLinks &links);
     // The roster's handler of discovered monitors and their names; the roster fills it in.
     void monitorsDiscovered(const MonitorTexts &discovered);
 
@@ -608,7 +611,7 @@ private:
     void setElapsed(double seconds);
     void setLiveStats(const BoatStats &stats);
     void setCurrent(const ErgReadings &readings);
-    void setProgramming(const ErgTexts &texts);
+    void setProgramming(const ErgProgrammings &programming);
     void setLatest(const std::optional<SessionResult> &result);
     void setTeamView(bool teamView);
     void setConsistency(const BoatConsistency &consistency);
@@ -657,7 +660,8 @@ private:
 
     friend struct ProgrammingTesting; // the programming tests' door to the piece state
 
-    void setProgrammingText(const QUuid &id, const QString &text);
+    void setErgProgramming(const QUuid &id, const ErgProgramming &programming);
+    void setErgProgramming(const QUuid &id, ErgProgramming::State state) { setErgProgramming(id, {state, {}}); }
     // A monitor that reports workout state 0 waits for a workout; one without a reading does not.
     [[nodiscard]] bool monitorWaits(const QUuid &id) const;
 
@@ -739,7 +743,7 @@ private:
     ErgIds m_readinessOverrides;                 // declared ready by hand
     std::optional<Workout> m_checkedWorkout;      // what the last ready check loaded
     ErgIds m_checkedSelection;                    // the selection at the last ready check
-    QMetaObject::Connection m_readinessConnectionSubscription; // monitors' connection texts
+    QMetaObject::Connection m_readinessConnectionSubscription; // monitors' links
 
     // Warm-up.
     double m_warmupRemaining = 300.0; // seconds
@@ -754,7 +758,10 @@ private:
     double m_elapsed = 0; // seconds of the piece
     BoatStats m_liveStats;
     ErgReadings m_current;   // the latest reading of each monitor, or of each simulated erg
-    ErgTexts m_programming;  // per erg; "Acknowledged" is the only text that counts as loaded
+    // Whether `current` holds exactly the Bluetooth store's readings, so that one monitor's
+    // report changes only its own entry; every other writer of `current` clears it.
+    bool m_currentMirrorsMonitors = false;
+    ErgProgrammings m_programming; // per erg; only `acknowledged` counts as loaded
     std::optional<SessionResult> m_latest; // shown in the results phase
     std::optional<QString> m_error;
     bool m_teamView = false;
@@ -786,6 +793,7 @@ private:
     // Subscriptions, made once at the end of construction.
     QList<QMetaObject::Connection> m_broadcastSubscription; // the broadcast's change notifications
     QMetaObject::Connection m_subscription;                 // the monitors' readings
+    QMetaObject::Connection m_reportSubscription;           // one monitor's changed reading
     QMetaObject::Connection m_identitySubscription;         // discovered monitors and their names
 
     // Setup editing sandbox.

@@ -29,7 +29,7 @@ SessionKind eventKind(const ConnectedEvent &event)
 
 bool SessionStore::isConnected(const Erg &erg) const
 {
-    return erg.isDemo || m_bluetooth.connection().value(erg.id) == BluetoothStore::kConnected;
+    return erg.isDemo || m_bluetooth.isConnected(erg.id);
 }
 
 bool SessionStore::isDemoCrew(const Crew &crew) const

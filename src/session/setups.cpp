@@ -167,7 +167,7 @@ void SessionStore::activateWorkoutErg(const QUuid &id, bool active)
     if (active) {
         selection.insert(id);
         setSelected(selection);
-        m_bluetooth.connect(id);
+        m_bluetooth.connectMonitor(id);
     } else {
         // The monitor stays connected: the rower may be switched back in.
         selection.remove(id);

@@ -71,9 +71,9 @@ TEST_F(MonitorCommands, RefusesToProgramAMonitorThatIsNotReady)
     auto &slow = room.addMonitor(u"PM5 slow"_s);
     slow.retrievable = true;
     slow.answersConnect = false;
-    store->connect(slow.id);
+    store->connectMonitor(slow.id);
     settle();
-    ASSERT_EQ(text(slow), u"Connecting…"_s);
+    ASSERT_EQ(state(slow), State::connecting);
     auto &ready = connectedMonitor();
 
     struct Case
@@ -122,9 +122,9 @@ TEST_F(MonitorCommands, RefusesCommandsWhenTheCommandCharacteristicCannotBeWritt
     auto &monitor = room.addMonitor(u"PM5 read-only"_s);
     monitor.retrievable = true;
     monitor.characteristicProperties[kReceive] = BleProperty::WriteWithoutResponse;
-    store->connect(monitor.id);
+    store->connectMonitor(monitor.id);
     settle();
-    ASSERT_EQ(text(monitor), u"Connected"_s);
+    ASSERT_EQ(state(monitor), State::connected);
     const auto outcome = track(store->program(distance(2000), monitor.id));
     EXPECT_EQ(outcome->error, kUnavailable);
     EXPECT_TRUE(monitor.writes.empty());
@@ -297,7 +297,7 @@ TEST_F(MonitorCommands, DisconnectionEndsTheRunningCommandAndSendsNoMore)
     settle();
     EXPECT_EQ(outcome->error, kDisconnected);
     EXPECT_EQ(monitor.commands.size(), 2u);
-    EXPECT_EQ(text(monitor), u"Disconnected"_s);
+    EXPECT_EQ(state(monitor), State::disconnected);
     clock.advance(10);
     settle();
     EXPECT_EQ(monitor.writes.size(), 2u);
@@ -312,7 +312,7 @@ TEST_F(MonitorCommands, ReplyWithoutACommandIsOnlyLogged)
     monitor.notify(kTransmit, QByteArray());
     settle();
     EXPECT_EQ(texts.count(), 0);
-    EXPECT_EQ(text(monitor), u"Connected"_s);
+    EXPECT_EQ(state(monitor), State::connected);
     const auto outcome = track(store->program(distance(2000), monitor.id));
     settle();
     EXPECT_TRUE(outcome->succeeded());
@@ -453,9 +453,9 @@ TEST_F(StoreLifetime, LogsCommandsAndReplies)
     EXPECT_EQ(logged, (QStringList{u"PM5 send commands: 13"_s, u"PM5 reply: F1 01 76 01 13 65 F2"_s}));
 }
 
-using MonitorLink = StoreTest;
+using MonitorRoundTrip = StoreTest;
 
-TEST_F(MonitorLink, FindsConnectsReadiesProgramsAndFollowsAMonitor)
+TEST_F(MonitorRoundTrip, FindsConnectsReadiesProgramsAndFollowsAMonitor)
 {
     auto &monitor = room.addMonitor(u"PM5 430555001"_s);
     monitor.readyDelay = 0.2;
@@ -464,9 +464,9 @@ TEST_F(MonitorLink, FindsConnectsReadiesProgramsAndFollowsAMonitor)
     ASSERT_EQ(store->discovered().value(monitor.id), u"PM5 430555001"_s);
     store->stopScan();
 
-    store->connect(monitor.id);
+    store->connectMonitor(monitor.id);
     settle();
-    ASSERT_EQ(text(monitor), u"Connected"_s);
+    ASSERT_EQ(state(monitor), State::connected);
     monitor.sendGeneralStatus(); // a piece still running: workout state 1
     settle();
 
@@ -501,7 +501,7 @@ TEST_F(MonitorLink, FindsConnectsReadiesProgramsAndFollowsAMonitor)
 
     monitor.dropLink();
     settle();
-    EXPECT_EQ(text(monitor), u"Disconnected"_s);
+    EXPECT_EQ(state(monitor), State::disconnected);
     const auto lost = track(store->program(piece, monitor.id));
     EXPECT_EQ(lost->error, kNotReady);
 }

@@ -19,21 +19,21 @@ const QUuid kTransmit = pm5Item(u"0022");
 class BluetoothConnection : public StoreTest
 {
 protected:
-    // Every distinct text one monitor's connection shows, in order.
+    // Every distinct state one monitor's link goes through, in order.
     void follow(const QUuid &id)
     {
-        auto history = std::make_shared<QStringList>();
+        auto history = std::make_shared<QList<State>>();
         QObject::connect(store.get(), &BluetoothStore::connectionChanged, store.get(), [this, id, history] {
-            const QString text = store->connection().value(id);
-            if (history->isEmpty() || history->last() != text)
-                history->append(text);
+            const State state = store->connection().value(id).state;
+            if (history->isEmpty() || history->last() != state)
+                history->append(state);
         });
         m_histories.push_back(history);
     }
-    QStringList history(std::size_t index = 0) const { return *m_histories.at(index); }
+    QList<State> history(std::size_t index = 0) const { return *m_histories.at(index); }
 
 private:
-    std::vector<std::shared_ptr<QStringList>> m_histories;
+    std::vector<std::shared_ptr<QList<State>>> m_histories;
 };
 
 TEST_F(BluetoothConnection, ConnectsDiscoversAndSubscribesASavedMonitor)
@@ -43,9 +43,9 @@ TEST_F(BluetoothConnection, ConnectsDiscoversAndSubscribesASavedMonitor)
     follow(monitor.id);
     store->begin();
     settle();
-    store->connect(monitor.id);
+    store->connectMonitor(monitor.id);
     settle();
-    EXPECT_EQ(history(), (QStringList{u"Connecting…"_s, u"Discovering services…"_s, u"Connected"_s}));
+    EXPECT_EQ(history(), (QList<State>{State::connecting, State::discoveringServices, State::connected}));
     EXPECT_TRUE(monitor.isSubscribed(kGeneral));
     EXPECT_TRUE(monitor.isSubscribed(kAdditional));
     EXPECT_TRUE(monitor.isSubscribed(kSummary));
@@ -54,7 +54,7 @@ TEST_F(BluetoothConnection, ConnectsDiscoversAndSubscribesASavedMonitor)
     // The time-out was cancelled: nothing changes 15 s later.
     clock.advance(20);
     settle();
-    EXPECT_EQ(text(monitor), u"Connected"_s);
+    EXPECT_EQ(state(monitor), State::connected);
 }
 
 TEST_F(BluetoothConnection, ConnectBeforeBluetoothIsOnConnectsOncePoweredOn)
@@ -62,13 +62,13 @@ TEST_F(BluetoothConnection, ConnectBeforeBluetoothIsOnConnectsOncePoweredOn)
     room.setState(BleState::PoweredOff);
     auto &monitor = room.addMonitor(u"PM5 1"_s);
     monitor.retrievable = true;
-    store->connect(monitor.id);
-    EXPECT_EQ(text(monitor), u"Waiting for Bluetooth…"_s); // state not reported yet
+    store->connectMonitor(monitor.id);
+    EXPECT_EQ(state(monitor), State::waitingForBluetooth); // state not reported yet
     settle();
-    EXPECT_EQ(text(monitor), u"Bluetooth is off"_s);
+    EXPECT_EQ(state(monitor), State::bluetoothOff);
     room.setState(BleState::PoweredOn);
     settle();
-    EXPECT_EQ(text(monitor), u"Connected"_s);
+    EXPECT_EQ(state(monitor), State::connected);
 }
 
 TEST_F(BluetoothConnection, ConnectForAnUnseenMonitorSearchesAndConnectsWhenFound)
@@ -77,15 +77,15 @@ TEST_F(BluetoothConnection, ConnectForAnUnseenMonitorSearchesAndConnectsWhenFoun
     settle();
     auto &monitor = room.addMonitor(u"PM5 2"_s);
     monitor.advertising = false;
-    store->connect(monitor.id);
-    EXPECT_EQ(text(monitor), u"Searching…"_s);
+    store->connectMonitor(monitor.id);
+    EXPECT_EQ(state(monitor), State::searching);
     EXPECT_TRUE(store->scanning());
     settle();
-    EXPECT_EQ(text(monitor), u"Searching…"_s);
+    EXPECT_EQ(state(monitor), State::searching);
     monitor.advertising = true;
     room.advertiseAll();
     settle();
-    EXPECT_EQ(text(monitor), u"Connected"_s);
+    EXPECT_EQ(state(monitor), State::connected);
     EXPECT_EQ(room.central()->connectAttempts(monitor.id), 1);
     // Connected monitors leave the request set: more advertisements start nothing new.
     room.advertiseAll();
@@ -98,21 +98,21 @@ TEST_F(BluetoothConnection, ConnectingAgainChangesNothing)
     auto &slow = room.addMonitor(u"PM5 slow"_s);
     slow.retrievable = true;
     slow.answersConnect = false;
-    store->connect(slow.id);
+    store->connectMonitor(slow.id);
     settle();
     QSignalSpy texts(store.get(), &BluetoothStore::connectionChanged);
-    store->connect(slow.id);
+    store->connectMonitor(slow.id);
     settle();
     EXPECT_EQ(room.central()->connectAttempts(slow.id), 1);
     EXPECT_EQ(texts.count(), 0);
 
     auto &ready = connectedMonitor(u"PM5 ready"_s);
     texts.clear();
-    store->connect(ready.id);
+    store->connectMonitor(ready.id);
     settle();
     EXPECT_EQ(room.central()->connectAttempts(ready.id), 1);
     EXPECT_EQ(texts.count(), 0);
-    EXPECT_EQ(text(ready), u"Connected"_s);
+    EXPECT_EQ(state(ready), State::connected);
 }
 
 TEST_F(BluetoothConnection, SummaryCharacteristicIsNotRequired)
@@ -123,11 +123,11 @@ TEST_F(BluetoothConnection, SummaryCharacteristicIsNotRequired)
     auto &silent = room.addMonitor(u"PM5 3b"_s);
     silent.retrievable = true;
     silent.characteristicProperties[kSummary] = BleProperty::Read;
-    store->connect(missing.id);
-    store->connect(silent.id);
+    store->connectMonitor(missing.id);
+    store->connectMonitor(silent.id);
     settle();
-    EXPECT_EQ(text(missing), u"Connected"_s);
-    EXPECT_EQ(text(silent), u"Connected"_s);
+    EXPECT_EQ(state(missing), State::connected);
+    EXPECT_EQ(state(silent), State::connected);
 }
 
 TEST_F(BluetoothConnection, ReplyCharacteristicThatOnlyIndicatesIsSubscribed)
@@ -135,18 +135,18 @@ TEST_F(BluetoothConnection, ReplyCharacteristicThatOnlyIndicatesIsSubscribed)
     auto &monitor = room.addMonitor(u"PM5 4"_s);
     monitor.retrievable = true;
     monitor.characteristicProperties[kTransmit] = BleProperty::Indicate;
-    store->connect(monitor.id);
+    store->connectMonitor(monitor.id);
     settle();
-    EXPECT_EQ(text(monitor), u"Connected"_s);
+    EXPECT_EQ(state(monitor), State::connected);
 }
 
-TEST_F(BluetoothConnection, ProblemsShowAsTextsAndEndInTheTimeOut)
+TEST_F(BluetoothConnection, ProblemsFailWithTheirReasonAndEndInTheTimeOut)
 {
     struct Case
     {
         const char *name;
         std::function<void(SimulatedPM5 &)> shape;
-        QString text;
+        QString reason;
     };
     const Case cases[] = {
         {"control service missing", [](SimulatedPM5 &m) { m.hasControlService = false; },
@@ -173,21 +173,21 @@ TEST_F(BluetoothConnection, ProblemsShowAsTextsAndEndInTheTimeOut)
         monitor.retrievable = true;
         c.shape(monitor);
         const double started = clock.now();
-        store->connect(monitor.id);
+        store->connectMonitor(monitor.id);
         settle();
-        EXPECT_EQ(text(monitor), c.text);
+        EXPECT_EQ(link(monitor), (MonitorLink{State::failed, c.reason}));
         EXPECT_TRUE(monitor.isLinked()); // the link stays up until the time-out
         clock.advanceTo(started + 14.9);
         settle();
-        EXPECT_EQ(text(monitor), c.text);
+        EXPECT_EQ(link(monitor), (MonitorLink{State::failed, c.reason}));
         clock.advanceTo(started + 15.0);
         settle();
-        EXPECT_EQ(text(monitor), u"Connection timed out · Retry"_s);
+        EXPECT_EQ(state(monitor), State::timedOut);
         EXPECT_FALSE(monitor.isLinked());
     }
 }
 
-TEST_F(BluetoothConnection, TimeOutTextSurvivesTheDisconnectionItCauses)
+TEST_F(BluetoothConnection, TimeOutSurvivesTheDisconnectionItCauses)
 {
     auto &monitor = room.addMonitor(u"PM5 5"_s);
     monitor.retrievable = true;
@@ -195,11 +195,11 @@ TEST_F(BluetoothConnection, TimeOutTextSurvivesTheDisconnectionItCauses)
     follow(monitor.id);
     store->begin();
     settle();
-    store->connect(monitor.id);
+    store->connectMonitor(monitor.id);
     settle();
     clock.advance(15);
     settle();
-    EXPECT_EQ(history(), (QStringList{u"Connecting…"_s, u"Connection timed out · Retry"_s}));
+    EXPECT_EQ(history(), (QList<State>{State::connecting, State::timedOut}));
     // The request is gone: Bluetooth coming back does not retry.
     room.setState(BleState::PoweredOff);
     room.setState(BleState::PoweredOn);
@@ -207,7 +207,7 @@ TEST_F(BluetoothConnection, TimeOutTextSurvivesTheDisconnectionItCauses)
     EXPECT_EQ(room.central()->connectAttempts(monitor.id), 1);
 }
 
-TEST_F(BluetoothConnection, FailedConnectionAttemptsShowTheirText)
+TEST_F(BluetoothConnection, FailedConnectionAttemptsKeepTheirReason)
 {
     auto &withError = room.addMonitor(u"PM5 6"_s);
     withError.retrievable = true;
@@ -215,14 +215,14 @@ TEST_F(BluetoothConnection, FailedConnectionAttemptsShowTheirText)
     auto &without = room.addMonitor(u"PM5 7"_s);
     without.retrievable = true;
     without.connectFailsWithoutError = true;
-    store->connect(withError.id);
-    store->connect(without.id);
+    store->connectMonitor(withError.id);
+    store->connectMonitor(without.id);
     settle();
-    EXPECT_EQ(text(withError), u"Peer removed pairing information."_s);
-    EXPECT_EQ(text(without), u"Connection failed · Retry"_s);
+    EXPECT_EQ(link(withError), (MonitorLink{State::failed, u"Peer removed pairing information."_s}));
+    EXPECT_EQ(link(without), (MonitorLink{State::failed, u"Connection failed · Retry"_s}));
     clock.advance(15);
     settle();
-    EXPECT_EQ(text(without), u"Connection failed · Retry"_s); // no time-out after a failure
+    EXPECT_EQ(state(without), State::failed); // no time-out after a failure
     room.setState(BleState::PoweredOff);
     room.setState(BleState::PoweredOn);
     settle();
@@ -237,38 +237,38 @@ TEST_F(BluetoothConnection, LinkLossShowsDisconnectedAndDoesNotReconnect)
     const Metrics last = store->metrics().value(monitor.id);
     monitor.dropLink();
     settle();
-    EXPECT_EQ(text(monitor), u"Disconnected"_s);
+    EXPECT_EQ(state(monitor), State::disconnected);
     EXPECT_EQ(store->metrics().value(monitor.id), last);
     EXPECT_TRUE(store->metreReadings().contains(monitor.id));
     clock.advance(60);
     settle();
     EXPECT_EQ(room.central()->connectAttempts(monitor.id), 1);
-    EXPECT_EQ(text(monitor), u"Disconnected"_s);
+    EXPECT_EQ(state(monitor), State::disconnected);
 }
 
 TEST_F(BluetoothConnection, DisconnectWithdrawsTheRequestAndClosesTheLink)
 {
     auto &monitor = connectedMonitor();
-    store->disconnect(monitor.id);
-    EXPECT_EQ(text(monitor), u"Connected"_s); // changes when the central reports it
+    store->disconnectMonitor(monitor.id);
+    EXPECT_EQ(state(monitor), State::connected); // changes when the central reports it
     settle();
-    EXPECT_EQ(text(monitor), u"Disconnected"_s);
+    EXPECT_EQ(state(monitor), State::disconnected);
     EXPECT_FALSE(monitor.isLinked());
 
     // Withdrawing an attempt cancels its time-out too.
     auto &slow = room.addMonitor(u"PM5 slow"_s);
     slow.retrievable = true;
     slow.answersConnect = false;
-    store->connect(slow.id);
+    store->connectMonitor(slow.id);
     settle();
-    store->disconnect(slow.id);
+    store->disconnectMonitor(slow.id);
     settle();
     clock.advance(20);
     settle();
-    EXPECT_EQ(text(slow), u"Disconnected"_s);
+    EXPECT_EQ(state(slow), State::disconnected);
 
     // Unknown monitors: nothing to cancel.
-    store->disconnect(QUuid::createUuid());
+    store->disconnectMonitor(QUuid::createUuid());
     settle();
 }
 
@@ -282,9 +282,9 @@ TEST_F(BluetoothConnection, ReconnectingDropsTheMetreReadingUntilAFreshStatus)
     const Metrics last = store->metrics().value(monitor.id);
     monitor.dropLink();
     settle();
-    store->connect(monitor.id);
+    store->connectMonitor(monitor.id);
     settle();
-    ASSERT_EQ(text(monitor), u"Connected"_s);
+    ASSERT_EQ(state(monitor), State::connected);
     EXPECT_FALSE(store->metreReadings().contains(monitor.id));
     EXPECT_EQ(store->metrics().value(monitor.id), last);
     clock.advance(1);
@@ -369,7 +369,7 @@ TEST_F(BluetoothConnection, IgnoresShortGarbledAndFailedNotifications)
     EXPECT_EQ(metrics.count(), 0);
     EXPECT_EQ(store->metrics().value(monitor.id), before);
     EXPECT_EQ(store->metreReadings().value(monitor.id), metresBefore);
-    EXPECT_EQ(text(monitor), u"Connected"_s);
+    EXPECT_EQ(state(monitor), State::connected);
 
     // Oversized values are read like any other: the extra bytes are not used.
     QByteArray big(4096, '\0');
@@ -378,6 +378,45 @@ TEST_F(BluetoothConnection, IgnoresShortGarbledAndFailedNotifications)
     settle();
     EXPECT_EQ(store->metrics().value(monitor.id).workoutState, 0);
     EXPECT_EQ(store->metrics().value(monitor.id).distance, 0.0);
+}
+
+TEST_F(BluetoothConnection, ReportsAMonitorOnceForEachChangedReading)
+{
+    auto &monitor = connectedMonitor();
+    auto &other = connectedMonitor(u"PM5 430000002"_s);
+    monitor.strokeRate = 28;
+    QSignalSpy reported(store.get(), &BluetoothStore::metricsReported);
+    QSignalSpy published(store.get(), &BluetoothStore::metricsChanged);
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> send;
+        QList<QUuid> reported; // the monitors metricsReported names, in order
+        int published;         // metricsChanged signals, which may repeat a reading
+    };
+    const Step steps[] = {
+        {"first status", [&] { monitor.sendGeneralStatus(); }, {monitor.id}, 1},
+        {"same status, same instant", [&] { monitor.sendGeneralStatus(); }, {}, 1},
+        {"same status a second later", [&] { clock.advance(1); monitor.sendGeneralStatus(); }, {monitor.id}, 1},
+        {"new stroke rate", [&] { monitor.sendAdditionalStatus(); }, {monitor.id}, 1},
+        {"same stroke rate", [&] { monitor.sendAdditionalStatus(); }, {}, 0},
+        {"summary", [&] { monitor.sendSummary(2000, 401.2, 29, 100.3); }, {monitor.id}, 1},
+        {"same summary, same instant", [&] { monitor.sendSummary(2000, 401.2, 29, 100.3); }, {}, 1},
+        {"another monitor", [&] { other.sendAdditionalStatus(); }, {other.id}, 1},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        reported.clear();
+        published.clear();
+        step.send();
+        settle();
+        QList<QUuid> ids;
+        for (const auto &signal : std::as_const(reported))
+            ids.append(signal.at(0).toUuid());
+        EXPECT_EQ(ids, step.reported);
+        EXPECT_EQ(published.count(), step.published);
+    }
 }
 
 TEST_F(BluetoothConnection, LogsTheReplyCharacteristicProperties)

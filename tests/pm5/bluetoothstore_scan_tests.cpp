@@ -194,7 +194,7 @@ TEST_F(BluetoothScan, ANewScanEmptiesDiscoveredEvenForConnectedMonitors)
     store->scan();
     settle();
     EXPECT_TRUE(store->discovered().isEmpty());
-    EXPECT_EQ(text(monitor), u"Connected"_s);
+    EXPECT_EQ(state(monitor), State::connected);
 }
 
 TEST_F(BluetoothScan, StopScanWithBluetoothOffKeepsTheMessage)
@@ -222,15 +222,15 @@ TEST_F(BluetoothScan, RefusedPermissionDropsTheScanRequest)
 {
     room.setState(BleState::Unauthorised);
     const QUuid saved = QUuid::createUuid();
-    store->connect(saved);
+    store->connectMonitor(saved);
     store->scan();
     settle();
     EXPECT_TRUE(store->permissionDenied());
     EXPECT_EQ(store->statusLabel(), u"Bluetooth permissions not enabled"_s);
     EXPECT_EQ(store->message(), u"Bluetooth permission denied. On Mac, allow Keelwise Live in System Settings → "
                                 u"Privacy & Security → Bluetooth, then reopen the app."_s);
-    EXPECT_EQ(store->connection().value(saved), u"Bluetooth permission denied"_s);
-    store->disconnect(saved); // else its request would start a search of its own
+    EXPECT_EQ(store->connection().value(saved).state, MonitorLink::State::bluetoothDenied);
+    store->disconnectMonitor(saved); // else its request would start a search of its own
     room.setState(BleState::PoweredOn);
     settle();
     EXPECT_FALSE(store->permissionDenied());
@@ -241,13 +241,13 @@ TEST_F(BluetoothScan, UnsupportedBluetoothSaysUnavailable)
 {
     room.setState(BleState::Unsupported);
     const QUuid saved = QUuid::createUuid();
-    store->connect(saved);
+    store->connectMonitor(saved);
     store->scan();
     settle();
     EXPECT_FALSE(store->permissionDenied());
     EXPECT_EQ(store->statusLabel(), u"Bluetooth unavailable"_s);
     EXPECT_EQ(store->message(), u"Bluetooth is unavailable on this device."_s);
-    EXPECT_EQ(store->connection().value(saved), u"Waiting for Bluetooth…"_s);
+    EXPECT_EQ(store->connection().value(saved).state, MonitorLink::State::waitingForBluetooth);
     store->scan();
     EXPECT_EQ(store->message(), u"Bluetooth is unavailable on this device."_s);
     EXPECT_FALSE(store->scanning());

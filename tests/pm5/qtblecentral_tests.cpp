@@ -95,10 +95,10 @@ TEST(QtBleCentral, StoreOnAMachineWithoutAdapterSaysUnavailable)
     store.scan();
     EXPECT_FALSE(store.scanning());
     const QUuid saved = QtBleCentral::identifierForAddress(QBluetoothAddress(u"E4:A1:0C:12:34:F0"_s));
-    store.connect(saved);
-    EXPECT_EQ(store.connection().value(saved), u"Waiting for Bluetooth…"_s);
+    store.connectMonitor(saved);
+    EXPECT_EQ(store.connection().value(saved).state, MonitorLink::State::waitingForBluetooth);
     store.stopScan();
-    store.disconnect(saved);
+    store.disconnectMonitor(saved);
     QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(store.permissionDenied());
     EXPECT_EQ(store.statusLabel(), u"Bluetooth unavailable"_s);

@@ -22,9 +22,9 @@ protected:
         }
         state.ergs = ergs;
         open(state);
-        ErgTexts loaded;
+        ErgProgrammings loaded;
         for (const Erg &erg : std::as_const(ergs))
-            loaded.insert(erg.id, u"Acknowledged"_s);
+            loaded.insert(erg.id, loading(Loading::acknowledged));
         SessionStoreTesting(*store).programming(loaded);
     }
 
@@ -111,7 +111,7 @@ TEST_F(RealRaceTest, MonitorsRaceThroughRestartsStaleDataEndStatesAndADisconnect
     ASSERT_TRUE(cEndSeen);
     // Finished where the end state was first seen, on the race clock, not when it was trusted.
     EXPECT_NEAR(*store->finishTime(ergs.at(2).id), *cEndSeen, 0.55);
-    EXPECT_NE(bluetooth->connection().value(ergs.at(1).id), u"Connected"_s);
+    EXPECT_FALSE(bluetooth->isConnected(ergs.at(1).id));
     const double bMetres = t.total(ergs.at(1).id);
     EXPECT_GT(bMetres, 100);
 

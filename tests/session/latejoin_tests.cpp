@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kAcknowledged = u"Acknowledged"_s;
+const ErgProgramming kAcknowledged = loading(Loading::acknowledged);
 
 std::size_t commandCount(const Workout &workout)
 {
@@ -153,7 +153,7 @@ TEST_F(JoinPieceTest, MonitorFailureLeavesItsTextAndTheErgOutOfThePiece)
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_FALSE(participates(late->id));
     EXPECT_EQ(store->programming().value(late->id),
-              u"PM5 rejected the command or returned an unexpected response."_s);
+              loadingFailed(u"PM5 rejected the command or returned an unexpected response."_s));
 
     // It can be offered the join again.
     late->answer = SimulatedPM5::Answer::Acknowledge;

@@ -93,22 +93,22 @@ protected:
         return monitor;
     }
 
-    // Every text an erg showed in `programming`, in order, while the store ran.
-    struct TextLog
+    // Every state an erg went through in `programming`, in order, while the store ran.
+    struct ProgrammingLog
     {
-        QHash<QUuid, QStringList> texts;
+        QHash<QUuid, QList<ErgProgramming>> states;
         std::vector<QUuid> order; // the ergs in the order of their changes
     };
 
-    std::shared_ptr<TextLog> recordTexts()
+    std::shared_ptr<ProgrammingLog> recordProgramming()
     {
-        auto log = std::make_shared<TextLog>();
-        auto last = std::make_shared<ErgTexts>(store->programming());
+        auto log = std::make_shared<ProgrammingLog>();
+        auto last = std::make_shared<ErgProgrammings>(store->programming());
         QObject::connect(store.get(), &SessionStore::programmingChanged, store.get(), [this, log, last] {
-            const ErgTexts now = store->programming();
+            const ErgProgrammings now = store->programming();
             for (auto it = now.cbegin(); it != now.cend(); ++it) {
                 if (!last->contains(it.key()) || last->value(it.key()) != it.value()) {
-                    log->texts[it.key()].append(it.value());
+                    log->states[it.key()].append(it.value());
                     log->order.push_back(it.key());
                 }
             }

@@ -43,13 +43,13 @@ protected:
         SessionStoreTesting t(*store);
         t.preparationStage(EventStage::readyCheck);
         t.checked(store->configuredWorkout(), store->selected());
-        ErgTexts texts;
+        ErgProgrammings loaded;
         for (SimulatedPM5 *monitor : {first, second}) {
-            texts.insert(monitor->id, u"Acknowledged"_s);
+            loaded.insert(monitor->id, loading(Loading::acknowledged));
             monitor->workoutState = 0;
             report(*monitor);
         }
-        t.programming(texts);
+        t.programming(loaded);
     }
 };
 
@@ -113,7 +113,7 @@ TEST_F(ReadinessTest, ErgIsReadyWhenLoadedAndWaitingOrOverriddenWithFreshMetres)
     EXPECT_FALSE(store->ergIsReady(erg(*first))); // an override needs live metres too
 
     t.overrides({});
-    t.programming({{first->id, u"Acknowledged"_s}});
+    t.programming({{first->id, loading(Loading::acknowledged)}});
     first->workoutState = 0;
     report(*first);
     EXPECT_TRUE(store->ergIsReady(erg(*first)));
@@ -224,7 +224,7 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
     SimulatedPM5 &stuck = room.addMonitor(u"PM5 3"_s);
     stuck.retrievable = true;
     stuck.answersConnect = false;
-    bluetooth->connect(stuck.id);
+    bluetooth->connectMonitor(stuck.id);
     room.settle();
 
     SessionStoreTesting t(*store);
@@ -233,7 +233,7 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
         s.ergs.append(samples::erg(9));
     });
     store->setSelected({first->id, second->id, stuck.id, id(9)});
-    t.programming({{first->id, u"Sending…"_s}});
+    t.programming({{first->id, loading(Loading::sending)}});
 
     struct Case
     {
@@ -256,8 +256,10 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
 
     store->setSelected({first->id, id(11)});
     EXPECT_EQ(store->preparationStatus(demoErg(11)), u"Ready for demo"_s);
-    t.programming({{first->id, u"Acknowledged"_s}});
+    t.programming({{first->id, loading(Loading::acknowledged)}});
     EXPECT_EQ(store->preparationStatus(erg(*first)), u"Workout loaded"_s);
+    t.programming({{first->id, loadingFailed(u"PM5 did not become ready. Retry the ready check."_s)}});
+    EXPECT_EQ(store->preparationStatus(erg(*first)), u"PM5 did not become ready. Retry the ready check."_s);
 }
 
 // ---------------------------------------------------------------------------------------------

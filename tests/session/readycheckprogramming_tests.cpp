@@ -6,14 +6,15 @@
 
 namespace {
 
-const QString kSending = u"Sending…"_s;
-const QString kPreparing = u"Preparing monitor…"_s;
-const QString kAcknowledged = u"Acknowledged"_s;
-const QString kUnassigned = u"Erg disconnected or unassigned"_s;
-const QString kRejected = u"PM5 rejected the command or returned an unexpected response."_s;
-const QString kTimedOut = u"PM5 acknowledgement timed out. Check the monitor and resend."_s;
-const QString kDisconnected = u"Monitor disconnected. Reconnect and resend the workout."_s;
-const QString kNotReady = u"Monitor is not ready for programming."_s;
+const ErgProgramming kSending = loading(Loading::sending);
+const ErgProgramming kPreparing = loading(Loading::preparing);
+const ErgProgramming kAcknowledged = loading(Loading::acknowledged);
+const ErgProgramming kUnassigned = loading(Loading::unassigned);
+const ErgProgramming kRejected = loadingFailed(u"PM5 rejected the command or returned an unexpected response."_s);
+const ErgProgramming kTimedOut = loadingFailed(u"PM5 acknowledgement timed out. Check the monitor and resend."_s);
+const ErgProgramming kDisconnected = loadingFailed(u"Monitor disconnected. Reconnect and resend the workout."_s);
+const ErgProgramming kNotReady = loadingFailed(u"Monitor is not ready for programming."_s);
+const ErgProgramming kOld = loadingFailed(u"Old text"_s);
 
 // The frames a monitor took for a workout, as it unframes them.
 std::vector<QByteArray> commandsOf(const Workout &workout)
@@ -61,7 +62,7 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
     silent.answer = SimulatedPM5::Answer::Silent;
     dropping.disconnectOnCommand = 1;
 
-    const auto log = recordTexts();
+    const auto log = recordProgramming();
     QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
     TaskProbe<void> probe(store->sendWorkout());
     EXPECT_EQ(store->phase(), Phase::programming);
@@ -76,7 +77,7 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
     {
         const char *name;
         SimulatedPM5 *monitor;
-        QStringList texts;
+        QList<ErgProgramming> states;
     };
     const Case cases[] = {
         {"already waiting: no reset", &waiting, {kSending, kAcknowledged}},
@@ -90,11 +91,11 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(log->texts.value(c.monitor->id), c.texts);
-        EXPECT_EQ(store->programming().value(c.monitor->id), c.texts.last());
+        EXPECT_EQ(log->states.value(c.monitor->id), c.states);
+        EXPECT_EQ(store->programming().value(c.monitor->id), c.states.last());
     }
 
-    // One monitor at a time: an erg's texts all come before the next erg's first.
+    // One monitor at a time: an erg's states all come before the next erg's first.
     std::vector<QUuid> turns;
     for (const QUuid &id : log->order) {
         if (turns.empty() || turns.back() != id)
@@ -121,11 +122,11 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
 TEST_F(ReadyCheckProgramming, DemoErgsAreReadyWithoutACommand)
 {
     open(SessionKind::localEvent, {demoErg(1), demoErg(2)}, [](SavedState &s) { s.demoMode = true; });
-    const auto log = recordTexts();
+    const auto log = recordProgramming();
     TaskProbe<void> probe(store->sendWorkout());
     EXPECT_TRUE(probe.done()); // nothing to wait for
     for (const Erg &erg : store->saved().ergs)
-        EXPECT_EQ(log->texts.value(erg.id), (QStringList{kSending, u"Demo ready"_s}));
+        EXPECT_EQ(log->states.value(erg.id), (QList<ErgProgramming>{kSending, loading(Loading::demoReady)}));
     EXPECT_EQ(store->phase(), Phase::ready);
 }
 
@@ -133,12 +134,12 @@ TEST_F(ReadyCheckProgramming, RunForSomeErgsKeepsOtherTextsAndMarksTheRestUnassi
 {
     openRoom(3);
     const QUuid stranger = QUuid::createUuid(); // not a readiness erg: its text stays
-    SessionStoreTesting(*store).programming({{stranger, u"Old text"_s}, {monitors[0]->id, kAcknowledged}});
+    SessionStoreTesting(*store).programming({{stranger, kOld}, {monitors[0]->id, kAcknowledged}});
 
     TaskProbe<void> probe(store->sendWorkout(ErgIds{monitors[1]->id}));
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 
-    EXPECT_EQ(store->programming().value(stranger), u"Old text"_s);
+    EXPECT_EQ(store->programming().value(stranger), kOld);
     EXPECT_EQ(store->programming().value(monitors[0]->id), kUnassigned);
     EXPECT_EQ(store->programming().value(monitors[1]->id), kAcknowledged);
     EXPECT_EQ(store->programming().value(monitors[2]->id), kUnassigned);
@@ -151,12 +152,12 @@ TEST_F(ReadyCheckProgramming, FullRunStartsFromEmptyTextsAndMarksUnchosenErgs)
     openRoom(2);
     monitors[1]->dropLink(); // selected, but not connected: not chosen
     room.settle();
-    SessionStoreTesting(*store).programming({{QUuid::createUuid(), u"Old text"_s}});
+    SessionStoreTesting(*store).programming({{QUuid::createUuid(), kOld}});
 
     TaskProbe<void> probe(store->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_EQ(store->programming(),
-              (ErgTexts{{monitors[0]->id, kAcknowledged}, {monitors[1]->id, kUnassigned}}));
+              (ErgProgrammings{{monitors[0]->id, kAcknowledged}, {monitors[1]->id, kUnassigned}}));
 }
 
 TEST_F(ReadyCheckProgramming, WithNoChosenErgTheRunOnlyMarksUnassignedErgs)
@@ -171,7 +172,7 @@ TEST_F(ReadyCheckProgramming, WithNoChosenErgTheRunOnlyMarksUnassignedErgs)
     EXPECT_EQ(phases.count(), 2);
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->programming(),
-              (ErgTexts{{monitors[0]->id, kUnassigned}, {monitors[1]->id, kUnassigned}}));
+              (ErgProgrammings{{monitors[0]->id, kUnassigned}, {monitors[1]->id, kUnassigned}}));
 }
 
 TEST_F(ReadyCheckProgramming, RefusesSilentlyWhileBusyPausedReadOnlyOrWithAnInvalidWorkout)

@@ -73,7 +73,7 @@ TEST_F(DevicesTest, AssigningAMonitorReplacesThePlaceholderSeat)
     EXPECT_EQ(ergs.at(2), (Erg{.id = monitor.id, .name = u"PM5 430001"_s, .nickname = u"Alex"_s,
                                .longName = u"Alex of Harbor"_s, .teamId = id(101), .club = u"HRC"_s}));
     EXPECT_EQ(store->selected(), (ErgIds{id(1), id(3), monitor.id}));
-    EXPECT_EQ(bluetooth->connection().value(monitor.id), u"Connected"_s);
+    EXPECT_TRUE(bluetooth->isConnected(monitor.id));
     EXPECT_EQ(readState().ergs, ergs);
     EXPECT_GT(lastSequence(*store), before);
 }

@@ -79,15 +79,14 @@ TEST_F(RosterTest, NewErgIdsLeaveOutRegisteredAndConnectedMonitorsInIdTextOrder)
     discovered(u"PM5 4"_s, id(4)); // registered already
     SimulatedPM5 &failing = discovered(u"PM5 2"_s, id(2));
     failing.connectError = u"Peer removed pairing information"_s;
-    bluetooth->connect(failing.id);
+    bluetooth->connectMonitor(failing.id);
     room.settle();
     SimulatedPM5 &linked = discovered(u"PM5 5"_s, id(5));
-    bluetooth->connect(linked.id);
+    bluetooth->connectMonitor(linked.id);
     room.settle();
 
-    ASSERT_EQ(bluetooth->connection().value(linked.id), u"Connected"_s);
-    ASSERT_NE(bluetooth->connection().value(failing.id), u"Connected"_s);
-    ASSERT_FALSE(bluetooth->connection().value(failing.id).isEmpty());
+    ASSERT_TRUE(bluetooth->isConnected(linked.id));
+    ASSERT_EQ(bluetooth->connection().value(failing.id).state, MonitorLink::State::failed);
     EXPECT_EQ(store->newErgIds(), (QList<QUuid>{id(1), id(2), id(3)}));
 }
 
@@ -293,7 +292,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     t.preparationStage(EventStage::readyCheck);
     t.checked(store->workout(), store->selected());
     t.overrides({before.ergs.first().id});
-    t.programming({{before.ergs.first().id, u"Demo ready"_s}});
+    t.programming({{before.ergs.first().id, loading(Loading::demoReady)}});
     t.liveStats({{before.ergs.first().id, BoatLiveStats{}}});
     t.participants(before.ergs);
     t.phase(Phase::results);
@@ -341,8 +340,8 @@ TEST_F(RosterTest, SwitchingToRealModeSelectsAndConnectsEveryRealErgButPlacehold
     room.settle();
     EXPECT_FALSE(store->demoMode());
     EXPECT_EQ(store->selected(), (ErgIds{a.id, b.id, id(9)}));
-    EXPECT_EQ(bluetooth->connection().value(a.id), u"Connected"_s);
-    EXPECT_EQ(bluetooth->connection().value(b.id), u"Connected"_s);
+    EXPECT_TRUE(bluetooth->isConnected(a.id));
+    EXPECT_TRUE(bluetooth->isConnected(b.id));
     EXPECT_FALSE(bluetooth->connection().contains(id(9)));
     EXPECT_TRUE(bluetooth->scanning());
     EXPECT_EQ(readState().demoMode, false);
@@ -395,7 +394,7 @@ TEST_F(RosterTest, RegisteringAddsASelectedRealErgAndConnectsIt)
     ASSERT_TRUE(erg);
     EXPECT_EQ(*erg, (Erg{.id = monitor.id, .name = u"PM5 7"_s, .nickname = u"Robin"_s}));
     EXPECT_TRUE(store->selected().contains(monitor.id));
-    EXPECT_EQ(bluetooth->connection().value(monitor.id), u"Connected"_s);
+    EXPECT_TRUE(bluetooth->isConnected(monitor.id));
     EXPECT_EQ(readState().ergs, store->saved().ergs);
 }
 
@@ -451,14 +450,14 @@ TEST_F(RosterTest, RemovingDisconnectsAndDeletesTheErg)
     state.ergs = {ergFor(monitor, u"PM5 1"_s), samples::erg(2)};
     writeState(state);
     auto store = make();
-    SessionStoreTesting(*store).programming({{monitor.id, u"Acknowledged"_s}, {id(2), u"Sending…"_s}});
+    SessionStoreTesting(*store).programming({{monitor.id, loading(Loading::acknowledged)}, {id(2), loading(Loading::sending)}});
 
     store->remove(monitor.id);
     room.settle();
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(store->selected(), ErgIds{id(2)});
-    EXPECT_EQ(store->programming(), (ErgTexts{{id(2), u"Sending…"_s}}));
-    EXPECT_NE(bluetooth->connection().value(monitor.id), u"Connected"_s);
+    EXPECT_EQ(store->programming(), (ErgProgrammings{{id(2), loading(Loading::sending)}}));
+    EXPECT_FALSE(bluetooth->isConnected(monitor.id));
     EXPECT_FALSE(monitor.isLinked());
     EXPECT_EQ(idsOf(readState().ergs), QList<QUuid>{id(2)});
 }

@@ -194,7 +194,7 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
     auto store = make();
     SessionStoreTesting t(*store);
     t.preparationStage(EventStage::readyCheck);
-    t.programming({{id(1), u"Acknowledged"_s}});
+    t.programming({{id(1), loading(Loading::acknowledged)}});
     t.totals({{id(1), 100.0}});
     t.phase(Phase::results);
     const auto published = lastSequence(*store);

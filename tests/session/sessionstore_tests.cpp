@@ -266,8 +266,8 @@ TEST_F(SessionTest, AutomaticConnectionFollowsFlagModeAndKind)
         if (caseRoom.central()) {
             EXPECT_EQ(caseRoom.central()->scanStarts() > 0, c.scans);
         }
-        EXPECT_EQ(caseBluetooth.connection().value(chosen.id) == u"Connected"_s, c.connectsSelected);
-        EXPECT_EQ(caseBluetooth.connection().value(other.id) == u"Connected"_s, c.connectsUnselected);
+        EXPECT_EQ(caseBluetooth.isConnected(chosen.id), c.connectsSelected);
+        EXPECT_EQ(caseBluetooth.isConnected(other.id), c.connectsUnselected);
         EXPECT_FALSE(caseBluetooth.connection().contains(placeholder.id));
     }
 }
@@ -292,6 +292,41 @@ TEST_F(SessionTest, MirrorsMonitorReadingsAtOnceAndOnEveryChange)
     EXPECT_GE(changed.count(), 1);
     EXPECT_EQ(store->current().value(monitor.id).distance, 150);
     EXPECT_EQ(store->current(), bluetooth->metrics());
+}
+
+TEST_F(SessionTest, AReportChangesCurrentOnceAndARepeatedReadingNotAtAll)
+{
+    SimulatedPM5 &first = connectedMonitor(u"PM5 1"_s);
+    SimulatedPM5 &second = connectedMonitor(u"PM5 2"_s);
+    report(first);
+    report(second);
+    auto store = make();
+
+    QSignalSpy changed(store.get(), &SessionStore::currentChanged);
+    clock.advance(1);
+    first.distance = 150;
+    report(first);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(store->current(), bluetooth->metrics());
+
+    changed.clear();
+    report(first); // the same reading at the same instant
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(SessionTest, AfterCurrentIsResetTheNextReportBringsBackEveryMonitor)
+{
+    SimulatedPM5 &first = connectedMonitor(u"PM5 1"_s);
+    SimulatedPM5 &second = connectedMonitor(u"PM5 2"_s);
+    report(first);
+    report(second);
+    auto store = make();
+    SessionStoreTesting(*store).current({});
+
+    clock.advance(1);
+    report(first);
+    EXPECT_EQ(store->current(), bluetooth->metrics());
+    EXPECT_TRUE(store->current().contains(second.id));
 }
 
 TEST_F(SessionTest, DemoModeNeverTakesTheMonitorsReadings)
@@ -323,21 +358,23 @@ TEST_F(SessionTest, LostConnectionWithdrawsOverridesAndLoadedWorkouts)
 
     SessionStoreTesting t(*store);
     t.overrides({lost.id, kept.id, id(4)});
-    t.programming({{lost.id, u"Acknowledged"_s}, {kept.id, u"Acknowledged"_s}, {sending.id, u"Sending…"_s}});
+    t.programming({{lost.id, loading(Loading::acknowledged)},
+                   {kept.id, loading(Loading::acknowledged)},
+                   {sending.id, loading(Loading::sending)}});
 
     lost.dropLink();
     sending.dropLink();
     room.settle();
-    ASSERT_NE(bluetooth->connection().value(lost.id), u"Connected"_s);
+    ASSERT_FALSE(bluetooth->isConnected(lost.id));
 
     EXPECT_EQ(store->readinessOverrides(), (ErgIds{kept.id, id(4)})); // the demo erg keeps its override
-    EXPECT_EQ(store->programming().value(lost.id), u"Disconnected — run ready check again"_s);
-    EXPECT_EQ(store->programming().value(kept.id), u"Acknowledged"_s);
-    EXPECT_EQ(store->programming().value(sending.id), u"Sending…"_s);
+    EXPECT_EQ(store->programming().value(lost.id), loading(Loading::lostConnection));
+    EXPECT_EQ(store->programming().value(kept.id), loading(Loading::acknowledged));
+    EXPECT_EQ(store->programming().value(sending.id), loading(Loading::sending));
     EXPECT_EQ(readFile(stateFile()), written); // nothing is saved
 }
 
-TEST_F(SessionTest, ErgWithoutAnyConnectionTextCountsAsDisconnected)
+TEST_F(SessionTest, ErgWithoutAnyLinkCountsAsDisconnected)
 {
     SavedState state;
     state.ergs = {samples::erg(1)};
@@ -345,12 +382,12 @@ TEST_F(SessionTest, ErgWithoutAnyConnectionTextCountsAsDisconnected)
     auto store = make();
     SessionStoreTesting t(*store);
     t.overrides({id(1)});
-    t.programming({{id(1), u"Acknowledged"_s}});
+    t.programming({{id(1), loading(Loading::acknowledged)}});
 
-    // Any change of the texts runs the handler; the erg has no text of its own.
+    // Any change of the links runs the handler; the erg has no link of its own.
     connectedMonitor(u"PM5 9"_s);
     EXPECT_TRUE(store->readinessOverrides().isEmpty());
-    EXPECT_EQ(store->programming().value(id(1)), u"Disconnected — run ready check again"_s);
+    EXPECT_EQ(store->programming().value(id(1)), loading(Loading::lostConnection));
 }
 
 TEST_F(SessionTest, ReleasedStoreIsNoLongerReachedByTheBluetoothStore)

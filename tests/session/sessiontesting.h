@@ -40,6 +40,24 @@ inline std::ostream &operator<<(std::ostream &out, Phase phase)
 }
 } // namespace SessionPhases
 
+using Loading = ErgProgramming::State;
+
+// An erg's programming state without a reason, and a failure with the link's sentence.
+[[nodiscard]] inline ErgProgramming loading(Loading state)
+{
+    return {state, {}};
+}
+[[nodiscard]] inline ErgProgramming loadingFailed(const QString &reason)
+{
+    return {Loading::failed, reason};
+}
+
+inline void PrintTo(const ErgProgramming &programming, std::ostream *os)
+{
+    const char *key = QMetaEnum::fromType<Loading>().valueToKey(int(programming.state));
+    *os << (key ? key : "?") << " \"" << programming.text().toStdString() << '"';
+}
+
 // The number of the newest packet the broadcast queued: it grows with every setup packet and
 // live frame, though a later one replaces an earlier one of the same race in the queue.
 inline std::int64_t lastSequence(const SessionStore &store)
@@ -74,7 +92,7 @@ struct SessionStoreTesting
         s.setWarmupCompleted(completed);
     }
     void latest(const std::optional<SessionResult> &result) { s.setLatest(result); }
-    void programming(const ErgTexts &texts) { s.setProgramming(texts); }
+    void programming(const ErgProgrammings &programming) { s.setProgramming(programming); }
     void overrides(const ErgIds &ids) { s.setReadinessOverrides(ids); }
     void checked(const std::optional<Workout> &workout, const ErgIds &selection)
     {
@@ -217,14 +235,14 @@ protected:
         return state;
     }
 
-    // A monitor of the room, "Connected" to the Bluetooth store and reporting workout state 1.
+    // A monitor of the room, connected to the Bluetooth store and reporting workout state 1.
     SimulatedPM5 &connectedMonitor(const QString &name)
     {
         SimulatedPM5 &monitor = room.addMonitor(name);
         monitor.retrievable = true;
-        bluetooth->connect(monitor.id);
+        bluetooth->connectMonitor(monitor.id);
         room.settle();
-        EXPECT_EQ(bluetooth->connection().value(monitor.id), u"Connected"_s);
+        EXPECT_TRUE(bluetooth->isConnected(monitor.id));
         return monitor;
     }
 

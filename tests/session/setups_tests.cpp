@@ -176,7 +176,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
     SessionStoreTesting t(*store);
     t.phase(Phase::results);
     t.preparationStage(EventStage::completed);
-    t.programming({{demoErg(1).id, u"Acknowledged"_s}});
+    t.programming({{demoErg(1).id, loading(Loading::acknowledged)}});
     t.warmup(false, false, true);
     t.editSaved([](SavedState &s) {
         s.liveBinding = u"https://live.example.org/evt-1"_s;
@@ -244,7 +244,7 @@ TEST_F(SetupsTest, DeactivatingAWorkoutErgLeavesItsMonitorConnected)
     EXPECT_TRUE(store->selected().contains(monitor.id));
     store->activateWorkoutErg(monitor.id, false);
     EXPECT_FALSE(store->selected().contains(monitor.id));
-    EXPECT_EQ(bluetooth->connection().value(monitor.id), u"Connected"_s);
+    EXPECT_TRUE(bluetooth->isConnected(monitor.id));
 }
 
 TEST_F(SetupsTest, LoadingNeedsAKnownIdAndMakesItActive)

@@ -6,8 +6,8 @@
 
 namespace {
 
-const QString kJustRow = u"Just Row"_s;
-const QString kLoaded = u"Warm-up loaded"_s;
+const ErgProgramming kJustRow = loading(Loading::warmupJustRow);
+const ErgProgramming kLoaded = loading(Loading::warmupLoaded);
 
 Workout seconds(std::int64_t amount, std::int64_t repetitions = 1, std::int64_t rest = 0,
                 std::optional<std::int64_t> limit = std::nullopt)
@@ -84,8 +84,8 @@ TEST_F(WarmupTest, DurationComesFromTheWarmupWorkoutElseTheSavedLimitElseFiveMin
 TEST_F(WarmupTest, LoadsTheWarmupWorkoutIntoEveryConnectedMonitorAndStartsTheClock)
 {
     openGroupWorkout([](SavedState &s) { s.warmupWorkout = seconds(60, 3, 30); });
-    SessionStoreTesting(*store).programming({{first->id, u"Acknowledged"_s}});
-    const auto log = recordTexts();
+    SessionStoreTesting(*store).programming({{first->id, loading(Loading::acknowledged)}});
+    const auto log = recordProgramming();
     QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
 
     TaskProbe<void> probe(store->sendWarmup());
@@ -96,8 +96,8 @@ TEST_F(WarmupTest, LoadsTheWarmupWorkoutIntoEveryConnectedMonitorAndStartsTheClo
     EXPECT_EQ(phases.count(), 2);
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->programming(),
-              (ErgTexts{{first->id, kLoaded}, {second->id, kLoaded}, {absent->id, u"Disconnected"_s}}));
-    EXPECT_EQ(log->texts.value(first->id), QStringList{kLoaded}); // the old text went with the stage
+              (ErgProgrammings{{first->id, kLoaded}, {second->id, kLoaded}, {absent->id, loading(Loading::warmupDisconnected)}}));
+    EXPECT_EQ(log->states.value(first->id), QList<ErgProgramming>{kLoaded}); // the old state went with the stage
     EXPECT_TRUE(absent->commands.empty());
     EXPECT_GT(first->commands.size(), 1u); // a reset, then the warm-up workout
 
@@ -123,7 +123,7 @@ TEST_F(WarmupTest, DemoErgsAreReadyWithoutACommand)
 {
     open(SessionKind::groupWorkout, {demoErg(1)}, [](SavedState &s) { s.demoMode = true; });
     startWarmup();
-    EXPECT_EQ(store->programming().value(store->saved().ergs.first().id), u"Warm-up ready"_s);
+    EXPECT_EQ(store->programming().value(store->saved().ergs.first().id), loading(Loading::warmupDemoReady));
 }
 
 TEST_F(WarmupTest, FailingMonitorsStillEndInAReadyPhaseWithTheClockRunning)
@@ -132,9 +132,10 @@ TEST_F(WarmupTest, FailingMonitorsStillEndInAReadyPhaseWithTheClockRunning)
     first->answer = SimulatedPM5::Answer::Silent;
     second->answer = SimulatedPM5::Answer::Reject;
     startWarmup();
-    EXPECT_EQ(store->programming().value(first->id), u"PM5 acknowledgement timed out. Check the monitor and resend."_s);
+    EXPECT_EQ(store->programming().value(first->id),
+              loadingFailed(u"PM5 acknowledgement timed out. Check the monitor and resend."_s));
     EXPECT_EQ(store->programming().value(second->id),
-              u"PM5 rejected the command or returned an unexpected response."_s);
+              loadingFailed(u"PM5 rejected the command or returned an unexpected response."_s));
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_TRUE(store->warmupRunning());
 }

@@ -165,7 +165,7 @@ TEST_F(WorkoutQueueTest, ChoosingInvalidatesTheReadyCheck)
     SessionStoreTesting t(*store);
     t.preparationStage(EventStage::readyCheck);
     t.checked(store->configuredWorkout(), store->selected());
-    t.programming({{store->saved().ergs.first().id, u"Acknowledged"_s}});
+    t.programming({{store->saved().ergs.first().id, loading(Loading::acknowledged)}});
     store->restartWorkout();
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
     EXPECT_FALSE(ProgrammingTesting(*store).checkedWorkout().has_value());
