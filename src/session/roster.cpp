@@ -159,8 +159,7 @@ void SessionStore::setMode(bool demo)
     if (busy())
         return;
     setPreparationStage(EventStage::preEvent);
-    m_checkedWorkout.reset();
-    setReadinessOverrides({});
+    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     if (demo)
         ensureDemo();
     else

@@ -203,19 +203,22 @@ void SessionStore::monitorReadingsChanged(const MonitorMetrics &metrics)
 
 void SessionStore::connectionTextsChanged(const MonitorTexts &texts)
 {
-    ErgIds overrides = m_readinessOverrides;
+    ErgIds lost;
     ErgTexts programming = m_programming;
     for (const Erg &erg : readinessErgs()) {
         if (erg.isDemo)
             continue;
         if (texts.value(erg.id) == BluetoothStore::kConnected)
             continue;
-        overrides.remove(erg.id);
+        lost.insert(erg.id);
         const auto text = programming.find(erg.id);
         if (text != programming.end() && *text == u"Acknowledged"_s)
             *text = u"Disconnected — run ready check again"_s;
     }
-    setReadinessOverrides(overrides);
+    changeReadyCheck([&](ReadyCheck &check) {
+        for (const QUuid &id : std::as_const(lost))
+            check.setOverride(id, false);
+    });
     setProgramming(programming);
 }
 
@@ -317,36 +320,6 @@ void SessionStore::setPreparationStage(EventStage stage)
 {
     if (assign(m_preparationStage, stage))
         Q_EMIT preparationStageChanged();
-}
-
-void SessionStore::setReadinessOverrides(const ErgIds &overrides)
-{
-    if (assign(m_readinessOverrides, overrides))
-        Q_EMIT readinessOverridesChanged();
-}
-
-void SessionStore::setWarmupRemaining(double seconds)
-{
-    if (assign(m_warmupRemaining, seconds))
-        Q_EMIT warmupRemainingChanged();
-}
-
-void SessionStore::setWarmupRunning(bool running)
-{
-    if (assign(m_warmupRunning, running))
-        Q_EMIT warmupRunningChanged();
-}
-
-void SessionStore::setWarmupPaused(bool paused)
-{
-    if (assign(m_warmupPaused, paused))
-        Q_EMIT warmupPausedChanged();
-}
-
-void SessionStore::setWarmupCompleted(bool completed)
-{
-    if (assign(m_warmupCompleted, completed))
-        Q_EMIT warmupCompletedChanged();
 }
 
 void SessionStore::setCountdown(int seconds)

@@ -112,9 +112,8 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
     EXPECT_EQ(rejecting.commands.size(), 1u); // the reset failed: nothing programmed
 
     // The check is recorded for the ready-check rules.
-    ProgrammingTesting t(*store);
-    EXPECT_EQ(t.checkedWorkout(), store->configuredWorkout());
-    EXPECT_EQ(t.checkedSelection(), store->selected());
+    EXPECT_EQ(store->readyCheck().checkedWorkout(), store->configuredWorkout());
+    EXPECT_EQ(store->readyCheck().checkedSelection(), store->selected());
     EXPECT_TRUE(store->readinessMatchesSetup());
 }
 

@@ -255,7 +255,7 @@ TEST_F(WarmupTest, SeekingDropsAnEarlierReadyCheck)
     t.checked(store->configuredWorkout(), store->selected());
     t.overrides({first->id});
     store->seekWarmup(30);
-    EXPECT_FALSE(ProgrammingTesting(*store).checkedWorkout().has_value());
+    EXPECT_FALSE(store->readyCheck().checkedWorkout().has_value());
     EXPECT_TRUE(store->readinessOverrides().isEmpty());
     EXPECT_EQ(store->warmupRemaining(), 270.0);
 }

@@ -168,7 +168,7 @@ TEST_F(WorkoutQueueTest, ChoosingInvalidatesTheReadyCheck)
     t.programming({{store->saved().ergs.first().id, u"Acknowledged"_s}});
     store->restartWorkout();
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
-    EXPECT_FALSE(ProgrammingTesting(*store).checkedWorkout().has_value());
+    EXPECT_FALSE(store->readyCheck().checkedWorkout().has_value());
     EXPECT_TRUE(store->programming().isEmpty());
     EXPECT_EQ(store->workout(), C);
 }
