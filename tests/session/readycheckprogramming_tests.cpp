@@ -224,8 +224,12 @@ TEST_F(ReadyCheckProgramming, UnconnectedEventSessionIsToldToConnectFirst)
 TEST_F(ReadyCheckProgramming, RunClearsTheErrorAndTheHandOverrides)
 {
     openRoom(1);
+    TaskProbe<void> earlier(store->sendWorkout());
+    ASSERT_TRUE(runUntil([&] { return earlier.done(); }));
+    report(*monitors[0]);
+    store->overrideWorkout(monitors[0]->id, true);
+    ASSERT_EQ(store->readinessOverrides(), ErgIds{monitors[0]->id});
     store->setError(u"Earlier trouble."_s);
-    SessionStoreTesting(*store).overrides({monitors[0]->id});
     TaskProbe<void> probe(store->sendWorkout());
     EXPECT_FALSE(store->error().has_value());
     EXPECT_TRUE(store->readinessOverrides().isEmpty());
