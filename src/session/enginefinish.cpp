@@ -51,7 +51,7 @@ std::optional<double> SessionStore::paceBoatFinish(const PaceErg &boat) const
 
 void SessionStore::finish(bool advanceQueue)
 {
-    if (m_warmupRunning || m_warmupPaused) {
+    if (m_warmup.selected()) {
         finishWarmup();
         return;
     }
@@ -195,8 +195,7 @@ void SessionStore::returnCompetition(EventStage stage, bool confirmingRestart)
 void SessionStore::invalidateWorkout()
 {
     setPreparationStage(EventStage::preEvent);
-    m_checkedWorkout.reset();
-    setReadinessOverrides({});
+    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     setScratchedEntries({});
     setConsistency({});
     setProgramming({});
@@ -208,13 +207,10 @@ void SessionStore::invalidateWorkout()
 
 void SessionStore::finishWarmup()
 {
-    if (!m_warmupRunning && !m_warmupPaused)
+    bool finished = false;
+    changeWarmup([&](WarmupTimer &w) { finished = w.finish(); });
+    if (!finished)
         return;
-    setWarmupRunning(false);
-    setWarmupPaused(false);
-    setWarmupCompleted(true);
-    setWarmupRemaining(0);
-    m_warmupDeadline.reset();
     stopSessionClock();
     syncBroadcast();
 }
@@ -231,8 +227,7 @@ void SessionStore::enterWarmUp()
         clearResults();
     setPreparationStage(EventStage::warmUp);
     setProgramming({});
-    setReadinessOverrides({});
-    m_checkedWorkout.reset();
+    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     syncBroadcast();
 }
 
@@ -265,7 +260,6 @@ void SessionStore::clearResults()
     setCurrent(m_demoMode ? ErgReadings{} : m_bluetooth.metrics());
     setPhase(Phase::ready);
     setPreparationStage(EventStage::preEvent);
-    m_checkedWorkout.reset();
-    setReadinessOverrides({});
+    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     syncBroadcast();
 }

@@ -98,7 +98,7 @@ void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
     }
     setScratchedEntries(scratched);
 
-    m_raceOverrideErgs = usingCurrentMetres ? ErgIds{} : m_readinessOverrides;
+    m_raceOverrideErgs = usingCurrentMetres ? ErgIds{} : m_readyCheck.overrides();
     m_participants = chosen;
     m_raceRoster = roster;
     m_activeWorkout = configuredWorkout();

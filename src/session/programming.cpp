@@ -68,9 +68,7 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
     }
 
     setPreparationStage(EventStage::readyCheck);
-    m_checkedWorkout = configuredWorkout();
-    m_checkedSelection = m_selected;
-    setReadinessOverrides({});
+    changeReadyCheck([&](ReadyCheck &check) { check.record(configuredWorkout(), m_selected); });
     setError(std::nullopt);
     setPhase(Phase::programming);
     const quint64 run = ++m_programmingRun;

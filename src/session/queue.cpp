@@ -1,59 +1,59 @@
 // The sequence of a group workout: the previous workouts, the current one and the queue, how
 // the operator moves through it, how it advances after a finished piece, and the edits of the
-// queue. The current workout's name belongs to the current place: whatever becomes current takes
-// over the name of the workout it replaces. Edits carry what the caller showed and apply only
-// while it still matches, so an edit made on a list that has moved on changes nothing.
+// queue. The rules of the sequence are workoutqueue's; here they meet the rest of the session
+// (the warm-up, a running piece, results), and the outcome is saved and published.
 
 #include "session/sessionstore.h"
 
 #include "platform/clock.h"
+#include "session/workoutqueue.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QList<Workout> queueOf(const SavedState &saved)
-{
-    return saved.workoutQueue.value_or(QList<Workout>{});
-}
-
-QList<Workout> previousOf(const SavedState &saved)
-{
-    return saved.previousWorkouts.value_or(QList<Workout>{});
-}
-
-bool allValid(const QList<Workout> &workouts)
-{
-    return std::all_of(workouts.cbegin(), workouts.cend(), [](const Workout &w) { return w.isValid(); });
-}
-
-} // namespace
-
 int SessionStore::workoutPosition() const
 {
-    return int(previousOf(m_saved).size());
+    return workoutqueue::position(m_saved);
 }
 
 QList<Workout> SessionStore::sessionWorkouts() const
 {
-    return previousOf(m_saved) + orderedWorkouts();
+    return workoutqueue::sessionWorkouts(m_saved, m_workout);
 }
 
 bool SessionStore::warmupSelected() const
 {
-    return m_warmupRunning || m_warmupPaused;
+    return m_warmup.selected();
 }
 
-void SessionStore::placeSequence(QList<Workout> previous, Workout current, QList<Workout> queue)
+workoutqueue::Access SessionStore::queueAccess() const
 {
-    current.name = m_workout.name;
-    editSaved([&](SavedState &s) {
-        s.previousWorkouts = std::move(previous);
-        s.workoutQueue = std::move(queue);
-    });
-    setWorkout(current);
+    return busy() ? workoutqueue::Access::queueOnly : workoutqueue::Access::anyPlace;
+}
+
+void SessionStore::applyQueueChange(const workoutqueue::Change &change)
+{
+    if (change.completedWorkoutCount || change.workoutSequenceComplete || change.previousWorkouts
+        || change.workoutQueue) {
+        editSaved([&](SavedState &s) {
+            if (change.completedWorkoutCount)
+                s.completedWorkoutCount = change.completedWorkoutCount;
+            if (change.workoutSequenceComplete)
+                s.workoutSequenceComplete = change.workoutSequenceComplete;
+            if (change.previousWorkouts)
+                s.previousWorkouts = change.previousWorkouts;
+            if (change.workoutQueue)
+                s.workoutQueue = change.workoutQueue;
+        });
+    }
+    if (change.current) {
+        Workout current = *change.current;
+        current.name = m_workout.name;
+        setWorkout(current);
+    }
+    if (change.invalidatesWorkout)
+        invalidateWorkout();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -67,7 +67,7 @@ void SessionStore::selectSessionWorkout(int at)
     if (at != -1 && (at < 0 || at >= sequence.size()))
         return;
 
-    if (m_warmupRunning || m_warmupPaused)
+    if (m_warmup.selected())
         finishWarmup();
     // The piece ends with its result; choosing decides where the sequence goes, not the finish.
     if (isActive() || m_phase == Phase::paused)
@@ -79,14 +79,13 @@ void SessionStore::selectSessionWorkout(int at)
     m_announcer->stop();
 
     const qsizetype i = at == -1 ? workoutPosition() : at;
-    placeSequence(sequence.first(i), sequence.at(i), sequence.sliced(i + 1));
-    editSaved([](SavedState &s) { s.workoutSequenceComplete = false; });
-    invalidateWorkout();
+    if (const auto change = workoutqueue::select(sequence, i))
+        applyQueueChange(*change);
 
     if (at == -1)
         seekWarmup(0);
     else
-        setWarmupCompleted(true);
+        changeWarmup([](WarmupTimer &w) { w.markCompleted(); });
     save();
     syncBroadcast();
 }
@@ -112,17 +111,7 @@ void SessionStore::prepareNextWorkout()
     if (sessionKind() != SessionKind::groupWorkout || m_phase != Phase::results)
         return;
     clearResults();
-    QList<Workout> queue = queueOf(m_saved);
-    editSaved([&](SavedState &s) {
-        s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1;
-        s.workoutSequenceComplete = queue.isEmpty();
-    });
-    if (!queue.isEmpty()) {
-        QList<Workout> previous = previousOf(m_saved);
-        previous.append(m_workout);
-        const Workout next = queue.takeFirst();
-        placeSequence(std::move(previous), next, std::move(queue));
-    }
+    applyQueueChange(workoutqueue::prepareNext(m_saved, m_workout));
     save();
     syncBroadcast();
 }
@@ -132,25 +121,12 @@ void SessionStore::prepareNextWorkout()
 
 bool SessionStore::replaceQueuedWorkout(int at, const Workout &expected, const Workout &with)
 {
-    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly() || !with.isValid())
+    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
         return false;
-    const QList<Workout> ordered = orderedWorkouts();
-    if (at < 0 || at >= ordered.size() || ordered.at(at) != expected)
+    const auto change = workoutqueue::replace(m_saved, m_workout, at, expected, with, queueAccess());
+    if (!change)
         return false;
-    if (at >= 1) {
-        // A queued workout may change while a piece or the warm-up runs.
-        QList<Workout> queue = queueOf(m_saved);
-        queue[at - 1] = with;
-        editSaved([&](SavedState &s) { s.workoutQueue = std::move(queue); });
-    } else {
-        if (busy())
-            return false;
-        Workout current = with;
-        current.name = m_workout.name;
-        setWorkout(current);
-        editSaved([](SavedState &s) { s.workoutSequenceComplete = false; });
-        invalidateWorkout();
-    }
+    applyQueueChange(*change);
     save();
     syncBroadcast();
     return true;
@@ -160,48 +136,22 @@ void SessionStore::appendWorkouts(const QList<Workout> &workouts)
 {
     if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
         return;
-    if (workouts.isEmpty() || !allValid(workouts))
+    const auto change = workoutqueue::append(m_saved, m_workout, workouts, queueAccess());
+    if (!change)
         return;
-    if (orderedWorkouts().size() + workouts.size() > kMostQueuedWorkouts)
-        return;
-
-    QList<Workout> queue = queueOf(m_saved);
-    if (!m_saved.workoutSequenceComplete.value_or(false) || busy()) {
-        queue.append(workouts);
-        editSaved([&](SavedState &s) { s.workoutQueue = std::move(queue); });
-    } else {
-        // The completed workout moves behind; the first new one takes its place. Workouts queued
-        // while the room was busy stay ahead of the new ones rather than being dropped.
-        QList<Workout> previous = previousOf(m_saved);
-        previous.append(m_workout);
-        queue.append(workouts);
-        const Workout next = queue.takeFirst();
-        placeSequence(std::move(previous), next, std::move(queue));
-        editSaved([](SavedState &s) { s.workoutSequenceComplete = false; });
-        invalidateWorkout();
-    }
+    applyQueueChange(*change);
     save();
     syncBroadcast();
 }
 
 bool SessionStore::moveQueuedWorkout(int from, int to, const QList<Workout> &expected)
 {
-    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly() || orderedWorkouts() != expected)
+    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
         return false;
-    if (from == to || from < 0 || to < 0 || from >= expected.size() || to >= expected.size())
+    const auto change = workoutqueue::move(m_saved, m_workout, from, to, expected, queueAccess());
+    if (!change)
         return false;
-    // The current workout cannot change while something runs.
-    if (busy() && (from == 0 || to == 0))
-        return false;
-
-    QList<Workout> moved = expected;
-    moved.move(from, to);
-    const Workout current = moved.takeFirst();
-    placeSequence(previousOf(m_saved), current, std::move(moved));
-    if (from == 0 || to == 0) {
-        editSaved([](SavedState &s) { s.workoutSequenceComplete = false; });
-        invalidateWorkout();
-    }
+    applyQueueChange(*change);
     save();
     syncBroadcast();
     return true;
@@ -209,14 +159,12 @@ bool SessionStore::moveQueuedWorkout(int from, int to, const QList<Workout> &exp
 
 void SessionStore::removeQueuedWorkout(int at, const QList<Workout> &expected)
 {
-    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly() || orderedWorkouts() != expected)
+    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
         return;
-    // The current workout (index 0) cannot be removed.
-    if (at < 1 || at >= expected.size())
+    const auto change = workoutqueue::remove(m_saved, m_workout, at, expected);
+    if (!change)
         return;
-    QList<Workout> queue = queueOf(m_saved);
-    queue.removeAt(at - 1);
-    editSaved([&](SavedState &s) { s.workoutQueue = std::move(queue); });
+    applyQueueChange(*change);
     save();
     syncBroadcast();
 }
@@ -232,10 +180,5 @@ void SessionStore::overrideWorkout(const QUuid &id, bool enabled)
     const auto erg = std::find_if(ergs.cbegin(), ergs.cend(), [&](const Erg &e) { return e.id == id; });
     if (erg == ergs.cend() || !receivesMetres(*erg, m_clock.now()))
         return;
-    ErgIds overrides = m_readinessOverrides;
-    if (enabled)
-        overrides.insert(id);
-    else
-        overrides.remove(id);
-    setReadinessOverrides(overrides);
+    changeReadyCheck([&](ReadyCheck &check) { check.setOverride(id, enabled); });
 }

@@ -11,56 +11,37 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool isLoaded(const ErgProgrammings &programming, const QUuid &id)
+void SessionStore::changeReadyCheck(const std::function<void(ReadyCheck &)> &change)
 {
-    const auto found = programming.constFind(id);
-    return found != programming.cend() && found->state == ErgProgramming::State::acknowledged;
+    const ErgIds before = m_readyCheck.overrides();
+    change(m_readyCheck);
+    if (m_readyCheck.overrides() != before)
+        Q_EMIT readinessOverridesChanged();
 }
 
-bool isPlaceholder(const Erg &erg)
+ReadyCheck::Room SessionStore::readyCheckRoom() const
 {
-    return erg.isPlaceholder.value_or(false);
+    return ReadyCheck::Room{
+        .connected = [this](const QUuid &id) { return m_bluetooth.isConnected(id); },
+        .metrics = m_bluetooth.metrics(),
+        .metreReadings = m_bluetooth.metreReadings(),
+        .programming = m_programming,
+    };
 }
-
-bool hasEnabledPaceBoat(const QList<PaceErg> &paceBoats)
-{
-    return std::any_of(paceBoats.cbegin(), paceBoats.cend(), [](const PaceErg &p) { return p.enabled; });
-}
-
-} // namespace
 
 bool SessionStore::receivesMetres(const Erg &erg, double now) const
 {
-    if (erg.isDemo)
-        return true;
-    if (!m_bluetooth.isConnected(erg.id))
-        return false;
-    const auto reading = m_bluetooth.metreReadings().constFind(erg.id);
-    if (reading == m_bluetooth.metreReadings().cend())
-        return false;
-    // A reading stamped after `now` is as good as a fresh one.
-    return now - reading->receivedAt < kFreshSeconds;
+    return ReadyCheck::receivesMetres(erg, readyCheckRoom(), now);
 }
 
 bool SessionStore::readinessMatchesSetup() const
 {
-    return m_checkedWorkout && *m_checkedWorkout == configuredWorkout() && m_checkedSelection == m_selected;
+    return m_readyCheck.matches(configuredWorkout(), m_selected);
 }
 
 bool SessionStore::ergIsReady(const Erg &erg) const
 {
-    if (isPlaceholder(erg))
-        return false;
-    if (!receivesMetres(erg, m_clock.now()))
-        return false;
-    if (erg.isDemo || m_readinessOverrides.contains(erg.id))
-        return true;
-    // Loaded, and the monitor waits for the start of the programmed piece.
-    const auto metrics = m_bluetooth.metrics().constFind(erg.id);
-    return isLoaded(m_programming, erg.id) && metrics != m_bluetooth.metrics().cend()
-        && metrics->workoutState == 0;
+    return m_readyCheck.ergIsReady(erg, readyCheckRoom(), m_clock.now());
 }
 
 bool SessionStore::hasMissingStartErgs() const
@@ -79,11 +60,7 @@ bool SessionStore::raceReady() const
         return false;
     if (hasMissingStartErgs())
         return false;
-    const QList<Erg> ergs = readinessErgs();
-    // A race of pace boats alone needs one of them enabled.
-    if (ergs.isEmpty())
-        return hasEnabledPaceBoat(m_saved.paceErgs);
-    return std::all_of(ergs.cbegin(), ergs.cend(), [this](const Erg &erg) { return ergIsReady(erg); });
+    return m_readyCheck.ergsReady(readinessErgs(), m_saved.paceErgs, readyCheckRoom(), m_clock.now());
 }
 
 QString SessionStore::preparationStatus(const Erg &erg) const
@@ -108,19 +85,9 @@ bool SessionStore::canStart() const
     if (m_broadcast->connecting() || busy() || !m_workout.isValid())
         return false;
     const QList<Erg> ergs = chosenErgs();
-    if (ergs.isEmpty() && !hasEnabledPaceBoat(m_saved.paceErgs))
+    if (!ReadyCheck::hasSomethingToRace(ergs, m_saved.paceErgs))
         return false;
     if (m_demoMode)
         return true;
-    // The loaded path asks for no fresh reading and no matching setup; a hand override does.
-    const bool matches = readinessMatchesSetup();
-    return std::all_of(ergs.cbegin(), ergs.cend(), [&](const Erg &erg) {
-        if (!m_bluetooth.isConnected(erg.id))
-            return false;
-        const auto metrics = m_bluetooth.metrics().constFind(erg.id);
-        if (isLoaded(m_programming, erg.id) && metrics != m_bluetooth.metrics().cend()
-            && metrics->workoutState == 0)
-            return true;
-        return matches && m_readinessOverrides.contains(erg.id) && receivesMetres(erg, m_clock.now());
-    });
+    return m_readyCheck.ergsMayStart(ergs, configuredWorkout(), m_selected, readyCheckRoom(), m_clock.now());
 }

@@ -158,8 +158,7 @@ void SessionStore::setMode(bool demo)
     if (busy())
         return;
     setPreparationStage(EventStage::preEvent);
-    m_checkedWorkout.reset();
-    setReadinessOverrides({});
+    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     if (demo)
         ensureDemo();
     else

@@ -24,9 +24,7 @@ void SessionStore::beginSetupEditing()
     struct Recorded
     {
         EventStage preparationStage;
-        std::optional<Workout> checkedWorkout;
-        ErgIds checkedSelection;
-        ErgIds readinessOverrides;
+        ReadyCheck readyCheck;
         SavedState saved;
         Workout workout;
         ErgIds selected;
@@ -46,9 +44,7 @@ void SessionStore::beginSetupEditing()
     };
     auto recorded = std::make_shared<const Recorded>(Recorded{
         .preparationStage = m_preparationStage,
-        .checkedWorkout = m_checkedWorkout,
-        .checkedSelection = m_checkedSelection,
-        .readinessOverrides = m_readinessOverrides,
+        .readyCheck = m_readyCheck,
         .saved = m_saved,
         .workout = m_workout,
         .selected = m_selected,
@@ -99,9 +95,7 @@ void SessionStore::beginSetupEditing()
         }
 
         store->setPreparationStage(r.preparationStage);
-        store->m_checkedWorkout = r.checkedWorkout;
-        store->m_checkedSelection = r.checkedSelection;
-        store->setReadinessOverrides(r.readinessOverrides);
+        store->changeReadyCheck([&](ReadyCheck &check) { check = r.readyCheck; });
         store->setSaved(std::move(restored));
         store->setWorkout(r.workout);
         store->setSelected(r.selected);

@@ -226,19 +226,22 @@ void SessionStore::monitorReported(const QUuid &id)
 
 void SessionStore::monitorLinksChanged(const MonitorLinks &links)
 {
-    ErgIds overrides = m_readinessOverrides;
+    ErgIds lost;
     ErgProgrammings programming = m_programming;
     for (const Erg &erg : readinessErgs()) {
         if (erg.isDemo)
             continue;
         if (links.value(erg.id).isConnected())
             continue;
-        overrides.remove(erg.id);
+        lost.insert(erg.id);
         const auto loaded = programming.find(erg.id);
         if (loaded != programming.end() && loaded->state == ErgProgramming::State::acknowledged)
             *loaded = {ErgProgramming::State::lostConnection, {}};
     }
-    setReadinessOverrides(overrides);
+    changeReadyCheck([&](ReadyCheck &check) {
+        for (const QUuid &id : std::as_const(lost))
+            check.setOverride(id, false);
+    });
     setProgramming(programming);
 }
 
@@ -340,36 +343,6 @@ void SessionStore::setPreparationStage(EventStage stage)
 {
     if (assign(m_preparationStage, stage))
         Q_EMIT preparationStageChanged();
-}
-
-void SessionStore::setReadinessOverrides(const ErgIds &overrides)
-{
-    if (assign(m_readinessOverrides, overrides))
-        Q_EMIT readinessOverridesChanged();
-}
-
-void SessionStore::setWarmupRemaining(double seconds)
-{
-    if (assign(m_warmupRemaining, seconds))
-        Q_EMIT warmupRemainingChanged();
-}
-
-void SessionStore::setWarmupRunning(bool running)
-{
-    if (assign(m_warmupRunning, running))
-        Q_EMIT warmupRunningChanged();
-}
-
-void SessionStore::setWarmupPaused(bool paused)
-{
-    if (assign(m_warmupPaused, paused))
-        Q_EMIT warmupPausedChanged();
-}
-
-void SessionStore::setWarmupCompleted(bool completed)
-{
-    if (assign(m_warmupCompleted, completed))
-        Q_EMIT warmupCompletedChanged();
 }
 
 void SessionStore::setCountdown(int seconds)

@@ -22,6 +22,9 @@
 #include "model/sessionkind.h"
 #include "model/workout.h"
 #include "session/phase.h"
+#include "session/readycheck.h"
+#include "session/warmuptimer.h"
+#include "session/workoutqueue.h"
 #include "pm5/bluetoothstore.h"
 #include "session/ergprogramming.h"
 
@@ -141,11 +144,11 @@ public:
     [[nodiscard]] bool demoMode() const { return m_demoMode; }
     [[nodiscard]] Phase phase() const { return m_phase; }
     [[nodiscard]] EventStage preparationStage() const { return m_preparationStage; }
-    [[nodiscard]] const ErgIds &readinessOverrides() const { return m_readinessOverrides; }
-    [[nodiscard]] double warmupRemaining() const { return m_warmupRemaining; }
-    [[nodiscard]] bool warmupRunning() const { return m_warmupRunning; }
-    [[nodiscard]] bool warmupPaused() const { return m_warmupPaused; }
-    [[nodiscard]] bool warmupCompleted() const { return m_warmupCompleted; }
+    [[nodiscard]] const ErgIds &readinessOverrides() const { return m_readyCheck.overrides(); }
+    [[nodiscard]] double warmupRemaining() const { return m_warmup.remaining(); }
+    [[nodiscard]] bool warmupRunning() const { return m_warmup.running(); }
+    [[nodiscard]] bool warmupPaused() const { return m_warmup.paused(); }
+    [[nodiscard]] bool warmupCompleted() const { return m_warmup.completed(); }
     [[nodiscard]] int countdown() const { return m_countdown; }
     [[nodiscard]] bool showGo() const { return m_showGo; }
     [[nodiscard]] double elapsed() const { return m_elapsed; }
@@ -241,8 +244,10 @@ public:
     // ===========================================================================================
 
     // Freshness of a monitor's metre reading: younger than this counts as live.
-    static constexpr double kFreshSeconds = 3.0;
+    static constexpr double kFreshSeconds = ReadyCheck::kFreshSeconds;
 
+    // The last check and the hand overrides, for reading; the store's verbs change them.
+    [[nodiscard]] const ReadyCheck &readyCheck() const { return m_readyCheck; }
     [[nodiscard]] bool receivesMetres(const Erg &erg, double now) const;
     [[nodiscard]] bool readinessMatchesSetup() const;
     [[nodiscard]] bool ergIsReady(const Erg &erg) const;
@@ -354,7 +359,7 @@ public:
     // Workout queue (queue.cpp)
     // ===========================================================================================
 
-    static constexpr int kMostQueuedWorkouts = 50; // the current workout and the queue together
+    static constexpr int kMostQueuedWorkouts = workoutqueue::kMostWorkouts;
 
     [[nodiscard]] int workoutPosition() const;             // the number of previous workouts
     [[nodiscard]] QList<Workout> sessionWorkouts() const;  // previous, current, then queued
@@ -601,11 +606,6 @@ private:
     void setDemoMode(bool demoMode);
     void setPhase(Phase phase);
     void setPreparationStage(EventStage stage);
-    void setReadinessOverrides(const ErgIds &overrides);
-    void setWarmupRemaining(double seconds);
-    void setWarmupRunning(bool running);
-    void setWarmupPaused(bool paused);
-    void setWarmupCompleted(bool completed);
     void setCountdown(int seconds);
     void setShowGo(bool show);
     void setElapsed(double seconds);
@@ -669,11 +669,30 @@ private:
     ErgIds m_joining;             // ergs whose join awaits their monitor
 
     // ===========================================================================================
+    // Ready check rules (readiness.cpp)
+    // ===========================================================================================
+
+    // The monitors as the ready check's rules read them.
+    [[nodiscard]] ReadyCheck::Room readyCheckRoom() const;
+    // The one way the ready check changes: `readinessOverridesChanged` follows a real change.
+    void changeReadyCheck(const std::function<void(ReadyCheck &)> &change);
+
+    // ===========================================================================================
+    // Warm-up (warmup.cpp)
+    // ===========================================================================================
+
+    // The one way the warm-up changes: each of its signals follows a real change of its value.
+    void changeWarmup(const std::function<void(WarmupTimer &)> &change);
+
+    // ===========================================================================================
     // Workout queue (queue.cpp)
     // ===========================================================================================
 
-    // Puts a whole sequence in place: `current` takes over the current workout's name.
-    void placeSequence(QList<Workout> previous, Workout current, QList<Workout> queue);
+    // Busy: an edit may change the queue but not the current place.
+    [[nodiscard]] workoutqueue::Access queueAccess() const;
+    // Writes what a sequence operation changed; a new current workout takes over the current
+    // workout's name.
+    void applyQueueChange(const workoutqueue::Change &change);
     // Setup validation messages (validation.cpp)
     // ===========================================================================================
 
@@ -739,18 +758,12 @@ private:
     Phase m_phase = Phase::ready;
     EventStage m_preparationStage = EventStage::preEvent; // the stage between pieces
 
-    // Ready check.
-    ErgIds m_readinessOverrides;                 // declared ready by hand
-    std::optional<Workout> m_checkedWorkout;      // what the last ready check loaded
-    ErgIds m_checkedSelection;                    // the selection at the last ready check
+    // Ready check: the last check, the hand overrides; changed only through changeReadyCheck().
+    ReadyCheck m_readyCheck;
     QMetaObject::Connection m_readinessConnectionSubscription; // monitors' links
 
-    // Warm-up.
-    double m_warmupRemaining = 300.0; // seconds
-    bool m_warmupRunning = false;
-    bool m_warmupPaused = false;
-    bool m_warmupCompleted = false;
-    std::optional<double> m_warmupDeadline; // when the running warm-up ends, seconds since 2001
+    // Warm-up; changed only through changeWarmup().
+    WarmupTimer m_warmup;
 
     // Countdown, piece time and what the screens show of a piece.
     int m_countdown = 0; // whole seconds left in the start countdown

@@ -264,17 +264,12 @@ void SessionStore::clearConfigurationRaceState()
         s.warmupTimeLimitSeconds.reset();
     });
 
-    setWarmupRunning(false);
-    setWarmupPaused(false);
-    setWarmupCompleted(false);
-    m_warmupDeadline.reset();
-    setWarmupRemaining(300.0);
+    changeWarmup([](WarmupTimer &w) { w.reset(); });
 
     editSaved([](SavedState &s) { s.eventReadOnly = false; });
     setPreparationStage(EventStage::preEvent);
 
-    m_checkedWorkout.reset();
-    setReadinessOverrides({});
+    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     m_participants.clear();
     m_raceRoster.clear();
     setScratchedEntries({});

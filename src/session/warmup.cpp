@@ -1,37 +1,32 @@
-// The warm-up of a group workout: a countdown from a whole number of seconds that the session
-// clock counts while it runs, and that can be paused, resumed and moved. Nothing here is saved:
-// the warm-up state lives only as long as the window.
+// The warm-up of a group workout as the session sees it: the timer is WarmupTimer's; here it
+// meets the session's stage, the session clock, the ready check and the broadcast.
 
 #include "session/sessionstore.h"
 
 #include "platform/clock.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int kDefaultWarmupSeconds = 300;
-
-int wholeSeconds(std::int64_t seconds)
+void SessionStore::changeWarmup(const std::function<void(WarmupTimer &)> &change)
 {
-    return int(std::clamp<std::int64_t>(seconds, 1, std::numeric_limits<int>::max()));
+    const WarmupTimer::State before = m_warmup.state();
+    change(m_warmup);
+    const WarmupTimer::State &after = m_warmup.state();
+    if (after.remaining != before.remaining)
+        Q_EMIT warmupRemainingChanged();
+    if (after.running != before.running)
+        Q_EMIT warmupRunningChanged();
+    if (after.paused != before.paused)
+        Q_EMIT warmupPausedChanged();
+    if (after.completed != before.completed)
+        Q_EMIT warmupCompletedChanged();
 }
-
-} // namespace
 
 int SessionStore::warmupDuration() const
 {
-    if (m_saved.warmupWorkout) {
-        if (const auto limit = m_saved.warmupWorkout->durationLimit())
-            return wholeSeconds(*limit);
-    }
-    if (m_saved.warmupTimeLimitSeconds)
-        return wholeSeconds(*m_saved.warmupTimeLimitSeconds);
-    return kDefaultWarmupSeconds;
+    return WarmupTimer::duration(m_saved);
 }
 
 void SessionStore::beginWarmupTimer(double now)
@@ -39,44 +34,35 @@ void SessionStore::beginWarmupTimer(double now)
     if (sessionKind() != SessionKind::groupWorkout || busy() || eventReadOnly())
         return;
     setPreparationStage(EventStage::warmUp);
-    setWarmupRemaining(warmupDuration());
-    setWarmupCompleted(false);
-    setWarmupPaused(false);
-    setWarmupRunning(true);
-    m_warmupDeadline = now + m_warmupRemaining;
+    changeWarmup([&](WarmupTimer &w) { w.begin(now, warmupDuration()); });
     startSessionClock();
 }
 
 bool SessionStore::tickWarmup(double now)
 {
-    if (!m_warmupRunning || !m_warmupDeadline)
-        return false;
-    const double left = *m_warmupDeadline - now;
-    // Also a deadline that is no number ends the warm-up rather than freezing it.
-    setWarmupRemaining(left > 0 ? left : 0.0);
-    if (m_warmupRemaining == 0)
+    WarmupTimer::Tick tick = WarmupTimer::Tick::idle;
+    changeWarmup([&](WarmupTimer &w) { tick = w.tick(now); });
+    if (tick == WarmupTimer::Tick::ended)
         finishWarmup();
-    return true;
+    return tick != WarmupTimer::Tick::idle;
 }
 
 void SessionStore::pauseWarmup()
 {
-    if (!m_warmupRunning)
-        return;
-    setWarmupRunning(false);
-    setWarmupPaused(true);
-    m_warmupDeadline.reset();
-    stopSessionClock();
+    bool paused = false;
+    changeWarmup([&](WarmupTimer &w) { paused = w.pause(); });
+    if (paused)
+        stopSessionClock();
 }
 
 void SessionStore::resumeWarmup(double now)
 {
-    if (!m_warmupPaused || !(m_warmupRemaining > 0) || eventReadOnly())
+    if (eventReadOnly())
         return;
-    setWarmupPaused(false);
-    setWarmupRunning(true);
-    m_warmupDeadline = now + m_warmupRemaining;
-    startSessionClock();
+    bool resumed = false;
+    changeWarmup([&](WarmupTimer &w) { resumed = w.resume(now); });
+    if (resumed)
+        startSessionClock();
 }
 
 void SessionStore::seekWarmup(double position)
@@ -87,22 +73,18 @@ void SessionStore::seekWarmup(double position)
         return;
     pauseWarmup();
     setPreparationStage(EventStage::warmUp);
-    m_checkedWorkout.reset();
-    setReadinessOverrides({});
-    const double duration = warmupDuration();
-    setWarmupRemaining(duration - std::clamp(position, 0.0, duration));
-    setWarmupCompleted(m_warmupRemaining == 0);
-    setWarmupPaused(!m_warmupCompleted);
+    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    changeWarmup([&](WarmupTimer &w) { (void)w.seek(position, warmupDuration()); });
     syncBroadcast();
 }
 
 QCoro::Task<void> SessionStore::playWarmup()
 {
     // A partly rowed warm-up goes on; one at its full length is prepared and started afresh.
-    if (m_warmupPaused && m_warmupRemaining < warmupDuration()) {
+    if (m_warmup.paused() && m_warmup.remaining() < warmupDuration()) {
         resumeWarmup(m_clock.now());
         co_return;
     }
-    setWarmupPaused(false);
+    changeWarmup([](WarmupTimer &w) { w.dropPause(); });
     co_await sendWarmup();
 }

@@ -113,9 +113,8 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
     EXPECT_EQ(rejecting.commands.size(), 1u); // the reset failed: nothing programmed
 
     // The check is recorded for the ready-check rules.
-    ProgrammingTesting t(*store);
-    EXPECT_EQ(t.checkedWorkout(), store->configuredWorkout());
-    EXPECT_EQ(t.checkedSelection(), store->selected());
+    EXPECT_EQ(store->readyCheck().checkedWorkout(), store->configuredWorkout());
+    EXPECT_EQ(store->readyCheck().checkedSelection(), store->selected());
     EXPECT_TRUE(store->readinessMatchesSetup());
 }
 
@@ -226,8 +225,12 @@ TEST_F(ReadyCheckProgramming, UnconnectedEventSessionIsToldToConnectFirst)
 TEST_F(ReadyCheckProgramming, RunClearsTheErrorAndTheHandOverrides)
 {
     openRoom(1);
+    TaskProbe<void> earlier(store->sendWorkout());
+    ASSERT_TRUE(runUntil([&] { return earlier.done(); }));
+    report(*monitors[0]);
+    store->overrideWorkout(monitors[0]->id, true);
+    ASSERT_EQ(store->readinessOverrides(), ErgIds{monitors[0]->id});
     store->setError(u"Earlier trouble."_s);
-    SessionStoreTesting(*store).overrides({monitors[0]->id});
     TaskProbe<void> probe(store->sendWorkout());
     EXPECT_FALSE(store->error().has_value());
     EXPECT_TRUE(store->readinessOverrides().isEmpty());

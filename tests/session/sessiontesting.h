@@ -85,19 +85,43 @@ struct SessionStoreTesting
 
     void phase(Phase phase) { s.setPhase(phase); }
     void preparationStage(EventStage stage) { s.setPreparationStage(stage); }
+    // The warm-up's flags, reached through the timer's own operations from a fresh timer.
     void warmup(bool running, bool paused, bool completed = false)
     {
-        s.setWarmupRunning(running);
-        s.setWarmupPaused(paused);
-        s.setWarmupCompleted(completed);
+        s.changeWarmup([&](WarmupTimer &w) {
+            w.reset();
+            if (running || paused)
+                w.begin(s.m_clock.now(), s.warmupDuration());
+            if (paused && !running)
+                (void)w.pause();
+            if (completed)
+                w.markCompleted();
+        });
     }
     void latest(const std::optional<SessionResult> &result) { s.setLatest(result); }
     void programming(const ErgProgrammings &programming) { s.setProgramming(programming); }
-    void overrides(const ErgIds &ids) { s.setReadinessOverrides(ids); }
+    void overrides(const ErgIds &ids)
+    {
+        s.changeReadyCheck([&](ReadyCheck &check) {
+            const ErgIds old = check.overrides();
+            for (const QUuid &id : old)
+                check.setOverride(id, false);
+            for (const QUuid &id : ids)
+                check.setOverride(id, true);
+        });
+    }
+    // A check as the ready check records it, keeping the hand overrides as they are.
     void checked(const std::optional<Workout> &workout, const ErgIds &selection)
     {
-        s.m_checkedWorkout = workout;
-        s.m_checkedSelection = selection;
+        s.changeReadyCheck([&](ReadyCheck &check) {
+            const ErgIds kept = check.overrides();
+            if (workout)
+                check.record(*workout, selection);
+            else
+                check.clear();
+            for (const QUuid &id : kept)
+                check.setOverride(id, true);
+        });
     }
     void participants(const QList<Erg> &ergs) { s.m_participants = ergs; }
     void raceRoster(const QList<Erg> &ergs) { s.m_raceRoster = ergs; }

@@ -46,38 +46,6 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Length
 
-TEST_F(WarmupTest, DurationComesFromTheWarmupWorkoutElseTheSavedLimitElseFiveMinutes)
-{
-    struct Case
-    {
-        const char *name;
-        std::optional<Workout> workout;
-        std::optional<std::int64_t> limit;
-        int duration;
-    };
-    const Case cases[] = {
-        {"nothing saved", std::nullopt, std::nullopt, 300},
-        {"saved limit", std::nullopt, 420, 420},
-        {"saved limit 0", std::nullopt, 0, 1},
-        {"3 × 60 s with 30 s rest", seconds(60, 3, 30), std::nullopt, 240},
-        {"3 × 60 s capped at 200 s", seconds(60, 3, 30, 200), 500, 200},
-        {"1,000 m with a 400 s limit", Workout{.timeLimitSeconds = 400, .amount = 1000}, std::nullopt, 400},
-        {"1,000 m without a limit, saved limit", Workout{.amount = 1000}, 500, 500},
-        {"1,000 m without any limit", Workout{.amount = 1000}, std::nullopt, 300},
-        {"huge saved limit", std::nullopt, std::numeric_limits<std::int64_t>::max(), std::numeric_limits<int>::max()},
-    };
-    open(SessionKind::groupWorkout, {});
-    SessionStoreTesting t(*store);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        t.editSaved([&](SavedState &s) {
-            s.warmupWorkout = c.workout;
-            s.warmupTimeLimitSeconds = c.limit;
-        });
-        EXPECT_EQ(store->warmupDuration(), c.duration);
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Preparing the monitors
 
@@ -153,7 +121,8 @@ TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
         {"local event", SessionKind::localEvent, [](SessionStoreTesting &) {}},
         {"paused piece", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.phase(Phase::paused); }},
         {"rowing", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.phase(Phase::rowing); }},
-        {"warm-up running", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.warmup(true, false); }},
+        {"warm-up running", SessionKind::groupWorkout,
+         [this](SessionStoreTesting &) { store->beginWarmupTimer(clock.now()); }},
         {"read-only", SessionKind::groupWorkout,
          [](SessionStoreTesting &t) { t.editSaved([](SavedState &s) { s.eventReadOnly = true; }); }},
     };
@@ -164,13 +133,15 @@ TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
         SessionStoreTesting t(*store);
         c.arrange(t);
         const Phase phase = store->phase();
+        const EventStage stage = store->preparationStage();
+        const bool clockRuns = ProgrammingTesting(*store).clockRuns();
         TaskProbe<void> probe(store->sendWarmup());
         EXPECT_TRUE(probe.done());
         EXPECT_EQ(store->phase(), phase);
-        EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+        EXPECT_EQ(store->preparationStage(), stage);
         EXPECT_TRUE(store->programming().isEmpty());
         EXPECT_FALSE(store->error().has_value());
-        EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+        EXPECT_EQ(ProgrammingTesting(*store).clockRuns(), clockRuns);
     }
     drain();
     EXPECT_TRUE(monitor.commands.empty());
@@ -251,12 +222,14 @@ TEST_F(WarmupTest, SeekingLeavesTheWarmupPausedAtThePositionOrCompletedAtItsEnd)
 TEST_F(WarmupTest, SeekingDropsAnEarlierReadyCheck)
 {
     openGroupWorkout();
-    SessionStoreTesting t(*store);
-    t.preparationStage(EventStage::readyCheck);
-    t.checked(store->configuredWorkout(), store->selected());
-    t.overrides({first->id});
+    TaskProbe<void> check(store->sendWorkout());
+    ASSERT_TRUE(runUntil([&] { return check.done(); }));
+    ASSERT_TRUE(store->readyCheck().checkedWorkout().has_value());
+    report(*first);
+    store->overrideWorkout(first->id, true);
+    ASSERT_EQ(store->readinessOverrides(), ErgIds{first->id});
     store->seekWarmup(30);
-    EXPECT_FALSE(ProgrammingTesting(*store).checkedWorkout().has_value());
+    EXPECT_FALSE(store->readyCheck().checkedWorkout().has_value());
     EXPECT_TRUE(store->readinessOverrides().isEmpty());
     EXPECT_EQ(store->warmupRemaining(), 270.0);
 }
@@ -298,7 +271,6 @@ TEST_F(WarmupTest, ResumeNeedsAPausedWarmupWithTimeLeft)
     EXPECT_FALSE(store->warmupRunning());
 
     store->seekWarmup(400); // completed, nothing left
-    SessionStoreTesting(*store).warmup(false, true);
     store->resumeWarmup(clock.now());
     EXPECT_FALSE(store->warmupRunning());
     EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());

@@ -81,7 +81,7 @@ TEST_F(WorkoutQueueTest, SequenceReadsPreviousCurrentAndQueued)
     EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, D, E}));
     EXPECT_EQ(store->sessionWorkouts(), (QList<Workout>{A, B, C, D, E}));
     EXPECT_FALSE(store->warmupSelected());
-    SessionStoreTesting(*store).warmup(false, true);
+    store->seekWarmup(0); // the warm-up, paused at its start
     EXPECT_TRUE(store->warmupSelected());
 }
 
@@ -162,13 +162,13 @@ TEST_F(WorkoutQueueTest, ChoosingWhileRowingFinishesThePieceWithoutAdvancing)
 
 TEST_F(WorkoutQueueTest, ChoosingInvalidatesTheReadyCheck)
 {
-    SessionStoreTesting t(*store);
-    t.preparationStage(EventStage::readyCheck);
-    t.checked(store->configuredWorkout(), store->selected());
-    t.programming({{store->saved().ergs.first().id, loading(Loading::acknowledged)}});
+    TaskProbe<void> check(store->sendWorkout());
+    ASSERT_TRUE(runUntil([&] { return check.done(); }));
+    ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
+    ASSERT_FALSE(store->programming().isEmpty());
     store->restartWorkout();
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
-    EXPECT_FALSE(ProgrammingTesting(*store).checkedWorkout().has_value());
+    EXPECT_FALSE(store->readyCheck().checkedWorkout().has_value());
     EXPECT_TRUE(store->programming().isEmpty());
     EXPECT_EQ(store->workout(), C);
 }
@@ -360,12 +360,12 @@ TEST_F(WorkoutQueueTest, AppendingRefusesEmptyListsAndListsWithAnInvalidWorkout)
 TEST_F(WorkoutQueueTest, AppendingToACompletedSequenceWhileBusyOnlyQueuesAndKeepsEarlierQueuedWorkouts)
 {
     openSequence({A}, B, {}, [](SavedState &s) { s.workoutSequenceComplete = true; });
-    SessionStoreTesting(*store).warmup(true, false); // busy
+    store->beginWarmupTimer(clock.now()); // busy
     store->appendWorkouts({C});
     EXPECT_EQ(store->workout(), B);
     EXPECT_EQ(queue(), QList<Workout>{C});
 
-    SessionStoreTesting(*store).warmup(false, false);
+    store->finishWarmup();
     store->appendWorkouts({D, E});
     EXPECT_EQ(store->workout(), named(C, u"B"_s));
     EXPECT_EQ(queue(), (QList<Workout>{D, E}));
@@ -463,9 +463,16 @@ protected:
     {
         monitor = &reportingMonitor(u"PM5 1"_s);
         open(SessionKind::localEvent, {ergFor(*monitor, u"A"_s)});
-        SessionStoreTesting t(*store);
-        t.preparationStage(EventStage::readyCheck);
-        t.checked(store->configuredWorkout(), store->selected());
+        runCheck();
+        report(*monitor);
+    }
+
+    // A real ready check of the current setup, loaded into the monitor.
+    void runCheck()
+    {
+        TaskProbe<void> check(store->sendWorkout());
+        ASSERT_TRUE(runUntil([&] { return check.done(); }));
+        ASSERT_TRUE(store->readinessMatchesSetup());
     }
 };
 
@@ -495,11 +502,10 @@ TEST_F(OverrideTest, RefusedOutsideACurrentCheckWhileBusyOrWithoutLiveMetres)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        report(*monitor);
         t.phase(Phase::ready);
         store->setWorkout(Workout{});
-        t.preparationStage(EventStage::readyCheck);
-        t.checked(store->configuredWorkout(), store->selected());
+        runCheck();
+        report(*monitor);
         c.arrange();
         store->overrideWorkout(c.id, true);
         EXPECT_TRUE(store->readinessOverrides().isEmpty());
