@@ -275,17 +275,13 @@ void SessionStore::clearConfigurationRaceState()
 
     m_checkedWorkout.reset();
     setReadinessOverrides({});
-    m_participants.clear();
-    m_raceRoster.clear();
+    m_run.clearSetup();
     setScratchedEntries({});
-    m_activePaceErgs.clear();
     setPhase(Phase::ready);
     setElapsed(0);
 
-    m_totals.clear();
     setCurrent({});
     setProgramming({});
     setLiveStats({});
-    m_finishes.clear();
     setConsistency({});
 }
