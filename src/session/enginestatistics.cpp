@@ -43,7 +43,7 @@ void SessionStore::sampleLiveStats(double now, double duration)
         changed = changed || stats != before;
     }
 
-    for (const PaceErg &boat : std::as_const(m_run.paceBoats())) {
+    for (const PaceErg &boat : m_run.paceBoats()) {
         const double metres = boat.metres(m_elapsed, m_run.workout());
         const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_run.workout());
         const double moved = metres - earlier;

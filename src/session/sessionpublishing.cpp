@@ -193,7 +193,7 @@ void SessionStore::captureBroadcast(bool final, bool force)
             boat.teamId = uuidText(*erg.teamId);
         boats.append(boat);
     }
-    for (const PaceErg &pace : std::as_const(m_run.paceBoats())) {
+    for (const PaceErg &pace : m_run.paceBoats()) {
         // Its speed over the last half second: a boat that has rowed its distance stands still.
         const double metres = pace.metres(m_elapsed, m_run.workout());
         const double before = pace.metres(std::max(0.0, m_elapsed - 0.5), m_run.workout());
