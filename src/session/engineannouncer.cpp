@@ -7,11 +7,11 @@ using namespace Qt::StringLiterals;
 
 void SessionStore::updateAnnouncements(double now)
 {
-    const bool distance = m_activeWorkout.unit == WorkUnit::metres;
+    const bool distance = m_run.workout().unit == WorkUnit::metres;
     if (distance) {
         const double goal = totalGoal(); // of the workout in effect
-        for (const Erg &erg : std::as_const(m_participants)) {
-            if (m_totals.value(erg.id, 0.0) >= goal) {
+        for (const Erg &erg : m_run.participants()) {
+            if (m_run.metres(erg.id) >= goal) {
                 // The commentary is over for this piece once anyone has rowed it all.
                 m_announcer->stop();
                 return;
@@ -20,11 +20,11 @@ void SessionStore::updateAnnouncements(double now)
     }
 
     QList<AnnouncementBoat> boats;
-    boats.reserve(m_participants.size() + m_saved.paceErgs.size());
-    for (const Erg &erg : std::as_const(m_participants)) {
-        if (m_finishes.contains(erg.id))
+    boats.reserve(m_run.participants().size() + m_saved.paceErgs.size());
+    for (const Erg &erg : m_run.participants()) {
+        if (m_run.finished(erg.id))
             continue;
-        if (!m_activeDemo) {
+        if (!m_run.isDemo()) {
             if (!m_bluetooth.isConnected(erg.id))
                 continue;
             const auto reading = m_current.constFind(erg.id);
@@ -32,14 +32,14 @@ void SessionStore::updateAnnouncements(double now)
             if (reading == m_current.cend() || !reading->updatedAt || !(now - *reading->updatedAt < kFreshSeconds))
                 continue;
         }
-        boats.append(AnnouncementBoat{erg.id, erg.displayName(), m_totals.value(erg.id, 0.0)});
+        boats.append(AnnouncementBoat{erg.id, erg.displayName(), m_run.metres(erg.id)});
     }
 
     const double goal = totalGoal();
     for (const PaceErg &boat : std::as_const(m_saved.paceErgs)) {
         if (!boat.enabled)
             continue;
-        const double metres = boat.metres(m_elapsed, m_activeWorkout);
+        const double metres = boat.metres(m_elapsed, m_run.workout());
         if (distance && metres >= goal) {
             m_announcer->stop();
             return;
@@ -47,5 +47,5 @@ void SessionStore::updateAnnouncements(double now)
         boats.append(AnnouncementBoat{boat.id, boat.name, metres});
     }
 
-    m_announcer->update(boats, m_activeWorkout.name, now);
+    m_announcer->update(boats, m_run.workout().name, now);
 }

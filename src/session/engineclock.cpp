@@ -1,5 +1,6 @@
 // The session clock: one repeating 0.1 s timer whose every firing is a tick that counts the
-// warm-up or the start down, or moves a rowing piece on by the wall time since the last tick.
+// warm-up or the start down, or moves a rowing piece on by the wall time since the last tick:
+// each participant's monitor is sampled (or its demo erg simulated) into the piece's run.
 
 #include "session/sessionstore.h"
 
@@ -35,11 +36,28 @@ void SessionStore::stopSessionClock()
     m_timer.reset();
 }
 
+void SessionStore::sample(const Erg &erg, double now)
+{
+    if (!m_bluetooth.isConnected(erg.id))
+        return;
+    const auto found = m_current.constFind(erg.id);
+    if (found == m_current.cend())
+        return;
+    m_run.sample(erg.id, *found, now, m_elapsed);
+}
+
+void SessionStore::simulate(const Erg &erg, int index, double dt)
+{
+    m_currentMirrorsMonitors = false;
+    m_current.insert(erg.id, m_run.simulate(erg.id, index, dt, m_elapsed, m_current.value(erg.id), m_clock.now()));
+    Q_EMIT currentChanged();
+}
+
 std::optional<double> SessionStore::workoutTimeRemaining() const
 {
     if (sessionKind() != SessionKind::groupWorkout)
         return std::nullopt;
-    const std::optional<std::int64_t> limit = m_activeWorkout.durationLimit();
+    const std::optional<std::int64_t> limit = m_run.workout().durationLimit();
     if (!limit)
         return std::nullopt;
     return std::max(double(*limit) - m_elapsed, 0.0);
@@ -54,14 +72,14 @@ void SessionStore::tick(double now)
     m_lastTick = now;
 
     if (m_phase == Phase::countdown) {
-        const double left = std::ceil(m_countdownEnd - now);
+        const double left = std::ceil(m_run.countdownEnd() - now);
         // ceil of a time just short of the end is 1; from the end on it is 0 or less.
         setCountdown(left >= 1 ? int(left) : 0);
         if (m_countdown == 0) {
             setShowGo(true);
             setPhase(Phase::rowing);
-            if (!m_activeDemo)
-                m_previous = m_bluetooth.metrics();
+            if (!m_run.isDemo())
+                m_run.rebaseline(m_bluetooth.metrics());
         }
         m_raceSounds->countdown(m_countdown);
         return;
@@ -69,10 +87,11 @@ void SessionStore::tick(double now)
     if (m_phase != Phase::rowing)
         return;
 
-    if (m_showGo && now - m_countdownEnd >= 1.0)
+    if (m_showGo && now - m_run.countdownEnd() >= 1.0)
         setShowGo(false);
 
-    const double speed = m_activeDemo ? m_demoSpeed : 1.0;
+    const bool demo = m_run.isDemo();
+    const double speed = demo ? m_demoSpeed : 1.0;
     const double step = dt * speed;
     setElapsed(m_elapsed + step);
 
@@ -82,36 +101,21 @@ void SessionStore::tick(double now)
         const std::optional<double> remaining = workoutTimeRemaining();
         if (remaining && *remaining == 0) {
             limitReached = true;
-            setElapsed(double(*m_activeWorkout.durationLimit()));
+            setElapsed(double(*m_run.workout().durationLimit()));
         }
     }
 
-    const bool distance = m_activeWorkout.unit == WorkUnit::metres;
-    const double goal = totalGoal();
-    for (qsizetype index = 0; index < m_participants.size(); ++index) {
-        const Erg &erg = m_participants.at(index);
-        const QUuid &id = erg.id;
-        if (m_finishes.contains(id))
+    // A copy: the participants stay put during a tick, and the run changes under the loop.
+    const QList<Erg> participants = m_run.participants();
+    for (qsizetype index = 0; index < participants.size(); ++index) {
+        const Erg &erg = participants.at(index);
+        if (m_run.finished(erg.id))
             continue;
-        if (m_activeDemo)
+        if (demo)
             simulate(erg, int(index), step);
         else
             sample(erg, now);
-
-        if (distance) {
-            const auto total = m_totals.find(id);
-            if (total != m_totals.end() && *total >= goal) {
-                *total = goal;
-                if (!m_finishes.contains(id))
-                    m_finishes.insert(id, m_elapsed);
-            }
-        }
-
-        const double t = m_elapsed - m_joinedAt.value(id, 0.0);
-        QList<ReplayPoint> &trace = m_traces[id];
-        const bool due = trace.isEmpty() ? t >= 0 : t - trace.constLast().seconds >= 1.0;
-        if (due || m_finishes.contains(id))
-            trace.append(ReplayPoint{t, m_totals.value(id, 0.0)});
+        m_run.recordProgress(erg.id, m_elapsed);
     }
 
     double statsStep = std::clamp(dt, 0.0, 1.0);
@@ -128,24 +132,22 @@ void SessionStore::tick(double now)
     updateAnnouncements(now);
 
     if (limitReached) {
-        for (const Erg &erg : std::as_const(m_participants)) {
-            if (!m_finishes.contains(erg.id))
-                m_finishes.insert(erg.id, m_elapsed);
-        }
+        m_run.finishEveryone(m_elapsed);
         finish(true);
         return;
     }
-    if (m_participants.isEmpty()) {
+    if (m_run.participants().isEmpty()) {
         bool anyEnabled = false;
         bool allDone = true;
-        const double timed = double(m_activeWorkout.amount) * double(m_activeWorkout.repetitions)
-            + double(m_activeWorkout.repetitions - 1) * double(m_activeWorkout.rest);
+        const Workout &workout = m_run.workout();
+        const bool distance = workout.unit == WorkUnit::metres;
+        const double timed = double(workout.amount) * double(workout.repetitions)
+            + double(workout.repetitions - 1) * double(workout.rest);
         for (const PaceErg &boat : std::as_const(m_saved.paceErgs)) {
             if (!boat.enabled)
                 continue;
             anyEnabled = true;
-            const bool reached = boat.metres(m_elapsed, m_activeWorkout)
-                >= double(m_activeWorkout.amount) * double(m_activeWorkout.repetitions);
+            const bool reached = boat.metres(m_elapsed, workout) >= m_run.goal();
             const bool replayed = boat.recording && !boat.recording->isEmpty()
                 && m_elapsed >= boat.recording->constLast().seconds;
             allDone = allDone && (reached || replayed);
@@ -154,8 +156,6 @@ void SessionStore::tick(double now)
             finish(true);
         return;
     }
-    const bool everyoneFinished = std::all_of(m_participants.cbegin(), m_participants.cend(),
-                                              [this](const Erg &erg) { return m_finishes.contains(erg.id); });
-    if (everyoneFinished)
+    if (m_run.everyoneFinished())
         finish(true);
 }

@@ -10,45 +10,6 @@
 
 using namespace Qt::StringLiterals;
 
-std::optional<double> SessionStore::paceBoatFinish(const PaceErg &boat) const
-{
-    const double goal = totalGoal();
-    if (!(boat.metres(m_elapsed, m_activeWorkout) >= goal))
-        return std::nullopt;
-
-    // The moment the boat's own distance rule first reached the goal, never after the piece.
-    std::optional<double> reached;
-    if (boat.recording && !boat.recording->isEmpty()) {
-        const QList<ReplayPoint> &points = *boat.recording;
-        if (points.constFirst().metres >= goal) {
-            reached = 0.0; // held at its first point from the start
-        } else {
-            for (qsizetype i = 1; i < points.size(); ++i) {
-                const ReplayPoint &b = points.at(i);
-                if (!(b.metres >= goal))
-                    continue;
-                const ReplayPoint &a = points.at(i - 1);
-                reached = b.seconds > a.seconds && b.metres > a.metres
-                    ? a.seconds + (goal - a.metres) * (b.seconds - a.seconds) / (b.metres - a.metres)
-                    : b.seconds;
-                break;
-            }
-        }
-    } else if (boat.pace > 0) {
-        const double work = goal * boat.pace / 500.0; // seconds of rowing to the goal
-        double rests = 0;
-        if (!boat.recording && m_activeWorkout.amount > 0) {
-            // Every repetition before the one in which the goal falls ends in a rest.
-            const double before = std::max(std::ceil(goal / double(m_activeWorkout.amount)) - 1.0, 0.0);
-            rests = before * std::max(double(m_activeWorkout.rest), 0.0);
-        }
-        reached = work + rests;
-    }
-    if (!reached || !std::isfinite(*reached))
-        return m_elapsed;
-    return std::clamp(*reached, 0.0, m_elapsed);
-}
-
 void SessionStore::finish(bool advanceQueue)
 {
     if (m_warmup.selected()) {
@@ -66,7 +27,7 @@ void SessionStore::finish(bool advanceQueue)
         stopSessionClock();
         m_raceSounds->stop();
         setPhase(Phase::ready);
-        m_participants.clear();
+        m_run.dropParticipants();
         setScratchedEntries({});
         syncBroadcast();
         return;
@@ -78,71 +39,14 @@ void SessionStore::finish(bool advanceQueue)
     stopSessionClock();
     m_raceSounds->finish();
 
-    SessionResult result;
-    result.date = m_clock.now();
-    result.workout = m_activeWorkout;
-    result.isDemo = m_activeDemo;
-    ErgIds rowed;
-
-    for (const Erg &erg : std::as_const(m_participants)) {
-        ResultRow row;
-        row.id = erg.id;
-        row.name = erg.displayName();
-        row.teamName = teamName(erg.teamId);
-        row.metres = m_totals.value(erg.id, 0.0);
-        row.seconds = m_workSeconds.value(erg.id, 0.0);
-        row.finishSeconds = finishTime(erg.id);
-        row.averageRate = m_rateTotals.value(erg.id, 0.0) / double(std::max(1, m_rateSamples.value(erg.id, 1)));
-        if (const auto trace = m_traces.constFind(erg.id); trace != m_traces.cend())
-            row.trace = *trace;
-        if (const auto score = m_consistency.constFind(erg.id); score != m_consistency.cend())
-            row.consistency = *score;
-        row.isStrokeSeat = m_activeWorkout.strokeSeat(erg) == erg.id;
-        result.rows.append(std::move(row));
-        rowed.insert(erg.id);
-    }
-
-    const bool distance = m_activeWorkout.unit == WorkUnit::metres;
-    const double goal = totalGoal();
-    const double timed = double(m_activeWorkout.amount) * double(m_activeWorkout.repetitions)
-        + double(m_activeWorkout.repetitions - 1) * double(m_activeWorkout.rest);
-    for (const PaceErg &boat : std::as_const(m_saved.paceErgs)) {
-        if (!boat.enabled)
-            continue;
-        const double metres = boat.metres(m_elapsed, m_activeWorkout);
-        ResultRow row;
-        row.id = boat.id;
-        row.name = boat.name;
-        if (distance) {
-            row.metres = std::min(metres, goal);
-            // A boat that reached the distance before the piece ended finished then, not at the end.
-            row.finishSeconds = paceBoatFinish(boat);
-            row.seconds = row.finishSeconds.value_or(m_elapsed);
-        } else {
-            row.metres = metres;
-            row.seconds = std::min(timed, m_elapsed);
-            if (m_elapsed >= timed)
-                row.finishSeconds = m_elapsed;
-        }
-        row.averageRate = double(boat.strokeRate.value_or(0));
-        result.rows.append(std::move(row));
-        rowed.insert(boat.id);
-    }
-
-    for (const Erg &rosterErg : std::as_const(m_raceRoster)) {
-        if (rowed.contains(rosterErg.id))
-            continue;
-        const auto savedErg = std::find_if(m_saved.ergs.cbegin(), m_saved.ergs.cend(),
-                                           [&](const Erg &e) { return e.id == rosterErg.id; });
-        ResultRow row;
-        row.id = rosterErg.id;
-        row.name = (savedErg != m_saved.ergs.cend() ? *savedErg : rosterErg).displayName();
-        row.teamName = teamName(rosterErg.teamId);
-        const QString key = u"erg:"_s + rosterErg.id.toString(QUuid::WithoutBraces).toUpper();
-        row.status = m_scratchedEntries.contains(key) ? u"Scratched"_s : u"Not started"_s;
-        result.rows.append(std::move(row));
-        rowed.insert(rosterErg.id);
-    }
+    SessionResult result = m_run.result(PieceRun::Finishing{
+        .date = m_clock.now(),
+        .elapsed = m_elapsed,
+        .paceBoats = m_saved.paceErgs,
+        .savedErgs = m_saved.ergs,
+        .consistency = m_consistency,
+        .teamName = [this](const std::optional<QUuid> &teamId) { return teamName(teamId); },
+    });
 
     if (m_broadcast->enabled()) {
         result.liveEventId = m_broadcast->eventId();
@@ -199,8 +103,7 @@ void SessionStore::invalidateWorkout()
     setScratchedEntries({});
     setConsistency({});
     setProgramming({});
-    m_participants.clear();
-    m_totals.clear();
+    m_run.dropParticipantsAndTotals();
     setElapsed(0);
     setPhase(Phase::ready);
 }
@@ -240,20 +143,9 @@ void SessionStore::clearResults()
     setLatest(std::nullopt);
     setConsistency({});
     setLiveStats({});
-    m_participants.clear();
-    m_raceRoster.clear();
+    m_run.clearResults();
     setScratchedEntries({});
     setProgramming({});
-    m_totals.clear();
-    m_workSeconds.clear();
-    m_rateTotals.clear();
-    m_rateSamples.clear();
-    m_previous.clear();
-    m_finishes.clear();
-    m_traces.clear();
-    m_joinedAt.clear();
-    m_endingSince.clear();
-    m_endingElapsed.clear();
     setElapsed(0);
     setCountdown(0);
     setShowGo(false);

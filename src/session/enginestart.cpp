@@ -98,31 +98,22 @@ void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
     }
     setScratchedEntries(scratched);
 
-    m_raceOverrideErgs = usingCurrentMetres ? ErgIds{} : m_readyCheck.overrides();
-    m_participants = chosen;
-    m_raceRoster = roster;
-    m_activeWorkout = configuredWorkout();
-    m_activeDemo = m_demoMode;
-    m_activePaceErgs.clear();
+    PieceRun::Start piece{
+        .participants = chosen,
+        .roster = roster,
+        .workout = configuredWorkout(),
+        .demo = m_demoMode,
+        .summaryOverrides = usingCurrentMetres ? ErgIds{} : m_readyCheck.overrides(),
+        .countdownEnd = t + double(kCountdownSeconds),
+    };
     for (const PaceErg &boat : std::as_const(m_saved.paceErgs)) {
         if (boat.enabled)
-            m_activePaceErgs.append(boat);
+            piece.paceBoats.append(boat);
     }
+    m_run.begin(std::move(piece));
 
     setConsistency({});
     setLiveStats({});
-    m_traces.clear();
-    m_joinedAt.clear();
-    for (const Erg &erg : std::as_const(m_participants)) {
-        m_traces.insert(erg.id, {ReplayPoint{0, 0}});
-        m_joinedAt.insert(erg.id, 0);
-    }
-    m_totals.clear();
-    m_workSeconds.clear();
-    m_finishes.clear();
-    m_rateTotals.clear();
-    m_rateSamples.clear();
-    m_previous.clear();
 
     setElapsed(0);
     setLatest(std::nullopt);
@@ -132,19 +123,14 @@ void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
     if (m_demoMode)
         setCurrent({});
 
-    m_countdownEnd = t + double(kCountdownSeconds);
-    m_sessionStart = m_countdownEnd;
-    m_endingSince.clear();
-    m_endingElapsed.clear();
     m_lastTick = t;
     m_lastFrameOffer.reset();
 
     if (usingCurrentMetres) {
         const MonitorMetrics &metrics = m_bluetooth.metrics();
         setCurrent(metrics);
-        m_previous = metrics;
         double largest = 0;
-        for (const Erg &erg : std::as_const(m_participants)) {
+        for (const Erg &erg : m_run.participants()) {
             const auto found = metrics.constFind(erg.id);
             if (found != metrics.cend())
                 largest = std::max(largest, found->elapsed);
@@ -153,16 +139,7 @@ void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
         setPhase(Phase::rowing);
         setCountdown(0);
         setShowGo(false);
-        m_countdownEnd = t;
-        m_sessionStart = t - m_elapsed;
-        const MonitorMetreReadings &readings = m_bluetooth.metreReadings();
-        for (const Erg &erg : std::as_const(m_participants)) {
-            const Metrics m = metrics.value(erg.id);
-            const auto metres = readings.constFind(erg.id);
-            m_totals.insert(erg.id, metres != readings.cend() ? metres->metres : m.distance);
-            m_workSeconds.insert(erg.id, m.elapsed);
-            m_traces.insert(erg.id, {ReplayPoint{m_elapsed, m_totals.value(erg.id)}});
-        }
+        m_run.beginFromMonitors(metrics, m_bluetooth.metreReadings(), t, m_elapsed);
     } else {
         m_raceSounds->countdown(m_countdown);
     }
@@ -177,8 +154,7 @@ void SessionStore::pauseWorkout()
         return;
     setPhase(Phase::paused);
     // The monitors go on counting their own workout: their summaries no longer describe this piece.
-    for (const Erg &erg : std::as_const(m_participants))
-        m_raceOverrideErgs.insert(erg.id);
+    m_run.holdMonitorSummaries();
     m_lastFrameOffer = m_clock.now();
     captureBroadcast(false, true);
 }
@@ -188,7 +164,7 @@ void SessionStore::resumeWorkout()
     if (eventReadOnly() || m_phase != Phase::paused)
         return;
     // What was rowed during the pause is not counted: the next increment starts from here.
-    m_previous = m_bluetooth.metrics();
+    m_run.rebaseline(m_bluetooth.metrics());
     m_lastTick = m_clock.now();
     setPhase(Phase::rowing);
     m_lastFrameOffer = m_lastTick;

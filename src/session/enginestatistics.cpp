@@ -21,13 +21,13 @@ bool isRowing(const Metrics &reading)
 void SessionStore::sampleLiveStats(double now, double duration)
 {
     bool changed = false;
-    for (const Erg &erg : std::as_const(m_participants)) {
-        if (m_finishes.contains(erg.id))
+    for (const Erg &erg : m_run.participants()) {
+        if (m_run.finished(erg.id))
             continue;
         const auto found = m_current.constFind(erg.id);
         if (found == m_current.cend() || !isRowing(*found))
             continue;
-        if (!m_activeDemo) {
+        if (!m_run.isDemo()) {
             if (!m_bluetooth.isConnected(erg.id) || !found->updatedAt)
                 continue;
             const double age = now - *found->updatedAt;
@@ -41,9 +41,9 @@ void SessionStore::sampleLiveStats(double now, double duration)
         changed = changed || stats != before;
     }
 
-    for (const PaceErg &boat : std::as_const(m_activePaceErgs)) {
-        const double metres = boat.metres(m_elapsed, m_activeWorkout);
-        const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_activeWorkout);
+    for (const PaceErg &boat : m_run.paceBoats()) {
+        const double metres = boat.metres(m_elapsed, m_run.workout());
+        const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_run.workout());
         const double moved = metres - earlier;
         if (!(duration > 0) || !(moved > 0))
             continue;
@@ -61,24 +61,24 @@ void SessionStore::sampleLiveStats(double now, double duration)
 
 std::optional<int> SessionStore::currentRate(const QUuid &id, double now, double duration) const
 {
-    for (const PaceErg &boat : m_activePaceErgs) {
+    for (const PaceErg &boat : m_run.paceBoats()) {
         if (boat.id != id)
             continue;
-        const double metres = boat.metres(m_elapsed, m_activeWorkout);
-        const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_activeWorkout);
+        const double metres = boat.metres(m_elapsed, m_run.workout());
+        const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_run.workout());
         if (!(metres > earlier) || !boat.strokeRate)
             return std::nullopt;
         return int(*boat.strokeRate);
     }
-    for (const Erg &erg : m_participants) {
+    for (const Erg &erg : m_run.participants()) {
         if (erg.id != id)
             continue;
-        if (m_finishes.contains(id))
+        if (m_run.finished(id))
             return std::nullopt;
         const auto found = m_current.constFind(id);
         if (found == m_current.cend() || !isRowing(*found))
             return std::nullopt;
-        if (!m_activeDemo) {
+        if (!m_run.isDemo()) {
             if (!m_bluetooth.isConnected(id) || !found->updatedAt)
                 return std::nullopt;
             const double age = now - *found->updatedAt;
@@ -92,11 +92,11 @@ std::optional<int> SessionStore::currentRate(const QUuid &id, double now, double
 
 void SessionStore::sampleConsistency(double now, double duration)
 {
-    if (m_activeWorkout.resolvedSpecialMode() == SpecialMode::none)
+    if (m_run.workout().resolvedSpecialMode() == SpecialMode::none)
         return;
     bool changed = false;
-    for (const Erg &erg : std::as_const(m_participants)) {
-        const std::optional<QUuid> seat = m_activeWorkout.strokeSeat(erg);
+    for (const Erg &erg : m_run.participants()) {
+        const std::optional<QUuid> seat = m_run.workout().strokeSeat(erg);
         if (!seat || *seat == erg.id)
             continue; // the stroke seat itself is not scored
         const std::optional<int> target = currentRate(*seat, now, duration);
@@ -117,7 +117,7 @@ void SessionStore::sampleConsistency(double now, double duration)
 QString SessionStore::consistencyLabel(const Erg &erg) const
 {
     const bool running = isActive() || m_phase == Phase::paused;
-    const Workout workout = running ? m_activeWorkout : configuredWorkout();
+    const Workout workout = running ? m_run.workout() : configuredWorkout();
     if (workout.strokeSeat(erg) == erg.id)
         return u"Stroke seat"_s;
     const auto score = m_consistency.constFind(erg.id);

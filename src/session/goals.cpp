@@ -37,8 +37,8 @@ double SessionStore::fundraisingMetres() const
     if (isActive() || m_phase == Phase::paused) {
         // Pace boats count towards the fundraiser while the piece runs.
         double sum = totalMetres();
-        for (const PaceErg &pace : m_activePaceErgs)
-            sum += pace.metres(m_elapsed, m_activeWorkout);
+        for (const PaceErg &pace : m_run.paceBoats())
+            sum += pace.metres(m_elapsed, m_run.workout());
         return sum;
     }
     return 0;
@@ -46,10 +46,7 @@ double SessionStore::fundraisingMetres() const
 
 double SessionStore::totalMetres() const
 {
-    double sum = 0;
-    for (const double metres : m_totals)
-        sum += metres;
-    return sum;
+    return m_run.totalMetres();
 }
 
 double SessionStore::fundraisingEarned() const
@@ -61,7 +58,7 @@ double SessionStore::fundraisingEarned() const
 
 double SessionStore::metres(const QUuid &ergId) const
 {
-    return m_totals.value(ergId, 0.0);
+    return m_run.metres(ergId);
 }
 
 void SessionStore::updateGameSettings(const Workout &workout)

@@ -10,31 +10,22 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-bool rows(const QList<Erg> &ergs, const QUuid &id)
-{
-    return std::any_of(ergs.cbegin(), ergs.cend(), [&](const Erg &erg) { return erg.id == id; });
-}
-
-} // namespace
-
 QCoro::Task<void> SessionStore::joinPiece(Erg erg)
 {
-    if (m_scratchedEntries.contains(u"erg:"_s + uuidText(erg.id))) {
+    if (m_run.scratchedEntries().contains(u"erg:"_s + uuidText(erg.id))) {
         setError(u"This entry was scratched at the start. It can race in the next race."_s);
         co_return;
     }
     if (m_phase != Phase::rowing)
         co_return;
     // A second join of an erg whose monitor is still being loaded adds nothing.
-    if (rows(m_participants, erg.id) || m_joining.contains(erg.id))
+    if (m_run.rows(erg.id) || m_joining.contains(erg.id))
         co_return;
 
     if (!erg.isDemo) {
         // The piece this join belongs to: a later piece starts at another instant.
-        const double piece = m_sessionStart;
-        const Workout workout = m_activeWorkout;
+        const double piece = m_run.sessionStart();
+        const Workout workout = m_run.workout();
         const QPointer<SessionStore> self(this);
         m_joining.insert(erg.id);
 
@@ -60,21 +51,14 @@ QCoro::Task<void> SessionStore::joinPiece(Erg erg)
             co_return;
         }
         // A piece that ended or was paused meanwhile takes nobody in; the monitor keeps the piece.
-        if (m_phase != Phase::rowing || m_sessionStart != piece || rows(m_participants, erg.id))
+        if (m_phase != Phase::rowing || m_run.sessionStart() != piece || m_run.rows(erg.id))
             co_return;
     }
 
-    if (!rows(m_raceRoster, erg.id))
-        m_raceRoster.append(erg);
-    m_participants.append(erg);
-    m_joinedAt.insert(erg.id, m_elapsed);
-    m_traces.insert(erg.id, {ReplayPoint{0, 0}});
     // Only what is rowed from now on counts.
     const auto reading = m_bluetooth.metrics().constFind(erg.id);
-    if (reading != m_bluetooth.metrics().cend())
-        m_previous.insert(erg.id, *reading);
-    else
-        m_previous.remove(erg.id);
+    m_run.join(erg, m_elapsed,
+               reading != m_bluetooth.metrics().cend() ? std::optional<Metrics>(*reading) : std::nullopt);
     setErgProgramming(erg.id, ErgProgramming::State::acknowledged);
 }
 

@@ -124,10 +124,10 @@ void SessionStore::monitorsDiscovered(const MonitorTexts &discovered)
             erg.name = advertised;
             nickname = erg.nickname;
         });
-        if (Erg *participant = findErg(m_participants, it.key())) {
-            participant->name = advertised;
-            participant->nickname = nickname;
-        }
+        m_run.updateParticipant(it.key(), [&](Erg &participant) {
+            participant.name = advertised;
+            participant.nickname = nickname;
+        });
         renamed = true;
     }
     if (renamed)
@@ -165,7 +165,7 @@ void SessionStore::setMode(bool demo)
         m_bluetooth.scan();
     setLiveStats({});
     setDemoMode(demo);
-    m_participants.clear();
+    m_run.dropParticipants();
 
     ErgIds all;
     const QList<Erg> roster = available();
@@ -222,12 +222,9 @@ void SessionStore::remove(const QUuid &id)
 void SessionStore::leavePiece(const QUuid &id)
 {
     captureBroadcast(false, true);
-    if (!isActive() || !hasErg(m_participants, id))
+    if (!isActive() || !m_run.leave(id, m_elapsed))
         return;
-    m_finishes.insert(id, m_elapsed);
-    const bool everyoneFinished = std::all_of(m_participants.cbegin(), m_participants.cend(),
-                                              [this](const Erg &erg) { return m_finishes.contains(erg.id); });
-    if (everyoneFinished)
+    if (m_run.everyoneFinished())
         finish(true);
 }
 
@@ -239,8 +236,7 @@ void SessionStore::assignTeam(const QUuid &ergId, const std::optional<QUuid> &te
     if (!hasErg(m_saved.ergs, ergId))
         return;
     editSaved([&](SavedState &s) { findErg(s.ergs, ergId)->teamId = teamId; });
-    if (Erg *participant = findErg(m_participants, ergId))
-        participant->teamId = teamId;
+    m_run.updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
     save();
 }
 
@@ -250,8 +246,7 @@ void SessionStore::nickname(const QUuid &ergId, const QString &name)
         return;
     const std::optional<QString> nickname = trimmedOrNone(name);
     editSaved([&](SavedState &s) { findErg(s.ergs, ergId)->nickname = nickname; });
-    if (Erg *participant = findErg(m_participants, ergId))
-        participant->nickname = nickname;
+    m_run.updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname; });
     save();
 }
 

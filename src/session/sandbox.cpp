@@ -33,9 +33,7 @@ void SessionStore::beginSetupEditing()
         Phase phase;
         double elapsed;
         EntryKeys scratchedEntries;
-        QList<Erg> participants;
-        QList<Erg> raceRoster;
-        QHash<QUuid, double> totals;
+        PieceRun::Entrants entrants;
         BoatStats liveStats;
         ErgReadings current;
         ErgProgrammings programming;
@@ -52,10 +50,8 @@ void SessionStore::beginSetupEditing()
         .teamView = m_teamView,
         .phase = m_phase,
         .elapsed = m_elapsed,
-        .scratchedEntries = m_scratchedEntries,
-        .participants = m_participants,
-        .raceRoster = m_raceRoster,
-        .totals = m_totals,
+        .scratchedEntries = m_run.scratchedEntries(),
+        .entrants = m_run.entrants(),
         .liveStats = m_liveStats,
         .current = m_current,
         .programming = m_programming,
@@ -104,9 +100,7 @@ void SessionStore::beginSetupEditing()
         store->setPhase(r.phase);
         store->setElapsed(r.elapsed);
         store->setScratchedEntries(r.scratchedEntries);
-        store->m_participants = r.participants;
-        store->m_raceRoster = r.raceRoster;
-        store->m_totals = r.totals;
+        store->m_run.restoreEntrants(r.entrants);
         store->setLiveStats(r.liveStats);
         store->setCurrent(r.current);
         store->setProgramming(r.programming);

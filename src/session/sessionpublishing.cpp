@@ -96,7 +96,7 @@ void SessionStore::syncBroadcast()
     if (m_editingSetup || !m_broadcast->enabled() || m_broadcast->connecting())
         return;
     const bool resultsShown = m_phase == Phase::results;
-    const Workout published = busy() || resultsShown ? m_activeWorkout : configuredWorkout();
+    const Workout published = busy() || resultsShown ? m_run.workout() : configuredWorkout();
     if (published.name.trimmed().isEmpty())
         return;
 
@@ -109,7 +109,7 @@ void SessionStore::syncBroadcast()
 
     ErgIds roster;
     if (resultsShown) {
-        for (const Erg &erg : std::as_const(m_raceRoster))
+        for (const Erg &erg : m_run.raceRoster())
             roster.insert(erg.id);
     }
     const QString club = m_broadcast->club();
@@ -123,9 +123,9 @@ void SessionStore::syncBroadcast()
         boat.id = uuidText(erg.id);
         boat.name = erg.displayName();
         boat.team = teamName(erg.teamId).value_or(QString());
-        boat.metres = resultsShown ? m_totals.value(erg.id, 0.0) : 0.0;
-        if (resultsShown && m_finishes.contains(erg.id))
-            boat.finishSeconds = m_finishes.value(erg.id);
+        boat.metres = resultsShown ? m_run.metres(erg.id) : 0.0;
+        if (resultsShown && m_run.finished(erg.id))
+            boat.finishSeconds = *m_run.finishTime(erg.id);
         boat.rateRange = BroadcastRange(stats.rate);
         boat.splitRange = BroadcastRange(stats.split);
         boat.club = erg.club && !erg.club->isEmpty() ? *erg.club : club;
@@ -159,19 +159,19 @@ void SessionStore::captureBroadcast(bool final, bool force)
     const QString club = m_broadcast->club();
 
     ErgIds rowing;
-    for (const Erg &erg : std::as_const(m_participants))
+    for (const Erg &erg : m_run.participants())
         rowing.insert(erg.id);
 
     QList<BroadcastBoat> boats;
-    for (const Erg &rosterErg : std::as_const(m_raceRoster)) {
+    for (const Erg &rosterErg : m_run.raceRoster()) {
         const auto savedErg = std::find_if(m_saved.ergs.cbegin(), m_saved.ergs.cend(),
                                            [&](const Erg &e) { return e.id == rosterErg.id; });
         const Erg &erg = savedErg != m_saved.ergs.cend() ? *savedErg : rosterErg;
         const Metrics reading = m_current.value(erg.id);
         const BoatLiveStats stats = m_liveStats.value(erg.id);
 
-        bool live = rowing.contains(erg.id) && !m_finishes.contains(erg.id);
-        if (live && !m_activeDemo) {
+        bool live = rowing.contains(erg.id) && !m_run.finished(erg.id);
+        if (live && !m_run.isDemo()) {
             live = m_bluetooth.isConnected(erg.id) && reading.updatedAt
                 && now - *reading.updatedAt < kFreshSeconds;
         }
@@ -180,12 +180,12 @@ void SessionStore::captureBroadcast(bool final, bool force)
         boat.id = uuidText(erg.id);
         boat.name = prefixCharacters(erg.displayName(), kFrameTextLimit);
         boat.team = prefixCharacters(teamName(erg.teamId).value_or(QString()), kFrameTextLimit);
-        boat.metres = m_totals.value(erg.id, 0.0);
+        boat.metres = m_run.metres(erg.id);
         boat.split = reading.pace;
         boat.spm = double(reading.strokeRate);
         boat.live = live;
-        if (m_finishes.contains(erg.id))
-            boat.finishSeconds = m_finishes.value(erg.id);
+        if (m_run.finished(erg.id))
+            boat.finishSeconds = *m_run.finishTime(erg.id);
         boat.rateRange = BroadcastRange(stats.rate);
         boat.splitRange = BroadcastRange(stats.split);
         boat.club = prefixCharacters(erg.club && !erg.club->isEmpty() ? *erg.club : club, kFrameTextLimit);
@@ -193,10 +193,10 @@ void SessionStore::captureBroadcast(bool final, bool force)
             boat.teamId = uuidText(*erg.teamId);
         boats.append(boat);
     }
-    for (const PaceErg &pace : std::as_const(m_activePaceErgs)) {
+    for (const PaceErg &pace : m_run.paceBoats()) {
         // Its speed over the last half second: a boat that has rowed its distance stands still.
-        const double metres = pace.metres(m_elapsed, m_activeWorkout);
-        const double before = pace.metres(std::max(0.0, m_elapsed - 0.5), m_activeWorkout);
+        const double metres = pace.metres(m_elapsed, m_run.workout());
+        const double before = pace.metres(std::max(0.0, m_elapsed - 0.5), m_run.workout());
         const double gained = metres - before;
         const BoatLiveStats stats = m_liveStats.value(pace.id);
 
@@ -222,9 +222,9 @@ void SessionStore::captureBroadcast(bool final, bool force)
         phase = u"paused"_s;
 
     // The wire counts the start in milliseconds since 1970.
-    const double startsAt = (m_countdownEnd + Clock::kUnixOffset) * 1000.0;
-    m_broadcast->capture(prefixCharacters(m_activeWorkout.name, kFrameTextLimit), m_activeDemo, m_elapsed, totalGoal(),
-                         rawValue(m_activeWorkout.unit), decorateBroadcast(std::move(boats)), phase, startsAt, final,
+    const double startsAt = (m_run.countdownEnd() + Clock::kUnixOffset) * 1000.0;
+    m_broadcast->capture(prefixCharacters(m_run.workout().name, kFrameTextLimit), m_run.isDemo(), m_elapsed, totalGoal(),
+                         rawValue(m_run.workout().unit), decorateBroadcast(std::move(boats)), phase, startsAt, final,
                          force);
 }
 
@@ -277,8 +277,8 @@ QList<BroadcastBoat> SessionStore::decorateBroadcast(QList<BroadcastBoat> boats)
 
         boat.color = boat.paceBoat ? kPaceBoatColor : colorHex(team ? team : id);
 
-        boat.scratched = m_scratchedEntries.contains(u"erg:"_s + boat.id)
-            || (team && m_scratchedEntries.contains(u"team:"_s + uuidText(*team)));
+        boat.scratched = m_run.scratchedEntries().contains(u"erg:"_s + boat.id)
+            || (team && m_run.scratchedEntries().contains(u"team:"_s + uuidText(*team)));
     }
     return boats;
 }

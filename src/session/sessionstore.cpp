@@ -49,12 +49,11 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, std::optiona
     , m_bluetooth(bluetooth)
     , m_clock(clock)
 {
-    // The stored properties start from their member initialisers; the three instants of the
-    // engine start at the construction time.
+    // The stored properties start from their member initialisers; the clock's last tick and the
+    // instants of a piece start at the construction time.
     const double now = m_clock.now();
     m_lastTick = now;
-    m_countdownEnd = now;
-    m_sessionStart = now;
+    m_run = PieceRun(now);
 
     Preferences &preferences = collaborators.preferences ? *collaborators.preferences : Preferences::shared();
     m_announcer = collaborators.announcer ? std::move(collaborators.announcer)
@@ -402,8 +401,10 @@ void SessionStore::setConsistency(const BoatConsistency &consistency)
 
 void SessionStore::setScratchedEntries(const EntryKeys &keys)
 {
-    if (assign(m_scratchedEntries, keys))
-        Q_EMIT scratchedEntriesChanged();
+    if (m_run.scratchedEntries() == keys)
+        return;
+    m_run.setScratchedEntries(keys);
+    Q_EMIT scratchedEntriesChanged();
 }
 
 void SessionStore::setEditingSetup(bool editing)

@@ -21,12 +21,13 @@
 #include "model/sessionfile.h"
 #include "model/sessionkind.h"
 #include "model/workout.h"
+#include "pm5/bluetoothstore.h"
+#include "session/ergprogramming.h"
 #include "session/phase.h"
+#include "session/piecerun.h"
 #include "session/readycheck.h"
 #include "session/warmuptimer.h"
 #include "session/workoutqueue.h"
-#include "pm5/bluetoothstore.h"
-#include "session/ergprogramming.h"
 
 #include <QColor>
 #include <QHash>
@@ -161,7 +162,7 @@ public:
     [[nodiscard]] bool teamView() const { return m_teamView; }
     [[nodiscard]] double demoSpeed() const { return m_demoSpeed; }
     [[nodiscard]] const BoatConsistency &consistency() const { return m_consistency; }
-    [[nodiscard]] const EntryKeys &scratchedEntries() const { return m_scratchedEntries; }
+    [[nodiscard]] const EntryKeys &scratchedEntries() const { return m_run.scratchedEntries(); }
     [[nodiscard]] bool editingSetup() const { return m_editingSetup; }
     [[nodiscard]] bool certifyingResults() const { return m_certifyingResults; }
 
@@ -257,19 +258,17 @@ public:
     [[nodiscard]] bool canStart() const;
 
     // ===========================================================================================
-    // Live sampling and demo simulation (enginesampling.cpp)
+    // The run of a piece (piecerun.h/.cpp): its frozen roster and workout, accumulators and finishes
     // ===========================================================================================
 
     // End-state hold of a monitor before its piece counts as finished, seconds.
-    static constexpr double kEndStateHoldSeconds = 2.0;
+    static constexpr double kEndStateHoldSeconds = PieceRun::kEndStateHoldSeconds;
 
-    // Adds what the erg's monitor reported since the last tick to the piece's accumulators.
-    void sample(const Erg &erg, double now);
-    // Moves a demo erg by one clock step (`dt` already multiplied by the demo speed).
-    void simulate(const Erg &erg, int index, double dt);
-    [[nodiscard]] double progress(const QUuid &id) const; // share of the piece done, 0…1
-    [[nodiscard]] std::optional<double> finishTime(const QUuid &id) const;
-    [[nodiscard]] bool finished(const QUuid &id) const;
+    // The running, paused or last piece; changed only by the store's own verbs.
+    [[nodiscard]] const PieceRun &pieceRun() const { return m_run; }
+    [[nodiscard]] double progress(const QUuid &id) const { return m_run.progress(id); } // share done, 0…1
+    [[nodiscard]] std::optional<double> finishTime(const QUuid &id) const { return m_run.finishTime(id); }
+    [[nodiscard]] bool finished(const QUuid &id) const { return m_run.finished(id); }
 
     // ===========================================================================================
     // Announcer feed (engineannouncer.cpp)
@@ -643,16 +642,13 @@ private:
     // A new repeating 0.1 s clock in place of any running one; stopping clears it.
     void startSessionClock();
     void stopSessionClock();
-    // Metres a pace boat has rowed when the piece ends, and when it first reached the distance.
-    [[nodiscard]] std::optional<double> paceBoatFinish(const PaceErg &boat) const;
     // The stroke rate an erg or pace boat sets for its followers over the last `duration`.
     [[nodiscard]] std::optional<int> currentRate(const QUuid &id, double now, double duration) const;
-    // An erg's finish from its end state first seen at `endingSince`, on the race clock.
-    [[nodiscard]] double endedAt(const QUuid &id, double endingSince) const;
+    // Adds what a connected monitor reported since the last tick to the piece's accumulators.
+    void sample(const Erg &erg, double now);
+    // Moves a demo erg by one clock step (`dt` already multiplied by the demo speed).
+    void simulate(const Erg &erg, int index, double dt);
 
-    // The race clock (`elapsed`) at the moment a monitor was first seen in an end state: its
-    // finish, which must not include the length of a pause.
-    QHash<QUuid, double> m_endingElapsed;
     // When the clock last handed an unforced frame to the broadcast, which takes one a second.
     std::optional<double> m_lastFrameOffer;
     // Programming monitors (programming.cpp, programmingjoin.cpp)
@@ -781,27 +777,10 @@ private:
     double m_demoSpeed = 10.0; // demo time runs this much faster than real time
     BoatConsistency m_consistency;
 
-    // The run state of a piece (the engine: clock, sampling, simulation, finishing, start).
-    QList<PaceErg> m_activePaceErgs;     // frozen at the start
+    // The session clock and the run of a piece.
     std::unique_ptr<Timer> m_timer;      // the 0.1 s session clock while it runs
     double m_lastTick = 0;               // seconds since 2001; the construction time at first
-    double m_countdownEnd = 0;           // when the start countdown reaches zero
-    double m_sessionStart = 0;           // when the piece started
-    ErgIds m_raceOverrideErgs;           // their monitor's own summary is not their result
-    QHash<QUuid, double> m_endingSince;  // first seen in an end state, seconds since 2001
-    QList<Erg> m_participants;           // rowing the current piece
-    QList<Erg> m_raceRoster;             // selected at the start, rowing or not
-    EntryKeys m_scratchedEntries;        // "team:" / "erg:" keys scratched at the start
-    Workout m_activeWorkout;             // frozen at the start
-    bool m_activeDemo = true;            // frozen at the start
-    QHash<QUuid, double> m_totals;       // metres per participant
-    QHash<QUuid, double> m_workSeconds;  // work seconds per participant
-    QHash<QUuid, double> m_rateTotals;   // sum of the sampled stroke rates
-    QHash<QUuid, int> m_rateSamples;     // number of stroke-rate samples
-    QHash<QUuid, Metrics> m_previous;    // the baseline of the next delta, per monitor
-    QHash<QUuid, double> m_finishes;     // finish time in seconds, per participant
-    QHash<QUuid, QList<ReplayPoint>> m_traces; // progress trace, per participant
-    QHash<QUuid, double> m_joinedAt;     // elapsed time at which a late erg joined
+    PieceRun m_run;                      // from a start until the next start or clearing
 
     // Subscriptions, made once at the end of construction.
     QList<QMetaObject::Connection> m_broadcastSubscription; // the broadcast's change notifications

@@ -74,7 +74,7 @@ QList<Erg> SessionStore::readinessErgs() const
 
 QList<Erg> SessionStore::entries() const
 {
-    return m_participants.isEmpty() ? readinessErgs() : m_participants;
+    return m_run.participants().isEmpty() ? readinessErgs() : m_run.participants();
 }
 
 Workout SessionStore::configuredWorkout() const
@@ -85,7 +85,7 @@ Workout SessionStore::configuredWorkout() const
 Workout SessionStore::sessionWorkout() const
 {
     if (isActive() || m_phase == Phase::paused)
-        return m_activeWorkout;
+        return m_run.workout();
     return configuredWorkout();
 }
 

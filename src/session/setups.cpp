@@ -270,17 +270,13 @@ void SessionStore::clearConfigurationRaceState()
     setPreparationStage(EventStage::preEvent);
 
     changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    m_participants.clear();
-    m_raceRoster.clear();
+    m_run.clearSetup();
     setScratchedEntries({});
-    m_activePaceErgs.clear();
     setPhase(Phase::ready);
     setElapsed(0);
 
-    m_totals.clear();
     setCurrent({});
     setProgramming({});
     setLiveStats({});
-    m_finishes.clear();
     setConsistency({});
 }

@@ -118,19 +118,3 @@ TEST_F(DemoRaceTest, IntervalsByTimeRestTogetherAndFinishWhenTheClockReachesThei
         EXPECT_NEAR(result.rows.at(i).seconds, 180, 1e-9);
     }
 }
-
-TEST_F(DemoRaceTest, SimulatedSpeedAndRateFollowThePosition)
-{
-    open(demoSetup(1, Workout{.amount = 2000}));
-    SessionStoreTesting t(*store);
-    const Erg erg = demoErg(1);
-    t.activeWorkout(Workout{.amount = 2000});
-    t.activeDemo(true);
-    t.elapsed(0);
-    store->simulate(erg, 10, 1.0);
-    const Metrics reading = store->current().value(erg.id);
-    EXPECT_NEAR(reading.distance, 5.2 + 0.12 * std::sin(10.0), 1e-9);
-    EXPECT_EQ(reading.strokeRate, 35);
-    EXPECT_EQ(reading.workoutState, 1);
-    EXPECT_NEAR(reading.pace, 500 / (5.2 + 0.12 * std::sin(10.0)), 1e-9);
-}

@@ -16,86 +16,22 @@ protected:
     }
 };
 
-TEST_F(FinishTest, AverageRateIsTheMeanOfTheSamples)
+// What a result holds (average rates, pace boats, rows of ergs that did not row) is the run's:
+// see piecerun_tests.cpp.
+TEST_F(FinishTest, FinishingOnceMakesAResultAndASecondFinishDoesNothing)
 {
     open(demoSetup(2, Workout{.amount = 2000}));
     const QList<Erg> ergs = store->saved().ergs;
     rowing(ergs, Workout{.amount = 2000}, 100);
-    // Seven samples of 25 for the first erg, none for the second.
-    for (int i = 0; i < 7; ++i)
-        store->simulate(ergs.at(0), 0, 0.1); // each adds 25
-    SessionStoreTesting t(*store);
-    EXPECT_EQ(t.rateSamples(ergs.at(0).id), 7);
     store->finish();
     const SessionResult &result = store->latest().value();
-    EXPECT_DOUBLE_EQ(result.rows.at(0).averageRate, 25);
-    EXPECT_DOUBLE_EQ(result.rows.at(1).averageRate, 0);
+    EXPECT_EQ(result.rows.size(), 2);
     EXPECT_EQ(store->phase(), Phase::results);
 
     const QList<RaceSoundCue> before = *cues;
     store->finish(); // a second finish does nothing
     EXPECT_EQ(*cues, before);
     EXPECT_EQ(store->saved().history.size(), 1);
-}
-
-TEST_F(FinishTest, PaceBoatFinishesWhenItReachedTheDistance)
-{
-    const PaceErg fixed = paceBoat(u"Fixed"_s, 105);
-    PaceErg replay = paceBoat(u"Replay"_s, 0);
-    replay.recording = QList<ReplayPoint>{{0, 0}, {200, 1000}, {400, 2100}};
-    const PaceErg slow = paceBoat(u"Slow"_s, 150); // 2,000 m in 600 s
-    open(demoSetup(1, Workout{.amount = 2000}, {fixed, replay, slow}));
-    rowing(store->saved().ergs, Workout{.amount = 2000}, 452.3);
-    store->finish();
-    const SessionResult &result = store->latest().value();
-
-    const ResultRow *f = row(result, fixed.id);
-    ASSERT_TRUE(f && f->finishSeconds);
-    EXPECT_EQ(f->metres, 2000.0);
-    EXPECT_NEAR(*f->finishSeconds, 420, 1e-9);
-    EXPECT_NEAR(f->seconds, 420, 1e-9);
-
-    const ResultRow *r = row(result, replay.id);
-    ASSERT_TRUE(r && r->finishSeconds);
-    EXPECT_EQ(r->metres, 2000.0);
-    EXPECT_NEAR(*r->finishSeconds, 200 + 1000.0 / 1100.0 * 200, 1e-9);
-
-    const ResultRow *s = row(result, slow.id);
-    ASSERT_TRUE(s);
-    EXPECT_FALSE(s->finishSeconds);
-    EXPECT_NEAR(s->seconds, 452.3, 1e-9);
-    EXPECT_NEAR(s->metres, 452.3 * 500 / 150, 1e-9);
-}
-
-TEST_F(FinishTest, PaceBoatOfAnIntervalPieceFinishesAfterItsRests)
-{
-    const PaceErg boat = paceBoat(u"Intervals"_s, 100); // 500 m in 100 s, then 60 s rest
-    const Workout workout{.amount = 500, .repetitions = 4, .rest = 60};
-    open(demoSetup(1, workout, {boat}));
-    rowing(store->saved().ergs, workout, 700);
-    store->finish();
-    const ResultRow *r = row(store->latest().value(), boat.id);
-    ASSERT_TRUE(r && r->finishSeconds);
-    EXPECT_NEAR(*r->finishSeconds, 400 + 3 * 60, 1e-9);
-}
-
-TEST_F(FinishTest, RowsCoverParticipantsPaceBoatsAndErgsThatDidNotRow)
-{
-    SavedState state = demoSetup(3, Workout{.amount = 2000}, {paceBoat(u"Pacer"_s, 100)});
-    open(state);
-    const QList<Erg> ergs = store->saved().ergs;
-    rowing({ergs.at(0)}, Workout{.amount = 2000}, 50);
-    SessionStoreTesting t(*store);
-    t.raceRoster(ergs);
-    t.scratched({u"erg:"_s + ergs.at(1).id.toString(QUuid::WithoutBraces).toUpper()});
-    store->finish();
-    const SessionResult &result = store->latest().value();
-    ASSERT_EQ(result.rows.size(), 4);
-    EXPECT_EQ(result.rows.at(0).id, ergs.at(0).id);
-    EXPECT_EQ(result.rows.at(1).name, u"Pacer"_s);
-    EXPECT_EQ(result.rows.at(2).status, u"Scratched"_s);
-    EXPECT_EQ(result.rows.at(3).status, u"Not started"_s);
-    EXPECT_FALSE(result.rows.at(3).finishSeconds);
 }
 
 TEST_F(FinishTest, HistoryKeepsTheNewestHundred)
@@ -170,7 +106,7 @@ TEST_F(FinishTest, ClearingResultsResetsThePieceAndKeepsTheHistory)
     EXPECT_TRUE(store->current().isEmpty()); // demo mode
     EXPECT_EQ(store->elapsed(), 0);
     EXPECT_EQ(store->saved().history.size(), 1);
-    EXPECT_TRUE(SessionStoreTesting(*store).participantList().isEmpty());
+    EXPECT_TRUE(store->pieceRun().participants().isEmpty());
 }
 
 TEST_F(FinishTest, EnterWarmUpFromResultsClearsThemFirst)

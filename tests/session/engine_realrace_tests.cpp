@@ -75,10 +75,10 @@ TEST_F(RealRaceTest, MonitorsRaceThroughRestartsStaleDataEndStatesAndADisconnect
         if (!dropped) {
             if (b.distance >= 60 && silentTicks < 8) {
                 if (silentTicks == 0)
-                    bMetresAtSilence = SessionStoreTesting(*store).total(ergs.at(1).id);
+                    bMetresAtSilence = store->pieceRun().metres(ergs.at(1).id);
                 ++silentTicks;
                 if (silentTicks == 8) { // 4 s without a reading: nothing decays
-                    EXPECT_DOUBLE_EQ(SessionStoreTesting(*store).total(ergs.at(1).id), bMetresAtSilence);
+                    EXPECT_DOUBLE_EQ(store->pieceRun().metres(ergs.at(1).id), bMetresAtSilence);
                 }
             } else if (b.distance >= 120) {
                 b.dropLink();
@@ -105,14 +105,14 @@ TEST_F(RealRaceTest, MonitorsRaceThroughRestartsStaleDataEndStatesAndADisconnect
     ASSERT_TRUE(store->finished(ergs.at(2).id));
     EXPECT_FALSE(store->finished(ergs.at(1).id));
     SessionStoreTesting t(*store);
-    EXPECT_EQ(t.total(ergs.at(0).id), 200.0); // capped at the distance, restart counted whole
-    EXPECT_DOUBLE_EQ(t.total(ergs.at(2).id), 151); // the monitor's own figures
-    EXPECT_DOUBLE_EQ(t.workSeconds(ergs.at(2).id), 30.5);
+    EXPECT_EQ(store->pieceRun().metres(ergs.at(0).id), 200.0); // capped at the distance, restart counted whole
+    EXPECT_DOUBLE_EQ(store->pieceRun().metres(ergs.at(2).id), 151); // the monitor's own figures
+    EXPECT_DOUBLE_EQ(store->pieceRun().workSeconds(ergs.at(2).id), 30.5);
     ASSERT_TRUE(cEndSeen);
     // Finished where the end state was first seen, on the race clock, not when it was trusted.
     EXPECT_NEAR(*store->finishTime(ergs.at(2).id), *cEndSeen, 0.55);
     EXPECT_FALSE(bluetooth->isConnected(ergs.at(1).id));
-    const double bMetres = t.total(ergs.at(1).id);
+    const double bMetres = store->pieceRun().metres(ergs.at(1).id);
     EXPECT_GT(bMetres, 100);
 
     store->finish(); // the operator ends the race for the rower whose monitor went away
@@ -141,7 +141,7 @@ TEST_F(RealRaceTest, EndStateHoldFinishesOnTheRaceClockWithAndWithoutAPause)
                 rowOn(m, 2.5, 0.5);
         });
         clock.advance(0.1); // the last report is sampled
-        const double before = SessionStoreTesting(*store).total(id);
+        const double before = store->pieceRun().metres(id);
         if (paused) {
             store->pauseWorkout();
             const double heldAt = store->elapsed();
@@ -150,14 +150,14 @@ TEST_F(RealRaceTest, EndStateHoldFinishesOnTheRaceClockWithAndWithoutAPause)
                     rowOn(m, 2.5, 0.5); // 150 m during the pause
             });
             EXPECT_EQ(store->elapsed(), heldAt);
-            EXPECT_EQ(SessionStoreTesting(*store).total(id), before);
+            EXPECT_EQ(store->pieceRun().metres(id), before);
             store->resumeWorkout();
             clock.advance(0.1);
-            EXPECT_EQ(SessionStoreTesting(*store).total(id), before); // the pause's metres are not counted
+            EXPECT_EQ(store->pieceRun().metres(id), before); // the pause's metres are not counted
         }
         rowOn(m, 2.5, 0.5);
         clock.advance(0.1);
-        EXPECT_NEAR(SessionStoreTesting(*store).total(id), before + 2.5, 1e-9);
+        EXPECT_NEAR(store->pieceRun().metres(id), before + 2.5, 1e-9);
 
         rowOn(m, 0, 0, 10);
         clock.advance(0.1);

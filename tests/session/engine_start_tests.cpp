@@ -92,13 +92,13 @@ TEST_F(StartTest, CurrentMetresStartContinuesFromTheMonitors)
     EXPECT_EQ(store->countdown(), 0);
     EXPECT_FALSE(store->showGo());
     EXPECT_DOUBLE_EQ(store->elapsed(), 95);
-    EXPECT_DOUBLE_EQ(SessionStoreTesting(*store).sessionStart(), t - 95);
-    SessionStoreTesting s(*store);
-    EXPECT_DOUBLE_EQ(s.total(a.id), 350);
-    EXPECT_DOUBLE_EQ(s.workSeconds(b.id), 95);
-    EXPECT_EQ(s.trace(b.id), (QList<ReplayPoint>{{95, 420}}));
+    EXPECT_DOUBLE_EQ(store->pieceRun().sessionStart(), t - 95);
+    const PieceRun &run = store->pieceRun();
+    EXPECT_DOUBLE_EQ(run.metres(a.id), 350);
+    EXPECT_DOUBLE_EQ(run.workSeconds(b.id), 95);
+    EXPECT_EQ(run.trace(b.id), (QList<ReplayPoint>{{95, 420}}));
     EXPECT_TRUE(cues->isEmpty());
-    EXPECT_TRUE(s.clockRunning());
+    EXPECT_TRUE(SessionStoreTesting(*store).clockRunning());
 }
 
 TEST_F(StartTest, NormalStartFreezesThePieceAndScratchesErgsThatCannotRow)
@@ -113,11 +113,11 @@ TEST_F(StartTest, NormalStartFreezesThePieceAndScratchesErgsThatCannotRow)
     EXPECT_EQ(store->phase(), Phase::countdown);
     EXPECT_EQ(store->countdown(), 3);
     EXPECT_EQ(*cues, QList<RaceSoundCue>{RaceSoundCue::countdown});
-    SessionStoreTesting s(*store);
-    EXPECT_EQ(s.participantList().size(), 2);
-    EXPECT_EQ(s.countdownEnd(), t + 3);
-    EXPECT_EQ(s.sessionStart(), t + 3);
-    EXPECT_EQ(s.trace(state.ergs.at(0).id), (QList<ReplayPoint>{{0, 0}}));
+    const PieceRun &run = store->pieceRun();
+    EXPECT_EQ(run.participants().size(), 2);
+    EXPECT_EQ(run.countdownEnd(), t + 3);
+    EXPECT_EQ(run.sessionStart(), t + 3);
+    EXPECT_EQ(run.trace(state.ergs.at(0).id), (QList<ReplayPoint>{{0, 0}}));
     EXPECT_TRUE(store->scratchedEntries().contains(u"erg:"_s + seat.id.toString(QUuid::WithoutBraces).toUpper()));
 }
 

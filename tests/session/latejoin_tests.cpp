@@ -45,7 +45,7 @@ protected:
 
     [[nodiscard]] bool participates(const QUuid &id) const
     {
-        const auto &ergs = ProgrammingTesting(*store).participants();
+        const auto &ergs = store->pieceRun().participants();
         return std::count_if(ergs.cbegin(), ergs.cend(), [&](const Erg &e) { return e.id == id; }) == 1;
     }
 };
@@ -61,13 +61,13 @@ TEST_F(JoinPieceTest, LateErgIsLoadedWithTheRunningPieceAndJoinsAtTheCurrentTime
     SessionStoreTesting(*store).elapsed(44.5);
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 
-    ProgrammingTesting t(*store);
+    const PieceRun &run = store->pieceRun();
     EXPECT_TRUE(participates(late->id));
-    EXPECT_EQ(t.raceRoster().size(), 2);
-    EXPECT_EQ(t.joinedAt().value(late->id), 44.5);
-    EXPECT_EQ(t.traces().value(late->id), (QList<ReplayPoint>{{0, 0}}));
-    ASSERT_TRUE(t.previous().contains(late->id));
-    EXPECT_EQ(t.previous().value(late->id).distance, 350.0); // only what is rowed from here counts
+    EXPECT_EQ(run.raceRoster().size(), 2);
+    EXPECT_EQ(run.joinedAt(late->id), 44.5);
+    EXPECT_EQ(run.trace(late->id), (QList<ReplayPoint>{{0, 0}}));
+    ASSERT_TRUE(run.baseline(late->id));
+    EXPECT_EQ(run.baseline(late->id)->distance, 350.0); // only what is rowed from here counts
     EXPECT_EQ(store->programming().value(late->id), kAcknowledged);
     // A reset, then the running piece.
     EXPECT_EQ(late->commands.size(), commandCount(piece) + 1);
@@ -118,7 +118,7 @@ TEST_F(JoinPieceTest, RefusedWhenNotRowingOrAlreadyRowing)
         EXPECT_TRUE(probe.done());
     }
     drain();
-    EXPECT_EQ(ProgrammingTesting(*store).participants().size(), 1);
+    EXPECT_EQ(store->pieceRun().participants().size(), 1);
     EXPECT_TRUE(late->commands.empty());
     EXPECT_TRUE(rowing->commands.empty());
     EXPECT_TRUE(store->programming().isEmpty());
@@ -143,7 +143,7 @@ TEST_F(JoinPieceTest, DemoErgJoinsAtOnceWithoutACommand)
     EXPECT_TRUE(probe.done());
     EXPECT_TRUE(participates(demo.id));
     EXPECT_EQ(store->programming().value(demo.id), kAcknowledged);
-    EXPECT_FALSE(ProgrammingTesting(*store).previous().contains(demo.id));
+    EXPECT_FALSE(store->pieceRun().baseline(demo.id).has_value());
 }
 
 TEST_F(JoinPieceTest, MonitorFailureLeavesItsTextAndTheErgOutOfThePiece)
@@ -173,7 +173,7 @@ TEST_F(JoinPieceTest, PieceThatEndedOrWasPausedWhileTheMonitorWasLoadedTakesNobo
         SessionStoreTesting(*store).phase(phase);
         ASSERT_TRUE(runUntil([&] { return probe.done(); }));
         EXPECT_FALSE(participates(late->id));
-        EXPECT_FALSE(ProgrammingTesting(*store).joinedAt().contains(late->id));
+        EXPECT_TRUE(store->pieceRun().trace(late->id).isEmpty()); // never joined
         EXPECT_FALSE(store->programming().contains(late->id));
     }
 }
@@ -225,5 +225,5 @@ TEST_F(ProgrammingTest, ToggleParticipationFlipsTheSelectionAndSavesExceptWhileP
     t.participants({a, b});
     store->toggleParticipation(a.id);
     EXPECT_EQ(store->selected(), ErgIds{b.id});
-    EXPECT_EQ(ProgrammingTesting(*store).participants().size(), 2);
+    EXPECT_EQ(store->pieceRun().participants().size(), 2);
 }

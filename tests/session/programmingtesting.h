@@ -15,13 +15,8 @@ struct ProgrammingTesting
     explicit ProgrammingTesting(SessionStore &store) : s(store) {}
     SessionStore &s;
 
-    [[nodiscard]] const QList<Erg> &participants() const { return s.m_participants; }
-    [[nodiscard]] const QList<Erg> &raceRoster() const { return s.m_raceRoster; }
-    [[nodiscard]] const QHash<QUuid, double> &joinedAt() const { return s.m_joinedAt; }
-    [[nodiscard]] const QHash<QUuid, QList<ReplayPoint>> &traces() const { return s.m_traces; }
-    [[nodiscard]] const QHash<QUuid, Metrics> &previous() const { return s.m_previous; }
     [[nodiscard]] bool clockRuns() const { return s.m_timer && s.m_timer->isActive(); }
-    void sessionStart(double at) { s.m_sessionStart = at; }
+    void sessionStart(double at) { s.m_run.m_sessionStart = at; }
 };
 
 // Sessions whose monitors are programmed through the simulated room. The coroutine chains of a

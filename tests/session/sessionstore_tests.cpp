@@ -93,9 +93,9 @@ TEST_F(SessionTest, NewStoreWithoutStateFileStartsFromTheDefaults)
     EXPECT_FALSE(store->certifyingResults());
     SessionStoreTesting t(*store);
     EXPECT_EQ(t.lastTick(), clock.now());
-    EXPECT_EQ(t.countdownEnd(), clock.now());
-    EXPECT_EQ(t.sessionStart(), clock.now());
-    EXPECT_TRUE(t.activeDemo());
+    EXPECT_EQ(store->pieceRun().countdownEnd(), clock.now());
+    EXPECT_EQ(store->pieceRun().sessionStart(), clock.now());
+    EXPECT_TRUE(store->pieceRun().isDemo());
     // Construction writes nothing of its own.
     EXPECT_FALSE(QFileInfo::exists(stateFile()));
 }

@@ -123,41 +123,27 @@ struct SessionStoreTesting
                 check.setOverride(id, true);
         });
     }
-    void participants(const QList<Erg> &ergs) { s.m_participants = ergs; }
-    void raceRoster(const QList<Erg> &ergs) { s.m_raceRoster = ergs; }
-    void activeWorkout(const Workout &workout) { s.m_activeWorkout = workout; }
-    void activeDemo(bool demo) { s.m_activeDemo = demo; }
-    void activePaceErgs(const QList<PaceErg> &boats) { s.m_activePaceErgs = boats; }
-    void totals(const QHash<QUuid, double> &totals) { s.m_totals = totals; }
-    void finishes(const QHash<QUuid, double> &finishes) { s.m_finishes = finishes; }
+    // The run of a piece, as tests of other parts still make it by hand.
+    void participants(const QList<Erg> &ergs) { s.m_run.m_participants = ergs; }
+    void raceRoster(const QList<Erg> &ergs) { s.m_run.m_raceRoster = ergs; }
+    void activeWorkout(const Workout &workout) { s.m_run.m_workout = workout; }
+    void activeDemo(bool demo) { s.m_run.m_demo = demo; }
+    void activePaceErgs(const QList<PaceErg> &boats) { s.m_run.m_paceBoats = boats; }
+    void totals(const QHash<QUuid, double> &totals) { s.m_run.m_totals = totals; }
+    void finishes(const QHash<QUuid, double> &finishes) { s.m_run.m_finishes = finishes; }
     void liveStats(const BoatStats &stats) { s.setLiveStats(stats); }
     void scratched(const EntryKeys &keys) { s.setScratchedEntries(keys); }
     void elapsed(double seconds) { s.setElapsed(seconds); }
-    void countdownEnd(double at) { s.m_countdownEnd = at; }
+    void countdownEnd(double at) { s.m_run.m_countdownEnd = at; }
     void current(const ErgReadings &readings) { s.setCurrent(readings); }
     void demoMode(bool demo) { s.setDemoMode(demo); }
     template<class Edit>
     void editSaved(Edit &&edit) { s.editSaved(std::forward<Edit>(edit)); }
     void editingSetup(bool editing) { s.setEditingSetup(editing); }
     void disconnectOnApply(bool disconnect) { s.m_disconnectOnApply = disconnect; }
-    [[nodiscard]] double countdownEnd() const { return s.m_countdownEnd; }
     [[nodiscard]] double lastTick() const { return s.m_lastTick; }
-    [[nodiscard]] double sessionStart() const { return s.m_sessionStart; }
-    [[nodiscard]] bool activeDemo() const { return s.m_activeDemo; }
-
-    // The engine's per-erg piece state.
-    void sessionStart(double at) { s.m_sessionStart = at; }
-    void previous(const ErgReadings &readings) { s.m_previous = readings; }
-    void raceOverrides(const ErgIds &ids) { s.m_raceOverrideErgs = ids; }
-    void consistency(const BoatConsistency &scores) { s.setConsistency(scores); }
-    [[nodiscard]] double total(const QUuid &id) const { return s.m_totals.value(id, 0.0); }
-    [[nodiscard]] bool hasTotal(const QUuid &id) const { return s.m_totals.contains(id); }
-    [[nodiscard]] double workSeconds(const QUuid &id) const { return s.m_workSeconds.value(id, 0.0); }
-    [[nodiscard]] double rateTotal(const QUuid &id) const { return s.m_rateTotals.value(id, 0.0); }
-    [[nodiscard]] int rateSamples(const QUuid &id) const { return s.m_rateSamples.value(id, 0); }
-    [[nodiscard]] QList<ReplayPoint> trace(const QUuid &id) const { return s.m_traces.value(id); }
-    [[nodiscard]] const QList<Erg> &participantList() const { return s.m_participants; }
     [[nodiscard]] bool clockRunning() const { return s.m_timer != nullptr; }
+    void consistency(const BoatConsistency &scores) { s.setConsistency(scores); }
 };
 
 // A session store on a manual clock in a temporary Tidewing folder, with the real Bluetooth
