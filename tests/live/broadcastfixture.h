@@ -47,16 +47,14 @@ protected:
     OarfestBroadcast::Services services()
     {
         OarfestBroadcast::Services s;
-        s.clock = &clock;
         s.transport = &transport;
         s.secrets = &secrets;
-        s.preferences = &preferences;
         return s;
     }
 
     [[nodiscard]] std::unique_ptr<OarfestBroadcast> make(const QString &file = {})
     {
-        return std::make_unique<OarfestBroadcast>(file.isEmpty() ? stateFile() : file, services());
+        return std::make_unique<OarfestBroadcast>(file.isEmpty() ? stateFile() : file, clock, preferences, services());
     }
 
     [[nodiscard]] QString code(const QString &eventId = kEvent, const QString &key = kKey,

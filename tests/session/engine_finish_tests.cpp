@@ -16,6 +16,15 @@ protected:
     }
 };
 
+TEST_F(FinishTest, ResultIsDatedByTheSessionClock)
+{
+    open(demoSetup(1, Workout{.amount = 2000}));
+    rowing(store->saved().ergs, Workout{.amount = 2000}, 100);
+    store->finish();
+    // The manual clock stands years away from the wall clock, so a wall-clock date shows.
+    EXPECT_EQ(store->latest().value().date, clock.now());
+}
+
 TEST_F(FinishTest, AverageRateIsTheMeanOfTheSamples)
 {
     open(demoSetup(2, Workout{.amount = 2000}));

@@ -19,9 +19,9 @@ protected:
         writeState(state);
         SessionStore::Collaborators c = collaborators();
         c.raceSounds = std::make_unique<RaceSounds>(
-            preferences, [cues = cues](RaceSoundCue cue, RaceSoundProfile, float) { cues->append(cue); },
-            std::make_unique<FakeSoundOutput>(), clock);
-        store = std::make_unique<SessionStore>(*bluetooth, clock, std::nullopt, false, std::move(c));
+            preferences, clock, [cues = cues](RaceSoundCue cue, RaceSoundProfile, float) { cues->append(cue); },
+            std::make_unique<FakeSoundOutput>());
+        store = std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::nullopt, false, std::move(c));
     }
 
     // Demo ergs 1…n, all selected, in a local event rowing `workout`.
