@@ -10,7 +10,7 @@
 #include "platform/qthttptransport.h"
 #include "pm5/bluetoothstore.h"
 
-#include "support/eventwait.h"
+#include "support/drive.h"
 #include "support/fakeliveservice.h"
 #include "support/fakesoundoutput.h"
 #include "support/fakespeechsynthesizer.h"
