@@ -72,7 +72,7 @@ void RaceAnnouncerUpdate60Boats(benchmark::State &state)
 {
     MemoryPreferences preferences;
     StillClock clock;
-    RaceAnnouncer announcer(preferences, std::make_unique<SilentSpeech>(), clock);
+    RaceAnnouncer announcer(preferences, clock, std::make_unique<SilentSpeech>());
     announcer.setCaptionsEnabled(true);
     announcer.setSoundEnabled(true);
     Room room;

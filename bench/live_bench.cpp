@@ -157,11 +157,9 @@ void BM_PersistQueueOf50Races(benchmark::State &bench)
     NoSecrets secrets;
     MemoryPreferences preferences;
     OarfestBroadcastServices services;
-    services.clock = &clock;
     services.transport = &transport;
     services.secrets = &secrets;
-    services.preferences = &preferences;
-    OarfestBroadcast broadcast(file, services);
+    OarfestBroadcast broadcast(file, clock, preferences, services);
     if (broadcast.queued() != 50) {
         bench.SkipWithError("the heavy state did not load");
         return;

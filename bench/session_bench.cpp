@@ -114,19 +114,16 @@ struct Fixture
     [[nodiscard]] std::unique_ptr<SessionStore> make()
     {
         SessionStore::Collaborators c;
-        c.announcer = std::make_unique<RaceAnnouncer>(preferences, std::make_unique<SilentSpeech>(), clock);
-        c.raceSounds = std::make_unique<RaceSounds>(preferences, RaceSounds::Playback{}, std::make_unique<SilentOutput>(),
-                                                    clock);
-        c.preferences = &preferences;
+        c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<SilentSpeech>());
+        c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
+                                                std::make_unique<SilentOutput>());
         c.makeBroadcast = [this](const QString &file) {
             OarfestBroadcast::Services services;
-            services.clock = &clock;
-            services.preferences = &preferences;
             services.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
             services.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return {}; };
-            return std::make_unique<OarfestBroadcast>(file, std::move(services));
+            return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(services));
         };
-        return std::make_unique<SessionStore>(bluetooth, clock, std::nullopt, false, std::move(c));
+        return std::make_unique<SessionStore>(bluetooth, clock, preferences, std::nullopt, false, std::move(c));
     }
 };
 

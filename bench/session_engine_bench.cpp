@@ -139,19 +139,16 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
     writeJson(AppPaths::file(u"oarfest-broadcast.json"_s), json::encode(broadcastState).value());
 
     SessionStore::Collaborators c;
-    c.announcer = std::make_unique<RaceAnnouncer>(preferences, std::make_unique<SilentSpeech>(), clock);
-    c.raceSounds = std::make_unique<RaceSounds>(preferences, RaceSounds::Playback{}, std::make_unique<SilentOutput>(),
-                                                clock);
-    c.preferences = &preferences;
+    c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<SilentSpeech>());
+    c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
+                                                std::make_unique<SilentOutput>());
     c.makeBroadcast = [&](const QString &file) {
         OarfestBroadcast::Services services;
-        services.clock = &clock;
-        services.preferences = &preferences;
         services.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
         services.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return {}; };
-        return std::make_unique<OarfestBroadcast>(file, std::move(services));
+        return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(services));
     };
-    auto store = std::make_unique<SessionStore>(bluetooth, clock, std::nullopt, false, std::move(c));
+    auto store = std::make_unique<SessionStore>(bluetooth, clock, preferences, std::nullopt, false, std::move(c));
 
     const auto reportAll = [&] {
         for (SimulatedPM5 *monitor : monitors) {

@@ -2,11 +2,8 @@
 
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
-#include <QtQml/qqmlextensionplugin.h>
 
 using namespace Qt::StringLiterals;
-
-Q_IMPORT_QML_PLUGIN(Catchboard_ThemePlugin)
 
 void AppEngine::prepare(QQmlApplicationEngine &engine)
 {

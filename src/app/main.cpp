@@ -1,11 +1,12 @@
 #include "app/appengine.h"
+#include "app/qmlplugins.h"
+
+#include "platform/clock.h"
+#include "platform/settingspreferences.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QUrl>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Catchboard_AppPlugin)
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +14,11 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Tidewing"));
     QGuiApplication::setApplicationName(QStringLiteral("Keelwise Catchboard"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Keelwise Catchboard"));
+
+    // The application's one wall clock and one set of user defaults; every store is handed
+    // these, none reaches for a global of its own.
+    SystemClock clock;
+    SettingsPreferences preferences;
 
     QQmlApplicationEngine engine;
     AppEngine::prepare(engine);

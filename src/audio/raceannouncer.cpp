@@ -29,7 +29,7 @@ QString localPath(const QUrl &file)
 
 } // namespace
 
-RaceAnnouncer::RaceAnnouncer(Preferences &preferences, std::unique_ptr<SpeechSynthesizer> speech, Clock &clock,
+RaceAnnouncer::RaceAnnouncer(Preferences &preferences, Clock &clock, std::unique_ptr<SpeechSynthesizer> speech,
                              QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)

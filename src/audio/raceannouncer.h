@@ -48,8 +48,8 @@ public:
 
     // Reads the settings and the phrases (stored, else the default file) and lists the voices.
     // Without a synthesizer the platform's is used; the clock times the captions.
-    explicit RaceAnnouncer(Preferences &preferences, std::unique_ptr<SpeechSynthesizer> speech = nullptr,
-                           Clock &clock = SystemClock::shared(), QObject *parent = nullptr);
+    RaceAnnouncer(Preferences &preferences, Clock &clock, std::unique_ptr<SpeechSynthesizer> speech = nullptr,
+                  QObject *parent = nullptr);
     ~RaceAnnouncer() override;
 
     [[nodiscard]] const QString &voiceIdentifier() const { return m_voiceIdentifier; } // empty: automatic

@@ -16,8 +16,8 @@ float unitVolume(double volume)
 
 } // namespace
 
-RaceSounds::RaceSounds(Preferences &preferences, Playback playback, std::unique_ptr<SoundOutput> output,
-                       Clock &clock, QObject *parent)
+RaceSounds::RaceSounds(Preferences &preferences, Clock &clock, Playback playback, std::unique_ptr<SoundOutput> output,
+                       QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_playback(std::move(playback))

@@ -43,8 +43,8 @@ public:
 
     // Reads the four settings; synthesises nothing and creates no player yet. Without an output
     // the platform's default device is used; the clock paces the start preview.
-    explicit RaceSounds(Preferences &preferences, Playback playback = {}, std::unique_ptr<SoundOutput> output = nullptr,
-                        Clock &clock = SystemClock::shared(), QObject *parent = nullptr);
+    RaceSounds(Preferences &preferences, Clock &clock, Playback playback = {},
+               std::unique_ptr<SoundOutput> output = nullptr, QObject *parent = nullptr);
     ~RaceSounds() override;
 
     [[nodiscard]] RaceSoundProfile profile() const { return m_profile; }

@@ -17,9 +17,10 @@
 
 using namespace Qt::StringLiterals;
 
-OarfestBroadcast::OarfestBroadcast(QString file, Services services, QObject *parent)
+OarfestBroadcast::OarfestBroadcast(QString file, Clock &clock, Preferences &preferences, Services services,
+                                   QObject *parent)
     : QObject(parent)
-    , m_clock(services.clock ? *services.clock : SystemClock::shared())
+    , m_clock(clock)
     , m_file(std::move(file))
     , m_lifetime(std::make_shared<HttpCancellation>())
     , m_waits(m_clock)
@@ -43,7 +44,7 @@ OarfestBroadcast::OarfestBroadcast(QString file, Services services, QObject *par
         if (!m_keyWriter)
             m_keyWriter = secretStoreKeyWriter(*m_secrets);
     }
-    m_preferences = services.preferences ? services.preferences : &Preferences::shared();
+    m_preferences = &preferences;
 
     readStateFile();
 

@@ -33,12 +33,10 @@ class Timer;
 // What a broadcast works with; every absent one is the application's own.
 struct OarfestBroadcastServices
 {
-    Clock *clock = nullptr;             // default: the system clock
     HttpTransport *transport = nullptr; // default: a transport of its own
     SecretStore *secrets = nullptr;     // default: the platform's secret store
     KeyReader keyReader;                // default: read from `secrets`
     KeyWriter keyWriter;                // default: write to `secrets`
-    Preferences *preferences = nullptr; // default: the application's user defaults
 };
 
 // The live-broadcast client of one session window. It links the session to one event of the
@@ -73,7 +71,8 @@ public:
     // Reads the state file at once (defaults when it is missing or unreadable; an unreadable
     // one is first moved aside so no later write destroys it), lists the saved events and
     // starts the 2 s clock. Never fails, never prompts, sends nothing.
-    explicit OarfestBroadcast(QString file, Services services = {}, QObject *parent = nullptr);
+    OarfestBroadcast(QString file, Clock &clock, Preferences &preferences, Services services = {},
+                     QObject *parent = nullptr);
     ~OarfestBroadcast() override;
 
     // Published state.

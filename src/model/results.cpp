@@ -1,6 +1,5 @@
 #include "model/results.h"
 
-#include "platform/clock.h"
 #include "platform/json.h"
 
 #include <algorithm>
@@ -114,11 +113,6 @@ ResultRow ResultRow::fromJson(const json::Value &v)
     r.consistency = o.optional<ConsistencyScore>("consistency");
     r.isStrokeSeat = o.optional<bool>("isStrokeSeat");
     return r;
-}
-
-double currentDate()
-{
-    return SystemClock::shared().now();
 }
 
 void SessionResult::toJson(json::Writer &w) const

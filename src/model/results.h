@@ -69,14 +69,11 @@ struct ResultRow
     friend bool operator==(const ResultRow &, const ResultRow &) = default;
 };
 
-// Now, as seconds since 1 January 2001 UTC: the date a new result gets unless one is given.
-[[nodiscard]] double currentDate();
-
 // One finished piece, as the history keeps it.
 struct SessionResult
 {
     QUuid id = QUuid::createUuid();
-    double date = currentDate();                 // seconds since 1 January 2001 UTC
+    double date = 0;                             // seconds since 1 January 2001 UTC, from the maker's clock
     Workout workout{};                           // the piece as it was rowed
     bool isDemo = false;
     QList<ResultRow> rows{};                     // one per erg, pace boat and team

@@ -42,9 +42,3 @@ std::unique_ptr<Timer> SystemClock::createTimer()
 {
     return std::make_unique<QtTimer>();
 }
-
-SystemClock &SystemClock::shared()
-{
-    static SystemClock clock;
-    return clock;
-}

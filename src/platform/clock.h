@@ -41,7 +41,4 @@ class SystemClock final : public Clock
 public:
     [[nodiscard]] double now() const override;
     [[nodiscard]] std::unique_ptr<Timer> createTimer() override;
-
-    // One instance for stores that are not handed a clock of their own.
-    static SystemClock &shared();
 };

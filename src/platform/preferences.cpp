@@ -1,33 +1,9 @@
 #include "platform/preferences.h"
 
-#include "platform/settingspreferences.h"
-
 #include <cmath>
 #include <limits>
 
 Preferences::~Preferences() = default;
-
-namespace {
-Preferences *&sharedOverride()
-{
-    static Preferences *preferences = nullptr;
-    return preferences;
-}
-} // namespace
-
-Preferences &Preferences::shared()
-{
-    if (Preferences *p = sharedOverride())
-        return *p;
-    // Built on first use, so a test that installs its own store never touches the user's file.
-    static SettingsPreferences application;
-    return application;
-}
-
-void Preferences::setShared(Preferences *preferences)
-{
-    sharedOverride() = preferences;
-}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -31,11 +31,6 @@ public:
     virtual void setStringList(const QString &key, const QStringList &value) = 0;
     virtual void setData(const QString &key, const QByteArray &value) = 0;
     virtual void remove(const QString &key) = 0;
-
-    // The application's user defaults (a JSON-backed settings file in the platform's config
-    // folder); tests replace it with an in-memory store through setShared().
-    static Preferences &shared();
-    static void setShared(Preferences *preferences); // nullptr restores the application's
 };
 
 // The type rules every implementation applies to a stored value: a value of another type is

@@ -43,8 +43,9 @@ QList<QUuid> sortedIds(const ErgIds &ids)
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, std::optional<QString> storageFile,
-                           bool automaticallyConnect, Collaborators collaborators, QObject *parent)
+SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences &preferences,
+                           std::optional<QString> storageFile, bool automaticallyConnect, Collaborators collaborators,
+                           QObject *parent)
     : QObject(parent)
     , m_bluetooth(bluetooth)
     , m_clock(clock)
@@ -55,12 +56,10 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, std::optiona
     m_lastTick = now;
     m_run = PieceRun(now);
 
-    Preferences &preferences = collaborators.preferences ? *collaborators.preferences : Preferences::shared();
     m_announcer = collaborators.announcer ? std::move(collaborators.announcer)
-                                          : std::make_unique<RaceAnnouncer>(preferences, nullptr, m_clock);
-    m_raceSounds = collaborators.raceSounds
-        ? std::move(collaborators.raceSounds)
-        : std::make_unique<RaceSounds>(preferences, RaceSounds::Playback{}, nullptr, m_clock);
+                                          : std::make_unique<RaceAnnouncer>(preferences, m_clock);
+    m_raceSounds = collaborators.raceSounds ? std::move(collaborators.raceSounds)
+                                            : std::make_unique<RaceSounds>(preferences, m_clock);
 
     const QString folder = AppPaths::supportFolder();
     m_storageFile = storageFile ? *storageFile : AppPaths::file(u"state.json"_s);
@@ -78,10 +77,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, std::optiona
         if (collaborators.makeBroadcast) {
             m_broadcast = collaborators.makeBroadcast(broadcastFile);
         } else {
-            OarfestBroadcast::Services services;
-            services.clock = &m_clock;
-            services.preferences = &preferences;
-            m_broadcast = std::make_unique<OarfestBroadcast>(broadcastFile, std::move(services));
+            m_broadcast = std::make_unique<OarfestBroadcast>(broadcastFile, m_clock, preferences);
         }
     }
 

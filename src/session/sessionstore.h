@@ -73,8 +73,6 @@ struct SessionCollaborators
     std::unique_ptr<RaceAnnouncer> announcer;
     std::unique_ptr<RaceSounds> raceSounds;
     std::unique_ptr<OarfestBroadcast> broadcast;
-    // The user defaults of the announcer and sounds the store makes; default: the shared ones.
-    Preferences *preferences = nullptr;
     // Makes the broadcast client on its state file when none is given; default: a client on the
     // store's clock and preferences with the platform's network and Keychain.
     std::function<std::unique_ptr<OarfestBroadcast>(const QString &stateFile)> makeBroadcast;
@@ -126,9 +124,11 @@ public:
     // Builds the store from its state file (default: "state.json" in the Tidewing folder),
     // connects the session's monitors when asked and outside demo mode, and subscribes to the
     // Bluetooth store. Never fails: an unreadable state file is moved aside and the session
-    // starts from the defaults.
-    SessionStore(BluetoothStore &bluetooth, Clock &clock, std::optional<QString> storageFile = std::nullopt,
-                 bool automaticallyConnect = true, Collaborators collaborators = {}, QObject *parent = nullptr);
+    // starts from the defaults. The preferences are the user defaults of the announcer, sounds
+    // and broadcast the store makes.
+    SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences &preferences,
+                 std::optional<QString> storageFile = std::nullopt, bool automaticallyConnect = true,
+                 Collaborators collaborators = {}, QObject *parent = nullptr);
     ~SessionStore() override;
 
     // The four collaborators; fixed for the store's life.

@@ -1,13 +1,11 @@
 #include "app/appengine.h"
+#include "app/qmlplugins.h"
 
 #include <QDir>
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 #include <gtest/gtest.h>
-
-Q_IMPORT_QML_PLUGIN(Catchboard_AppPlugin)
 
 using namespace Qt::StringLiterals;
 

@@ -49,7 +49,7 @@ struct Announcer
     }
     void create()
     {
-        announcer = std::make_unique<RaceAnnouncer>(preferences, std::make_unique<FakeSpeechSynthesizer>(speech), clock);
+        announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<FakeSpeechSynthesizer>(speech));
         QObject::connect(announcer.get(), &RaceAnnouncer::captionChanged, announcer.get(), [this] {
             if (announcer->caption())
                 delivered.append(*announcer->caption());

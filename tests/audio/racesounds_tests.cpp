@@ -42,8 +42,8 @@ struct HookedSounds
     void create()
     {
         sounds = std::make_unique<RaceSounds>(
-            preferences, [this](RaceSoundCue c, RaceSoundProfile p, float v) { played.push_back({c, p, v}); },
-            std::make_unique<FakeSoundOutput>(output), clock);
+            preferences, clock, [this](RaceSoundCue c, RaceSoundProfile p, float v) { played.push_back({c, p, v}); },
+            std::make_unique<FakeSoundOutput>(output));
     }
 };
 
@@ -56,7 +56,7 @@ struct OutputSounds
     std::unique_ptr<RaceSounds> sounds;
 
     OutputSounds() { create(); }
-    void create() { sounds = std::make_unique<RaceSounds>(preferences, RaceSounds::Playback{}, std::make_unique<FakeSoundOutput>(output), clock); }
+    void create() { sounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{}, std::make_unique<FakeSoundOutput>(output)); }
 };
 
 using C = RaceSoundCue;
@@ -131,7 +131,7 @@ TEST(RaceSoundsSettings, ReadsStoredSettingsWithDefaultsAndClamping)
         for (const auto &[key, value] : c.stored)
             preferences.setRaw(key, value);
         ManualClock clock;
-        RaceSounds sounds(preferences, {}, std::make_unique<FakeSoundOutput>(), clock);
+        RaceSounds sounds(preferences, clock, {}, std::make_unique<FakeSoundOutput>());
         EXPECT_EQ(sounds.profile(), c.profile);
         EXPECT_EQ(sounds.startEnabled(), c.start);
         EXPECT_EQ(sounds.finishEnabled(), c.finish);
@@ -145,7 +145,7 @@ TEST(RaceSoundsSettings, ReadingWritesNothingBack)
     MemoryPreferences preferences;
     preferences.setDouble(u"raceSounds.volume"_s, 1.7);
     ManualClock clock;
-    RaceSounds sounds(preferences, {}, std::make_unique<FakeSoundOutput>(), clock);
+    RaceSounds sounds(preferences, clock, {}, std::make_unique<FakeSoundOutput>());
     EXPECT_DOUBLE_EQ(sounds.volume(), 1.0);
     EXPECT_EQ(preferences.doubleValue(u"raceSounds.volume"_s), 1.7);
     EXPECT_FALSE(preferences.stringValue(u"raceSounds.profile"_s));

@@ -282,7 +282,7 @@ TEST_F(BroadcastConnect, KeychainWriteIsBoundedAndWarnsWhenUnconfirmed)
         store.failWrites = c.fail;
         auto s = services();
         s.secrets = &store;
-        OarfestBroadcast b(stateFile(), s);
+        OarfestBroadcast b(stateFile(), clock, preferences, s);
         const double start = clock.now();
         const auto result = drive(b.connect(code()));
         ASSERT_TRUE(result.ok());
@@ -330,7 +330,7 @@ TEST_F(BroadcastConnect, ReconnectWithoutAKeyAsksTheUserThenGivesUp)
     MemorySecretStore empty(&clock);
     auto s = services();
     s.secrets = &empty;
-    OarfestBroadcast b(stateFile(), s);
+    OarfestBroadcast b(stateFile(), clock, preferences, s);
     const auto result = run(b.reconnect());
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().message, u"Paste the event connection code to reconnect."_s);
@@ -368,7 +368,7 @@ TEST_F(BroadcastConnect, LateKeyReadOfAnEventLeftMeanwhileIsDropped)
     auto s = services();
     s.keyReader = [&gate](QString, bool) { return gatedRead(&gate, u"stale-key"_s); };
     s.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return BroadcastResult<void>(); };
-    OarfestBroadcast b(stateFile(), s);
+    OarfestBroadcast b(stateFile(), clock, preferences, s);
     EXPECT_FALSE(b.publisherKey().has_value());
     settle(); // the read has started and waits at the gate
 

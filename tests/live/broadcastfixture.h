@@ -6,7 +6,7 @@
 #include "platform/preferences.h"
 #include "platform/qthttptransport.h"
 
-#include "support/eventwait.h"
+#include "support/drive.h"
 #include "support/fakeliveservice.h"
 #include "support/manualclock.h"
 #include "support/memorysecretstore.h"
@@ -47,16 +47,14 @@ protected:
     OarfestBroadcast::Services services()
     {
         OarfestBroadcast::Services s;
-        s.clock = &clock;
         s.transport = &transport;
         s.secrets = &secrets;
-        s.preferences = &preferences;
         return s;
     }
 
     [[nodiscard]] std::unique_ptr<OarfestBroadcast> make(const QString &file = {})
     {
-        return std::make_unique<OarfestBroadcast>(file.isEmpty() ? stateFile() : file, services());
+        return std::make_unique<OarfestBroadcast>(file.isEmpty() ? stateFile() : file, clock, preferences, services());
     }
 
     [[nodiscard]] QString code(const QString &eventId = kEvent, const QString &key = kKey,
@@ -75,29 +73,18 @@ protected:
     template<class T>
     T run(QCoro::Task<T> task)
     {
-        TaskProbe<T> probe(std::move(task));
-        EXPECT_TRUE(spinUntil([&] { return probe.done(); })) << "the task did not finish";
-        return probe.done() ? std::move(probe.result()) : T(BroadcastError{QStringLiteral("did not finish")});
+        return runTask(std::move(task)).resultOr(T(BroadcastError{QStringLiteral("did not finish")}));
     }
 
-    void run(QCoro::Task<void> task)
-    {
-        TaskProbe<void> probe(std::move(task));
-        EXPECT_TRUE(spinUntil([&] { return probe.done(); })) << "the task did not finish";
-    }
+    void run(QCoro::Task<void> task) { runTask(std::move(task)); }
 
     // Runs a task to its end, moving the clock in steps and letting every request that is not
     // held by the service come back before the next step.
     template<class T>
     T drive(QCoro::Task<T> task, double step = 0.1, double limitSeconds = 120)
     {
-        TaskProbe<T> probe(std::move(task));
-        const double until = clock.now() + limitSeconds;
-        settle();
-        while (!probe.done() && clock.now() < until)
-            advance(step);
-        EXPECT_TRUE(probe.done()) << "the task did not finish within " << limitSeconds << " s of clock time";
-        return probe.done() ? std::move(probe.result()) : T(BroadcastError{QStringLiteral("did not finish")});
+        return driveTask(clock, std::move(task), [this] { settle(); }, step, limitSeconds)
+            .resultOr(T(BroadcastError{QStringLiteral("did not finish")}));
     }
 
     void connect(OarfestBroadcast &b, const QString &eventId = kEvent, const QString &key = kKey)

@@ -38,11 +38,8 @@ protected:
     // Runs the clock until the queue is empty (or the limit passes), settling replies as it goes.
     bool drainQueue(double limitSeconds = 300)
     {
-        const double until = clock.now() + limitSeconds;
         settle();
-        while (b->queued() > 0 && clock.now() < until)
-            advance(0.5);
-        return b->queued() == 0;
+        return runClockUntil(clock, [this] { return b->queued() == 0; }, 0.5, limitSeconds, [this] { settle(); });
     }
 
     std::unique_ptr<OarfestBroadcast> b;
@@ -200,9 +197,7 @@ TEST_F(BroadcastUpload, BackOffGrowsToThirtySecondsAndStaysThere)
         attempts.append(clock.now());
     };
     setup();
-    const double until = clock.now() + 300;
-    while (waits.size() < 6 && clock.now() < until)
-        advance(0.5);
+    runClockUntil(clock, [&] { return waits.size() >= 6; }, 0.5, 300, [this] { settle(); });
     EXPECT_EQ(waits, (QList<double>{2, 4, 8, 16, 30, 30}));
 }
 

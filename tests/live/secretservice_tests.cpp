@@ -157,12 +157,13 @@ TEST(PublisherKeysInTheSecretService, ConnectStoresTheKeyWithinTheDeadlineAndRes
     const KeyReader read = secretStoreKeyReader(store);
     const KeyWriter write = secretStoreKeyWriter(store);
     const QString account = freshAccount();
+    SystemClock clock;
 
-    EXPECT_TRUE(QCoro::waitFor(boundedKeyWrite(write, u"pk_live_\u00E5\u00E9"_s, account, SystemClock::shared())));
+    EXPECT_TRUE(QCoro::waitFor(boundedKeyWrite(write, u"pk_live_\u00E5\u00E9"_s, account, clock)));
     EXPECT_EQ(QCoro::waitFor(read(account, false)), u"pk_live_\u00E5\u00E9"_s);
 
     // Connecting the same event again with a new key updates the one item.
-    EXPECT_TRUE(QCoro::waitFor(boundedKeyWrite(write, u"pk_live_rotated"_s, account, SystemClock::shared())));
+    EXPECT_TRUE(QCoro::waitFor(boundedKeyWrite(write, u"pk_live_rotated"_s, account, clock)));
     EXPECT_EQ(QCoro::waitFor(read(account, false)), u"pk_live_rotated"_s);
 }
 

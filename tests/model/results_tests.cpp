@@ -227,14 +227,11 @@ TEST(ResultJson, ResultWithoutCertificationWritesNoSuchKey)
     EXPECT_EQ(text.find("liveServer"), std::string::npos);
 }
 
-TEST(ResultJson, NewResultHasAFreshIdAndTheCurrentDate)
+TEST(ResultJson, NewResultHasAFreshId)
 {
-    const double before = currentDate();
     const SessionResult a{.workout = Workout(), .isDemo = false, .rows = {}};
     const SessionResult b{.workout = Workout(), .isDemo = false, .rows = {}};
     EXPECT_NE(a.id, b.id);
-    EXPECT_GE(a.date, before);
-    EXPECT_LE(a.date, currentDate());
     EXPECT_FALSE(a.certifiedAt || a.liveEventId || a.liveServer);
 }
 

@@ -36,7 +36,7 @@ TEST(ManualClock, FiresOneShotOnceAtItsDueTime)
 TEST(SystemClock, CountsSecondsSince2001)
 {
     // 2026 lies between 25 and 27 years after 2001.
-    const double now = SystemClock::shared().now();
+    const double now = SystemClock().now();
     EXPECT_GT(now, 25.0 * 365 * 86400);
     EXPECT_LT(now, 27.0 * 366 * 86400);
 }

@@ -1,5 +1,5 @@
 #include "platform/qthttptransport.h"
-#include "support/eventwait.h"
+#include "support/drive.h"
 #include "support/fakeliveservice.h"
 
 #include <QTcpServer>

@@ -272,16 +272,3 @@ TEST(SettingsPreferences, ApplicationFileLivesInTheTidewingConfigFolder)
     EXPECT_TRUE(p.filePath().endsWith(u"/Tidewing/Keelwise Catchboard.json"_s)) << p.filePath().toStdString();
     EXPECT_TRUE(p.filePath().startsWith(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)));
 }
-
-TEST(Preferences, SharedCanBeReplacedAndRestored)
-{
-    QtTestMode testMode;
-    MemoryPreferences memory;
-    Preferences::setShared(&memory);
-    EXPECT_EQ(&Preferences::shared(), &memory);
-    Preferences::shared().setInt(u"liveRowsPerPage"_s, 4);
-    EXPECT_EQ(memory.intValue(u"liveRowsPerPage"_s), 4);
-    Preferences::setShared(nullptr);
-    EXPECT_NE(&Preferences::shared(), &memory);
-    EXPECT_NE(dynamic_cast<SettingsPreferences *>(&Preferences::shared()), nullptr);
-}

@@ -51,12 +51,7 @@ protected:
     // Moves the clock until the task has finished: the queue drains on the broadcast's clock.
     void waitFor(const TaskProbe<void> &probe)
     {
-        const double until = clock.now() + 120;
-        while (!probe.done() && clock.now() < until) {
-            clock.advance(0.1);
-            settle();
-        }
-        EXPECT_TRUE(probe.done());
+        EXPECT_TRUE(runClockUntil(clock, [&] { return probe.done(); }, 0.1, 120, [this] { settle(); }));
     }
 
     std::unique_ptr<SessionStore> store;

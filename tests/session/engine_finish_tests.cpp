@@ -16,6 +16,15 @@ protected:
     }
 };
 
+TEST_F(FinishTest, ResultIsDatedByTheSessionClock)
+{
+    open(demoSetup(1, Workout{.amount = 2000}));
+    rowing(store->saved().ergs, Workout{.amount = 2000}, 100);
+    store->finish();
+    // The manual clock stands years away from the wall clock, so a wall-clock date shows.
+    EXPECT_EQ(store->latest().value().date, clock.now());
+}
+
 // What a result holds (average rates, pace boats, rows of ergs that did not row) is the run's:
 // see piecerun_tests.cpp.
 TEST_F(FinishTest, FinishingOnceMakesAResultAndASecondFinishDoesNothing)

@@ -2,6 +2,8 @@
 
 #include "sessiontesting.h"
 
+#include "support/drive.h"
+
 #include <functional>
 
 // A session store whose race cues are recorded, with helpers that run the session clock on the
@@ -19,9 +21,9 @@ protected:
         writeState(state);
         SessionStore::Collaborators c = collaborators();
         c.raceSounds = std::make_unique<RaceSounds>(
-            preferences, [cues = cues](RaceSoundCue cue, RaceSoundProfile, float) { cues->append(cue); },
-            std::make_unique<FakeSoundOutput>(), clock);
-        store = std::make_unique<SessionStore>(*bluetooth, clock, std::nullopt, false, std::move(c));
+            preferences, clock, [cues = cues](RaceSoundCue cue, RaceSoundProfile, float) { cues->append(cue); },
+            std::make_unique<FakeSoundOutput>());
+        store = std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::nullopt, false, std::move(c));
     }
 
     // Demo ergs 1…n, all selected, in a local event rowing `workout`.
@@ -41,15 +43,7 @@ protected:
     // an `each` callback runs after every step.
     bool runUntil(const std::function<bool()> &done, double limit, const std::function<void()> &each = {})
     {
-        const double end = clock.now() + limit;
-        while (clock.now() < end) {
-            clock.advance(0.1);
-            if (each)
-                each();
-            if (done())
-                return true;
-        }
-        return done();
+        return runClockUntil(clock, done, 0.1, limit, each);
     }
 
     [[nodiscard]] static const ResultRow *row(const SessionResult &result, const QUuid &id)

@@ -47,32 +47,20 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
 
+    // Runs a task to its end with the clock standing still.
     template<class T>
     T run(QCoro::Task<T> task)
     {
-        TaskProbe<T> probe(std::move(task));
-        EXPECT_TRUE(spinUntil([&] { return probe.done(); })) << "the task did not finish";
-        return probe.done() ? std::move(probe.result()) : T(BroadcastError{QStringLiteral("did not finish")});
+        return runTask(std::move(task)).resultOr(T(BroadcastError{QStringLiteral("did not finish")}));
     }
 
-    void run(QCoro::Task<void> task)
-    {
-        TaskProbe<void> probe(std::move(task));
-        EXPECT_TRUE(spinUntil([&] { return probe.done(); })) << "the task did not finish";
-    }
+    void run(QCoro::Task<void> task) { runTask(std::move(task)); }
 
     // Runs a task to its end, moving the clock in steps between settled requests.
     template<class T>
     void drive(QCoro::Task<T> task, double step = 0.1, double limitSeconds = 120)
     {
-        TaskProbe<T> probe(std::move(task));
-        const double until = clock.now() + limitSeconds;
-        settle();
-        while (!probe.done() && clock.now() < until) {
-            clock.advance(step);
-            settle();
-        }
-        EXPECT_TRUE(probe.done()) << "the task did not finish within " << limitSeconds << " s of clock time";
+        driveTask(clock, std::move(task), [this] { settle(); }, step, limitSeconds);
     }
 
     void connectStore(SessionStore &store, const QString &eventId = kEvent)

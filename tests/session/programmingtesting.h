@@ -2,6 +2,8 @@
 
 #include "sessiontesting.h"
 
+#include "support/drive.h"
+
 #include "platform/clock.h"
 
 #include <QCoreApplication>
@@ -46,23 +48,14 @@ protected:
     void run(double seconds)
     {
         drain();
-        const double end = clock.now() + seconds;
-        while (clock.now() < end - 1e-9) {
-            clock.advance(std::min(0.05, end - clock.now()));
-            drain();
-        }
+        runClockFor(clock, seconds, 0.05, [this] { drain(); });
     }
 
     // Runs until `done` holds, for at most `limit` seconds of the manual clock.
     bool runUntil(const std::function<bool()> &done, double limit = 60)
     {
         drain();
-        const double end = clock.now() + limit;
-        while (!done() && clock.now() < end) {
-            clock.advance(0.05);
-            drain();
-        }
-        return done();
+        return runClockUntil(clock, done, 0.05, limit, [this] { drain(); });
     }
 
     // Makes the store of a session of this kind whose roster is these ergs, all selected.

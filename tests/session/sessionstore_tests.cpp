@@ -174,9 +174,9 @@ TEST_F(SessionTest, WindowWithItsOwnStateFileKeepsItsBroadcastStateBesideIt)
 TEST_F(SessionTest, GivenBroadcastIsUsedAsItIs)
 {
     auto c = collaborators();
-    c.broadcast = std::make_unique<OarfestBroadcast>(paths.file(u"mine.json"_s), broadcastServices());
+    c.broadcast = std::make_unique<OarfestBroadcast>(paths.file(u"mine.json"_s), clock, preferences, broadcastServices());
     OarfestBroadcast *given = c.broadcast.get();
-    SessionStore store(*bluetooth, clock, std::nullopt, false, std::move(c));
+    SessionStore store(*bluetooth, clock, preferences, std::nullopt, false, std::move(c));
     EXPECT_EQ(&store.broadcast(), given);
     EXPECT_TRUE(broadcastFiles.isEmpty());
 }
@@ -260,7 +260,7 @@ TEST_F(SessionTest, AutomaticConnectionFollowsFlagModeAndKind)
         state.raceSelection = QList<QUuid>{chosen.id, placeholder.id};
         writeState(state);
 
-        SessionStore store(caseBluetooth, caseClock, std::nullopt, c.automatic, collaborators());
+        SessionStore store(caseBluetooth, caseClock, preferences, std::nullopt, c.automatic, collaborators());
         caseRoom.settle();
         EXPECT_EQ(caseRoom.centralCount(), c.scans ? 1 : 0);
         if (caseRoom.central()) {
@@ -616,8 +616,8 @@ TEST_F(SessionTest, BroadcastChangesArePassedOnAsTheStoresOwn)
 TEST_F(SessionTest, BroadcastCallbacksDoNothingOnceTheStoreIsGone)
 {
     auto c = collaborators();
-    c.broadcast = std::make_unique<OarfestBroadcast>(defaultBroadcastFile(), broadcastServices());
-    auto store = std::make_unique<SessionStore>(*bluetooth, clock, std::nullopt, false, std::move(c));
+    c.broadcast = std::make_unique<OarfestBroadcast>(defaultBroadcastFile(), clock, preferences, broadcastServices());
+    auto store = std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::nullopt, false, std::move(c));
     auto snapshot = store->broadcast().onSnapshot;
     auto fundraising = store->broadcast().onFundraising;
     store.reset();

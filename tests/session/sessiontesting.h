@@ -10,7 +10,7 @@
 #include "platform/qthttptransport.h"
 #include "pm5/bluetoothstore.h"
 
-#include "support/eventwait.h"
+#include "support/drive.h"
 #include "support/fakeliveservice.h"
 #include "support/fakesoundoutput.h"
 #include "support/fakespeechsynthesizer.h"
@@ -167,23 +167,20 @@ protected:
     OarfestBroadcast::Services broadcastServices()
     {
         OarfestBroadcast::Services services;
-        services.clock = &clock;
         services.transport = &transport;
         services.secrets = &secrets;
-        services.preferences = &preferences;
         return services;
     }
 
     SessionStore::Collaborators collaborators()
     {
         SessionStore::Collaborators c;
-        c.announcer = std::make_unique<RaceAnnouncer>(preferences, std::make_unique<FakeSpeechSynthesizer>(), clock);
-        c.raceSounds = std::make_unique<RaceSounds>(preferences, RaceSounds::Playback{},
-                                                    std::make_unique<FakeSoundOutput>(), clock);
-        c.preferences = &preferences;
+        c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<FakeSpeechSynthesizer>());
+        c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
+                                                    std::make_unique<FakeSoundOutput>());
         c.makeBroadcast = [this](const QString &file) {
             broadcastFiles.append(file);
-            return std::make_unique<OarfestBroadcast>(file, broadcastServices());
+            return std::make_unique<OarfestBroadcast>(file, clock, preferences, broadcastServices());
         };
         return c;
     }
@@ -191,7 +188,7 @@ protected:
     [[nodiscard]] std::unique_ptr<SessionStore> make(std::optional<QString> file = std::nullopt,
                                                      bool automaticallyConnect = false)
     {
-        return std::make_unique<SessionStore>(*bluetooth, clock, std::move(file), automaticallyConnect,
+        return std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::move(file), automaticallyConnect,
                                               collaborators());
     }
 

@@ -1,0 +1,291 @@
+#pragma once
+
+#include "session/rowlistmodelbase.h"
+#include "session/uuidtext.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QUuid>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+#include <concepts>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+// One named role of a row type: how QML reads it, and whether two rows hold the same value.
+// Built from a data member, a const member function or any callable taking the row:
+//
+//     struct LaneRow
+//     {
+//         QUuid id;
+//         QString name;
+//         double metres = 0;
+//         Phase phase = Phase::waiting;
+//
+//         static QList<RowRole<LaneRow>> roles()
+//         {
+//             return {{"name", &LaneRow::name},
+//                     {"metres", &LaneRow::metres},
+//                     {"phase", &LaneRow::phase},
+//                     {"metresText", [](const LaneRow &r) { return metresText(r.metres); }}};
+//         }
+//     };
+//
+// QML receives an enum as its int, a QUuid as its canonical upper-case text, anything else as
+// the QVariant of its value (QString, int, double, bool, QColor…).
+template<class Row>
+struct RowRole
+{
+    template<class Get>
+        requires std::invocable<const Get &, const Row &>
+    RowRole(const char *roleName, Get get)
+        : name(roleName)
+        , value([get](const Row &row) { return toVariant(std::invoke(get, row)); })
+        , same([get](const Row &a, const Row &b) { return sameValue(std::invoke(get, a), std::invoke(get, b)); })
+    {
+    }
+
+    QByteArray name;
+    std::function<QVariant(const Row &)> value;
+    std::function<bool(const Row &, const Row &)> same;
+
+private:
+    template<class T>
+    static QVariant toVariant(const T &v)
+    {
+        if constexpr (std::is_enum_v<T>)
+            return QVariant(static_cast<int>(v));
+        else if constexpr (std::is_same_v<T, QUuid>)
+            return QVariant(uuidText(v));
+        else
+            return QVariant::fromValue(v);
+    }
+
+    template<class T>
+    static bool sameValue(const T &a, const T &b)
+    {
+        // A reading that stays NaN is no change; without this it would redraw on every tick.
+        if constexpr (std::is_floating_point_v<T>)
+            return a == b || (std::isnan(a) && std::isnan(b));
+        else
+            return a == b;
+    }
+};
+
+// The list model of every screen: rows of a plain struct with a stable `id` (any type with ==
+// and qHash) and a static `roles()` table. update() turns the old rows into the new ones with
+// the fewest signals a view needs: removals, single-row moves, insertions, then dataChanged for
+// only the rows and roles whose values differ. It never resets; reset() is for a new session.
+template<class Row>
+class RowListModel : public RowListModelBase
+{
+public:
+    using Id = std::remove_cvref_t<decltype(std::declval<const Row &>().id)>;
+
+    explicit RowListModel(QObject *parent = nullptr) : RowListModelBase(parent) {}
+
+    [[nodiscard]] int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_rows.size());
+    }
+
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override
+    {
+        // An index from elsewhere or past the end reads as nothing: views ask after removals.
+        if (index.model() != this || index.parent().isValid() || index.row() < 0 || index.row() >= m_rows.size())
+            return {};
+        const qsizetype column = role - kFirstRole;
+        if (column < 0 || column >= roles().size())
+            return {};
+        return roles().at(column).value(m_rows.at(index.row()));
+    }
+
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override
+    {
+        QHash<int, QByteArray> names;
+        for (qsizetype i = 0; i < roles().size(); ++i)
+            names.insert(kFirstRole + int(i), roles().at(i).name);
+        return names;
+    }
+
+    [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
+    [[nodiscard]] const Row &rowAt(int i) const { return m_rows.at(i); } // 0 ≤ i < count
+
+    // Ids are unique in a list: a row whose id came earlier in `rows` is left out.
+    void update(QList<Row> rows)
+    {
+        dropRepeatedIds(rows);
+        const CountBatch batch(*this);
+        removeGone(rows);
+        const QSet<Id> kept = idsOf(m_rows);
+        moveKept(rows, kept);
+        insertNew(rows, kept);
+        changeValues(std::move(rows));
+    }
+
+    void reset(QList<Row> rows)
+    {
+        dropRepeatedIds(rows);
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+private:
+    static constexpr int kFirstRole = Qt::UserRole + 1;
+
+    static const QList<RowRole<Row>> &roles()
+    {
+        static const QList<RowRole<Row>> table = Row::roles();
+        return table;
+    }
+
+    static QSet<Id> idsOf(const QList<Row> &rows)
+    {
+        QSet<Id> ids;
+        ids.reserve(rows.size());
+        for (const Row &row : rows)
+            ids.insert(row.id);
+        return ids;
+    }
+
+    static void dropRepeatedIds(QList<Row> &rows)
+    {
+        QSet<Id> seen;
+        rows.removeIf([&seen](const Row &row) {
+            if (seen.contains(row.id))
+                return true;
+            seen.insert(row.id);
+            return false;
+        });
+    }
+
+    [[nodiscard]] qsizetype position(const Id &id) const
+    {
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (m_rows.at(i).id == id)
+                return i;
+        }
+        return -1;
+    }
+
+    // Last first, so the indices still to visit stay valid; neighbours go in one signal.
+    void removeGone(const QList<Row> &target)
+    {
+        const QSet<Id> wanted = idsOf(target);
+        for (qsizetype last = m_rows.size() - 1; last >= 0;) {
+            if (wanted.contains(m_rows.at(last).id)) {
+                --last;
+                continue;
+            }
+            qsizetype first = last;
+            while (first > 0 && !wanted.contains(m_rows.at(first - 1).id))
+                --first;
+            beginRemoveRows(QModelIndex(), int(first), int(last));
+            m_rows.remove(first, last - first + 1);
+            endRemoveRows();
+            last = first - 1;
+        }
+    }
+
+    // The kept rows whose order is the longest run already right stay where they are; each
+    // other row moves once, to just after the kept row that precedes it in the target. An
+    // overtake on the race display is then one move, and a reversed list n − 1 moves.
+    void moveKept(const QList<Row> &target, const QSet<Id> &kept)
+    {
+        QHash<Id, qsizetype> oldPosition;
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            oldPosition.insert(m_rows.at(i).id, i);
+        QList<qsizetype> order; // the kept rows' old positions, in the target's order
+        order.reserve(m_rows.size());
+        for (const Row &row : target) {
+            if (kept.contains(row.id))
+                order.append(oldPosition.value(row.id));
+        }
+        const QList<bool> inPlace = longestIncreasing(order);
+
+        const Id *previous = nullptr;
+        qsizetype k = 0;
+        for (const Row &row : target) {
+            if (!kept.contains(row.id))
+                continue;
+            if (!inPlace.at(k++)) {
+                const qsizetype from = position(row.id);
+                const qsizetype after = previous ? position(*previous) : -1;
+                const qsizetype to = after < from ? after + 1 : after;
+                if (to != from) {
+                    // The destination counts in the rows before the move.
+                    beginMoveRows(QModelIndex(), int(from), int(from), QModelIndex(), int(to > from ? to + 1 : to));
+                    m_rows.move(from, to);
+                    endMoveRows();
+                }
+            }
+            previous = &row.id;
+        }
+    }
+
+    // Marks one longest strictly increasing subsequence of `values`.
+    static QList<bool> longestIncreasing(const QList<qsizetype> &values)
+    {
+        QList<qsizetype> tails;                           // index of the last value of each run length
+        QList<qsizetype> before(values.size(), -1);       // the index preceding each one in its run
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const auto at = std::lower_bound(tails.cbegin(), tails.cend(), values.at(i),
+                                             [&values](qsizetype t, qsizetype v) { return values.at(t) < v; });
+            const qsizetype length = at - tails.cbegin();
+            if (length > 0)
+                before[i] = tails.at(length - 1);
+            if (length == tails.size())
+                tails.append(i);
+            else
+                tails[length] = i;
+        }
+        QList<bool> marked(values.size(), false);
+        for (qsizetype i = tails.isEmpty() ? -1 : tails.constLast(); i >= 0; i = before.at(i))
+            marked[i] = true;
+        return marked;
+    }
+
+    // The kept rows now stand in the target's order, so every mismatch is a new row.
+    void insertNew(const QList<Row> &target, const QSet<Id> &kept)
+    {
+        for (qsizetype i = 0; i < target.size();) {
+            if (i < m_rows.size() && m_rows.at(i).id == target.at(i).id) {
+                ++i;
+                continue;
+            }
+            qsizetype end = i + 1;
+            while (end < target.size() && !kept.contains(target.at(end).id))
+                ++end;
+            beginInsertRows(QModelIndex(), int(i), int(end - 1));
+            for (qsizetype k = i; k < end; ++k)
+                m_rows.insert(k, target.at(k));
+            endInsertRows();
+            i = end;
+        }
+    }
+
+    void changeValues(QList<Row> target)
+    {
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            QList<int> changed;
+            for (qsizetype r = 0; r < roles().size(); ++r) {
+                if (!roles().at(r).same(m_rows.at(i), target.at(i)))
+                    changed.append(kFirstRole + int(r));
+            }
+            // Members no role shows are taken over too, silently.
+            m_rows[i] = std::move(target[i]);
+            if (!changed.isEmpty()) {
+                const QModelIndex at = index(int(i));
+                Q_EMIT dataChanged(at, at, changed);
+            }
+        }
+    }
+
+    QList<Row> m_rows;
+};
