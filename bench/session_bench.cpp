@@ -126,7 +126,7 @@ struct Fixture
             services.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return {}; };
             return std::make_unique<OarfestBroadcast>(file, std::move(services));
         };
-        return std::make_unique<SessionStore>(bluetooth, clock, std::nullopt, false, std::move(c));
+        return std::make_unique<SessionStore>(bluetooth, clock, std::nullopt, MonitorConnection::onRequest, std::move(c));
     }
 };
 

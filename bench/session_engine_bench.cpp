@@ -151,7 +151,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
         services.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return {}; };
         return std::make_unique<OarfestBroadcast>(file, std::move(services));
     };
-    auto store = std::make_unique<SessionStore>(bluetooth, clock, std::nullopt, false, std::move(c));
+    auto store = std::make_unique<SessionStore>(bluetooth, clock, std::nullopt, MonitorConnection::onRequest, std::move(c));
 
     const auto reportAll = [&] {
         for (SimulatedPM5 *monitor : monitors) {

@@ -123,7 +123,7 @@ void SessionStore::tick(double now)
     // The broadcast sends at most one unforced frame a second; a frame it would drop is not built.
     if (!m_lastFrameOffer || !(now - *m_lastFrameOffer < kFrameSpacing)) {
         m_lastFrameOffer = now;
-        captureBroadcast(false, false);
+        captureBroadcast(FrameKind::regular);
     }
     updateAnnouncements(now);
 
@@ -132,7 +132,7 @@ void SessionStore::tick(double now)
             if (!m_finishes.contains(erg.id))
                 m_finishes.insert(erg.id, m_elapsed);
         }
-        finish(true);
+        finish(AfterFinish::nextWorkout);
         return;
     }
     if (m_participants.isEmpty()) {
@@ -151,11 +151,11 @@ void SessionStore::tick(double now)
             allDone = allDone && (reached || replayed);
         }
         if (anyEnabled && (distance ? allDone : m_elapsed >= timed))
-            finish(true);
+            finish(AfterFinish::nextWorkout);
         return;
     }
     const bool everyoneFinished = std::all_of(m_participants.cbegin(), m_participants.cend(),
                                               [this](const Erg &erg) { return m_finishes.contains(erg.id); });
     if (everyoneFinished)
-        finish(true);
+        finish(AfterFinish::nextWorkout);
 }

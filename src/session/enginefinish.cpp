@@ -49,7 +49,7 @@ std::optional<double> SessionStore::paceBoatFinish(const PaceErg &boat) const
     return std::clamp(*reached, 0.0, m_elapsed);
 }
 
-void SessionStore::finish(bool advanceQueue)
+void SessionStore::finish(AfterFinish after)
 {
     if (m_warmupRunning || m_warmupPaused) {
         finishWarmup();
@@ -72,7 +72,7 @@ void SessionStore::finish(bool advanceQueue)
         return;
     }
 
-    captureBroadcast(true, false);
+    captureBroadcast(FrameKind::final);
     setShowGo(false);
     m_announcer->stop();
     stopSessionClock();
@@ -161,7 +161,7 @@ void SessionStore::finish(bool advanceQueue)
 
     // The effective kind: a session that stores none is a group workout.
     if (sessionKind() == SessionKind::groupWorkout) {
-        if (advanceQueue) {
+        if (after == AfterFinish::nextWorkout) {
             prepareNextWorkout();
         } else {
             editSaved([](SavedState &s) { s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1; });
@@ -170,7 +170,7 @@ void SessionStore::finish(bool advanceQueue)
     }
 }
 
-void SessionStore::returnCompetition(EventStage stage, bool confirmingRestart)
+void SessionStore::returnCompetition(EventStage stage, RestartConfirmation confirmation)
 {
     if (sessionKind() == SessionKind::groupWorkout || eventReadOnly() || m_certifyingResults
         || m_phase == Phase::programming)
@@ -178,9 +178,9 @@ void SessionStore::returnCompetition(EventStage stage, bool confirmingRestart)
     if (stage != EventStage::preEvent && stage != EventStage::warmUp)
         return;
     if (isActive() || m_phase == Phase::paused) {
-        if (!confirmingRestart)
+        if (confirmation != RestartConfirmation::confirmed)
             return;
-        finish(false);
+        finish(AfterFinish::sameWorkout);
     }
     if (busy())
         return;

@@ -180,7 +180,7 @@ void SessionStore::pauseWorkout()
     for (const Erg &erg : std::as_const(m_participants))
         m_raceOverrideErgs.insert(erg.id);
     m_lastFrameOffer = m_clock.now();
-    captureBroadcast(false, true);
+    captureBroadcast(FrameKind::forced);
 }
 
 void SessionStore::resumeWorkout()
@@ -192,5 +192,5 @@ void SessionStore::resumeWorkout()
     m_lastTick = m_clock.now();
     setPhase(Phase::rowing);
     m_lastFrameOffer = m_lastTick;
-    captureBroadcast(false, true);
+    captureBroadcast(FrameKind::forced);
 }

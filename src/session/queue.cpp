@@ -71,7 +71,7 @@ void SessionStore::selectSessionWorkout(int at)
         finishWarmup();
     // The piece ends with its result; choosing decides where the sequence goes, not the finish.
     if (isActive() || m_phase == Phase::paused)
-        finish(false);
+        finish(AfterFinish::sameWorkout);
     if (m_latest)
         clearResults();
     stopSessionClock();
@@ -224,7 +224,7 @@ void SessionStore::removeQueuedWorkout(int at, const QList<Workout> &expected)
 // ---------------------------------------------------------------------------------------------
 // The ready check's hand override
 
-void SessionStore::overrideWorkout(const QUuid &id, bool enabled)
+void SessionStore::overrideWorkout(const QUuid &id, Toggle override)
 {
     if (m_preparationStage != EventStage::readyCheck || busy() || !readinessMatchesSetup())
         return;
@@ -233,7 +233,7 @@ void SessionStore::overrideWorkout(const QUuid &id, bool enabled)
     if (erg == ergs.cend() || !receivesMetres(*erg, m_clock.now()))
         return;
     ErgIds overrides = m_readinessOverrides;
-    if (enabled)
+    if (override == Toggle::on)
         overrides.insert(id);
     else
         overrides.remove(id);

@@ -154,8 +154,9 @@ void SessionStore::ensureDemo()
     });
 }
 
-void SessionStore::setMode(bool demo)
+void SessionStore::setMode(RosterMode mode)
 {
+    const bool demo = mode == RosterMode::demo;
     if (busy())
         return;
     setPreparationStage(EventStage::preEvent);
@@ -205,7 +206,7 @@ void SessionStore::registerErg(const QUuid &id, const QString &name, const std::
     m_bluetooth.connect(id);
 }
 
-void SessionStore::remove(const QUuid &id)
+void SessionStore::removeErg(const QUuid &id)
 {
     if (m_phase == Phase::programming)
         return;
@@ -223,14 +224,14 @@ void SessionStore::remove(const QUuid &id)
 
 void SessionStore::leavePiece(const QUuid &id)
 {
-    captureBroadcast(false, true);
+    captureBroadcast(FrameKind::forced);
     if (!isActive() || !hasErg(m_participants, id))
         return;
     m_finishes.insert(id, m_elapsed);
     const bool everyoneFinished = std::all_of(m_participants.cbegin(), m_participants.cend(),
                                               [this](const Erg &erg) { return m_finishes.contains(erg.id); });
     if (everyoneFinished)
-        finish(true);
+        finish(AfterFinish::nextWorkout);
 }
 
 void SessionStore::assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId)
@@ -246,7 +247,7 @@ void SessionStore::assignTeam(const QUuid &ergId, const std::optional<QUuid> &te
     save();
 }
 
-void SessionStore::nickname(const QUuid &ergId, const QString &name)
+void SessionStore::setNickname(const QUuid &ergId, const QString &name)
 {
     if (!hasErg(m_saved.ergs, ergId))
         return;

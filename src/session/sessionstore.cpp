@@ -44,7 +44,7 @@ QList<QUuid> sortedIds(const ErgIds &ids)
 // Construction
 
 SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, std::optional<QString> storageFile,
-                           bool automaticallyConnect, Collaborators collaborators, QObject *parent)
+                           MonitorConnection monitorConnection, Collaborators collaborators, QObject *parent)
     : QObject(parent)
     , m_bluetooth(bluetooth)
     , m_clock(clock)
@@ -92,7 +92,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, std::optiona
     readStateFile();
     attachBroadcast();
     restoreSession();
-    if (automaticallyConnect && !m_demoMode)
+    if (monitorConnection == MonitorConnection::automatic && !m_demoMode)
         connectAutomatically();
     subscribe();
 }

@@ -22,6 +22,7 @@
 #include "model/sessionkind.h"
 #include "model/workout.h"
 #include "session/phase.h"
+#include "session/sessionoptions.h"
 #include "pm5/bluetoothstore.h"
 
 #include <QColor>
@@ -124,7 +125,8 @@ public:
     // Bluetooth store. Never fails: an unreadable state file is moved aside and the session
     // starts from the defaults.
     SessionStore(BluetoothStore &bluetooth, Clock &clock, std::optional<QString> storageFile = std::nullopt,
-                 bool automaticallyConnect = true, Collaborators collaborators = {}, QObject *parent = nullptr);
+                 MonitorConnection monitorConnection = MonitorConnection::automatic,
+                 Collaborators collaborators = {}, QObject *parent = nullptr);
     ~SessionStore() override;
 
     // The four collaborators; fixed for the store's life.
@@ -227,7 +229,7 @@ public:
     // Publishes the setup packet at rest, or forces a live frame while a piece runs or is paused.
     void syncBroadcast();
     // The live frame of the running piece; every clock tick, forced or final where asked.
-    void captureBroadcast(bool final, bool force);
+    void captureBroadcast(FrameKind kind);
     [[nodiscard]] QList<BroadcastBoat> emptyTeamBoats(const QList<BroadcastBoat> &existing) const;
     [[nodiscard]] QList<BroadcastBoat> decorateBroadcast(QList<BroadcastBoat> boats) const;
     // The palette colour of a crew (its colour index) or an erg (its place in the roster).
@@ -290,8 +292,8 @@ public:
     static constexpr qsizetype kHistoryLimit = 100;
 
     // Ends a warm-up or a piece; a piece that was rowing or paused becomes a result.
-    Q_INVOKABLE void finish(bool advanceQueue = true);
-    void returnCompetition(EventStage stage, bool confirmingRestart);
+    Q_INVOKABLE void finish(AfterFinish after = AfterFinish::nextWorkout);
+    void returnCompetition(EventStage stage, RestartConfirmation confirmation);
     void invalidateWorkout();
     Q_INVOKABLE void finishWarmup();
     Q_INVOKABLE void enterWarmUp();
@@ -319,11 +321,14 @@ public:
     void start(std::optional<double> now, bool usingCurrentMetres);
     Q_INVOKABLE void pauseWorkout();
     Q_INVOKABLE void resumeWorkout();
-    // Programming monitors: the ready check, the warm-up and late joining (programming.cpp,
-    // programmingjoin.cpp). Each run awaits one monitor at a time; none throws: a monitor's
-    // failure becomes its erg's text in `programming`, a refused run a sentence in `error` or
-    // nothing at all.
+
     // ===========================================================================================
+    // Programming monitors (programming.cpp, programmingjoin.cpp)
+    // ===========================================================================================
+
+    // The ready check, the warm-up and late joining. Each run awaits one monitor at a time; none
+    // throws: a monitor's failure becomes its erg's text in `programming`, a refused run a
+    // sentence in `error` or nothing at all.
 
     // Loads the current workout into every chosen erg, or only into those of `to`.
     [[nodiscard]] QCoro::Task<void> sendWorkout(std::optional<ErgIds> to = std::nullopt);
@@ -372,7 +377,9 @@ public:
     [[nodiscard]] bool moveQueuedWorkout(int from, int to, const QList<Workout> &expected);
     void removeQueuedWorkout(int at, const QList<Workout> &expected);
     // The ready check's hand override of one erg with live metres.
-    Q_INVOKABLE void overrideWorkout(const QUuid &id, bool enabled);
+    Q_INVOKABLE void overrideWorkout(const QUuid &id, Toggle override);
+
+    // ===========================================================================================
     // Roster: ergs, discovery and demo roster (roster.cpp)
     // ===========================================================================================
 
@@ -386,19 +393,19 @@ public:
     void ensureDemo();
     // Switches between the real and the demo roster, selecting the whole roster of the new mode
     // and clearing the ready check. Refused while busy.
-    void setMode(bool demo);
+    void setMode(RosterMode mode);
     // Adds a real erg for a monitor and selects and connects it. Refused while the ready check
     // programs the monitors, and for an id already in the roster. (`register` is a C++ keyword.)
     void registerErg(const QUuid &id, const QString &name, const std::optional<QString> &nickname = std::nullopt);
     // Deletes an erg: it leaves a running piece first and its monitor is disconnected. Refused
     // while the ready check programs the monitors.
-    void remove(const QUuid &id);
+    void removeErg(const QUuid &id);
     // The erg stops at the current race time; the last participant to leave ends the piece.
     void leavePiece(const QUuid &id);
     // Puts an erg in a crew, or in none; also while a piece runs.
     void assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId);
     // Sets an erg's nickname; blank text clears it.
-    void nickname(const QUuid &ergId, const QString &name);
+    void setNickname(const QUuid &ergId, const QString &name);
     // Deletes a crew; its ergs become single ergs. Refused while busy.
     void removeTeam(const QUuid &teamId);
 
@@ -467,17 +474,19 @@ public:
     [[nodiscard]] QList<QString> raceSetupIssues() const;
     // The same without the problems of assigning and connecting ergs.
     [[nodiscard]] QList<QString> raceConfigurationIssues() const;
+
+    // ===========================================================================================
     // Saved race setups (setups.cpp)
     // ===========================================================================================
 
     // True when no saved setup is active, or the current setup differs from the active one.
     [[nodiscard]] bool configurationHasChanges() const;
     // Each refuses while busy and then changes nothing.
-    void saveConfiguration(const QString &name, bool asNew);
+    void saveConfiguration(const QString &name, SaveTarget target);
     void newConfiguration();
     void newGroupWorkout(std::optional<double> now = std::nullopt); // seconds since 2001; default: now
     void newLocalEvent();
-    void activateWorkoutErg(const QUuid &id, bool active);
+    void activateWorkoutErg(const QUuid &id, Toggle participation);
     void loadConfiguration(const QUuid &id);
     void restorePreviousConfiguration();
 
@@ -652,6 +661,8 @@ private:
     QHash<QUuid, double> m_endingElapsed;
     // When the clock last handed an unforced frame to the broadcast, which takes one a second.
     std::optional<double> m_lastFrameOffer;
+
+    // ===========================================================================================
     // Programming monitors (programming.cpp, programmingjoin.cpp)
     // ===========================================================================================
 
@@ -670,6 +681,8 @@ private:
 
     // Puts a whole sequence in place: `current` takes over the current workout's name.
     void placeSequence(QList<Workout> previous, Workout current, QList<Workout> queue);
+
+    // ===========================================================================================
     // Setup validation messages (validation.cpp)
     // ===========================================================================================
 
@@ -681,6 +694,8 @@ private:
         QString message;
     };
     [[nodiscard]] QList<SetupIssue> setupIssues() const;
+
+    // ===========================================================================================
     // Saved race setups (setups.cpp)
     // ===========================================================================================
 

@@ -21,7 +21,7 @@ protected:
         c.raceSounds = std::make_unique<RaceSounds>(
             preferences, [cues = cues](RaceSoundCue cue, RaceSoundProfile, float) { cues->append(cue); },
             std::make_unique<FakeSoundOutput>(), clock);
-        store = std::make_unique<SessionStore>(*bluetooth, clock, std::nullopt, false, std::move(c));
+        store = std::make_unique<SessionStore>(*bluetooth, clock, std::nullopt, MonitorConnection::onRequest, std::move(c));
     }
 
     // Demo ergs 1…n, all selected, in a local event rowing `workout`.

@@ -21,7 +21,7 @@ protected:
         piece.name = u"Heats"_s;
         store->setWorkout(piece);
         store->setSelected({demoErg(1).id});
-        store->saveConfiguration(u"Heats"_s, false);
+        store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
         ASSERT_TRUE(store->broadcast().enabled());
     }
 

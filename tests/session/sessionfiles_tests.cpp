@@ -85,7 +85,7 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     other->setWorkout(theirs);
     SessionStoreTesting(*other).phase(Phase::results);
     SessionStoreTesting(*other).preparationStage(EventStage::completed);
-    other->saveConfiguration(u"Theirs"_s, false);
+    other->saveConfiguration(u"Theirs"_s, SaveTarget::activeSetup);
     const QByteArray bytes = readFile(paths.file(u"heats.row"_s));
     ASSERT_EQ(other->openSessionFile(bytes, fileUrl()), std::nullopt);
 

@@ -161,9 +161,9 @@ protected:
     }
 
     [[nodiscard]] std::unique_ptr<SessionStore> make(std::optional<QString> file = std::nullopt,
-                                                     bool automaticallyConnect = false)
+                                                     MonitorConnection connection = MonitorConnection::onRequest)
     {
-        return std::make_unique<SessionStore>(*bluetooth, clock, std::move(file), automaticallyConnect,
+        return std::make_unique<SessionStore>(*bluetooth, clock, std::move(file), connection,
                                               collaborators());
     }
 
