@@ -22,6 +22,7 @@
 #include "model/sessionkind.h"
 #include "model/workout.h"
 #include "session/phase.h"
+#include "session/raceentries.h"
 #include "session/sessionoptions.h"
 #include "pm5/bluetoothstore.h"
 
@@ -414,8 +415,8 @@ public:
     // ===========================================================================================
 
     // Typed names are trimmed and cut to this many characters; long names to kMaxLongName.
-    static constexpr qsizetype kMaxEntryName = 80;
-    static constexpr qsizetype kMaxLongName = 8000;
+    static constexpr qsizetype kMaxEntryName = RaceEntries::kMaxEntryName;
+    static constexpr qsizetype kMaxLongName = RaceEntries::kMaxLongName;
 
     // Each refuses while busy and otherwise saves and publishes the setup. Removing, combining
     // and splitting keep the setup they replace as the previous setup.
@@ -630,6 +631,15 @@ private:
     {
         edit(m_saved);
         Q_EMIT savedChanged();
+    }
+    // Runs a part's edit that may refuse; observers hear of it only when it went through.
+    template<class Edit>
+    auto editSavedIf(Edit &&edit)
+    {
+        auto outcome = edit(m_saved);
+        if (outcome)
+            Q_EMIT savedChanged();
+        return outcome;
     }
 
     // ===========================================================================================
