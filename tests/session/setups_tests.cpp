@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         store = make();
-        SessionStoreTesting(*store).editSaved([](SavedState &s) {
+        editState(*store, [](SavedState &s) {
             s.sessionKind = SessionKind::localEvent;
             s.ergs = {demoErg(1), demoErg(2)};
         });
@@ -79,7 +79,7 @@ TEST_F(SetupsTest, SavingAgainUpdatesInPlaceAndAsNewAddsACopy)
 TEST_F(SetupsTest, SavingWithAnUnknownActiveIdAppendsUnderThatId)
 {
     const QUuid orphan = QUuid::createUuid();
-    SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.activeConfigurationId = orphan; });
+    editState(*store, [&](SavedState &s) { s.activeConfigurationId = orphan; });
     store->saveConfiguration(u"Kept id"_s, SaveTarget::activeSetup);
     ASSERT_EQ(store->saved().configurations.size(), 1);
     EXPECT_EQ(store->saved().configurations[0].id, orphan);
@@ -137,7 +137,7 @@ TEST_F(SetupsTest, RestoringTwiceSwapsBackAndForth)
     const QUuid heats = store->saved().configurations[0].id;
     Workout queued;
     queued.name = u"Final"_s;
-    SessionStoreTesting(*store).editSaved([&](SavedState &s) {
+    editState(*store, [&](SavedState &s) {
         s.workoutQueue = QList<Workout>{queued};
         s.warmupTimeLimitSeconds = 120;
     });
@@ -166,7 +166,7 @@ TEST_F(SetupsTest, SetupWithoutAKindIsAppliedAsAGroupWorkout)
 {
     RaceConfiguration kindless = store->configurationSnapshot(u"Old"_s);
     kindless.sessionKind.reset();
-    SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.previousConfiguration = kindless; });
+    editState(*store, [&](SavedState &s) { s.previousConfiguration = kindless; });
     store->restorePreviousConfiguration();
     EXPECT_EQ(store->saved().sessionKind, SessionKind::groupWorkout);
 }
@@ -216,7 +216,7 @@ TEST_F(SetupsTest, FreshSetupsRefuseWhileBusyAndKeepTheRunningSession)
         EXPECT_FALSE(store->saved().previousConfiguration);
         EXPECT_EQ(store->phase(), c.phase);
     }
-    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.sessionKind = SessionKind::event; });
+    editState(*store, [](SavedState &s) { s.sessionKind = SessionKind::event; });
     makeBusy(*store, kBusyCases[2]);
     store->newLocalEvent();
     EXPECT_EQ(store->sessionKind(), SessionKind::event);
