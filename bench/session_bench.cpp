@@ -123,7 +123,7 @@ struct Fixture
             services.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return {}; };
             return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(services));
         };
-        return std::make_unique<SessionStore>(bluetooth, clock, preferences, std::nullopt, false, std::move(c));
+        return std::make_unique<SessionStore>(bluetooth, clock, preferences, std::nullopt, MonitorConnection::onRequest, std::move(c));
     }
 };
 

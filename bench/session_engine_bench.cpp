@@ -148,7 +148,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
         services.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return {}; };
         return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(services));
     };
-    auto store = std::make_unique<SessionStore>(bluetooth, clock, preferences, std::nullopt, false, std::move(c));
+    auto store = std::make_unique<SessionStore>(bluetooth, clock, preferences, std::nullopt, MonitorConnection::onRequest, std::move(c));
 
     const auto reportAll = [&] {
         for (SimulatedPM5 *monitor : monitors) {

@@ -127,13 +127,13 @@ void SessionStore::tick(double now)
     // The broadcast sends at most one unforced frame a second; a frame it would drop is not built.
     if (!m_lastFrameOffer || !(now - *m_lastFrameOffer < kFrameSpacing)) {
         m_lastFrameOffer = now;
-        captureBroadcast(false, false);
+        captureBroadcast(FrameKind::regular);
     }
     updateAnnouncements(now);
 
     if (limitReached) {
         m_run.finishEveryone(m_elapsed);
-        finish(true);
+        finish(AfterFinish::nextWorkout);
         return;
     }
     if (m_run.participants().isEmpty()) {
@@ -153,9 +153,9 @@ void SessionStore::tick(double now)
             allDone = allDone && (reached || replayed);
         }
         if (anyEnabled && (distance ? allDone : m_elapsed >= timed))
-            finish(true);
+            finish(AfterFinish::nextWorkout);
         return;
     }
     if (m_run.everyoneFinished())
-        finish(true);
+        finish(AfterFinish::nextWorkout);
 }

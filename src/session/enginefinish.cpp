@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-void SessionStore::finish(bool advanceQueue)
+void SessionStore::finish(AfterFinish after)
 {
     if (m_warmup.selected()) {
         finishWarmup();
@@ -33,7 +33,7 @@ void SessionStore::finish(bool advanceQueue)
         return;
     }
 
-    captureBroadcast(true, false);
+    captureBroadcast(FrameKind::final);
     setShowGo(false);
     m_announcer->stop();
     stopSessionClock();
@@ -65,7 +65,7 @@ void SessionStore::finish(bool advanceQueue)
 
     // The effective kind: a session that stores none is a group workout.
     if (sessionKind() == SessionKind::groupWorkout) {
-        if (advanceQueue) {
+        if (after == AfterFinish::nextWorkout) {
             prepareNextWorkout();
         } else {
             editSaved([](SavedState &s) { s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1; });
@@ -74,7 +74,7 @@ void SessionStore::finish(bool advanceQueue)
     }
 }
 
-void SessionStore::returnCompetition(EventStage stage, bool confirmingRestart)
+void SessionStore::returnCompetition(EventStage stage, RestartConfirmation confirmation)
 {
     if (sessionKind() == SessionKind::groupWorkout || eventReadOnly() || m_certifyingResults
         || m_phase == Phase::programming)
@@ -82,9 +82,9 @@ void SessionStore::returnCompetition(EventStage stage, bool confirmingRestart)
     if (stage != EventStage::preEvent && stage != EventStage::warmUp)
         return;
     if (isActive() || m_phase == Phase::paused) {
-        if (!confirmingRestart)
+        if (confirmation != RestartConfirmation::confirmed)
             return;
-        finish(false);
+        finish(AfterFinish::sameWorkout);
     }
     if (busy())
         return;

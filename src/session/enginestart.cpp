@@ -156,7 +156,7 @@ void SessionStore::pauseWorkout()
     // The monitors go on counting their own workout: their summaries no longer describe this piece.
     m_run.holdMonitorSummaries();
     m_lastFrameOffer = m_clock.now();
-    captureBroadcast(false, true);
+    captureBroadcast(FrameKind::forced);
 }
 
 void SessionStore::resumeWorkout()
@@ -168,5 +168,5 @@ void SessionStore::resumeWorkout()
     m_lastTick = m_clock.now();
     setPhase(Phase::rowing);
     m_lastFrameOffer = m_lastTick;
-    captureBroadcast(false, true);
+    captureBroadcast(FrameKind::forced);
 }

@@ -4,6 +4,8 @@
 
 #include "session/sessionstore.h"
 
+#include "session/rosteredits.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -66,14 +68,7 @@ void SessionStore::updateGameSettings(const Workout &workout)
     if (busy())
         return;
     setWorkout(workout);
-    editSaved([&](SavedState &s) {
-        const auto named = std::find_if(s.workouts.begin(), s.workouts.end(),
-                                        [&](const Workout &w) { return w.name == workout.name; });
-        if (named != s.workouts.end())
-            *named = workout;
-        else
-            s.workouts.append(workout);
-    });
+    editSaved([&](SavedState &s) { RosterEdits::storeWorkout(s, workout); });
     invalidateWorkout();
     save();
 }
@@ -91,12 +86,5 @@ void SessionStore::makeStrokeSeat(const Erg &erg)
     selected.insert(erg.id);
     setSelected(selected);
 
-    Workout workout = configuredWorkout();
-    if (workout.resolvedSpecialMode() == SpecialMode::teamStrokeSeat) {
-        if (workout.teamStrokeSeats)
-            (*workout.teamStrokeSeats)[teamStrokeSeatKey(erg.teamId)] = erg.id;
-    } else {
-        workout.strokeSeatId = erg.id;
-    }
-    updateGameSettings(workout);
+    updateGameSettings(RosterEdits::withStrokeSeat(configuredWorkout(), erg));
 }

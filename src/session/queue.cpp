@@ -71,7 +71,7 @@ void SessionStore::selectSessionWorkout(int at)
         finishWarmup();
     // The piece ends with its result; choosing decides where the sequence goes, not the finish.
     if (isActive() || m_phase == Phase::paused)
-        finish(false);
+        finish(AfterFinish::sameWorkout);
     if (m_latest)
         clearResults();
     stopSessionClock();
@@ -172,7 +172,7 @@ void SessionStore::removeQueuedWorkout(int at, const QList<Workout> &expected)
 // ---------------------------------------------------------------------------------------------
 // The ready check's hand override
 
-void SessionStore::overrideWorkout(const QUuid &id, bool enabled)
+void SessionStore::overrideWorkout(const QUuid &id, Toggle override)
 {
     if (m_preparationStage != EventStage::readyCheck || busy() || !readinessMatchesSetup())
         return;
@@ -180,5 +180,5 @@ void SessionStore::overrideWorkout(const QUuid &id, bool enabled)
     const auto erg = std::find_if(ergs.cbegin(), ergs.cend(), [&](const Erg &e) { return e.id == id; });
     if (erg == ergs.cend() || !receivesMetres(*erg, m_clock.now()))
         return;
-    changeReadyCheck([&](ReadyCheck &check) { check.setOverride(id, enabled); });
+    changeReadyCheck([&](ReadyCheck &check) { check.setOverride(id, override == Toggle::on); });
 }

@@ -1,10 +1,12 @@
 // The roster: registering, renaming and deleting ergs, putting them into crews, adopting the
 // monitors a group workout discovers, following the names monitors advertise, the demo roster
-// and the switch between it and the real one, and an erg leaving a running piece.
+// and the switch between it and the real one, and an erg leaving a running piece. The edits of
+// the document are RosterEdits'; here the store decides when they may run, keeps the running
+// piece's participants in step, saves and connects.
 
 #include "session/sessionstore.h"
 
-#include "pm5/advertisedname.h"
+#include "session/rosteredits.h"
 #include "session/uuidtext.h"
 
 #include <algorithm>
@@ -13,49 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A monitor's advertised name as the roster keeps it: it reaches the screens, the state file
-// and the live service. The Bluetooth store publishes cleaned names already, so the usual
-// short printable name passes this quick look untouched and only an odd one is rebuilt.
-QString monitorName(const QString &name)
-{
-    const bool printable = std::all_of(name.cbegin(), name.cend(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() < 0x7f;
-    });
-    const bool trimmed = name.isEmpty() || (name.front() != u' ' && name.back() != u' ');
-    if (printable && trimmed && name.size() <= kMaxAdvertisedName)
-        return name;
-    return cleanAdvertisedName(name).value_or(QString());
-}
-
-std::optional<QString> trimmedOrNone(const std::optional<QString> &text)
-{
-    if (!text)
-        return std::nullopt;
-    QString trimmed = text->trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    return trimmed;
-}
-
-Erg *findErg(QList<Erg> &ergs, const QUuid &id)
-{
-    const auto it = std::find_if(ergs.begin(), ergs.end(), [&](const Erg &erg) { return erg.id == id; });
-    return it == ergs.end() ? nullptr : &*it;
-}
-
 bool hasErg(const QList<Erg> &ergs, const QUuid &id)
 {
     return std::any_of(ergs.cbegin(), ergs.cend(), [&](const Erg &erg) { return erg.id == id; });
-}
-
-Erg newErg(const QUuid &id, const QString &name, bool demo, std::optional<QUuid> teamId = std::nullopt)
-{
-    Erg erg;
-    erg.id = id;
-    erg.name = name;
-    erg.teamId = teamId;
-    erg.isDemo = demo;
-    return erg;
 }
 
 } // namespace
@@ -87,16 +49,8 @@ void SessionStore::discoverWorkoutErgs(const MonitorTexts &monitors)
 {
     if (sessionKind() != SessionKind::groupWorkout || m_demoMode)
         return;
-    QList<Erg> added;
-    for (auto it = monitors.cbegin(); it != monitors.cend(); ++it) {
-        if (hasErg(m_saved.ergs, it.key()) || hasErg(added, it.key()))
-            continue;
-        added.append(newErg(it.key(), monitorName(it.value()), false));
-    }
-    if (added.isEmpty())
-        return;
-    editSaved([&](SavedState &s) { s.ergs.append(added); });
-    save();
+    if (editSavedIf([&](SavedState &s) { return RosterEdits::addDiscovered(s, monitors); }))
+        save();
 }
 
 void SessionStore::monitorsDiscovered(const MonitorTexts &discovered)
@@ -105,28 +59,12 @@ void SessionStore::monitorsDiscovered(const MonitorTexts &discovered)
 
     bool renamed = false;
     for (auto it = discovered.cbegin(); it != discovered.cend(); ++it) {
-        const QString advertised = monitorName(it.value());
-        // Nothing usable was advertised: the erg keeps the name it has.
-        if (advertised.isEmpty())
+        const auto erg = editSavedIf([&](SavedState &s) { return RosterEdits::followAdvertisedName(s, it.key(), it.value()); });
+        if (!erg)
             continue;
-        const auto savedErg = std::find_if(m_saved.ergs.cbegin(), m_saved.ergs.cend(), [&](const Erg &erg) {
-            return erg.id == it.key() && !erg.isDemo;
-        });
-        if (savedErg == m_saved.ergs.cend() || savedErg->name == advertised)
-            continue;
-        const qsizetype index = savedErg - m_saved.ergs.cbegin();
-        std::optional<QString> nickname;
-        editSaved([&](SavedState &s) {
-            Erg &erg = s.ergs[index];
-            // The name shown stays what it was: the rower's name, or the monitor's old one.
-            if (!erg.nickname)
-                erg.nickname = erg.name;
-            erg.name = advertised;
-            nickname = erg.nickname;
-        });
         m_run.updateParticipant(it.key(), [&](Erg &participant) {
-            participant.name = advertised;
-            participant.nickname = nickname;
+            participant.name = erg.value().name;
+            participant.nickname = erg.value().nickname;
         });
         renamed = true;
     }
@@ -139,22 +77,13 @@ void SessionStore::monitorsDiscovered(const MonitorTexts &discovered)
 
 void SessionStore::ensureDemo()
 {
-    if (std::any_of(m_saved.ergs.cbegin(), m_saved.ergs.cend(), [](const Erg &erg) { return erg.isDemo; }))
-        return;
-    Crew harbor{.id = QUuid::createUuid(), .name = u"Harbor"_s, .color = 0, .isDemo = true};
-    Crew tide{.id = QUuid::createUuid(), .name = u"Tide"_s, .color = 1, .isDemo = true};
-    editSaved([&](SavedState &s) {
-        s.teams.append(harbor);
-        s.teams.append(tide);
-        s.ergs.append(newErg(QUuid::createUuid(), u"Alex"_s, true, harbor.id));
-        s.ergs.append(newErg(QUuid::createUuid(), u"Sam"_s, true, tide.id));
-        s.ergs.append(newErg(QUuid::createUuid(), u"Jordan"_s, true, harbor.id));
-        s.ergs.append(newErg(QUuid::createUuid(), u"Casey"_s, true, tide.id));
-    });
+    // Refused when the demo roster exists already: then nothing is to be done.
+    (void)editSavedIf([](SavedState &s) { return RosterEdits::addDemoRoster(s); });
 }
 
-void SessionStore::setMode(bool demo)
+void SessionStore::setMode(RosterMode mode)
 {
+    const bool demo = mode == RosterMode::demo;
     if (busy())
         return;
     setPreparationStage(EventStage::preEvent);
@@ -191,11 +120,10 @@ void SessionStore::setMode(bool demo)
 
 void SessionStore::registerErg(const QUuid &id, const QString &name, const std::optional<QString> &nickname)
 {
-    if (m_phase == Phase::programming || hasErg(m_saved.ergs, id))
+    if (m_phase == Phase::programming)
         return;
-    Erg erg = newErg(id, monitorName(name), false);
-    erg.nickname = trimmedOrNone(nickname);
-    editSaved([&](SavedState &s) { s.ergs.append(erg); });
+    if (!editSavedIf([&](SavedState &s) { return RosterEdits::registerErg(s, id, name, nickname); }))
+        return;
     ErgIds selected = m_selected;
     selected.insert(id);
     setSelected(selected);
@@ -203,13 +131,14 @@ void SessionStore::registerErg(const QUuid &id, const QString &name, const std::
     m_bluetooth.connectMonitor(id);
 }
 
-void SessionStore::remove(const QUuid &id)
+void SessionStore::removeErg(const QUuid &id)
 {
     if (m_phase == Phase::programming)
         return;
     leavePiece(id);
     m_bluetooth.disconnectMonitor(id);
-    editSaved([&](SavedState &s) { s.ergs.removeIf([&](const Erg &erg) { return erg.id == id; }); });
+    // An unknown id changes nothing, but observers hear of the edit all the same.
+    editSaved([&](SavedState &s) { RosterEdits::removeErg(s, id); });
     ErgIds selected = m_selected;
     selected.remove(id);
     setSelected(selected);
@@ -221,32 +150,27 @@ void SessionStore::remove(const QUuid &id)
 
 void SessionStore::leavePiece(const QUuid &id)
 {
-    captureBroadcast(false, true);
+    captureBroadcast(FrameKind::forced);
     if (!isActive() || !m_run.leave(id, m_elapsed))
         return;
     if (m_run.everyoneFinished())
-        finish(true);
+        finish(AfterFinish::nextWorkout);
 }
 
 void SessionStore::assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId)
 {
-    if (teamId && std::none_of(m_saved.teams.cbegin(), m_saved.teams.cend(),
-                               [&](const Crew &crew) { return crew.id == *teamId; }))
+    if (!editSavedIf([&](SavedState &s) { return RosterEdits::assignTeam(s, ergId, teamId); }))
         return;
-    if (!hasErg(m_saved.ergs, ergId))
-        return;
-    editSaved([&](SavedState &s) { findErg(s.ergs, ergId)->teamId = teamId; });
     m_run.updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
     save();
 }
 
-void SessionStore::nickname(const QUuid &ergId, const QString &name)
+void SessionStore::setNickname(const QUuid &ergId, const QString &name)
 {
-    if (!hasErg(m_saved.ergs, ergId))
+    const auto nickname = editSavedIf([&](SavedState &s) { return RosterEdits::setNickname(s, ergId, name); });
+    if (!nickname)
         return;
-    const std::optional<QString> nickname = trimmedOrNone(name);
-    editSaved([&](SavedState &s) { findErg(s.ergs, ergId)->nickname = nickname; });
-    m_run.updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname; });
+    m_run.updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname.value(); });
     save();
 }
 
@@ -254,12 +178,6 @@ void SessionStore::removeTeam(const QUuid &teamId)
 {
     if (busy())
         return;
-    editSaved([&](SavedState &s) {
-        s.teams.removeIf([&](const Crew &crew) { return crew.id == teamId; });
-        for (Erg &erg : s.ergs) {
-            if (erg.teamId == teamId)
-                erg.teamId.reset();
-        }
-    });
+    editSaved([&](SavedState &s) { RosterEdits::removeTeam(s, teamId); });
     save();
 }

@@ -5,6 +5,7 @@
 #include "session/sessionstore.h"
 
 #include "platform/clock.h"
+#include "session/rosteredits.h"
 
 #include <algorithm>
 
@@ -27,37 +28,13 @@ void SessionStore::assignDevice(const QUuid &monitorId, const QUuid &seatId)
 {
     if (busy())
         return;
-    const auto seat = std::find_if(m_saved.ergs.cbegin(), m_saved.ergs.cend(), [&](const Erg &e) { return e.id == seatId; });
-    if (seat == m_saved.ergs.cend())
-        return;
-
+    // A monitor in range brings the name it advertises; a registered one the name it has.
     std::optional<QString> monitorName;
     const auto discovered = m_bluetooth.discovered().constFind(monitorId);
-    if (discovered != m_bluetooth.discovered().cend()) {
+    if (discovered != m_bluetooth.discovered().cend())
         monitorName = *discovered;
-    } else {
-        const auto registered = std::find_if(m_saved.ergs.cbegin(), m_saved.ergs.cend(),
-                                             [&](const Erg &e) { return e.id == monitorId; });
-        if (registered != m_saved.ergs.cend())
-            monitorName = registered->name;
-    }
-    if (!monitorName || !seat->isPlaceholder.value_or(false))
+    if (!editSavedIf([&](SavedState &s) { return RosterEdits::assignDevice(s, monitorId, seatId, monitorName); }))
         return;
-
-    // The rower keeps seat, crew and name; the monitor brings its id and device name.
-    Erg erg;
-    erg.id = monitorId;
-    erg.name = *monitorName;
-    erg.nickname = seat->displayName();
-    erg.longName = seat->longName;
-    erg.teamId = seat->teamId;
-    erg.club = seat->club;
-    erg.isDemo = false;
-
-    editSaved([&](SavedState &s) {
-        s.ergs.removeIf([&](const Erg &e) { return e.id == seatId || e.id == monitorId; });
-        s.ergs.append(erg);
-    });
     ErgIds selected = m_selected;
     selected.remove(seatId);
     selected.insert(monitorId);

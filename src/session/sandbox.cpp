@@ -152,7 +152,7 @@ void SessionStore::applySetupEditing()
     m_connectionChangedDuringSetup = false;
 
     if (sessionKind() != SessionKind::event && !m_workout.name.trimmed().isEmpty())
-        saveConfiguration(m_workout.name, false);
+        saveConfiguration(m_workout.name, SaveTarget::activeSetup);
     save();
     syncBroadcast();
 }

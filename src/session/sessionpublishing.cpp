@@ -103,7 +103,7 @@ void SessionStore::syncBroadcast()
     m_broadcast->setSetup(broadcastSetup(published));
 
     if (isActive() || m_phase == Phase::paused) {
-        captureBroadcast(false, true);
+        captureBroadcast(FrameKind::forced);
         return;
     }
 
@@ -151,7 +151,7 @@ void SessionStore::syncBroadcast()
                               resultsShown ? u"finished"_s : u"idle"_s, resultsShown ? m_elapsed : 0.0);
 }
 
-void SessionStore::captureBroadcast(bool final, bool force)
+void SessionStore::captureBroadcast(FrameKind kind)
 {
     if (!m_broadcast->enabled())
         return;
@@ -224,8 +224,8 @@ void SessionStore::captureBroadcast(bool final, bool force)
     // The wire counts the start in milliseconds since 1970.
     const double startsAt = (m_run.countdownEnd() + Clock::kUnixOffset) * 1000.0;
     m_broadcast->capture(prefixCharacters(m_run.workout().name, kFrameTextLimit), m_run.isDemo(), m_elapsed, totalGoal(),
-                         rawValue(m_run.workout().unit), decorateBroadcast(std::move(boats)), phase, startsAt, final,
-                         force);
+                         rawValue(m_run.workout().unit), decorateBroadcast(std::move(boats)), phase, startsAt,
+                         kind == FrameKind::final, kind == FrameKind::forced);
 }
 
 QList<BroadcastBoat> SessionStore::emptyTeamBoats(const QList<BroadcastBoat> &existing) const

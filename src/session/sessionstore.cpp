@@ -44,8 +44,8 @@ QList<QUuid> sortedIds(const ErgIds &ids)
 // Construction
 
 SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences &preferences,
-                           std::optional<QString> storageFile, bool automaticallyConnect, Collaborators collaborators,
-                           QObject *parent)
+                           std::optional<QString> storageFile, MonitorConnection monitorConnection,
+                           Collaborators collaborators, QObject *parent)
     : QObject(parent)
     , m_bluetooth(bluetooth)
     , m_clock(clock)
@@ -87,7 +87,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     readStateFile();
     attachBroadcast();
     restoreSession();
-    if (automaticallyConnect && !m_demoMode)
+    if (monitorConnection == MonitorConnection::automatic && !m_demoMode)
         connectAutomatically();
     subscribe();
 }

@@ -25,7 +25,9 @@
 #include "session/ergprogramming.h"
 #include "session/phase.h"
 #include "session/piecerun.h"
+#include "session/raceentries.h"
 #include "session/readycheck.h"
+#include "session/sessionoptions.h"
 #include "session/warmuptimer.h"
 #include "session/workoutqueue.h"
 
@@ -127,7 +129,8 @@ public:
     // starts from the defaults. The preferences are the user defaults of the announcer, sounds
     // and broadcast the store makes.
     SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences &preferences,
-                 std::optional<QString> storageFile = std::nullopt, bool automaticallyConnect = true,
+                 std::optional<QString> storageFile = std::nullopt,
+                 MonitorConnection monitorConnection = MonitorConnection::automatic,
                  Collaborators collaborators = {}, QObject *parent = nullptr);
     ~SessionStore() override;
 
@@ -231,7 +234,7 @@ public:
     // Publishes the setup packet at rest, or forces a live frame while a piece runs or is paused.
     void syncBroadcast();
     // The live frame of the running piece; every clock tick, forced or final where asked.
-    void captureBroadcast(bool final, bool force);
+    void captureBroadcast(FrameKind kind);
     [[nodiscard]] QList<BroadcastBoat> emptyTeamBoats(const QList<BroadcastBoat> &existing) const;
     [[nodiscard]] QList<BroadcastBoat> decorateBroadcast(QList<BroadcastBoat> boats) const;
     // The palette colour of a crew (its colour index) or an erg (its place in the roster).
@@ -294,8 +297,8 @@ public:
     static constexpr qsizetype kHistoryLimit = 100;
 
     // Ends a warm-up or a piece; a piece that was rowing or paused becomes a result.
-    Q_INVOKABLE void finish(bool advanceQueue = true);
-    void returnCompetition(EventStage stage, bool confirmingRestart);
+    Q_INVOKABLE void finish(AfterFinish after = AfterFinish::nextWorkout);
+    void returnCompetition(EventStage stage, RestartConfirmation confirmation);
     void invalidateWorkout();
     Q_INVOKABLE void finishWarmup();
     Q_INVOKABLE void enterWarmUp();
@@ -323,11 +326,14 @@ public:
     void start(std::optional<double> now, bool usingCurrentMetres);
     Q_INVOKABLE void pauseWorkout();
     Q_INVOKABLE void resumeWorkout();
-    // Programming monitors: the ready check, the warm-up and late joining (programming.cpp,
-    // programmingjoin.cpp). Each run awaits one monitor at a time: a monitor's failure becomes
-    // its erg's state in `programming` with the link's sentence, a refused run a sentence in
-    // `error` or nothing at all.
+
     // ===========================================================================================
+    // Programming monitors (programming.cpp, programmingjoin.cpp)
+    // ===========================================================================================
+
+    // The ready check, the warm-up and late joining. Each run awaits one monitor at a time: a
+    // monitor's failure becomes its erg's state in `programming` with the link's sentence, a
+    // refused run a sentence in `error` or nothing at all.
 
     // Loads the current workout into every chosen erg, or only into those of `to`.
     [[nodiscard]] QCoro::Task<void> sendWorkout(std::optional<ErgIds> to = std::nullopt);
@@ -376,7 +382,9 @@ public:
     [[nodiscard]] bool moveQueuedWorkout(int from, int to, const QList<Workout> &expected);
     void removeQueuedWorkout(int at, const QList<Workout> &expected);
     // The ready check's hand override of one erg with live metres.
-    Q_INVOKABLE void overrideWorkout(const QUuid &id, bool enabled);
+    Q_INVOKABLE void overrideWorkout(const QUuid &id, Toggle override);
+
+    // ===========================================================================================
     // Roster: ergs, discovery and demo roster (roster.cpp)
     // ===========================================================================================
 
@@ -390,19 +398,19 @@ public:
     void ensureDemo();
     // Switches between the real and the demo roster, selecting the whole roster of the new mode
     // and clearing the ready check. Refused while busy.
-    void setMode(bool demo);
+    void setMode(RosterMode mode);
     // Adds a real erg for a monitor and selects and connects it. Refused while the ready check
     // programs the monitors, and for an id already in the roster. (`register` is a C++ keyword.)
     void registerErg(const QUuid &id, const QString &name, const std::optional<QString> &nickname = std::nullopt);
     // Deletes an erg: it leaves a running piece first and its monitor is disconnected. Refused
     // while the ready check programs the monitors.
-    void remove(const QUuid &id);
+    void removeErg(const QUuid &id);
     // The erg stops at the current race time; the last participant to leave ends the piece.
     void leavePiece(const QUuid &id);
     // Puts an erg in a crew, or in none; also while a piece runs.
     void assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId);
     // Sets an erg's nickname; blank text clears it.
-    void nickname(const QUuid &ergId, const QString &name);
+    void setNickname(const QUuid &ergId, const QString &name);
     // Deletes a crew; its ergs become single ergs. Refused while busy.
     void removeTeam(const QUuid &teamId);
 
@@ -411,8 +419,8 @@ public:
     // ===========================================================================================
 
     // Typed names are trimmed and cut to this many characters; long names to kMaxLongName.
-    static constexpr qsizetype kMaxEntryName = 80;
-    static constexpr qsizetype kMaxLongName = 8000;
+    static constexpr qsizetype kMaxEntryName = RaceEntries::kMaxEntryName;
+    static constexpr qsizetype kMaxLongName = RaceEntries::kMaxLongName;
 
     // Each refuses while busy and otherwise saves and publishes the setup. Removing, combining
     // and splitting keep the setup they replace as the previous setup.
@@ -471,17 +479,19 @@ public:
     [[nodiscard]] QList<QString> raceSetupIssues() const;
     // The same without the problems of assigning and connecting ergs.
     [[nodiscard]] QList<QString> raceConfigurationIssues() const;
+
+    // ===========================================================================================
     // Saved race setups (setups.cpp)
     // ===========================================================================================
 
     // True when no saved setup is active, or the current setup differs from the active one.
     [[nodiscard]] bool configurationHasChanges() const;
     // Each refuses while busy and then changes nothing.
-    void saveConfiguration(const QString &name, bool asNew);
+    void saveConfiguration(const QString &name, SaveTarget target);
     void newConfiguration();
     void newGroupWorkout(std::optional<double> now = std::nullopt); // seconds since 2001; default: now
     void newLocalEvent();
-    void activateWorkoutErg(const QUuid &id, bool active);
+    void activateWorkoutErg(const QUuid &id, Toggle participation);
     void loadConfiguration(const QUuid &id);
     void restorePreviousConfiguration();
 
@@ -624,6 +634,15 @@ private:
         edit(m_saved);
         Q_EMIT savedChanged();
     }
+    // Runs a part's edit that may refuse; observers hear of it only when it went through.
+    template<class Edit>
+    auto editSavedIf(Edit &&edit)
+    {
+        auto outcome = edit(m_saved);
+        if (outcome)
+            Q_EMIT savedChanged();
+        return outcome;
+    }
 
     // ===========================================================================================
     // Publishing setup and live frames (sessionpublishing.cpp)
@@ -651,6 +670,8 @@ private:
 
     // When the clock last handed an unforced frame to the broadcast, which takes one a second.
     std::optional<double> m_lastFrameOffer;
+
+    // ===========================================================================================
     // Programming monitors (programming.cpp, programmingjoin.cpp)
     // ===========================================================================================
 
@@ -689,6 +710,8 @@ private:
     // Writes what a sequence operation changed; a new current workout takes over the current
     // workout's name.
     void applyQueueChange(const workoutqueue::Change &change);
+
+    // ===========================================================================================
     // Setup validation messages (validation.cpp)
     // ===========================================================================================
 
@@ -700,6 +723,8 @@ private:
         QString message;
     };
     [[nodiscard]] QList<SetupIssue> setupIssues() const;
+
+    // ===========================================================================================
     // Saved race setups (setups.cpp)
     // ===========================================================================================
 

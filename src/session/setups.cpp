@@ -41,7 +41,7 @@ void SessionStore::storePreviousConfiguration(const std::optional<QString> &name
     editSaved([&](SavedState &s) { s.previousConfiguration = std::move(capture); });
 }
 
-void SessionStore::saveConfiguration(const QString &name, bool asNew)
+void SessionStore::saveConfiguration(const QString &name, SaveTarget target)
 {
     if (busy())
         return;
@@ -51,7 +51,7 @@ void SessionStore::saveConfiguration(const QString &name, bool asNew)
 
     RaceConfiguration capture = configurationSnapshot(trimmed);
     editSaved([&](SavedState &s) {
-        if (asNew) {
+        if (target == SaveTarget::newSetup) {
             capture.id = QUuid::createUuid();
             s.configurations.append(capture);
         } else {
@@ -159,12 +159,12 @@ void SessionStore::newLocalEvent()
     save();
 }
 
-void SessionStore::activateWorkoutErg(const QUuid &id, bool active)
+void SessionStore::activateWorkoutErg(const QUuid &id, Toggle participation)
 {
     if (busy())
         return;
     ErgIds selection = m_selected;
-    if (active) {
+    if (participation == Toggle::on) {
         selection.insert(id);
         setSelected(selection);
         m_bluetooth.connectMonitor(id);

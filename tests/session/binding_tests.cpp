@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         store = make();
-        SessionStoreTesting(*store).editSaved([](SavedState &s) {
+        editState(*store, [](SavedState &s) {
             s.sessionKind = SessionKind::localEvent;
             s.ergs = {demoErg(1)};
         });
@@ -58,7 +58,7 @@ TEST_F(BindingTest, CodeOfTheOtherKindIsRefusedAfterThePreview)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.sessionKind = c.kind; });
+        editState(*store, [&](SavedState &s) { s.sessionKind = c.kind; });
         const auto result = run(store->connectEvent(code(c.eventId), std::nullopt, false, false));
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().message, c.message);
@@ -283,7 +283,7 @@ TEST_F(BindingTest, ConnectionMadeInsideTheSandboxIsUndoneByCancel)
 TEST_F(BindingTest, StopBroadcastingRecordsTheDestinationThenDisconnects)
 {
     connectStore(*store);
-    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.liveBinding.reset(); });
+    editState(*store, [](SavedState &s) { s.liveBinding.reset(); });
     store->stopBroadcasting();
     EXPECT_FALSE(store->broadcast().enabled());
     EXPECT_EQ(store->saved().liveBinding, destination());

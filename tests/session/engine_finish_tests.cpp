@@ -67,16 +67,16 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
     {
         const char *name;
         std::optional<SessionKind> kind;
-        bool advance;
+        AfterFinish after;
         std::optional<std::int64_t> count;
         Phase phase;
     };
     const Case cases[] = {
         // Advancing moves on to the next workout at once; the result stays in the history.
-        {"stored group workout, queue advance", SessionKind::groupWorkout, true, 1, Phase::ready},
-        {"stored group workout, no advance", SessionKind::groupWorkout, false, 1, Phase::results},
-        {"no stored kind counts as a group workout", std::nullopt, false, 1, Phase::results},
-        {"local event", SessionKind::localEvent, false, std::nullopt, Phase::results},
+        {"stored group workout, queue advance", SessionKind::groupWorkout, AfterFinish::nextWorkout, 1, Phase::ready},
+        {"stored group workout, no advance", SessionKind::groupWorkout, AfterFinish::sameWorkout, 1, Phase::results},
+        {"no stored kind counts as a group workout", std::nullopt, AfterFinish::sameWorkout, 1, Phase::results},
+        {"local event", SessionKind::localEvent, AfterFinish::sameWorkout, std::nullopt, Phase::results},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +84,7 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
         state.sessionKind = c.kind;
         open(state);
         rowing(store->saved().ergs, Workout{.amount = 2000}, 10);
-        store->finish(c.advance);
+        store->finish(c.after);
         EXPECT_EQ(store->phase(), c.phase);
         EXPECT_EQ(store->saved().history.size(), 1);
         EXPECT_EQ(store->saved().completedWorkoutCount, c.count);
@@ -133,11 +133,11 @@ TEST_F(FinishTest, ReturningTheCompetitionEndsARunningPieceOnlyWhenConfirmed)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
     rowing(store->saved().ergs, Workout{.amount = 2000}, 30);
-    store->returnCompetition(EventStage::racing, true);
+    store->returnCompetition(EventStage::racing, RestartConfirmation::confirmed);
     EXPECT_EQ(store->phase(), Phase::rowing);
-    store->returnCompetition(EventStage::warmUp, false);
+    store->returnCompetition(EventStage::warmUp, RestartConfirmation::unconfirmed);
     EXPECT_EQ(store->phase(), Phase::rowing);
-    store->returnCompetition(EventStage::warmUp, true);
+    store->returnCompetition(EventStage::warmUp, RestartConfirmation::confirmed);
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
     EXPECT_EQ(store->saved().history.size(), 1);

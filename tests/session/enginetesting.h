@@ -23,7 +23,7 @@ protected:
         c.raceSounds = std::make_unique<RaceSounds>(
             preferences, clock, [cues = cues](RaceSoundCue cue, RaceSoundProfile, float) { cues->append(cue); },
             std::make_unique<FakeSoundOutput>());
-        store = std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::nullopt, false, std::move(c));
+        store = std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::nullopt, MonitorConnection::onRequest, std::move(c));
     }
 
     // Demo ergs 1…n, all selected, in a local event rowing `workout`.

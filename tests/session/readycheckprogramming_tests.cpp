@@ -228,7 +228,7 @@ TEST_F(ReadyCheckProgramming, RunClearsTheErrorAndTheHandOverrides)
     TaskProbe<void> earlier(store->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return earlier.done(); }));
     report(*monitors[0]);
-    store->overrideWorkout(monitors[0]->id, true);
+    store->overrideWorkout(monitors[0]->id, Toggle::on);
     ASSERT_EQ(store->readinessOverrides(), ErgIds{monitors[0]->id});
     store->setError(u"Earlier trouble."_s);
     TaskProbe<void> probe(store->sendWorkout());

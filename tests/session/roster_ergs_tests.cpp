@@ -251,7 +251,7 @@ TEST_F(RosterTest, FirstSwitchToDemoModeCreatesHarborAndTideWithFourSelectedRowe
     writeState(state);
     auto store = make();
 
-    store->setMode(true);
+    store->setMode(RosterMode::demo);
     EXPECT_TRUE(store->demoMode());
     const SavedState &saved = store->saved();
     ASSERT_EQ(saved.teams.size(), 2);
@@ -285,7 +285,7 @@ TEST_F(RosterTest, FirstSwitchToDemoModeCreatesHarborAndTideWithFourSelectedRowe
 TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSelection)
 {
     auto store = make();
-    store->setMode(true);
+    store->setMode(RosterMode::demo);
     const SavedState before = store->saved();
 
     SessionStoreTesting t(*store);
@@ -298,7 +298,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     t.phase(Phase::results);
     store->setSelected({});
 
-    store->setMode(true);
+    store->setMode(RosterMode::demo);
     EXPECT_EQ(store->saved().ergs, before.ergs);
     EXPECT_EQ(store->saved().teams, before.teams);
     EXPECT_EQ(store->selected().size(), 4);
@@ -336,7 +336,7 @@ TEST_F(RosterTest, SwitchingToRealModeSelectsAndConnectsEveryRealErgButPlacehold
     auto store = make();
     EXPECT_EQ(store->selected(), ErgIds{id(2)});
 
-    store->setMode(false);
+    store->setMode(RosterMode::live);
     room.settle();
     EXPECT_FALSE(store->demoMode());
     EXPECT_EQ(store->selected(), (ErgIds{a.id, b.id, id(9)}));
@@ -352,7 +352,7 @@ TEST_F(RosterTest, SwitchingModePublishesTheSetup)
     writeBroadcastState(enabledBroadcast());
     auto store = make();
     const auto before = lastSequence(*store);
-    store->setMode(true);
+    store->setMode(RosterMode::demo);
     ASSERT_GT(lastSequence(*store), before);
     EXPECT_EQ(store->broadcast().pending().last().boats.size(), 4);
 }
@@ -369,7 +369,7 @@ TEST_F(RosterTest, SwitchingModeIsRefusedWhileBusy)
         SessionStoreTesting t(*store);
         busy.make(t);
         forgetStateFile();
-        store->setMode(true);
+        store->setMode(RosterMode::demo);
         EXPECT_FALSE(store->demoMode());
         EXPECT_EQ(store->saved().ergs, state.ergs);
         EXPECT_FALSE(stateWritten());
@@ -438,7 +438,7 @@ TEST_F(RosterTest, RegisteringAndRemovingAreAllowedWhileRowing)
     SessionStoreTesting(*store).phase(Phase::rowing);
     store->registerErg(id(2), u"PM5 2"_s);
     EXPECT_TRUE(ergWithId(store->saved().ergs, id(2)));
-    store->remove(id(1));
+    store->removeErg(id(1));
     EXPECT_FALSE(ergWithId(store->saved().ergs, id(1)));
 }
 
@@ -452,7 +452,7 @@ TEST_F(RosterTest, RemovingDisconnectsAndDeletesTheErg)
     auto store = make();
     SessionStoreTesting(*store).programming({{monitor.id, loading(Loading::acknowledged)}, {id(2), loading(Loading::sending)}});
 
-    store->remove(monitor.id);
+    store->removeErg(monitor.id);
     room.settle();
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(store->selected(), ErgIds{id(2)});
@@ -469,7 +469,7 @@ TEST_F(RosterTest, RemovingWhileProgrammingChangesNothing)
     writeState(state);
     auto store = make();
     SessionStoreTesting(*store).phase(Phase::programming);
-    store->remove(id(1));
+    store->removeErg(id(1));
     EXPECT_EQ(store->saved().ergs, state.ergs);
 }
 
@@ -485,13 +485,13 @@ TEST_F(RosterTest, RemovingARowingParticipantRecordsItsFinishFirst)
     t.phase(Phase::rowing);
     t.elapsed(42.5);
 
-    store->remove(id(1));
+    store->removeErg(id(1));
     EXPECT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{id(1), id(2)})); // still a participant
 
     t.elapsed(50);
-    store->remove(id(2)); // the last one still rowing: the piece ends before the erg goes
+    store->removeErg(id(2)); // the last one still rowing: the piece ends before the erg goes
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_TRUE(store->saved().ergs.isEmpty());
 }
@@ -606,17 +606,17 @@ TEST_F(RosterTest, NicknamesAreTrimmedAndBlankMeansNone)
     t.participants(state.ergs);
     t.phase(Phase::rowing);
 
-    store->nickname(id(1), u"  Robin\n"_s);
+    store->setNickname(id(1), u"  Robin\n"_s);
     EXPECT_EQ(store->saved().ergs.first().nickname, u"Robin"_s);
     EXPECT_EQ(store->entries().first().nickname, u"Robin"_s);
     EXPECT_EQ(readState().ergs.first().nickname, u"Robin"_s);
 
-    store->nickname(id(1), u"   "_s);
+    store->setNickname(id(1), u"   "_s);
     EXPECT_FALSE(store->saved().ergs.first().nickname);
     EXPECT_FALSE(store->entries().first().nickname);
 
     forgetStateFile();
-    store->nickname(id(9), u"Nobody"_s);
+    store->setNickname(id(9), u"Nobody"_s);
     EXPECT_FALSE(stateWritten());
 }
 
@@ -667,7 +667,7 @@ TEST_F(RosterTest, NicknameAndCrewEditsAreNeverRefusedWhileBusy)
         SessionStoreTesting t(*store);
         busy.make(t);
         store->assignTeam(id(1), id(101));
-        store->nickname(id(1), u"Robin"_s);
+        store->setNickname(id(1), u"Robin"_s);
         EXPECT_EQ(store->saved().ergs.first().teamId, id(101));
         EXPECT_EQ(store->saved().ergs.first().nickname, u"Robin"_s);
     }

@@ -221,7 +221,7 @@ TEST_F(ValidationTest, PledgeMustBeAFiniteAmountUpToOneBillion)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         auto store = storeWith(acceptable());
-        SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.fundraising = Fundraising{.pledged = c.pledged}; });
+        editState(*store, [&](SavedState &s) { s.fundraising = Fundraising{.pledged = c.pledged}; });
         const Messages expected = c.accepted ? Messages{} : Messages{u"Enter a valid fundraising pledge amount."_s};
         EXPECT_EQ(lines(store->raceSetupIssues()), lines(expected));
         EXPECT_EQ(lines(store->raceConfigurationIssues()), lines(expected));

@@ -12,7 +12,7 @@ protected:
     {
         writeBroadcastState(enabledBroadcast());
         store = make();
-        SessionStoreTesting(*store).editSaved([](SavedState &s) {
+        editState(*store, [](SavedState &s) {
             s.sessionKind = SessionKind::localEvent;
             s.ergs = {demoErg(1), demoErg(2)};
             s.liveBinding = u"https://live.example.org/evt-42"_s;
@@ -21,7 +21,7 @@ protected:
         piece.name = u"Heats"_s;
         store->setWorkout(piece);
         store->setSelected({demoErg(1).id});
-        store->saveConfiguration(u"Heats"_s, false);
+        store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
         ASSERT_TRUE(store->broadcast().enabled());
     }
 
@@ -78,7 +78,7 @@ TEST_F(SandboxTest, ApplyInAnEventSessionOrWithABlankNameWritesNoSavedSetup)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         store->beginSetupEditing();
-        SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.sessionKind = c.kind; });
+        editState(*store, [&](SavedState &s) { s.sessionKind = c.kind; });
         Workout w = store->workout();
         w.name = c.workoutName;
         store->setWorkout(w);
@@ -202,7 +202,7 @@ TEST_F(SandboxTest, CancelKeepsAMonitorDiscoveredMeanwhile)
     ASSERT_TRUE(bluetooth->discovered().contains(monitor.id));
     // The roster registers what the Bluetooth store discovers.
     const Erg registered{.id = monitor.id, .name = u"PM5 430000777"_s};
-    SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.ergs.append(registered); });
+    editState(*store, [&](SavedState &s) { s.ergs.append(registered); });
     store->cancelSetupEditing();
 
     EXPECT_TRUE(store->saved().ergs.contains(registered));

@@ -16,7 +16,7 @@ protected:
         queued.amount = 500;
         Workout warmup;
         warmup.name = u"Warm-up"_s;
-        SessionStoreTesting(*store).editSaved([&](SavedState &s) {
+        editState(*store, [&](SavedState &s) {
             s.sessionKind = SessionKind::localEvent;
             s.ergs = {demoErg(1, crew.id), demoErg(2, crew.id), demoErg(3)};
             s.teams = {crew};
@@ -52,7 +52,7 @@ protected:
 
 TEST_F(SessionFilesTest, FileIsPrettyPrintedWithSortedKeysAndAnEventOpensAsALocalEvent)
 {
-    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.sessionKind = SessionKind::event; });
+    editState(*store, [](SavedState &s) { s.sessionKind = SessionKind::event; });
     const auto bytes = store->sessionFileData();
     ASSERT_TRUE(bytes.ok()) << bytes.error().toStdString();
     const QByteArray &data = bytes.value();
@@ -71,7 +71,7 @@ TEST_F(SessionFilesTest, FileIsPrettyPrintedWithSortedKeysAndAnEventOpensAsALoca
 
 TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
 {
-    SessionStoreTesting(*store).editSaved([](SavedState &s) {
+    editState(*store, [](SavedState &s) {
         s.liveBinding = u"https://live.example.org/evt-42"_s;
         s.sessionKind = SessionKind::event;
     });
@@ -85,7 +85,7 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     other->setWorkout(theirs);
     SessionStoreTesting(*other).phase(Phase::results);
     SessionStoreTesting(*other).preparationStage(EventStage::completed);
-    other->saveConfiguration(u"Theirs"_s, false);
+    other->saveConfiguration(u"Theirs"_s, SaveTarget::activeSetup);
     const QByteArray bytes = readFile(paths.file(u"heats.row"_s));
     ASSERT_EQ(other->openSessionFile(bytes, fileUrl()), std::nullopt);
 
@@ -184,7 +184,7 @@ TEST_F(SessionFilesTest, RefusedFilesChangeNothing)
 TEST_F(SessionFilesTest, RestoringAfterOpeningBringsBackTheEarlierSetup)
 {
     auto other = make(paths.file(u"window-2.json"_s));
-    SessionStoreTesting(*other).editSaved([](SavedState &s) {
+    editState(*other, [](SavedState &s) {
         s.sessionKind = SessionKind::localEvent;
         s.ergs = {demoErg(7)};
     });

@@ -241,7 +241,7 @@ TEST_F(PublishingTest, ScratchedEntriesAreMarkedInBothKindsOfPacket)
     t.raceRoster({samples::erg(1), samples::erg(2, id(101))});
     t.participants({samples::erg(2, id(101))});
     t.phase(Phase::rowing);
-    store->captureBroadcast(false, true);
+    store->captureBroadcast(FrameKind::forced);
     packet = lastPacket(*store);
     ASSERT_NE(packet->raceId, u"setup"_s);
     EXPECT_EQ(boatWithId(*packet, text(id(1)))->scratched, true);
@@ -327,7 +327,7 @@ protected:
 
     const OarfestPacket &frame()
     {
-        store->captureBroadcast(false, true);
+        store->captureBroadcast(FrameKind::forced);
         const OarfestPacket *packet = lastPacket(*store);
         EXPECT_TRUE(packet);
         EXPECT_NE(packet->raceId, u"setup"_s);
@@ -368,7 +368,7 @@ TEST_F(LiveFrameTest, PhaseTextFollowsTheSessionPhase)
     t.phase(Phase::paused);
     EXPECT_EQ(frame().phase, u"paused"_s);
     t.phase(Phase::rowing);
-    store->captureBroadcast(true, false);
+    store->captureBroadcast(FrameKind::final);
     EXPECT_EQ(lastPacket(*store)->phase, u"finished"_s);
 }
 
@@ -490,7 +490,7 @@ TEST_F(LiveFrameTest, SyncWhileRowingForcesALiveFrame)
 
     // A second tick within the second is throttled; a forced one is not.
     const qsizetype sequenceBefore = qsizetype(packet->sequence);
-    store->captureBroadcast(false, false);
+    store->captureBroadcast(FrameKind::regular);
     EXPECT_EQ(lastPacket(*store)->sequence, sequenceBefore);
     store->syncBroadcast();
     EXPECT_GT(lastPacket(*store)->sequence, sequenceBefore);
@@ -500,6 +500,6 @@ TEST_F(LiveFrameTest, DisabledBroadcastCapturesNothing)
 {
     store->broadcast().disconnect();
     const auto before = store->broadcast().pending().size();
-    store->captureBroadcast(true, true);
+    store->captureBroadcast(FrameKind::final);
     EXPECT_EQ(store->broadcast().pending().size(), before);
 }

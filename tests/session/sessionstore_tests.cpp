@@ -176,7 +176,7 @@ TEST_F(SessionTest, GivenBroadcastIsUsedAsItIs)
     auto c = collaborators();
     c.broadcast = std::make_unique<OarfestBroadcast>(paths.file(u"mine.json"_s), clock, preferences, broadcastServices());
     OarfestBroadcast *given = c.broadcast.get();
-    SessionStore store(*bluetooth, clock, preferences, std::nullopt, false, std::move(c));
+    SessionStore store(*bluetooth, clock, preferences, std::nullopt, MonitorConnection::onRequest, std::move(c));
     EXPECT_EQ(&store.broadcast(), given);
     EXPECT_TRUE(broadcastFiles.isEmpty());
 }
@@ -225,7 +225,7 @@ TEST_F(SessionTest, AutomaticConnectionFollowsFlagModeAndKind)
     struct Case
     {
         const char *name;
-        bool automatic;
+        MonitorConnection connection;
         bool demoMode;
         SessionKind kind;
         bool scans;
@@ -233,11 +233,11 @@ TEST_F(SessionTest, AutomaticConnectionFollowsFlagModeAndKind)
         bool connectsUnselected;
     };
     const Case cases[] = {
-        {"event: every erg but the placeholder", true, false, SessionKind::event, true, true, true},
-        {"local event: the selected ones", true, false, SessionKind::localEvent, true, true, false},
-        {"group workout: the selected ones", true, false, SessionKind::groupWorkout, true, true, false},
-        {"demo mode: nothing", true, true, SessionKind::event, false, false, false},
-        {"automatic connection off: nothing", false, false, SessionKind::event, false, false, false},
+        {"event: every erg but the placeholder", MonitorConnection::automatic, false, SessionKind::event, true, true, true},
+        {"local event: the selected ones", MonitorConnection::automatic, false, SessionKind::localEvent, true, true, false},
+        {"group workout: the selected ones", MonitorConnection::automatic, false, SessionKind::groupWorkout, true, true, false},
+        {"demo mode: nothing", MonitorConnection::automatic, true, SessionKind::event, false, false, false},
+        {"automatic connection off: nothing", MonitorConnection::onRequest, false, SessionKind::event, false, false, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,7 +260,7 @@ TEST_F(SessionTest, AutomaticConnectionFollowsFlagModeAndKind)
         state.raceSelection = QList<QUuid>{chosen.id, placeholder.id};
         writeState(state);
 
-        SessionStore store(caseBluetooth, caseClock, preferences, std::nullopt, c.automatic, collaborators());
+        SessionStore store(caseBluetooth, caseClock, preferences, std::nullopt, c.connection, collaborators());
         caseRoom.settle();
         EXPECT_EQ(caseRoom.centralCount(), c.scans ? 1 : 0);
         if (caseRoom.central()) {
@@ -617,7 +617,7 @@ TEST_F(SessionTest, BroadcastCallbacksDoNothingOnceTheStoreIsGone)
 {
     auto c = collaborators();
     c.broadcast = std::make_unique<OarfestBroadcast>(defaultBroadcastFile(), clock, preferences, broadcastServices());
-    auto store = std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::nullopt, false, std::move(c));
+    auto store = std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::nullopt, MonitorConnection::onRequest, std::move(c));
     auto snapshot = store->broadcast().onSnapshot;
     auto fundraising = store->broadcast().onFundraising;
     store.reset();

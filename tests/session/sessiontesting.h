@@ -76,6 +76,19 @@ inline QList<QUuid> idsOf(const QList<Erg> &ergs)
     return ids;
 }
 
+// =============================================================================================
+// Roster and entry edits
+// =============================================================================================
+
+// Edits the session document through the store's public setter, as a view does.
+template<class Edit>
+void editState(SessionStore &store, Edit &&edit)
+{
+    SavedState state = store.saved();
+    edit(state);
+    store.setSaved(std::move(state));
+}
+
 // The tests' door to the store's run state, which the engine's operations set in the running
 // application (start, finish, the ready check, the sandbox).
 struct SessionStoreTesting
@@ -186,9 +199,9 @@ protected:
     }
 
     [[nodiscard]] std::unique_ptr<SessionStore> make(std::optional<QString> file = std::nullopt,
-                                                     bool automaticallyConnect = false)
+                                                     MonitorConnection connection = MonitorConnection::onRequest)
     {
-        return std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::move(file), automaticallyConnect,
+        return std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::move(file), connection,
                                               collaborators());
     }
 

@@ -305,7 +305,7 @@ TEST_F(SessionTest, SetupThatWillDisconnectOnApplyHasNoDestination)
     writeBroadcastState(enabledBroadcast());
     auto store = make();
     // Construction took the broadcast's event as the binding; an unbound session is asked here.
-    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.liveBinding.reset(); });
+    editState(*store, [](SavedState &s) { s.liveBinding.reset(); });
     EXPECT_TRUE(store->liveDestination());
     SessionStoreTesting(*store).disconnectOnApply(true);
     EXPECT_FALSE(store->liveDestination());
@@ -415,7 +415,7 @@ TEST_F(ConnectedSessionTest, SessionIsConnectedWhenBoundToTheBroadcastsConnected
     EXPECT_FALSE(store->requiresLiveConnection());
 
     // Bound to another event: not this session's connection.
-    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.liveBinding = u"https://other.example.org/x"_s; });
+    editState(*store, [](SavedState &s) { s.liveBinding = u"https://other.example.org/x"_s; });
     EXPECT_FALSE(store->sessionConnected());
     EXPECT_TRUE(store->requiresLiveConnection());
 }

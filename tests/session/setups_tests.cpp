@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         store = make();
-        SessionStoreTesting(*store).editSaved([](SavedState &s) {
+        editState(*store, [](SavedState &s) {
             s.sessionKind = SessionKind::localEvent;
             s.ergs = {demoErg(1), demoErg(2)};
         });
@@ -53,10 +53,10 @@ void makeBusy(SessionStore &store, const BusyCase &c)
 TEST_F(SetupsTest, SavingIgnoresABlankNameAndTrimsTheRest)
 {
     for (const QString &blank : {QString(), u"   "_s, u" \n\t"_s}) {
-        store->saveConfiguration(blank, false);
+        store->saveConfiguration(blank, SaveTarget::activeSetup);
         EXPECT_TRUE(store->saved().configurations.isEmpty());
     }
-    store->saveConfiguration(u"  Sprints \n"_s, false);
+    store->saveConfiguration(u"  Sprints \n"_s, SaveTarget::activeSetup);
     ASSERT_EQ(store->saved().configurations.size(), 1);
     EXPECT_EQ(store->saved().configurations[0].name, u"Sprints"_s);
     EXPECT_EQ(store->saved().activeConfigurationId, store->saved().configurations[0].id);
@@ -65,10 +65,10 @@ TEST_F(SetupsTest, SavingIgnoresABlankNameAndTrimsTheRest)
 
 TEST_F(SetupsTest, SavingAgainUpdatesInPlaceAndAsNewAddsACopy)
 {
-    store->saveConfiguration(u"A"_s, false);
-    store->saveConfiguration(u"B"_s, true);
+    store->saveConfiguration(u"A"_s, SaveTarget::activeSetup);
+    store->saveConfiguration(u"B"_s, SaveTarget::newSetup);
     const QUuid b = store->saved().configurations[1].id;
-    store->saveConfiguration(u"B2"_s, false);
+    store->saveConfiguration(u"B2"_s, SaveTarget::activeSetup);
     ASSERT_EQ(store->saved().configurations.size(), 2);
     EXPECT_EQ(store->saved().configurations[1].id, b);
     EXPECT_EQ(store->saved().configurations[1].name, u"B2"_s);
@@ -79,8 +79,8 @@ TEST_F(SetupsTest, SavingAgainUpdatesInPlaceAndAsNewAddsACopy)
 TEST_F(SetupsTest, SavingWithAnUnknownActiveIdAppendsUnderThatId)
 {
     const QUuid orphan = QUuid::createUuid();
-    SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.activeConfigurationId = orphan; });
-    store->saveConfiguration(u"Kept id"_s, false);
+    editState(*store, [&](SavedState &s) { s.activeConfigurationId = orphan; });
+    store->saveConfiguration(u"Kept id"_s, SaveTarget::activeSetup);
     ASSERT_EQ(store->saved().configurations.size(), 1);
     EXPECT_EQ(store->saved().configurations[0].id, orphan);
 }
@@ -90,7 +90,7 @@ TEST_F(SetupsTest, SavingRefusesWhileBusy)
     for (const auto &c : kBusyCases) {
         SCOPED_TRACE(c.name);
         makeBusy(*store, c);
-        store->saveConfiguration(u"Busy"_s, true);
+        store->saveConfiguration(u"Busy"_s, SaveTarget::newSetup);
         EXPECT_TRUE(store->saved().configurations.isEmpty());
     }
 }
@@ -98,7 +98,7 @@ TEST_F(SetupsTest, SavingRefusesWhileBusy)
 TEST_F(SetupsTest, UnsavedChangesFollowTheActiveSetup)
 {
     EXPECT_TRUE(store->configurationHasChanges());
-    store->saveConfiguration(u"Heats"_s, false);
+    store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
     EXPECT_FALSE(store->configurationHasChanges());
     Workout longer = store->workout();
     longer.amount = 2000;
@@ -108,7 +108,7 @@ TEST_F(SetupsTest, UnsavedChangesFollowTheActiveSetup)
 
 TEST_F(SetupsTest, CaptureWithoutFundraisingHoldsDefaults)
 {
-    store->saveConfiguration(u"Heats"_s, false);
+    store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
     const RaceConfiguration &saved = store->saved().configurations[0];
     EXPECT_EQ(saved.fundraising, (Fundraising{.pledged = 0, .currency = u"USD"_s, .goalMetres = 0}));
     EXPECT_EQ(saved.donationUrl, QString());
@@ -126,18 +126,18 @@ TEST_F(SetupsTest, PreviousSetupIsNamedAfterTheActiveSetup)
     EXPECT_EQ(store->saved().previousConfiguration->workout.name, u"Heats"_s);
 
     store->restorePreviousConfiguration();
-    store->saveConfiguration(u"Morning"_s, false);
+    store->saveConfiguration(u"Morning"_s, SaveTarget::activeSetup);
     store->newConfiguration();
     EXPECT_EQ(store->saved().previousConfiguration->name, u"Morning"_s);
 }
 
 TEST_F(SetupsTest, RestoringTwiceSwapsBackAndForth)
 {
-    store->saveConfiguration(u"Heats"_s, false);
+    store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
     const QUuid heats = store->saved().configurations[0].id;
     Workout queued;
     queued.name = u"Final"_s;
-    SessionStoreTesting(*store).editSaved([&](SavedState &s) {
+    editState(*store, [&](SavedState &s) {
         s.workoutQueue = QList<Workout>{queued};
         s.warmupTimeLimitSeconds = 120;
     });
@@ -166,7 +166,7 @@ TEST_F(SetupsTest, SetupWithoutAKindIsAppliedAsAGroupWorkout)
 {
     RaceConfiguration kindless = store->configurationSnapshot(u"Old"_s);
     kindless.sessionKind.reset();
-    SessionStoreTesting(*store).editSaved([&](SavedState &s) { s.previousConfiguration = kindless; });
+    editState(*store, [&](SavedState &s) { s.previousConfiguration = kindless; });
     store->restorePreviousConfiguration();
     EXPECT_EQ(store->saved().sessionKind, SessionKind::groupWorkout);
 }
@@ -216,7 +216,7 @@ TEST_F(SetupsTest, FreshSetupsRefuseWhileBusyAndKeepTheRunningSession)
         EXPECT_FALSE(store->saved().previousConfiguration);
         EXPECT_EQ(store->phase(), c.phase);
     }
-    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.sessionKind = SessionKind::event; });
+    editState(*store, [](SavedState &s) { s.sessionKind = SessionKind::event; });
     makeBusy(*store, kBusyCases[2]);
     store->newLocalEvent();
     EXPECT_EQ(store->sessionKind(), SessionKind::event);
@@ -240,16 +240,16 @@ TEST_F(SetupsTest, GroupWorkoutIsNamedFromTheDate)
 TEST_F(SetupsTest, DeactivatingAWorkoutErgLeavesItsMonitorConnected)
 {
     SimulatedPM5 &monitor = connectedMonitor(u"PM5 430000001"_s);
-    store->activateWorkoutErg(monitor.id, true);
+    store->activateWorkoutErg(monitor.id, Toggle::on);
     EXPECT_TRUE(store->selected().contains(monitor.id));
-    store->activateWorkoutErg(monitor.id, false);
+    store->activateWorkoutErg(monitor.id, Toggle::off);
     EXPECT_FALSE(store->selected().contains(monitor.id));
     EXPECT_TRUE(bluetooth->isConnected(monitor.id));
 }
 
 TEST_F(SetupsTest, LoadingNeedsAKnownIdAndMakesItActive)
 {
-    store->saveConfiguration(u"Heats"_s, false);
+    store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
     const QUuid heats = store->saved().configurations[0].id;
     store->newConfiguration();
     store->loadConfiguration(QUuid::createUuid());
@@ -264,7 +264,7 @@ TEST_F(SetupsTest, LoadingNeedsAKnownIdAndMakesItActive)
 
 TEST_F(SetupsTest, LoadingAndRestoringRefuseWhileBusy)
 {
-    store->saveConfiguration(u"Heats"_s, false);
+    store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
     const QUuid heats = store->saved().configurations[0].id;
     store->newConfiguration();
     makeBusy(*store, kBusyCases[3]);

@@ -226,7 +226,7 @@ TEST_F(WarmupTest, SeekingDropsAnEarlierReadyCheck)
     ASSERT_TRUE(runUntil([&] { return check.done(); }));
     ASSERT_TRUE(store->readyCheck().checkedWorkout().has_value());
     report(*first);
-    store->overrideWorkout(first->id, true);
+    store->overrideWorkout(first->id, Toggle::on);
     ASSERT_EQ(store->readinessOverrides(), ErgIds{first->id});
     store->seekWarmup(30);
     EXPECT_FALSE(store->readyCheck().checkedWorkout().has_value());

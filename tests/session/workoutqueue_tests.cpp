@@ -267,7 +267,7 @@ TEST_F(WorkoutQueueTest, PrepareNextWorkoutWithAnEmptyQueueMarksTheSequenceCompl
 TEST_F(WorkoutQueueTest, FinishWithoutAdvanceCountsThePieceAndKeepsTheQueue)
 {
     rowPiece();
-    store->finish(false);
+    store->finish(AfterFinish::sameWorkout);
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_EQ(store->saved().completedWorkoutCount, 1);
     EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, D, E}));
@@ -478,9 +478,9 @@ protected:
 
 TEST_F(OverrideTest, ErgWithLiveMetresCanBeDeclaredReadyAndUndeclared)
 {
-    store->overrideWorkout(monitor->id, true);
+    store->overrideWorkout(monitor->id, Toggle::on);
     EXPECT_EQ(store->readinessOverrides(), ErgIds{monitor->id});
-    store->overrideWorkout(monitor->id, false);
+    store->overrideWorkout(monitor->id, Toggle::off);
     EXPECT_TRUE(store->readinessOverrides().isEmpty());
 }
 
@@ -507,7 +507,7 @@ TEST_F(OverrideTest, RefusedOutsideACurrentCheckWhileBusyOrWithoutLiveMetres)
         runCheck();
         report(*monitor);
         c.arrange();
-        store->overrideWorkout(c.id, true);
+        store->overrideWorkout(c.id, Toggle::on);
         EXPECT_TRUE(store->readinessOverrides().isEmpty());
     }
 }
