@@ -81,7 +81,7 @@ private:
     using Key = std::pair<RaceSoundProfile, RaceSoundCue>;
 
     void play(RaceSoundCue cue);
-    [[nodiscard]] json::Result<SoundPlayer *> preparedPlayer(RaceSoundCue cue);
+    [[nodiscard]] Result<SoundPlayer *> preparedPlayer(RaceSoundCue cue);
     void advancePreview();
     void setError(std::optional<QString> error);
 

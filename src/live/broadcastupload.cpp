@@ -335,7 +335,7 @@ QCoro::Task<void> OarfestBroadcast::runHeartbeat(QString key)
             setStatus(u"Connected · ready to broadcast"_s);
     } else if (sameEvent) {
         setConnected(false);
-        setStatus(u"Connection lost · "_s + fetched.error().message);
+        setStatus(u"Connection lost · "_s + fetched.error());
     }
     m_checking = false;
 }

@@ -77,7 +77,7 @@ protected:
     {
         TaskProbe<T> probe(std::move(task));
         EXPECT_TRUE(spinUntil([&] { return probe.done(); })) << "the task did not finish";
-        return probe.done() ? std::move(probe.result()) : T(BroadcastError{QStringLiteral("did not finish")});
+        return probe.done() ? std::move(probe.result()) : T(Failure{QStringLiteral("did not finish")});
     }
 
     void run(QCoro::Task<void> task)
@@ -97,13 +97,13 @@ protected:
         while (!probe.done() && clock.now() < until)
             advance(step);
         EXPECT_TRUE(probe.done()) << "the task did not finish within " << limitSeconds << " s of clock time";
-        return probe.done() ? std::move(probe.result()) : T(BroadcastError{QStringLiteral("did not finish")});
+        return probe.done() ? std::move(probe.result()) : T(Failure{QStringLiteral("did not finish")});
     }
 
     void connect(OarfestBroadcast &b, const QString &eventId = kEvent, const QString &key = kKey)
     {
         const auto result = run(b.connect(code(eventId, key)));
-        ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
     }
 
     // Lets replies, posted calls and key reads arrive; a request the service holds on purpose

@@ -52,7 +52,7 @@ protected:
     {
         TaskProbe<T> probe(std::move(task));
         EXPECT_TRUE(spinUntil([&] { return probe.done(); })) << "the task did not finish";
-        return probe.done() ? std::move(probe.result()) : T(BroadcastError{QStringLiteral("did not finish")});
+        return probe.done() ? std::move(probe.result()) : T(Failure{QStringLiteral("did not finish")});
     }
 
     void run(QCoro::Task<void> task)
@@ -77,8 +77,8 @@ protected:
 
     void connectStore(SessionStore &store, const QString &eventId = kEvent)
     {
-        const auto result = run(store.connectEvent(code(eventId), std::nullopt, false, false));
-        ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+        const auto result = run(store.connectEvent(code(eventId), std::nullopt, {}));
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
     }
 
     FakeLiveService service;
