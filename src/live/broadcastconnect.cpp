@@ -75,13 +75,14 @@ QCoro::Task<Result<ConnectedEvent>> OarfestBroadcast::fetchSettings(QString serv
     request.cancellation = m_lifetime;
 
     QPointer<OarfestBroadcast> self(this);
-    const HttpReply reply = co_await m_transport->send(std::move(request));
+    const auto sent = co_await m_transport->send(std::move(request));
     if (!self || m_tornDown)
         co_return cancelledError();
 
-    if (!reply.isHttp())
-        co_return Failure{reply.error};
-    if (*reply.status != 200)
+    if (!sent)
+        co_return Failure{sent.error()};
+    const HttpReply &reply = sent.value();
+    if (reply.status != 200)
         co_return Failure{errorText(reply.body).value_or(u"The event server could not be reached. Try again."_s)};
 
     auto decoded = json::decode<ConnectedEvent>(reply.body);

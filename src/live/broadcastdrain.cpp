@@ -102,13 +102,13 @@ QCoro::Task<Result<void>> OarfestBroadcast::certifyResults(QString title)
     request.redirects = HttpRequest::Redirects::Refuse;
     request.cancellation = m_lifetime;
 
-    const HttpReply reply = co_await m_transport->send(std::move(request));
+    const auto sent = co_await m_transport->send(std::move(request));
     if (!self || m_tornDown)
         co_return cancelledError();
-    if (!reply.isHttp())
-        co_return Failure{reply.error};
-    if (!reply.isSuccess()) {
-        const QJsonValue error = QJsonDocument::fromJson(reply.body).object().value(u"error"_s);
+    if (!sent)
+        co_return Failure{sent.error()};
+    if (!sent.value().isSuccess()) {
+        const QJsonValue error = QJsonDocument::fromJson(sent.value().body).object().value(u"error"_s);
         co_return Failure{error.isString() ? error.toString() : u"Could not certify results."_s};
     }
 

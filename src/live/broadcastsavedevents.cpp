@@ -238,11 +238,11 @@ QCoro::Task<Result<bool>> OarfestBroadcast::refreshCurrentEventStatus()
         // The public status page may move; follow it, but never from https to http.
         request.redirects = HttpRequest::Redirects::SameOrSafer;
         request.cancellation = m_lifetime;
-        const HttpReply reply = co_await m_transport->send(std::move(request));
+        const auto sent = co_await m_transport->send(std::move(request));
         if (!self || m_tornDown)
             co_return Failure{u"The operation was cancelled."_s};
-        if (reply.isHttp() && *reply.status == 200) {
-            const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+        if (sent && sent.value().status == 200) {
+            const QJsonDocument document = QJsonDocument::fromJson(sent.value().body);
             const QJsonValue event = document.object().value(u"event"_s);
             if (document.isObject() && event.isObject()) {
                 const QJsonObject flags = event.toObject();
