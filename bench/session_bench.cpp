@@ -123,7 +123,7 @@ struct Fixture
             services.clock = &clock;
             services.preferences = &preferences;
             services.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-            services.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return {}; };
+            services.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
             return std::make_unique<OarfestBroadcast>(file, std::move(services));
         };
         return std::make_unique<SessionStore>(bluetooth, clock, std::nullopt, false, std::move(c));

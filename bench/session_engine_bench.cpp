@@ -148,7 +148,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
         services.clock = &clock;
         services.preferences = &preferences;
         services.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-        services.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return {}; };
+        services.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
         return std::make_unique<OarfestBroadcast>(file, std::move(services));
     };
     auto store = std::make_unique<SessionStore>(bluetooth, clock, std::nullopt, false, std::move(c));

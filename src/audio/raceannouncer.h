@@ -4,6 +4,7 @@
 #include "audio/announcementengine.h"
 #include "audio/announcervoice.h"
 #include "platform/clock.h"
+#include "platform/result.h"
 #include "platform/speechsynthesizer.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "audio/racesoundsequence.h"
 #include "audio/racesoundsynthesis.h"
 #include "platform/clock.h"
-#include "platform/json.h"
+#include "platform/result.h"
 #include "platform/soundoutput.h"
 
 #include <QByteArray>

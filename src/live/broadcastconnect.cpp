@@ -55,7 +55,7 @@ bool validRaceDistance(const std::optional<double> &distance)
 } // namespace
 
 QCoro::Task<Result<ConnectedEvent>> OarfestBroadcast::fetchSettings(QString server, QString eventId,
-                                                                             QString key, bool active)
+                                                                    QString key, bool active)
 {
     const auto url = serviceUrl(server + u"/api/events/"_s + eventId + u"/ingest"_s);
     if (!url)
@@ -227,7 +227,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<
     refreshSavedEvents();
     Q_EMIT eventChanged();
     setConnecting(false);
-    co_return {};
+    co_return success;
 }
 
 QCoro::Task<Result<void>> OarfestBroadcast::reconnect(std::optional<ConnectedEvent> expectedSettings)

@@ -41,7 +41,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::waitUntilSynced()
         if (!m_enabled || !m_connected || m_configurationConflict)
             co_return finish(Failure{u"Session has not synced. Reconnect to Live before leaving this session."_s});
         if (!m_sending && m_state.pending.empty())
-            co_return finish({});
+            co_return finish(success);
         if (m_clock.now() >= deadline)
             co_return finish(Failure{u"Session is still waiting to sync. Your current session remains open. "
                                             u"Try again when Live is connected."_s});
@@ -115,7 +115,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::certifyResults(QString title)
     // The service certified the event the request named; should another event have been
     // connected meanwhile, that one is left as it is.
     if (account() != startAccount)
-        co_return {};
+        co_return success;
 
     if (m_state.eventSettings) {
         m_state.eventSettings->closed = true;
@@ -125,5 +125,5 @@ QCoro::Task<Result<void>> OarfestBroadcast::certifyResults(QString title)
     disconnect();
     refreshSavedEvents();
     setStatus(u"Certified · final leaderboard published"_s);
-    co_return {};
+    co_return success;
 }

@@ -116,7 +116,7 @@ public:
     // Connecting.
     [[nodiscard]] QCoro::Task<Result<ConnectedEvent>> previewConnection(std::optional<QString> code);
     [[nodiscard]] QCoro::Task<Result<void>> connect(QString code,
-                                                             std::optional<ConnectedEvent> expectedSettings = {});
+                                                    std::optional<ConnectedEvent> expectedSettings = {});
     [[nodiscard]] QCoro::Task<Result<void>> reconnect(std::optional<ConnectedEvent> expectedSettings = {});
     void disconnect();
 
@@ -192,7 +192,7 @@ private:
 
     // Requests.
     [[nodiscard]] QCoro::Task<Result<ConnectedEvent>> fetchSettings(QString server, QString eventId,
-                                                                           QString key, bool active);
+                                                                    QString key, bool active);
     [[nodiscard]] QCoro::Task<void> runHeartbeat(QString key);
     [[nodiscard]] QCoro::Task<void> runUpload(OarfestPacket packet, QString account, QString key,
                                               std::shared_ptr<HttpCancellation> cancellation);

@@ -78,7 +78,7 @@ KeyWriter secretStoreKeyWriter(SecretStore &store)
     return [&store](QString key, QString account) -> QCoro::Task<Result<void>> {
         return [](SecretStore &s, QString key, QString account) -> QCoro::Task<Result<void>> {
             if (co_await s.write(PublisherKeys::kService.toString(), std::move(account), key.toUtf8()))
-                co_return Result<void>();
+                co_return success;
             co_return Failure{u"Could not store publisher key in Keychain"_s};
         }(store, std::move(key), std::move(account));
     };

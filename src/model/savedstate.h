@@ -12,6 +12,7 @@
 #include "model/workout.h"
 
 #include "platform/json.h"
+#include "platform/result.h"
 
 #include <QList>
 #include <QString>

@@ -22,6 +22,7 @@
 #include "model/sessionkind.h"
 #include "model/workout.h"
 #include "pm5/bluetoothstore.h"
+#include "platform/result.h"
 
 #include <QColor>
 #include <QHash>

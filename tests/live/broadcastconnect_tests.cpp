@@ -367,7 +367,7 @@ TEST_F(BroadcastConnect, LateKeyReadOfAnEventLeftMeanwhileIsDropped)
     Gate gate;
     auto s = services();
     s.keyReader = [&gate](QString, bool) { return gatedRead(&gate, u"stale-key"_s); };
-    s.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return Result<void>(); };
+    s.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
     OarfestBroadcast b(stateFile(), s);
     EXPECT_FALSE(b.publisherKey().has_value());
     settle(); // the read has started and waits at the gate
