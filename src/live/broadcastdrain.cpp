@@ -44,7 +44,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::waitUntilSynced()
             co_return finish(success);
         if (m_clock.now() >= deadline)
             co_return finish(Failure{u"Session is still waiting to sync. Your current session remains open. "
-                                            u"Try again when Live is connected."_s});
+                                     u"Try again when Live is connected."_s});
         flush();
         const bool slept = co_await m_waits.sleep(kPollSeconds);
         if (!self || m_tornDown || !slept)

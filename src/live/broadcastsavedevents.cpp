@@ -170,7 +170,7 @@ QCoro::Task<Result<QString>> OarfestBroadcast::connectionCode(SavedLiveEvent eve
     if (!key) {
         setConnecting(false);
         co_return Failure{u"Could not unlock the saved connection for "_s + event.title
-                                 + u". Allow Keychain access, or paste its connection code again."_s};
+                           + u". Allow Keychain access, or paste its connection code again."_s};
     }
     m_knownKeys.insert(eventAccount, *key);
 
