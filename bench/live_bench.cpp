@@ -46,12 +46,9 @@ public:
 class NoTransport final : public HttpTransport
 {
 public:
-    QCoro::Task<HttpReply> send(HttpRequest) override
+    QCoro::Task<Result<HttpReply, HttpFailure>> send(HttpRequest) override
     {
-        HttpReply reply;
-        reply.failure = HttpReply::Failure::Network;
-        reply.error = u"offline"_s;
-        co_return reply;
+        co_return Failure{u"offline"_s, HttpFailure::Network};
     }
 };
 

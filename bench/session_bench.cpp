@@ -53,9 +53,9 @@ public:
 class SilentOutput final : public SoundOutput
 {
 public:
-    json::Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override
+    Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override
     {
-        return json::Result<std::unique_ptr<SoundPlayer>>::failure(u"silent"_s);
+        return Failure{u"silent"_s};
     }
 };
 
@@ -120,7 +120,7 @@ struct Fixture
         c.makeBroadcast = [this](const QString &file) {
             OarfestBroadcast::Services services;
             services.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-            services.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return {}; };
+            services.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
             return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(services));
         };
         return std::make_unique<SessionStore>(bluetooth, clock, preferences, std::nullopt, MonitorConnection::onRequest, std::move(c));

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(redecoded.ok() && redecoded.value() == code);
         }
     } else {
-        const QString message = decoded.error().message;
+        const QString message = decoded.error();
         check(message.startsWith(u"Invalid connection code. The code must begin with KW1."_s)
               || message.startsWith(u"This connection code is invalid."_s));
     }

@@ -17,9 +17,9 @@ const QRegularExpression &variablePattern()
     return pattern;
 }
 
-json::Result<QList<AnnouncementTemplate>> invalid(QString message)
+Failure<> invalid(QString message)
 {
-    return json::Result<QList<AnnouncementTemplate>>::failure(std::move(message));
+    return {std::move(message)};
 }
 
 // Boundaries of the user-perceived characters, so that a quote or comma carrying a combining
@@ -72,7 +72,7 @@ const QSet<QString> &AnnouncementCSV::tokens()
     return tokens;
 }
 
-json::Result<QList<AnnouncementTemplate>> AnnouncementCSV::parse(const QString &input)
+Result<QList<AnnouncementTemplate>> AnnouncementCSV::parse(const QString &input)
 {
     // 1. Size, on the text as given.
     if (input.toUtf8().size() > kMaximumBytes)

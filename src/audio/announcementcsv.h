@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/json.h"
+#include "platform/result.h"
 
 #include <QHash>
 #include <QList>
@@ -21,15 +21,6 @@ struct AnnouncementTemplate
 // fix: at most 64 KB, strict quoting, four known events, seven known variables.
 struct AnnouncementCSV
 {
-    // Why a phrase text was refused; the message is what the operator sees.
-    struct Invalid
-    {
-        QString message;
-
-        [[nodiscard]] const QString &description() const { return message; }
-        friend bool operator==(const Invalid &, const Invalid &) = default;
-    };
-
     static constexpr qsizetype kMaximumBytes = 65536;  // of UTF-8, before anything else is read
     static constexpr qsizetype kMaximumPhraseLength = 500; // user-perceived characters
     static inline const QString kResourcePath = QStringLiteral(":/catchboard/audio/announcements.csv");
@@ -40,8 +31,8 @@ struct AnnouncementCSV
     // "race.name".
     [[nodiscard]] static const QSet<QString> &tokens();
 
-    // The enabled phrases in file order, or the Invalid message of the first rule broken.
-    [[nodiscard]] static json::Result<QList<AnnouncementTemplate>> parse(const QString &text);
+    // The enabled phrases in file order, or the operator's sentence for the first rule broken.
+    [[nodiscard]] static Result<QList<AnnouncementTemplate>> parse(const QString &text);
     // Fills the variables that have a value; any other bracketed name stays as written.
     [[nodiscard]] static QString render(const QString &text, const QHash<QString, QString> &values);
     // The default phrase file compiled into the application; empty when it cannot be read.

@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Read = json::Result<AnnouncementCSVDocument>;
+using Read = Result<AnnouncementCSVDocument>;
 
 const QString kTooLarge = u"Use a CSV smaller than 64 KB."_s;
 
@@ -22,7 +22,7 @@ Read AnnouncementCSVDocument::fromData(const QByteArray &contents)
     QStringDecoder decoder(QStringDecoder::Utf8);
     QString text = decoder.decode(contents);
     if (decoder.hasError())
-        return Read::failure(u"Use a UTF-8 CSV file."_s);
+        return Failure{u"Use a UTF-8 CSV file."_s};
     return AnnouncementCSVDocument{std::move(text)};
 }
 
@@ -30,16 +30,16 @@ Read AnnouncementCSVDocument::readFile(const QString &path)
 {
     const QFileInfo info(path);
     if (info.exists() && info.isFile() && info.size() > AnnouncementCSV::kMaximumBytes)
-        return Read::failure(kTooLarge);
+        return Failure{kTooLarge};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Read::failure(u"Could not read the phrase file: "_s + file.errorString());
+        return Failure{u"Could not read the phrase file: "_s + file.errorString()};
     // One byte more than allowed is enough to refuse a file that grew or has no known size.
     const QByteArray contents = file.read(AnnouncementCSV::kMaximumBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        return Read::failure(u"Could not read the phrase file: "_s + file.errorString());
+        return Failure{u"Could not read the phrase file: "_s + file.errorString()};
     if (contents.size() > AnnouncementCSV::kMaximumBytes)
-        return Read::failure(kTooLarge);
+        return Failure{kTooLarge};
     return fromData(contents);
 }
 
@@ -48,10 +48,10 @@ QByteArray AnnouncementCSVDocument::data() const
     return text.toUtf8();
 }
 
-std::optional<QString> AnnouncementCSVDocument::writeFile(const QString &path) const
+Result<void> AnnouncementCSVDocument::writeFile(const QString &path) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data()) < 0 || !file.commit())
-        return u"Could not save the phrase file: "_s + file.errorString();
-    return std::nullopt;
+        return Failure{u"Could not save the phrase file: "_s + file.errorString()};
+    return success;
 }

@@ -125,11 +125,11 @@ void RaceAnnouncer::previewVoice()
     deliver(kPreviewText, true);
 }
 
-std::optional<AnnouncementCSV::Invalid> RaceAnnouncer::importCSV(const QString &text)
+Result<void> RaceAnnouncer::importCSV(const QString &text)
 {
     auto parsed = AnnouncementCSV::parse(text);
     if (!parsed)
-        return AnnouncementCSV::Invalid{parsed.error()};
+        return parsed.failure();
     m_preferences.setString(kCsvKey, text);
     m_templates = parsed.take();
     m_phraseIndices.clear();
@@ -138,7 +138,7 @@ std::optional<AnnouncementCSV::Invalid> RaceAnnouncer::importCSV(const QString &
         Q_EMIT csvChanged();
     }
     setError(std::nullopt);
-    return std::nullopt;
+    return success;
 }
 
 void RaceAnnouncer::importCSVFile(const QUrl &file)
@@ -148,14 +148,14 @@ void RaceAnnouncer::importCSVFile(const QUrl &file)
         setError(document.error());
         return;
     }
-    if (const auto invalid = importCSV(document.value().text))
-        setError(invalid->message);
+    if (const auto imported = importCSV(document.value().text); !imported)
+        setError(imported.error());
 }
 
 void RaceAnnouncer::exportCSVFile(const QUrl &file)
 {
-    if (const auto failure = AnnouncementCSVDocument{m_csv}.writeFile(localPath(file)))
-        setError(*failure);
+    if (const auto written = AnnouncementCSVDocument{m_csv}.writeFile(localPath(file)); !written)
+        setError(written.error());
 }
 
 void RaceAnnouncer::reset()

@@ -4,6 +4,7 @@
 #include "audio/announcementengine.h"
 #include "audio/announcervoice.h"
 #include "platform/clock.h"
+#include "platform/result.h"
 #include "platform/speechsynthesizer.h"
 
 #include <QHash>
@@ -77,7 +78,7 @@ public:
     // Speaks a sample sentence with the current voice choice, even while speech is switched off.
     Q_INVOKABLE void previewVoice();
     // Puts valid phrases into force and stores them; an invalid text changes nothing.
-    [[nodiscard]] std::optional<AnnouncementCSV::Invalid> importCSV(const QString &text);
+    [[nodiscard]] Result<void> importCSV(const QString &text);
     // The settings screen's open and save panels: the outcome of a failure lands in error.
     Q_INVOKABLE void importCSVFile(const QUrl &file);
     Q_INVOKABLE void exportCSVFile(const QUrl &file);

@@ -176,7 +176,7 @@ void RaceSounds::play(RaceSoundCue cue)
         setError(u"Could not play race sound. Check your audio output."_s);
 }
 
-json::Result<SoundPlayer *> RaceSounds::preparedPlayer(RaceSoundCue cue)
+Result<SoundPlayer *> RaceSounds::preparedPlayer(RaceSoundCue cue)
 {
     const Key key{m_profile, cue};
     if (const auto it = m_preparedPlayers.find(key); it != m_preparedPlayers.end())
@@ -186,7 +186,7 @@ json::Result<SoundPlayer *> RaceSounds::preparedPlayer(RaceSoundCue cue)
         bytes = m_cache.emplace(key, RaceSoundSynthesis::wav(cue, m_profile)).first;
     auto created = m_output->createPlayer(bytes->second);
     if (!created)
-        return json::Result<SoundPlayer *>::failure(created.error()); // the bytes stay cached
+        return created.failure(); // the bytes stay cached
     auto *player = created.value().get();
     m_preparedPlayers.emplace(key, created.take());
     return player;

@@ -3,7 +3,7 @@
 #include "audio/racesoundsequence.h"
 #include "audio/racesoundsynthesis.h"
 #include "platform/clock.h"
-#include "platform/json.h"
+#include "platform/result.h"
 #include "platform/soundoutput.h"
 
 #include <QByteArray>
@@ -81,7 +81,7 @@ private:
     using Key = std::pair<RaceSoundProfile, RaceSoundCue>;
 
     void play(RaceSoundCue cue);
-    [[nodiscard]] json::Result<SoundPlayer *> preparedPlayer(RaceSoundCue cue);
+    [[nodiscard]] Result<SoundPlayer *> preparedPlayer(RaceSoundCue cue);
     void advancePreview();
     void setError(std::optional<QString> error);
 

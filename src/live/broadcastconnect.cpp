@@ -21,9 +21,9 @@ namespace {
 
 const QString kHiddenEvents = u"hiddenLiveEvents"_s;
 
-BroadcastError cancelledError()
+Failure<> cancelledError()
 {
-    return BroadcastError{u"The operation was cancelled."_s};
+    return Failure{u"The operation was cancelled."_s};
 }
 
 // The "error" text of a refusal's JSON object body, if it has one.
@@ -54,12 +54,12 @@ bool validRaceDistance(const std::optional<double> &distance)
 
 } // namespace
 
-QCoro::Task<BroadcastResult<ConnectedEvent>> OarfestBroadcast::fetchSettings(QString server, QString eventId,
-                                                                             QString key, bool active)
+QCoro::Task<Result<ConnectedEvent>> OarfestBroadcast::fetchSettings(QString server, QString eventId,
+                                                                    QString key, bool active)
 {
     const auto url = serviceUrl(server + u"/api/events/"_s + eventId + u"/ingest"_s);
     if (!url)
-        co_return BroadcastError{u"Invalid server address"_s};
+        co_return Failure{u"Invalid server address"_s};
 
     HttpRequest request;
     request.method = HttpRequest::Method::Get;
@@ -75,31 +75,32 @@ QCoro::Task<BroadcastResult<ConnectedEvent>> OarfestBroadcast::fetchSettings(QSt
     request.cancellation = m_lifetime;
 
     QPointer<OarfestBroadcast> self(this);
-    const HttpReply reply = co_await m_transport->send(std::move(request));
+    const auto sent = co_await m_transport->send(std::move(request));
     if (!self || m_tornDown)
         co_return cancelledError();
 
-    if (!reply.isHttp())
-        co_return BroadcastError{reply.error};
-    if (*reply.status != 200)
-        co_return BroadcastError{errorText(reply.body).value_or(u"The event server could not be reached. Try again."_s)};
+    if (!sent)
+        co_return Failure{sent.error()};
+    const HttpReply &reply = sent.value();
+    if (reply.status != 200)
+        co_return Failure{errorText(reply.body).value_or(u"The event server could not be reached. Try again."_s)};
 
     auto decoded = json::decode<ConnectedEvent>(reply.body);
     if (!decoded)
-        co_return BroadcastError{u"The event server’s reply could not be read."_s};
+        co_return Failure{u"The event server’s reply could not be read."_s};
     ConnectedEvent settings = decoded.take();
     if ((settings.mode != u"live"_s && settings.mode != u"demo"_s) || !(settings.goal > 0)
         || !validRaceDistance(settings.raceDistance))
-        co_return BroadcastError{u"The event has an invalid race distance. Update its settings online."_s};
+        co_return Failure{u"The event has an invalid race distance. Update its settings online."_s};
     co_return settings;
 }
 
-QCoro::Task<BroadcastResult<ConnectedEvent>> OarfestBroadcast::previewConnection(std::optional<QString> code)
+QCoro::Task<Result<ConnectedEvent>> OarfestBroadcast::previewConnection(std::optional<QString> code)
 {
     if (code) {
         auto decoded = decodeConnectionCode(*code);
         if (!decoded)
-            co_return decoded.error();
+            co_return decoded.failure();
         const ConnectionCode c = decoded.take();
         co_return co_await fetchSettings(c.server, c.eventId, c.key, false);
     }
@@ -112,17 +113,17 @@ QCoro::Task<BroadcastResult<ConnectedEvent>> OarfestBroadcast::previewConnection
             co_return cancelledError();
     }
     if (!key)
-        co_return BroadcastError{u"Connection code required. Paste the code from this event’s Connect app page."_s};
+        co_return Failure{u"Connection code required. Paste the code from this event’s Connect app page."_s};
     co_return co_await fetchSettings(m_state.server, m_state.eventId, *key, false);
 }
 
-QCoro::Task<BroadcastResult<void>> OarfestBroadcast::connect(QString code, std::optional<ConnectedEvent> expectedSettings)
+QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<ConnectedEvent> expectedSettings)
 {
     if (m_connecting)
-        co_return BroadcastError{u"An event connection is already in progress."_s};
+        co_return Failure{u"An event connection is already in progress."_s};
     auto decoded = decodeConnectionCode(code);
     if (!decoded)
-        co_return decoded.error();
+        co_return decoded.failure();
     const ConnectionCode c = decoded.take();
     const QString eventAccount = PublisherKeys::account(c.server, c.eventId);
 
@@ -134,7 +135,7 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::connect(QString code, std::
     setStatus(u"Connecting to "_s + c.eventName + u"…"_s);
 
     QPointer<OarfestBroadcast> self(this);
-    auto fail = [this](const BroadcastError &error) {
+    auto fail = [this](const Failure<> &error) {
         setStatus(u"Could not connect · "_s + error.message);
         setConnecting(false);
         return error;
@@ -144,11 +145,11 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::connect(QString code, std::
     if (!self || m_tornDown)
         co_return cancelledError();
     if (!fetched)
-        co_return fail(fetched.error());
+        co_return fail(fetched.failure());
     ConnectedEvent settings = fetched.take();
 
     if (expectedSettings && expectedSettings->configurationRevision != settings.configurationRevision)
-        co_return fail(BroadcastError{
+        co_return fail(Failure{
             u"The online setup changed while you were reviewing it. Review the connection again."_s});
 
     if (const auto known = m_knownKeys.constFind(eventAccount); known == m_knownKeys.constEnd() || *known != c.key) {
@@ -170,18 +171,18 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::connect(QString code, std::
         if (!m_state.eventId.isEmpty()) {
             const auto encoded = json::encode(m_state);
             if (!encoded)
-                co_return fail(BroadcastError{encoded.error()});
+                co_return fail(Failure{encoded.error()});
             const auto written = AtomicFile::write(archivePath(m_state.server, m_state.eventId), encoded.value());
             if (!written.ok())
-                co_return fail(BroadcastError{written.error});
+                co_return fail(written.failure());
         }
 
         BroadcastDiskState next;
         const QString archive = archivePath(c.server, c.eventId);
         const auto read = AtomicFile::read(archive, kMaxStateFileBytes);
-        if (read.failure != AtomicFile::ReadFailure::Missing) {
-            auto restored = read.ok() ? json::decode<BroadcastDiskState>(read.bytes)
-                                      : json::Result<BroadcastDiskState>::failure(read.error);
+        if (read.code() != AtomicFile::ReadFailure::Missing) {
+            auto restored = read.ok() ? json::decode<BroadcastDiskState>(read.value())
+                                      : Result<BroadcastDiskState>(Failure{read.error()});
             if (restored)
                 next = restored.take();
             else
@@ -226,10 +227,10 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::connect(QString code, std::
     refreshSavedEvents();
     Q_EMIT eventChanged();
     setConnecting(false);
-    co_return {};
+    co_return success;
 }
 
-QCoro::Task<BroadcastResult<void>> OarfestBroadcast::reconnect(std::optional<ConnectedEvent> expectedSettings)
+QCoro::Task<Result<void>> OarfestBroadcast::reconnect(std::optional<ConnectedEvent> expectedSettings)
 {
     QPointer<OarfestBroadcast> self(this);
     std::optional<QString> key = publisherKey();
@@ -239,7 +240,7 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::reconnect(std::optional<Con
             co_return cancelledError();
     }
     if (!key)
-        co_return BroadcastError{u"Paste the event connection code to reconnect."_s};
+        co_return Failure{u"Paste the event connection code to reconnect."_s};
 
     ConnectionCode code;
     code.version = 1;

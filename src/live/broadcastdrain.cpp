@@ -17,20 +17,20 @@ namespace {
 constexpr double kDrainSeconds = 20.0;
 constexpr double kPollSeconds = 0.1;
 
-BroadcastError cancelledError()
+Failure<> cancelledError()
 {
-    return BroadcastError{u"The operation was cancelled."_s};
+    return Failure{u"The operation was cancelled."_s};
 }
 
 } // namespace
 
-QCoro::Task<BroadcastResult<void>> OarfestBroadcast::waitUntilSynced()
+QCoro::Task<Result<void>> OarfestBroadcast::waitUntilSynced()
 {
     QPointer<OarfestBroadcast> self(this);
     // No snapshot queues anything new while the wait runs, so the queue can only shrink; the
     // callback comes back however the wait ends.
     auto snapshot = std::exchange(onSnapshot, nullptr);
-    auto finish = [&](BroadcastResult<void> result) {
+    auto finish = [&](Result<void> result) {
         if (self && !m_tornDown)
             onSnapshot = std::move(snapshot);
         return result;
@@ -39,12 +39,12 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::waitUntilSynced()
     const double deadline = m_clock.now() + kDrainSeconds;
     for (;;) {
         if (!m_enabled || !m_connected || m_configurationConflict)
-            co_return finish(BroadcastError{u"Session has not synced. Reconnect to Live before leaving this session."_s});
+            co_return finish(Failure{u"Session has not synced. Reconnect to Live before leaving this session."_s});
         if (!m_sending && m_state.pending.empty())
-            co_return finish({});
+            co_return finish(success);
         if (m_clock.now() >= deadline)
-            co_return finish(BroadcastError{u"Session is still waiting to sync. Your current session remains open. "
-                                            u"Try again when Live is connected."_s});
+            co_return finish(Failure{u"Session is still waiting to sync. Your current session remains open. "
+                                     u"Try again when Live is connected."_s});
         flush();
         const bool slept = co_await m_waits.sleep(kPollSeconds);
         if (!self || m_tornDown || !slept)
@@ -52,12 +52,12 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::waitUntilSynced()
     }
 }
 
-QCoro::Task<BroadcastResult<void>> OarfestBroadcast::certifyResults(QString title)
+QCoro::Task<Result<void>> OarfestBroadcast::certifyResults(QString title)
 {
     QPointer<OarfestBroadcast> self(this);
-    const BroadcastError notSynced{
+    const Failure<> notSynced{
         u"Results have not synced. Reconnect and wait for updates to finish before certifying."_s};
-    const BroadcastError notConnected{u"Connect to the Live event before certifying."_s};
+    const Failure<> notConnected{u"Connect to the Live event before certifying."_s};
 
     // A race whose final frame never made it into the queue: the service holds an older frame,
     // and certifying would publish it as the final leaderboard.
@@ -90,7 +90,7 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::certifyResults(QString titl
     body.field("configurationRevision", *m_state.configurationRevision);
     body.endObject();
     if (!body.ok())
-        co_return BroadcastError{body.error()};
+        co_return Failure{body.error()};
 
     HttpRequest request;
     request.method = HttpRequest::Method::Post;
@@ -102,20 +102,20 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::certifyResults(QString titl
     request.redirects = HttpRequest::Redirects::Refuse;
     request.cancellation = m_lifetime;
 
-    const HttpReply reply = co_await m_transport->send(std::move(request));
+    const auto sent = co_await m_transport->send(std::move(request));
     if (!self || m_tornDown)
         co_return cancelledError();
-    if (!reply.isHttp())
-        co_return BroadcastError{reply.error};
-    if (!reply.isSuccess()) {
-        const QJsonValue error = QJsonDocument::fromJson(reply.body).object().value(u"error"_s);
-        co_return BroadcastError{error.isString() ? error.toString() : u"Could not certify results."_s};
+    if (!sent)
+        co_return Failure{sent.error()};
+    if (!sent.value().isSuccess()) {
+        const QJsonValue error = QJsonDocument::fromJson(sent.value().body).object().value(u"error"_s);
+        co_return Failure{error.isString() ? error.toString() : u"Could not certify results."_s};
     }
 
     // The service certified the event the request named; should another event have been
     // connected meanwhile, that one is left as it is.
     if (account() != startAccount)
-        co_return {};
+        co_return success;
 
     if (m_state.eventSettings) {
         m_state.eventSettings->closed = true;
@@ -125,5 +125,5 @@ QCoro::Task<BroadcastResult<void>> OarfestBroadcast::certifyResults(QString titl
     disconnect();
     refreshSavedEvents();
     setStatus(u"Certified · final leaderboard published"_s);
-    co_return {};
+    co_return success;
 }

@@ -111,7 +111,7 @@ void OarfestBroadcast::refreshSavedEvents()
         const auto read = AtomicFile::read(entry.absoluteFilePath(), kMaxStateFileBytes);
         if (!read.ok())
             continue;
-        auto state = json::decode<BroadcastDiskState>(read.bytes);
+        auto state = json::decode<BroadcastDiskState>(read.value());
         if (state)
             addSaved(events, state.value());
     }
@@ -138,16 +138,16 @@ void OarfestBroadcast::removeRecentEvent(const SavedLiveEvent &event)
     refreshSavedEvents();
 }
 
-QCoro::Task<BroadcastResult<QString>> OarfestBroadcast::connectionCode(SavedLiveEvent event)
+QCoro::Task<Result<QString>> OarfestBroadcast::connectionCode(SavedLiveEvent event)
 {
     if (m_connecting)
-        co_return BroadcastError{u"An event connection is already in progress."_s};
+        co_return Failure{u"An event connection is already in progress."_s};
     setConnecting(true);
     const bool saved = std::any_of(m_savedEvents.begin(), m_savedEvents.end(),
                                    [&](const SavedLiveEvent &e) { return e.id() == event.id(); });
     if (!saved) {
         setConnecting(false);
-        co_return BroadcastError{u"This event is no longer saved."_s};
+        co_return Failure{u"This event is no longer saved."_s};
     }
 
     QPointer<OarfestBroadcast> self(this);
@@ -160,17 +160,17 @@ QCoro::Task<BroadcastResult<QString>> OarfestBroadcast::connectionCode(SavedLive
     else {
         key = co_await m_keyReader(eventAccount, false);
         if (!self || m_tornDown)
-            co_return BroadcastError{u"The operation was cancelled."_s};
+            co_return Failure{u"The operation was cancelled."_s};
         if (!key) {
             key = co_await m_keyReader(eventAccount, true);
             if (!self || m_tornDown)
-                co_return BroadcastError{u"The operation was cancelled."_s};
+                co_return Failure{u"The operation was cancelled."_s};
         }
     }
     if (!key) {
         setConnecting(false);
-        co_return BroadcastError{u"Could not unlock the saved connection for "_s + event.title
-                                 + u". Allow Keychain access, or paste its connection code again."_s};
+        co_return Failure{u"Could not unlock the saved connection for "_s + event.title
+                           + u". Allow Keychain access, or paste its connection code again."_s};
     }
     m_knownKeys.insert(eventAccount, *key);
 
@@ -214,7 +214,7 @@ QCoro::Task<void> OarfestBroadcast::refreshRecentEvents()
     }
 }
 
-QCoro::Task<BroadcastResult<bool>> OarfestBroadcast::refreshCurrentEventStatus()
+QCoro::Task<Result<bool>> OarfestBroadcast::refreshCurrentEventStatus()
 {
     if (m_state.eventId.isEmpty())
         co_return false;
@@ -238,11 +238,11 @@ QCoro::Task<BroadcastResult<bool>> OarfestBroadcast::refreshCurrentEventStatus()
         // The public status page may move; follow it, but never from https to http.
         request.redirects = HttpRequest::Redirects::SameOrSafer;
         request.cancellation = m_lifetime;
-        const HttpReply reply = co_await m_transport->send(std::move(request));
+        const auto sent = co_await m_transport->send(std::move(request));
         if (!self || m_tornDown)
-            co_return BroadcastError{u"The operation was cancelled."_s};
-        if (reply.isHttp() && *reply.status == 200) {
-            const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+            co_return Failure{u"The operation was cancelled."_s};
+        if (sent && sent.value().status == 200) {
+            const QJsonDocument document = QJsonDocument::fromJson(sent.value().body);
             const QJsonValue event = document.object().value(u"event"_s);
             if (document.isObject() && event.isObject()) {
                 const QJsonObject flags = event.toObject();
@@ -259,9 +259,9 @@ QCoro::Task<BroadcastResult<bool>> OarfestBroadcast::refreshCurrentEventStatus()
     // The public status could not tell: ask the ingest settings with the stored key.
     auto preview = co_await previewConnection(std::nullopt);
     if (!self || m_tornDown)
-        co_return BroadcastError{u"The operation was cancelled."_s};
+        co_return Failure{u"The operation was cancelled."_s};
     if (!preview)
-        co_return preview.error();
+        co_return preview.failure();
     m_state.eventSettings = preview.value();
     if (isClosed(preview.value()))
         co_return markClosed();

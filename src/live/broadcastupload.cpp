@@ -208,7 +208,7 @@ QCoro::Task<void> OarfestBroadcast::runUpload(OarfestPacket packet, QString sent
     }
     request.body = body.take();
 
-    const HttpReply reply = co_await m_transport->send(std::move(request));
+    const auto sent = co_await m_transport->send(std::move(request));
     if (!self || m_tornDown)
         co_return;
     if (m_task == cancellation)
@@ -219,16 +219,16 @@ QCoro::Task<void> OarfestBroadcast::runUpload(OarfestPacket packet, QString sent
         co_return;
     }
 
-    if (!reply.isSuccess()) {
+    if (!sent || !sent.value().isSuccess()) {
         QString message = u"Server did not accept the update"_s;
-        if (reply.isHttp()) {
-            const QJsonObject refusal = QJsonDocument::fromJson(reply.body).object();
+        if (sent) {
+            const QJsonObject refusal = QJsonDocument::fromJson(sent.value().body).object();
             if (refusal.value(u"code"_s).toString() == u"configuration_conflict"_s)
                 setConfigurationConflict(true);
             if (const QJsonValue error = refusal.value(u"error"_s); error.isString())
                 message = error.toString();
         } else {
-            message = reply.error;
+            message = sent.error();
         }
         uploadFailed(message, sentAccount, *cancellation);
         m_sending = false;
@@ -239,7 +239,7 @@ QCoro::Task<void> OarfestBroadcast::runUpload(OarfestPacket packet, QString sent
     m_state.pending.removeIf([&](const OarfestPacket &p) {
         return p.raceId == packet.raceId && p.sequence == packet.sequence;
     });
-    const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+    const QJsonDocument document = QJsonDocument::fromJson(sent.value().body);
     if (document.isObject()) {
         const QJsonObject answer = document.object();
         if (const QJsonValue total = answer.value(u"totalMetres"_s); total.isDouble()) {
@@ -335,7 +335,7 @@ QCoro::Task<void> OarfestBroadcast::runHeartbeat(QString key)
             setStatus(u"Connected · ready to broadcast"_s);
     } else if (sameEvent) {
         setConnected(false);
-        setStatus(u"Connection lost · "_s + fetched.error().message);
+        setStatus(u"Connection lost · "_s + fetched.error());
     }
     m_checking = false;
 }

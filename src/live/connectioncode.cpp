@@ -16,12 +16,12 @@ constexpr QStringView kPrefix = u"KW1.";
 constexpr qsizetype kMaxKeyLength = 200;
 constexpr qsizetype kMaxNameLength = 80;
 
-BroadcastError prefixError()
+Failure<> prefixError()
 {
     return {u"Invalid connection code. The code must begin with KW1. Use Copy connection code on the event\u2019s Connect app page."_s};
 }
 
-BroadcastError invalidError()
+Failure<> invalidError()
 {
     return {u"This connection code is invalid. Copy it again from your event\u2019s Connect app page."_s};
 }
@@ -111,7 +111,7 @@ ConnectionCode ConnectionCode::fromJson(const json::Value &v)
     };
 }
 
-BroadcastResult<ConnectionCode> decodeConnectionCode(const QString &text)
+Result<ConnectionCode> decodeConnectionCode(const QString &text)
 {
     // A code wrapped over lines or pasted with spaces reads as one unbroken line.
     QString cleaned;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "live/broadcasterror.h"
+#include "platform/result.h"
 
 #include <QString>
 
@@ -35,7 +35,7 @@ inline constexpr qsizetype kMaxConnectionCodeLength = 8192;
 // followed by unpadded base64url of the JSON payload, and every field must pass its limits.
 // The server comes back normalised as validatedServer() gives it, so one event always has
 // one account text however its code spelt the address.
-[[nodiscard]] BroadcastResult<ConnectionCode> decodeConnectionCode(const QString &text);
+[[nodiscard]] Result<ConnectionCode> decodeConnectionCode(const QString &text);
 
 // "KW1." + unpadded base64url of the compact JSON payload. Checks nothing.
 [[nodiscard]] QString encodeConnectionCode(const ConnectionCode &code);

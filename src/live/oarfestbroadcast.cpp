@@ -82,10 +82,10 @@ OarfestBroadcast::~OarfestBroadcast()
 void OarfestBroadcast::readStateFile()
 {
     const auto read = AtomicFile::read(m_file, kMaxStateFileBytes);
-    if (read.failure == AtomicFile::ReadFailure::Missing)
+    if (read.code() == AtomicFile::ReadFailure::Missing)
         return;
-    auto decoded = read.ok() ? json::decode<BroadcastDiskState>(read.bytes)
-                             : json::Result<BroadcastDiskState>::failure(read.error);
+    auto decoded = read.ok() ? json::decode<BroadcastDiskState>(read.value())
+                             : Result<BroadcastDiskState>(Failure{read.error()});
     if (!decoded) {
         // Keep what could not be read: the next write would otherwise replace the offline
         // queue, the ledger and the source id for good.
@@ -127,7 +127,7 @@ void OarfestBroadcast::persist()
     }
     // Creates the folder when missing; the old file stays whole until the new one replaces it.
     if (const auto written = AtomicFile::write(m_file, encoded.value()); !written.ok())
-        setStatus(u"Could not save offline queue: "_s + written.error);
+        setStatus(u"Could not save offline queue: "_s + written.error());
 }
 
 QString OarfestBroadcast::account() const

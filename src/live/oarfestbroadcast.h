@@ -1,7 +1,6 @@
 #pragma once
 
 #include "live/broadcastdiskstate.h"
-#include "live/broadcasterror.h"
 #include "live/broadcastwaits.h"
 #include "live/connectedevent.h"
 #include "live/oarfestpacket.h"
@@ -9,6 +8,8 @@
 #include "live/savedliveevent.h"
 
 #include "model/fundraising.h"
+
+#include "platform/result.h"
 
 #include <QHash>
 #include <QList>
@@ -46,7 +47,7 @@ struct OarfestBroadcastServices
 //
 // Everything runs on the main thread. Requests, Keychain access and waits are coroutines that
 // re-check, after every suspension, that the broadcast still exists and still serves the same
-// event. Operations that can fail give a BroadcastResult whose error is the operator's sentence.
+// event. Operations that can fail give a Result whose error is the operator's sentence.
 class OarfestBroadcast final : public QObject
 {
     Q_OBJECT
@@ -112,10 +113,10 @@ public:
     [[nodiscard]] std::optional<QString> publisherKey();
 
     // Connecting.
-    [[nodiscard]] QCoro::Task<BroadcastResult<ConnectedEvent>> previewConnection(std::optional<QString> code);
-    [[nodiscard]] QCoro::Task<BroadcastResult<void>> connect(QString code,
-                                                             std::optional<ConnectedEvent> expectedSettings = {});
-    [[nodiscard]] QCoro::Task<BroadcastResult<void>> reconnect(std::optional<ConnectedEvent> expectedSettings = {});
+    [[nodiscard]] QCoro::Task<Result<ConnectedEvent>> previewConnection(std::optional<QString> code);
+    [[nodiscard]] QCoro::Task<Result<void>> connect(QString code,
+                                                    std::optional<ConnectedEvent> expectedSettings = {});
+    [[nodiscard]] QCoro::Task<Result<void>> reconnect(std::optional<ConnectedEvent> expectedSettings = {});
     void disconnect();
 
     // Capture and queue.
@@ -127,14 +128,14 @@ public:
                       const QList<BroadcastBoat> &boats, const QString &phase, double elapsed);
 
     // Drain and certification.
-    [[nodiscard]] QCoro::Task<BroadcastResult<void>> waitUntilSynced();
-    [[nodiscard]] QCoro::Task<BroadcastResult<void>> certifyResults(QString title);
+    [[nodiscard]] QCoro::Task<Result<void>> waitUntilSynced();
+    [[nodiscard]] QCoro::Task<Result<void>> certifyResults(QString title);
 
     // Saved events.
     void removeRecentEvent(const SavedLiveEvent &event);
-    [[nodiscard]] QCoro::Task<BroadcastResult<QString>> connectionCode(SavedLiveEvent event);
+    [[nodiscard]] QCoro::Task<Result<QString>> connectionCode(SavedLiveEvent event);
     [[nodiscard]] QCoro::Task<void> refreshRecentEvents();
-    [[nodiscard]] QCoro::Task<BroadcastResult<bool>> refreshCurrentEventStatus();
+    [[nodiscard]] QCoro::Task<Result<bool>> refreshCurrentEventStatus();
 
     // The queue as it stands, oldest first (for tests and diagnostics).
     [[nodiscard]] const auto &pending() const { return m_state.pending; }
@@ -189,8 +190,8 @@ private:
     [[nodiscard]] QCoro::Task<void> readKeyInBackground(QString account);
 
     // Requests.
-    [[nodiscard]] QCoro::Task<BroadcastResult<ConnectedEvent>> fetchSettings(QString server, QString eventId,
-                                                                           QString key, bool active);
+    [[nodiscard]] QCoro::Task<Result<ConnectedEvent>> fetchSettings(QString server, QString eventId,
+                                                                    QString key, bool active);
     [[nodiscard]] QCoro::Task<void> runHeartbeat(QString key);
     [[nodiscard]] QCoro::Task<void> runUpload(OarfestPacket packet, QString account, QString key,
                                               std::shared_ptr<HttpCancellation> cancellation);

@@ -75,11 +75,11 @@ KeyReader secretStoreKeyReader(SecretStore &store)
 
 KeyWriter secretStoreKeyWriter(SecretStore &store)
 {
-    return [&store](QString key, QString account) -> QCoro::Task<BroadcastResult<void>> {
-        return [](SecretStore &s, QString key, QString account) -> QCoro::Task<BroadcastResult<void>> {
+    return [&store](QString key, QString account) -> QCoro::Task<Result<void>> {
+        return [](SecretStore &s, QString key, QString account) -> QCoro::Task<Result<void>> {
             if (co_await s.write(PublisherKeys::kService.toString(), std::move(account), key.toUtf8()))
-                co_return BroadcastResult<void>();
-            co_return BroadcastError{u"Could not store publisher key in Keychain"_s};
+                co_return success;
+            co_return Failure{u"Could not store publisher key in Keychain"_s};
         }(store, std::move(key), std::move(account));
     };
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "live/broadcasterror.h"
+#include "platform/result.h"
 
 #include <QString>
 
@@ -33,7 +33,7 @@ inline constexpr double kWriteDeadlineSeconds = 2.0;
 using KeyReader = std::function<QCoro::Task<std::optional<QString>>(QString account, bool interactive)>;
 
 // Stores a key for an account, adding the item or updating the existing one.
-using KeyWriter = std::function<QCoro::Task<BroadcastResult<void>>(QString key, QString account)>;
+using KeyWriter = std::function<QCoro::Task<Result<void>>(QString key, QString account)>;
 
 // The reader and writer over a secret store, which must outlive them. A failed write gives
 // "Could not store publisher key in Keychain".

@@ -20,13 +20,13 @@ std::size_t estimatedBytes(const SavedState &s)
 
 } // namespace
 
-json::Result<QByteArray> SavedState::encoded() const
+Result<QByteArray> SavedState::encoded() const
 {
     json::Writer w;
     w.reserve(estimatedBytes(*this));
     toJson(w);
     if (!w.ok())
-        return json::Result<QByteArray>::failure(w.error());
+        return Failure{w.error()};
     return w.take();
 }
 

@@ -12,6 +12,7 @@
 #include "model/workout.h"
 
 #include "platform/json.h"
+#include "platform/result.h"
 
 #include <QList>
 #include <QString>
@@ -70,7 +71,7 @@ struct SavedState
 
     // The compact bytes of the state file. Fails only for a number that is not finite; the
     // caller then keeps the previous file.
-    [[nodiscard]] json::Result<QByteArray> encoded() const;
+    [[nodiscard]] Result<QByteArray> encoded() const;
 
     // Optional fields only when present; every other field always, empty lists and false included.
     void toJson(json::Writer &w) const;

@@ -19,7 +19,12 @@ QString description(SessionFileError error)
     return {};
 }
 
-json::Result<QByteArray> SessionFile::encoded() const
+Failure<SessionFileError> refusal(SessionFileError error)
+{
+    return {description(error), error};
+}
+
+Result<QByteArray> SessionFile::encoded() const
 {
     return json::encode(*this, json::Writer::Style::SortedPretty);
 }
@@ -41,36 +46,36 @@ bool hasDuplicateIds(const QList<T> &items)
 
 } // namespace
 
-SessionFile::ReadResult SessionFile::read(const QByteArray &data)
+Result<SessionFile, SessionFileError> SessionFile::read(const QByteArray &data)
 {
     // Refused before parsing: a setup is a few kilobytes, so anything this large is not one.
     if (std::size_t(data.size()) > kMaxBytes)
-        return SessionFileError::invalid;
+        return refusal(SessionFileError::invalid);
 
     auto decoded = json::decode<SessionFile>(data, kMaxBytes);
     if (!decoded)
-        return ReadResult::decodingFailure(decoded.error());
+        return decoded.failure();
     SessionFile file = decoded.take();
 
     if (file.format != u"keelwise-session"_s || file.version != 1)
-        return SessionFileError::version;
+        return refusal(SessionFileError::version);
 
     const RaceConfiguration &setup = file.configuration;
     if (!setup.workout.isValid())
-        return SessionFileError::invalid;
+        return refusal(SessionFileError::invalid);
     if (setup.workoutQueue
         && !std::all_of(setup.workoutQueue->cbegin(), setup.workoutQueue->cend(), [](const Workout &w) { return w.isValid(); }))
-        return SessionFileError::invalid;
+        return refusal(SessionFileError::invalid);
     if (setup.warmupWorkout && !setup.warmupWorkout->isValid())
-        return SessionFileError::invalid;
+        return refusal(SessionFileError::invalid);
     if (hasDuplicateIds(setup.ergs) || hasDuplicateIds(setup.teams))
-        return SessionFileError::invalid;
+        return refusal(SessionFileError::invalid);
 
     QSet<QUuid> ergIds;
     for (const Erg &erg : setup.ergs)
         ergIds.insert(erg.id);
     if (!ergIds.contains(setup.selected))
-        return SessionFileError::invalid;
+        return refusal(SessionFileError::invalid);
 
     return file;
 }

@@ -5,6 +5,7 @@
 #include "model/raceconfiguration.h"
 
 #include "platform/json.h"
+#include "platform/result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +21,8 @@ enum class SessionFileError {
 
 // The sentence the operator sees.
 [[nodiscard]] QString description(SessionFileError error);
+// The error with its sentence, as a result's failure.
+[[nodiscard]] Failure<SessionFileError> refusal(SessionFileError error);
 
 struct SessionFile
 {
@@ -30,49 +33,19 @@ struct SessionFile
     std::int64_t version = 1;
     RaceConfiguration configuration{};
 
-    class ReadResult;
-
     // The bytes of the file: pretty-printed with the keys of every object sorted. Fails only for
     // a number that is not finite.
-    [[nodiscard]] json::Result<QByteArray> encoded() const;
+    [[nodiscard]] Result<QByteArray> encoded() const;
 
     // The document in `data` once it has passed every check, in this order: size, JSON, format
     // and version, the workouts' validity, unique erg and crew ids, a selection within the ergs.
-    // Nothing of a refused file is returned.
-    [[nodiscard]] static ReadResult read(const QByteArray &data);
+    // Nothing of a refused file is returned. A refusal carries one of the format's own errors,
+    // except for bytes that do not decode: those fail without a code, with the JSON reader's
+    // sentence.
+    [[nodiscard]] static Result<SessionFile, SessionFileError> read(const QByteArray &data);
 
     void toJson(json::Writer &w) const;
     static SessionFile fromJson(const json::Value &v);
 
     friend bool operator==(const SessionFile &, const SessionFile &) = default;
-};
-
-// A checked document, or why the file was refused: one of the format's own errors, or (when
-// `error()` is absent) the JSON reader's sentence for bytes that do not decode.
-class SessionFile::ReadResult
-{
-public:
-    ReadResult(SessionFile file) : m_file(std::move(file)) {}
-    ReadResult(SessionFileError error) : m_error(error), m_errorText(description(error)) {}
-    static ReadResult decodingFailure(QString text)
-    {
-        ReadResult r;
-        r.m_errorText = std::move(text);
-        return r;
-    }
-
-    [[nodiscard]] bool ok() const { return m_file.has_value(); }
-    explicit operator bool() const { return ok(); }
-    [[nodiscard]] const SessionFile &value() const { return *m_file; }
-    [[nodiscard]] SessionFile take() { return std::move(*m_file); }
-
-    [[nodiscard]] std::optional<SessionFileError> error() const { return m_error; }
-    [[nodiscard]] QString errorText() const { return m_errorText; } // empty on success
-
-private:
-    ReadResult() = default;
-
-    std::optional<SessionFile> m_file;
-    std::optional<SessionFileError> m_error;
-    QString m_errorText;
 };

@@ -16,15 +16,12 @@ QString shown(const QString &path)
     return u'\u201C' + QDir::toNativeSeparators(path) + u'\u201D';
 }
 
-ReadResult failed(ReadFailure failure, QString error)
+Failure<ReadFailure> failed(ReadFailure failure, QString error)
 {
-    ReadResult r;
-    r.failure = failure;
-    r.error = std::move(error);
-    return r;
+    return {std::move(error), failure};
 }
 
-ReadResult tooLarge(const QString &path, qint64 maxBytes)
+Failure<ReadFailure> tooLarge(const QString &path, qint64 maxBytes)
 {
     return failed(ReadFailure::TooLarge, u"The file %1 is larger than %2 bytes."_s.arg(shown(path)).arg(maxBytes));
 }
@@ -34,26 +31,26 @@ constexpr qint64 kSpareBytes = 64;
 
 } // namespace
 
-WriteResult write(const QString &path, const QByteArray &bytes)
+Result<void> write(const QString &path, const QByteArray &bytes)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return {u"The folder %1 could not be created."_s.arg(shown(folder))};
+        return Failure{u"The folder %1 could not be created."_s.arg(shown(folder))};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return {u"The file %1 could not be opened for writing: %2."_s.arg(shown(path), file.errorString())};
+        return Failure{u"The file %1 could not be opened for writing: %2."_s.arg(shown(path), file.errorString())};
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return {u"The file %1 could not be written: %2."_s.arg(shown(path), reason)};
+        return Failure{u"The file %1 could not be written: %2."_s.arg(shown(path), reason)};
     }
     // commit() flushes to disk and renames; until then the old file stays as it was.
     if (!file.commit())
-        return {u"The file %1 could not be saved: %2."_s.arg(shown(path), file.errorString())};
-    return {};
+        return Failure{u"The file %1 could not be saved: %2."_s.arg(shown(path), file.errorString())};
+    return success;
 }
 
-ReadResult read(const QString &path, qint64 maxBytes)
+Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -71,19 +68,19 @@ ReadResult read(const QString &path, qint64 maxBytes)
     if (expected > maxBytes)
         return tooLarge(path, maxBytes);
 
-    ReadResult result;
-    result.bytes.reserve(qsizetype(expected + kSpareBytes));
-    result.bytes.resize(qsizetype(expected));
+    QByteArray bytes;
+    bytes.reserve(qsizetype(expected + kSpareBytes));
+    bytes.resize(qsizetype(expected));
     qint64 got = 0;
     while (got < expected) {
-        const qint64 n = file.read(result.bytes.data() + got, expected - got);
+        const qint64 n = file.read(bytes.data() + got, expected - got);
         if (n < 0)
             return failed(ReadFailure::Unreadable, u"The file %1 could not be read: %2."_s.arg(shown(path), file.errorString()));
         if (n == 0)
             break; // shrank while reading
         got += n;
     }
-    result.bytes.resize(qsizetype(got));
+    bytes.resize(qsizetype(got));
     // The file may have grown since, or be a device that reports no size: read on to the end,
     // never past the cap.
     char chunk[64 * 1024];
@@ -93,11 +90,11 @@ ReadResult read(const QString &path, qint64 maxBytes)
             return failed(ReadFailure::Unreadable, u"The file %1 could not be read: %2."_s.arg(shown(path), file.errorString()));
         if (n == 0)
             break;
-        if (result.bytes.size() + n > maxBytes)
+        if (bytes.size() + n > maxBytes)
             return tooLarge(path, maxBytes);
-        result.bytes.append(chunk, qsizetype(n));
+        bytes.append(chunk, qsizetype(n));
     }
-    return result;
+    return bytes;
 }
 
 } // namespace AtomicFile

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -49,23 +51,21 @@ struct HttpRequest
     std::shared_ptr<HttpCancellation> cancellation;
 };
 
+// An HTTP answer, whatever its status: a refused redirect's 3xx and a server error included.
 struct HttpReply
 {
-    enum class Failure {
-        None,       // an HTTP reply arrived: status and body are set
-        TimedOut,
-        Cancelled,  // the owner cancelled the request
-        TooLarge,   // the body passed the request's size cap
-        Network,    // refused or dropped connection, unknown host, refused redirect
-    };
+    int status = 0;
+    QByteArray body; // at most the request's cap
 
-    std::optional<int> status; // absent when no HTTP reply arrived
-    QByteArray body;           // at most the request's cap
-    Failure failure = Failure::None;
-    QString error; // one sentence for a failed transfer; empty with a reply
+    [[nodiscard]] bool isSuccess() const { return status >= 200 && status <= 299; }
+};
 
-    [[nodiscard]] bool isHttp() const { return status.has_value(); }
-    [[nodiscard]] bool isSuccess() const { return status && *status >= 200 && *status <= 299; }
+// Why no HTTP answer arrived; the failure's sentence says it to the operator.
+enum class HttpFailure {
+    TimedOut,
+    Cancelled, // the owner cancelled the request
+    TooLarge,  // the body passed the request's size cap
+    Network,   // refused or dropped connection, unknown host, refused redirect
 };
 
 // The system's HTTP client. Requests carry no cookies, use no cache and no stored credentials;
@@ -75,6 +75,6 @@ class HttpTransport
 public:
     virtual ~HttpTransport();
 
-    // Never throws: every outcome, the failures included, comes back as a reply.
-    [[nodiscard]] virtual QCoro::Task<HttpReply> send(HttpRequest request) = 0;
+    // Never throws: every outcome comes back as the reply or the failure of the transfer.
+    [[nodiscard]] virtual QCoro::Task<Result<HttpReply, HttpFailure>> send(HttpRequest request) = 0;
 };

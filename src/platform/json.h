@@ -15,6 +15,8 @@
 // A type takes part by declaring `void toJson(json::Writer &) const` and
 // `static T fromJson(const json::Value &)`; an enumeration by specialising json::EnumTexts.
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -68,28 +70,6 @@ template<class E>
             return v;
     return std::nullopt;
 }
-
-// ---------------------------------------------------------------------------------------------
-// Outcome of a decode or a read: the value, or one sentence saying why not.
-template<class T>
-class Result
-{
-public:
-    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    static Result failure(QString reason) { return Result(std::in_place_index<1>, std::move(reason)); }
-
-    [[nodiscard]] bool ok() const { return m_state.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    [[nodiscard]] T &value() { return std::get<0>(m_state); }
-    [[nodiscard]] const T &value() const { return std::get<0>(m_state); }
-    [[nodiscard]] T take() { return std::move(std::get<0>(m_state)); }
-    [[nodiscard]] QString error() const { return ok() ? QString() : std::get<1>(m_state); }
-
-private:
-    template<std::size_t I, class A>
-    Result(std::in_place_index_t<I> i, A &&a) : m_state(i, std::forward<A>(a)) {}
-    std::variant<T, QString> m_state;
-};
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -233,12 +213,12 @@ void Writer::field(std::string_view name, const T &value)
 
 // The whole document of one value.
 template<class T>
-[[nodiscard]] Result<QByteArray> encode(const T &value, Writer::Style style = Writer::Style::Compact)
+[[nodiscard]] ::Result<QByteArray> encode(const T &value, Writer::Style style = Writer::Style::Compact)
 {
     Writer w(style);
     write(w, value);
     if (!w.ok())
-        return Result<QByteArray>::failure(w.error());
+        return Failure{w.error()};
     return w.take();
 }
 
@@ -499,33 +479,32 @@ Value root(const Parsed &parsed);
 constexpr std::size_t kDefaultMaxBytes = 256u * 1024 * 1024;
 
 template<class T>
-[[nodiscard]] Result<T> decode(const QByteArray &bytes, std::size_t maxBytes = kDefaultMaxBytes)
+[[nodiscard]] ::Result<T> decode(const QByteArray &bytes, std::size_t maxBytes = kDefaultMaxBytes)
 {
     QString error;
     auto parsed = detail::parse(bytes, maxBytes, error);
     if (!parsed)
-        return Result<T>::failure(error);
+        return Failure{error};
     try {
         return detail::root(*parsed).template as<T>();
     } catch (const Error &e) {
-        return Result<T>::failure(e.message());
+        return Failure{e.message()};
     }
 }
 
 // Runs `fn(const Value &root)` over a parsed document, turning a thrown Error into a failure.
 template<class F>
 [[nodiscard]] auto decodeWith(const QByteArray &bytes, F &&fn, std::size_t maxBytes = kDefaultMaxBytes)
-    -> Result<decltype(fn(std::declval<const Value &>()))>
+    -> ::Result<decltype(fn(std::declval<const Value &>()))>
 {
-    using R = Result<decltype(fn(std::declval<const Value &>()))>;
     QString error;
     auto parsed = detail::parse(bytes, maxBytes, error);
     if (!parsed)
-        return R::failure(error);
+        return Failure{error};
     try {
         return fn(detail::root(*parsed));
     } catch (const Error &e) {
-        return R::failure(e.message());
+        return Failure{e.message()};
     }
 }
 

@@ -6,17 +6,11 @@
 
 #include <cmath>
 #include <coroutine>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Why a request was aborted from our side, so the reply's generic "operation cancelled"
-// can be told apart from a transfer time-out.
-struct ReplyWatch
-{
-    HttpReply::Failure abortedFor = HttpReply::Failure::None;
-};
 
 // Suspends until the reply has finished. The coroutine resumes inside the reply's finished
 // signal, which QNetworkAccessManager always emits, also for an abort.
@@ -36,17 +30,16 @@ struct ReplyFinished
     void await_resume() const {}
 };
 
-QString describe(HttpReply::Failure failure, QNetworkReply::NetworkError error)
+QString describe(HttpFailure failure, QNetworkReply::NetworkError error)
 {
     switch (failure) {
-    case HttpReply::Failure::TimedOut:
+    case HttpFailure::TimedOut:
         return u"The request timed out."_s;
-    case HttpReply::Failure::Cancelled:
+    case HttpFailure::Cancelled:
         return u"The request was cancelled."_s;
-    case HttpReply::Failure::TooLarge:
+    case HttpFailure::TooLarge:
         return u"The server’s reply was too large."_s;
-    case HttpReply::Failure::None:
-    case HttpReply::Failure::Network:
+    case HttpFailure::Network:
         break;
     }
     switch (error) {
@@ -105,19 +98,15 @@ QtHttpTransport::~QtHttpTransport()
     m_closing = true;
     const auto replies = m_inFlight;
     for (QNetworkReply *reply : replies) {
-        reply->setProperty("keelwiseAbort", int(HttpReply::Failure::Cancelled));
+        reply->setProperty("keelwiseAbort", int(HttpFailure::Cancelled));
         reply->abort();
     }
 }
 
-QCoro::Task<HttpReply> QtHttpTransport::send(HttpRequest request)
+QCoro::Task<Result<HttpReply, HttpFailure>> QtHttpTransport::send(HttpRequest request)
 {
-    HttpReply out;
-    if (m_closing || (request.cancellation && request.cancellation->isCancelled())) {
-        out.failure = HttpReply::Failure::Cancelled;
-        out.error = describe(out.failure, QNetworkReply::OperationCanceledError);
-        co_return out;
-    }
+    if (m_closing || (request.cancellation && request.cancellation->isCancelled()))
+        co_return Failure{describe(HttpFailure::Cancelled, QNetworkReply::OperationCanceledError), HttpFailure::Cancelled};
 
     const QNetworkRequest networkRequest = buildRequest(request);
     QNetworkReply *reply = request.method == HttpRequest::Method::Post ? m_manager->post(networkRequest, request.body)
@@ -125,18 +114,20 @@ QCoro::Task<HttpReply> QtHttpTransport::send(HttpRequest request)
     m_inFlight.insert(reply);
 
     const qint64 cap = request.maxReplyBytes;
-    auto abortFor = [reply](HttpReply::Failure why) {
+    // Why we aborted it, so the reply's generic "operation cancelled" can be told apart from a
+    // transfer time-out.
+    auto abortFor = [reply](HttpFailure why) {
         if (!reply->property("keelwiseAbort").isValid())
             reply->setProperty("keelwiseAbort", int(why));
         reply->abort();
     };
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [abortFor, cap](qint64 received, qint64 total) {
         if (received > cap || total > cap)
-            abortFor(HttpReply::Failure::TooLarge);
+            abortFor(HttpFailure::TooLarge);
     });
     if (request.cancellation) {
         QObject::connect(request.cancellation.get(), &HttpCancellation::cancelled, reply,
-            [abortFor] { abortFor(HttpReply::Failure::Cancelled); });
+            [abortFor] { abortFor(HttpFailure::Cancelled); });
     }
 
     co_await ReplyFinished{reply, {}};
@@ -146,26 +137,26 @@ QCoro::Task<HttpReply> QtHttpTransport::send(HttpRequest request)
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QVariant abortReason = reply->property("keelwiseAbort");
 
+    std::optional<HttpFailure> failure;
     if (abortReason.isValid()) {
-        out.failure = HttpReply::Failure(abortReason.toInt());
+        failure = HttpFailure(abortReason.toInt());
     } else if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
         // Nothing of ours aborted it: the transfer time-out did.
-        out.failure = HttpReply::Failure::TimedOut;
+        failure = HttpFailure::TimedOut;
     } else if (isTransferFailure(error) || !statusAttribute.isValid()) {
-        out.failure = HttpReply::Failure::Network;
+        failure = HttpFailure::Network;
     }
 
-    if (out.failure == HttpReply::Failure::None) {
-        out.status = statusAttribute.toInt();
-        out.body = reply->read(cap + 1);
-        if (out.body.size() > cap) {
-            out = HttpReply{};
-            out.failure = HttpReply::Failure::TooLarge;
-        }
+    HttpReply answer;
+    if (!failure) {
+        answer.status = statusAttribute.toInt();
+        answer.body = reply->read(cap + 1);
+        if (answer.body.size() > cap)
+            failure = HttpFailure::TooLarge;
     }
-    if (out.failure != HttpReply::Failure::None)
-        out.error = describe(out.failure, error);
 
     reply->deleteLater();
-    co_return out;
+    if (failure)
+        co_return Failure{describe(*failure, error), *failure};
+    co_return answer;
 }

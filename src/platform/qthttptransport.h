@@ -21,7 +21,7 @@ public:
     QtHttpTransport(const QtHttpTransport &) = delete;
     QtHttpTransport &operator=(const QtHttpTransport &) = delete;
 
-    [[nodiscard]] QCoro::Task<HttpReply> send(HttpRequest request) override;
+    [[nodiscard]] QCoro::Task<Result<HttpReply, HttpFailure>> send(HttpRequest request) override;
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_manager;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -20,6 +21,12 @@ struct Failure
 
     friend bool operator==(const Failure &, const Failure &) = default;
 };
+
+// `Failure{sentence}` and `Failure{sentence, code}` without spelling the code type (clang 14
+// deduces an aggregate's arguments only through guides).
+Failure(QString) -> Failure<NoCode>;
+template<class Code>
+Failure(QString, Code) -> Failure<Code>;
 
 // The outcome of a decode, a read, a write or a request: its value, or the failure saying why not.
 // Failures pass between results of other value types through failure().

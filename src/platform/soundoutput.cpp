@@ -121,10 +121,10 @@ private:
 
 } // namespace
 
-json::Result<std::unique_ptr<SoundPlayer>> QtSoundOutput::createPlayer(const QByteArray &wav)
+Result<std::unique_ptr<SoundPlayer>> QtSoundOutput::createPlayer(const QByteArray &wav)
 {
     auto pcm = readWav(wav);
     if (!pcm)
-        return json::Result<std::unique_ptr<SoundPlayer>>::failure(u"The sound is not a 16-bit PCM WAV file."_s);
-    return json::Result<std::unique_ptr<SoundPlayer>>(std::make_unique<QtSoundPlayer>(std::move(*pcm)));
+        return Failure{u"The sound is not a 16-bit PCM WAV file."_s};
+    return std::unique_ptr<SoundPlayer>(std::make_unique<QtSoundPlayer>(std::move(*pcm)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/json.h"
+#include "platform/result.h"
 
 #include <QByteArray>
 
@@ -26,7 +26,7 @@ public:
     virtual ~SoundOutput();
 
     // A player of a RIFF/WAVE file held in memory, or the reason the data cannot be played.
-    [[nodiscard]] virtual json::Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &wav) = 0;
+    [[nodiscard]] virtual Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &wav) = 0;
 };
 
 // QtMultimedia output: each player feeds its PCM to a QAudioSink on the default output device.
@@ -34,5 +34,5 @@ public:
 class QtSoundOutput final : public SoundOutput
 {
 public:
-    [[nodiscard]] json::Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &wav) override;
+    [[nodiscard]] Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &wav) override;
 };

@@ -75,45 +75,47 @@ void SessionStore::stopBroadcasting()
     m_broadcast->disconnect();
 }
 
-BroadcastResult<void> SessionStore::validateLiveDestination(const QString &key) const
+Result<void> SessionStore::validateLiveDestination(const QString &key) const
 {
     const auto destination = liveDestination();
     if (destination && *destination != key)
-        return BroadcastError{kOtherSession};
-    return {};
+        return Failure{kOtherSession};
+    return success;
 }
 
-BroadcastResult<void> SessionStore::validateConnectionKind(const ConnectedEvent &settings) const
+Result<void> SessionStore::validateConnectionKind(const ConnectedEvent &settings) const
 {
     const bool groupSession = sessionKind() == SessionKind::groupWorkout;
     const bool groupEvent = kindOf(settings) == SessionKind::groupWorkout;
     if (groupSession == groupEvent)
-        return {};
+        return success;
     if (groupSession)
-        return BroadcastError{u"This code is for a competitive event. Choose a Group Workout broadcast in Keelwise Live."_s};
-    return BroadcastError{u"This code is for a group workout. Choose a Competitive Event broadcast in Keelwise Live."_s};
+        return Failure{u"This code is for a competitive event. Choose a Group Workout broadcast in Keelwise Live."_s};
+    return Failure{u"This code is for a group workout. Choose a Competitive Event broadcast in Keelwise Live."_s};
 }
 
 // ---------------------------------------------------------------------------------------------
 // Connecting
 
-QCoro::Task<BroadcastResult<void>> SessionStore::connectEvent(std::optional<QString> code,
-                                                              std::optional<ConnectedEvent> expectedSettings,
-                                                              bool loadCloud, bool allowSessionChange)
+QCoro::Task<Result<void>> SessionStore::connectEvent(std::optional<QString> code,
+                                                     std::optional<ConnectedEvent> expectedSettings,
+                                                     ConnectOptions options)
 {
+    const bool loadCloud = options.loadCloud;
+    const bool allowSessionChange = options.allowSessionChange;
     QPointer<SessionStore> self(this);
     // Nobody hears from a store that is gone: QCoro::connect drops the result with it.
-    const BroadcastError gone{};
+    const Failure<> gone{};
 
     const bool guarded = loadCloud || allowSessionChange || liveDestination().has_value();
     if (guarded && busy())
-        co_return BroadcastError{kBusyGuard};
+        co_return Failure{kBusyGuard};
 
     QString target;
     if (code) {
         auto decoded = decodeConnectionCode(*code);
         if (!decoded)
-            co_return decoded.error();
+            co_return decoded.failure();
         target = decoded.value().server + u'/' + decoded.value().eventId;
     } else {
         target = broadcastDestination();
@@ -122,24 +124,24 @@ QCoro::Task<BroadcastResult<void>> SessionStore::connectEvent(std::optional<QStr
     if (!allowSessionChange) {
         const auto destination = liveDestination();
         if (destination && *destination != target)
-            co_return BroadcastError{kOtherSession};
+            co_return Failure{kOtherSession};
     }
 
     auto preview = co_await m_broadcast->previewConnection(code);
     if (!self)
         co_return gone;
     if (!preview)
-        co_return preview.error();
+        co_return preview.failure();
     // A piece or warm-up may have started during the wait; a guarded call must not go on.
     if (guarded && busy())
-        co_return BroadcastError{kBusyGuard};
+        co_return Failure{kBusyGuard};
 
     if (!(loadCloud && allowSessionChange)) {
         if (auto kind = validateConnectionKind(preview.value()); !kind)
-            co_return kind.error();
+            co_return kind.failure();
     }
 
-    BroadcastResult<void> connected;
+    Result<void> connected;
     if (code)
         connected = co_await m_broadcast->connect(*code, std::move(expectedSettings));
     else
@@ -147,13 +149,13 @@ QCoro::Task<BroadcastResult<void>> SessionStore::connectEvent(std::optional<QStr
     if (!self)
         co_return gone;
     if (!connected)
-        co_return connected.error();
+        co_return connected.failure();
     if (guarded && busy()) {
         // The running piece keeps the event it is bound to; a connection to another one made
         // during the wait is dropped again so its frames do not go there.
         if (m_saved.liveBinding != target)
             m_broadcast->disconnect();
-        co_return BroadcastError{kBusyGuard};
+        co_return Failure{kBusyGuard};
     }
 
     // From here to the end nothing waits: adoption, binding, save and publication go together.
@@ -172,35 +174,35 @@ QCoro::Task<BroadcastResult<void>> SessionStore::connectEvent(std::optional<QStr
     if (!guarded && (isActive() || m_phase == Phase::paused))
         m_broadcast->beginRace();
     syncBroadcast();
-    co_return {};
+    co_return success;
 }
 
-QCoro::Task<BroadcastResult<void>> SessionStore::switchLiveEvent(SavedLiveEvent event)
+QCoro::Task<Result<void>> SessionStore::switchLiveEvent(SavedLiveEvent event)
 {
     if (busy())
-        co_return BroadcastError{u"Finish the current race before changing events."_s};
+        co_return Failure{u"Finish the current race before changing events."_s};
     QPointer<SessionStore> self(this);
     auto code = co_await m_broadcast->connectionCode(std::move(event));
     if (!self)
-        co_return BroadcastError{};
+        co_return Failure<>{}; // nobody hears it: see connectEvent
     if (!code)
-        co_return code.error();
-    co_return co_await connectEvent(code.take(), std::nullopt, true, false);
+        co_return code.failure();
+    co_return co_await connectEvent(code.take(), std::nullopt, {.loadCloud = true});
 }
 
-QCoro::Task<BroadcastResult<void>> SessionStore::resumeBroadcast()
+QCoro::Task<Result<void>> SessionStore::resumeBroadcast()
 {
     QPointer<SessionStore> self(this);
     const bool wasEnabled = m_broadcast->enabled();
     auto reconnected = co_await m_broadcast->reconnect(std::nullopt);
     if (!self)
-        co_return BroadcastError{};
+        co_return Failure<>{};
     if (!reconnected)
-        co_return reconnected.error();
+        co_return reconnected.failure();
     if (isActive() && !wasEnabled)
         m_broadcast->beginRace();
     syncBroadcast();
-    co_return {};
+    co_return success;
 }
 
 // ---------------------------------------------------------------------------------------------

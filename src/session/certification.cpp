@@ -27,7 +27,7 @@ QCoro::Task<void> SessionStore::certifyResults()
         if (!self)
             co_return;
         if (!certified) {
-            setError(certified.error().message);
+            setError(certified.error());
             setCertifyingResults(false);
             co_return;
         }

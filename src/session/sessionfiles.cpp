@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-json::Result<QByteArray> SessionStore::sessionFileData() const
+Result<QByteArray> SessionStore::sessionFileData() const
 {
     RaceConfiguration capture = configurationSnapshot(m_workout.name);
     // A file is not tied to the live event: it opens as a local event elsewhere.
@@ -18,39 +18,38 @@ json::Result<QByteArray> SessionStore::sessionFileData() const
     return file.encoded();
 }
 
-std::optional<QString> SessionStore::saveSessionFile(const QUrl &url)
+Result<void> SessionStore::saveSessionFile(const QUrl &url)
 {
     const auto bytes = sessionFileData();
     if (!bytes)
-        return bytes.error();
+        return bytes.failure();
     // Not a file URL: the path is empty and opening the file fails with its own reason.
     const QString path = url.toLocalFile();
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
+        return Failure{file.errorString()};
     if (file.write(bytes.value()) != bytes.value().size()) {
         const QString why = file.errorString();
         file.cancelWriting();
-        return why;
+        return Failure{why};
     }
     if (!file.commit())
-        return file.errorString();
+        return Failure{file.errorString()};
 
     editSaved([&](SavedState &s) { s.sessionFilePath = path; });
     save();
-    return std::nullopt;
+    return success;
 }
 
-std::optional<SessionStore::SessionFileFailure> SessionStore::openSessionFile(const QByteArray &data,
-                                                                              const std::optional<QUrl> &url)
+Result<void, SessionFileError> SessionStore::openSessionFile(const QByteArray &data, const std::optional<QUrl> &url)
 {
     if (busy() || m_editingSetup)
-        return SessionFileFailure{SessionFileError::active, description(SessionFileError::active)};
+        return refusal(SessionFileError::active);
 
     auto read = SessionFile::read(data);
     if (!read)
-        return SessionFileFailure{read.error(), read.errorText()};
+        return read.failure();
     RaceConfiguration configuration = read.take().configuration;
     if (configuration.sessionKind == SessionKind::event)
         configuration.sessionKind = SessionKind::localEvent;
@@ -70,7 +69,7 @@ std::optional<SessionStore::SessionFileFailure> SessionStore::openSessionFile(co
         s.sessionFilePath = std::move(path);
     });
     save();
-    return std::nullopt;
+    return success;
 }
 
 std::optional<QUrl> SessionStore::sessionFileUrl() const

@@ -109,12 +109,12 @@ void SessionStore::readStateFile()
 {
     const auto file = AtomicFile::read(m_storageFile, qint64(json::kDefaultMaxBytes));
     if (file.ok()) {
-        auto decoded = json::decode<SavedState>(file.bytes);
+        auto decoded = json::decode<SavedState>(file.value());
         if (decoded) {
             m_saved = decoded.take();
             return;
         }
-    } else if (file.failure == AtomicFile::ReadFailure::Missing || !QFileInfo(m_storageFile).isFile()) {
+    } else if (file.code() == AtomicFile::ReadFailure::Missing || !QFileInfo(m_storageFile).isFile()) {
         // Nothing to keep: no file, or a folder in its place (the first save then reports).
         return;
     }
@@ -292,7 +292,7 @@ void SessionStore::save()
     }
     const auto written = AtomicFile::write(m_storageFile, encoded.value());
     if (!written.ok())
-        fail(written.error);
+        fail(written.error());
 }
 
 // ---------------------------------------------------------------------------------------------

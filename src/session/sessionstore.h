@@ -21,6 +21,7 @@
 #include "model/sessionfile.h"
 #include "model/sessionkind.h"
 #include "model/workout.h"
+#include "platform/result.h"
 #include "pm5/bluetoothstore.h"
 #include "session/ergprogramming.h"
 #include "session/phase.h"
@@ -511,15 +512,21 @@ public:
 
     // Records the destination as the binding, then disconnects the broadcast.
     void stopBroadcasting();
-    [[nodiscard]] BroadcastResult<void> validateLiveDestination(const QString &key) const;
-    [[nodiscard]] BroadcastResult<void> validateConnectionKind(const ConnectedEvent &settings) const;
+    [[nodiscard]] Result<void> validateLiveDestination(const QString &key) const;
+    [[nodiscard]] Result<void> validateConnectionKind(const ConnectedEvent &settings) const;
+    // What a connection may do to the session beyond binding it.
+    struct ConnectOptions
+    {
+        bool loadCloud = false;          // adopt the event's setup in place of the session's
+        bool allowSessionChange = false; // the code may name an event other than the bound one
+    };
     // Checks the code, connects the broadcast, adopts the event's setup when `loadCloud`, binds
     // the session and publishes. A refusal or a failure of the broadcast changes nothing here.
-    [[nodiscard]] QCoro::Task<BroadcastResult<void>> connectEvent(std::optional<QString> code,
-                                                                  std::optional<ConnectedEvent> expectedSettings,
-                                                                  bool loadCloud, bool allowSessionChange);
-    [[nodiscard]] QCoro::Task<BroadcastResult<void>> switchLiveEvent(SavedLiveEvent event);
-    [[nodiscard]] QCoro::Task<BroadcastResult<void>> resumeBroadcast();
+    [[nodiscard]] QCoro::Task<Result<void>> connectEvent(std::optional<QString> code,
+                                                         std::optional<ConnectedEvent> expectedSettings,
+                                                         ConnectOptions options);
+    [[nodiscard]] QCoro::Task<Result<void>> switchLiveEvent(SavedLiveEvent event);
+    [[nodiscard]] QCoro::Task<Result<void>> resumeBroadcast();
     // Makes the event's setup the session's setup; a setup from the server that fails the checks
     // a session file gets is not adopted.
     void adoptCloudEvent(const ConnectedEvent &settings);
@@ -536,22 +543,12 @@ public:
     // Session files (sessionfiles.cpp)
     // ===========================================================================================
 
-    // Why a session file was not opened: one of the format's errors, or (error absent) the JSON
-    // reader's sentence. `text` is what the operator sees.
-    struct SessionFileFailure
-    {
-        std::optional<SessionFileError> error{};
-        QString text{};
-
-        friend bool operator==(const SessionFileFailure &, const SessionFileFailure &) = default;
-    };
-
-    [[nodiscard]] json::Result<QByteArray> sessionFileData() const;
-    // Absent on success, else the sentence saying why nothing was written.
-    [[nodiscard]] std::optional<QString> saveSessionFile(const QUrl &url);
-    // Absent on success; a failure changes nothing.
-    [[nodiscard]] std::optional<SessionFileFailure> openSessionFile(const QByteArray &data,
-                                                                    const std::optional<QUrl> &url);
+    [[nodiscard]] Result<QByteArray> sessionFileData() const;
+    // A failure says why nothing was written.
+    [[nodiscard]] Result<void> saveSessionFile(const QUrl &url);
+    // A failure changes nothing. Its code is one of the format's errors, or absent for bytes the
+    // JSON reader refused (its sentence is then the reader's).
+    [[nodiscard]] Result<void, SessionFileError> openSessionFile(const QByteArray &data, const std::optional<QUrl> &url);
     [[nodiscard]] std::optional<QUrl> sessionFileUrl() const;
 
 Q_SIGNALS:

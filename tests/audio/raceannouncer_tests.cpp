@@ -213,10 +213,9 @@ TEST(RaceAnnouncerPhrases, FailedImportChangesNothing)
     Announcer a(kPhrases);
     a->setError(u"Earlier message."_s);
     QSignalSpy csvSpy(a.announcer.get(), &RaceAnnouncer::csvChanged);
-    const auto invalid = a->importCSV(u"event,enabled,text\n"_s);
-    ASSERT_TRUE(invalid);
-    EXPECT_EQ(invalid->message, u"Keep at least one enabled phrase for each event: progress, solo_progress, tied, lead_change."_s);
-    EXPECT_EQ(invalid->description(), invalid->message);
+    const auto imported = a->importCSV(u"event,enabled,text\n"_s);
+    ASSERT_FALSE(imported.ok());
+    EXPECT_EQ(imported.error(), u"Keep at least one enabled phrase for each event: progress, solo_progress, tied, lead_change."_s);
     EXPECT_EQ(a->csv(), kPhrases);
     EXPECT_EQ(a->templates().size(), 6);
     EXPECT_EQ(a.preferences.stringValue(u"announcer.csv"_s), kPhrases);
@@ -236,7 +235,7 @@ TEST(RaceAnnouncerPhrases, ImportPutsPhrasesIntoForceAndRestartsRotation)
     QString replacement = kPhrases;
     replacement.replace(u"P2"_s, u"Q2"_s);
     QSignalSpy csvSpy(a.announcer.get(), &RaceAnnouncer::csvChanged);
-    EXPECT_FALSE(a->importCSV(replacement));
+    EXPECT_TRUE(a->importCSV(replacement).ok());
     EXPECT_EQ(a->csv(), replacement);
     EXPECT_EQ(a.preferences.stringValue(u"announcer.csv"_s), replacement);
     EXPECT_FALSE(a->error());
@@ -301,7 +300,7 @@ TEST(RaceAnnouncerPhraseFiles, ExportWritesThePhrasesInForceExactly)
     Announcer a(kPhrases);
     QString imported = kPhrases;
     imported.replace(u"T1"_s, u"Dead heat \u2013"_s);
-    ASSERT_FALSE(a->importCSV(imported));
+    ASSERT_TRUE(a->importCSV(imported).ok());
     const QString path = dir.filePath(u"announcements.csv"_s);
     a->exportCSVFile(QUrl::fromLocalFile(path));
     EXPECT_FALSE(a->error());

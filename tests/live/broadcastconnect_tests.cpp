@@ -90,7 +90,7 @@ TEST_F(BroadcastConnect, RefusedSettingsReplyFailsWithItsOwnSentence)
         auto b = make();
         const auto result = run(b->connect(code()));
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().message, c.message);
+        EXPECT_EQ(result.error(), c.message);
         EXPECT_EQ(b->status(), u"Could not connect · "_s + c.message);
         EXPECT_FALSE(b->connecting());
         EXPECT_FALSE(b->enabled());
@@ -133,7 +133,7 @@ TEST_F(BroadcastConnect, SettingsAreCheckedForModeGoalAndRaceDistance)
         const auto result = run(b->connect(code()));
         EXPECT_EQ(result.ok(), c.ok);
         if (!c.ok) {
-            EXPECT_EQ(result.error().message,
+            EXPECT_EQ(result.error(),
                       u"The event has an invalid race distance. Update its settings online."_s);
         }
     }
@@ -144,7 +144,7 @@ TEST_F(BroadcastConnect, WrongKeyReportsTheServiceError)
     auto b = make();
     const auto result = run(b->connect(code(kEvent, u"wrong-key"_s)));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, u"Invalid publisher key."_s);
+    EXPECT_EQ(result.error(), u"Invalid publisher key."_s);
     EXPECT_EQ(b->status(), u"Could not connect · Invalid publisher key."_s);
 }
 
@@ -153,7 +153,7 @@ TEST_F(BroadcastConnect, InvalidCodeChangesNothing)
     auto b = make();
     const auto result = run(b->connect(u"hello"_s));
     ASSERT_FALSE(result.ok());
-    EXPECT_TRUE(result.error().message.startsWith(u"Invalid connection code."_s));
+    EXPECT_TRUE(result.error().startsWith(u"Invalid connection code."_s));
     EXPECT_EQ(b->status(), u"Not connected"_s);
     EXPECT_TRUE(service.requests().isEmpty());
 }
@@ -163,14 +163,14 @@ TEST_F(BroadcastConnect, SecondConnectWhileConnectingIsRefused)
     auto b = make();
     service.setFault(Endpoint::Settings, Fault::stall(), 1);
     transport.setTimeoutCap(0.3);
-    TaskProbe<BroadcastResult<void>> first(b->connect(code()));
+    TaskProbe<Result<void>> first(b->connect(code()));
     EXPECT_TRUE(b->connecting());
     const auto second = run(b->connect(code()));
     ASSERT_FALSE(second.ok());
-    EXPECT_EQ(second.error().message, u"An event connection is already in progress."_s);
+    EXPECT_EQ(second.error(), u"An event connection is already in progress."_s);
     ASSERT_TRUE(spinUntil([&] { return first.done(); }));
     EXPECT_FALSE(first.result().ok());
-    EXPECT_EQ(first.result().error().message, u"The request timed out."_s);
+    EXPECT_EQ(first.result().error(), u"The request timed out."_s);
     EXPECT_FALSE(b->connecting());
 }
 
@@ -333,7 +333,7 @@ TEST_F(BroadcastConnect, ReconnectWithoutAKeyAsksTheUserThenGivesUp)
     OarfestBroadcast b(stateFile(), clock, preferences, s);
     const auto result = run(b.reconnect());
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, u"Paste the event connection code to reconnect."_s);
+    EXPECT_EQ(result.error(), u"Paste the event connection code to reconnect."_s);
     EXPECT_TRUE(std::any_of(empty.reads.begin(), empty.reads.end(), [](const auto &r) { return r.interactive; }));
 }
 
@@ -367,7 +367,7 @@ TEST_F(BroadcastConnect, LateKeyReadOfAnEventLeftMeanwhileIsDropped)
     Gate gate;
     auto s = services();
     s.keyReader = [&gate](QString, bool) { return gatedRead(&gate, u"stale-key"_s); };
-    s.keyWriter = [](QString, QString) -> QCoro::Task<BroadcastResult<void>> { co_return BroadcastResult<void>(); };
+    s.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
     OarfestBroadcast b(stateFile(), clock, preferences, s);
     EXPECT_FALSE(b.publisherKey().has_value());
     settle(); // the read has started and waits at the gate
@@ -390,7 +390,7 @@ TEST_F(BroadcastConnect, PreviewConnectsNothing)
 
     const auto noCode = run(b->previewConnection(std::nullopt));
     ASSERT_FALSE(noCode.ok());
-    EXPECT_EQ(noCode.error().message,
+    EXPECT_EQ(noCode.error(),
               u"Connection code required. Paste the code from this event’s Connect app page."_s);
     EXPECT_TRUE(std::any_of(secrets.reads.begin(), secrets.reads.end(),
                             [](const auto &r) { return r.interactive && r.account == u"/"_s; }));

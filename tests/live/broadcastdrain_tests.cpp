@@ -45,7 +45,7 @@ TEST_F(BroadcastDrain, WaitUntilSyncedNeedsAConnectionEvenWithAnEmptyQueue)
     ASSERT_FALSE(b->connected());
     const auto result = run(b->waitUntilSynced());
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, kLeaveNotSynced);
+    EXPECT_EQ(result.error(), kLeaveNotSynced);
 }
 
 TEST_F(BroadcastDrain, WaitUntilSyncedRunsNoSnapshotWhileItWaits)
@@ -57,7 +57,7 @@ TEST_F(BroadcastDrain, WaitUntilSyncedRunsNoSnapshotWhileItWaits)
     settle();
     ASSERT_EQ(service.stalledCount(), 1);
 
-    TaskProbe<BroadcastResult<void>> wait(b->waitUntilSynced());
+    TaskProbe<Result<void>> wait(b->waitUntilSynced());
     EXPECT_FALSE(b->onSnapshot);
     while (!wait.done() && snapshots == 0)
         advance(0.1);
@@ -74,7 +74,7 @@ TEST_F(BroadcastDrain, WaitUntilSyncedWaitsForTheUploadInFlight)
     finishRace(); // its upload starts at once
     ASSERT_EQ(transport.inFlight(), 1);
     const auto result = drive(b->waitUntilSynced());
-    EXPECT_TRUE(result.ok()) << result.error().message.toStdString();
+    EXPECT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_EQ(b->queued(), 0);
     EXPECT_EQ(service.deliveries(kEvent).size(), 1);
 }
@@ -85,7 +85,7 @@ TEST_F(BroadcastDrain, WaitUntilSyncedFailsOnceAnUploadFails)
     finishRace();
     const auto result = drive(b->waitUntilSynced());
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, kLeaveNotSynced);
+    EXPECT_EQ(result.error(), kLeaveNotSynced);
 }
 
 TEST_F(BroadcastDrain, WaitUntilSyncedGivesUpAfterTwentySeconds)
@@ -95,7 +95,7 @@ TEST_F(BroadcastDrain, WaitUntilSyncedGivesUpAfterTwentySeconds)
     const double start = clock.now();
     const auto result = drive(b->waitUntilSynced());
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, u"Session is still waiting to sync. Your current session remains open. Try "
+    EXPECT_EQ(result.error(), u"Session is still waiting to sync. Your current session remains open. Try "
                                       u"again when Live is connected."_s);
     EXPECT_NEAR(clock.now() - start, 20.0, 0.15);
     EXPECT_EQ(b->queued(), 1);
@@ -111,7 +111,7 @@ TEST_F(BroadcastDrain, CertificationWaitsForTheQueueThenCertifies)
     ASSERT_FALSE(b->connected());
     connect(*b); // reconnects at once, keeping the queue
     const auto result = drive(b->certifyResults(u"2,000 m race"_s));
-    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
 
     EXPECT_EQ(b->queued(), 0);
     EXPECT_EQ(service.deliveries(kEvent).size(), 1);
@@ -142,7 +142,7 @@ TEST_F(BroadcastDrain, CertificationFailsCleanlyWhenTheQueueDoesNotDrainInTwenty
     const double start = clock.now();
     const auto result = drive(b->certifyResults(u"2,000 m race"_s));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, kNotSynced);
+    EXPECT_EQ(result.error(), kNotSynced);
     EXPECT_NEAR(clock.now() - start, 20.0, 0.15);
     EXPECT_TRUE(service.requests(Endpoint::Certify).isEmpty());
     EXPECT_TRUE(b->enabled());
@@ -166,7 +166,7 @@ TEST_F(BroadcastDrain, CertificationRefusesWhileTheRaceFinalFrameWasNeverQueued)
 
     const auto result = drive(b->certifyResults(u"Relay"_s));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, kNotSynced);
+    EXPECT_EQ(result.error(), kNotSynced);
     EXPECT_TRUE(service.requests(Endpoint::Certify).isEmpty());
     EXPECT_TRUE(b->enabled());
 
@@ -186,7 +186,7 @@ TEST_F(BroadcastDrain, CertificationChecksBeforeAnyRequest)
     auto fresh = make(dir.path() + u"/other.json"_s);
     const auto disabled = run(fresh->certifyResults(u"Race"_s));
     ASSERT_FALSE(disabled.ok());
-    EXPECT_EQ(disabled.error().message, u"Connect to the Live event before certifying."_s);
+    EXPECT_EQ(disabled.error(), u"Connect to the Live event before certifying."_s);
 }
 
 TEST_F(BroadcastDrain, CertificationWithoutARevisionIsRefusedWithoutARequest)
@@ -196,7 +196,7 @@ TEST_F(BroadcastDrain, CertificationWithoutARevisionIsRefusedWithoutARequest)
     ASSERT_FALSE(b->state().configurationRevision.has_value());
     const auto result = run(b->certifyResults(u"Race"_s));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, u"Connect to the Live event before certifying."_s);
+    EXPECT_EQ(result.error(), u"Connect to the Live event before certifying."_s);
     EXPECT_TRUE(service.requests(Endpoint::Certify).isEmpty());
 }
 
@@ -215,7 +215,7 @@ TEST_F(BroadcastDrain, RefusedCertificationChangesNothing)
         const QString status = b->status();
         const auto result = run(b->certifyResults(u"Race"_s));
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().message, c.message);
+        EXPECT_EQ(result.error(), c.message);
         EXPECT_EQ(b->status(), status);
         EXPECT_TRUE(b->enabled());
         EXPECT_FALSE(b->eventSettings()->closed.has_value());
@@ -239,7 +239,7 @@ TEST_F(BroadcastDrain, CertificationWithoutStoredSettingsStillEndsTheBroadcast)
     ASSERT_FALSE(b->connected());
 
     const auto result = run(b->certifyResults(u"Race"_s));
-    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_FALSE(b->eventSettings().has_value());
     EXPECT_FALSE(b->enabled());
     EXPECT_EQ(b->status(), u"Certified · final leaderboard published"_s);

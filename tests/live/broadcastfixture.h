@@ -73,7 +73,7 @@ protected:
     template<class T>
     T run(QCoro::Task<T> task)
     {
-        return runTask(std::move(task)).resultOr(T(BroadcastError{QStringLiteral("did not finish")}));
+        return runTask(std::move(task)).resultOr(T(Failure{QStringLiteral("did not finish")}));
     }
 
     void run(QCoro::Task<void> task) { runTask(std::move(task)); }
@@ -84,13 +84,13 @@ protected:
     T drive(QCoro::Task<T> task, double step = 0.1, double limitSeconds = 120)
     {
         return driveTask(clock, std::move(task), [this] { settle(); }, step, limitSeconds)
-            .resultOr(T(BroadcastError{QStringLiteral("did not finish")}));
+            .resultOr(T(Failure{QStringLiteral("did not finish")}));
     }
 
     void connect(OarfestBroadcast &b, const QString &eventId = kEvent, const QString &key = kKey)
     {
         const auto result = run(b.connect(code(eventId, key)));
-        ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
     }
 
     // Lets replies, posted calls and key reads arrive; a request the service holds on purpose

@@ -143,7 +143,7 @@ TEST_F(BroadcastSavedEvents, ConnectionCodeReadsTheKeychainQuietlyThenWithAPromp
     ASSERT_NE(again, other->savedEvents().end());
     const auto refused = run(other->connectionCode(*again));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().message, u"Could not unlock the saved connection for Spring Regatta. Allow Keychain "
+    EXPECT_EQ(refused.error(), u"Could not unlock the saved connection for Spring Regatta. Allow Keychain "
                                        u"access, or paste its connection code again."_s);
     EXPECT_FALSE(other->connecting());
 }
@@ -153,15 +153,15 @@ TEST_F(BroadcastSavedEvents, ConnectionCodeRefusesUnknownEventsAndRunningConnect
     auto b = make();
     const auto unknown = run(b->connectionCode(SavedLiveEvent{u"https://x.example"_s, u"E9"_s, u"X"_s}));
     ASSERT_FALSE(unknown.ok());
-    EXPECT_EQ(unknown.error().message, u"This event is no longer saved."_s);
+    EXPECT_EQ(unknown.error(), u"This event is no longer saved."_s);
     EXPECT_FALSE(b->connecting());
 
     service.setFault(Endpoint::Settings, Fault::stall(), 1);
     transport.setTimeoutCap(0.2);
-    TaskProbe<BroadcastResult<void>> connecting(b->connect(code()));
+    TaskProbe<Result<void>> connecting(b->connect(code()));
     const auto busy = run(b->connectionCode(SavedLiveEvent{}));
     ASSERT_FALSE(busy.ok());
-    EXPECT_EQ(busy.error().message, u"An event connection is already in progress."_s);
+    EXPECT_EQ(busy.error(), u"An event connection is already in progress."_s);
     ASSERT_TRUE(spinUntil([&] { return connecting.done(); }));
 }
 
@@ -217,7 +217,7 @@ TEST_F(BroadcastSavedEvents, CurrentEventStatusFallsBackToTheSettingsWithTheStor
         service.setFault(Endpoint::Status, c.fault, c.times);
         const auto before = service.requests(Endpoint::Settings).size();
         const auto result = run(b->refreshCurrentEventStatus());
-        ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
         EXPECT_FALSE(result.value());
         EXPECT_EQ(service.requests(Endpoint::Settings).size(), before + 1);
     }

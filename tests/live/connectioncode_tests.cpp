@@ -32,7 +32,7 @@ QByteArray payload(const QString &server = u"https://live.keelwise.example"_s, c
 QString messageOf(const QString &code)
 {
     const auto result = decodeConnectionCode(code);
-    return result.ok() ? u"(decoded)"_s : result.error().message;
+    return result.ok() ? u"(decoded)"_s : result.error();
 }
 
 } // namespace
@@ -40,7 +40,7 @@ QString messageOf(const QString &code)
 TEST(ConnectionCodeDecoding, ReadsTheSixFieldsOfAValidCode)
 {
     const auto result = decodeConnectionCode(codeFromPayload(payload()));
-    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     const ConnectionCode &c = result.value();
     EXPECT_EQ(c.version, 1);
     EXPECT_EQ(c.server, u"https://live.keelwise.example"_s);
@@ -55,7 +55,7 @@ TEST(ConnectionCodeDecoding, ReadsHandWrittenJsonWithAnExtraKey)
     const QByteArray json = R"({"club":"","eventName":"","key":"k","eventId":"6f9619ff-8b86-d011-b42d-00c04fc964ff",)"
                             R"("server":"http:\/\/127.0.0.1:8080","version":1,"colour":"teal"})";
     const auto result = decodeConnectionCode(codeFromPayload(json));
-    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_EQ(result.value().server, u"http://127.0.0.1:8080"_s);
     // A lower-case event id is accepted and kept as the service wrote it.
     EXPECT_EQ(result.value().eventId, u"6f9619ff-8b86-d011-b42d-00c04fc964ff"_s);
@@ -90,7 +90,7 @@ TEST(ConnectionCodeDecoding, NormalisesTheServerTextOnce)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = decodeConnectionCode(codeFromPayload(payload(c.server)));
-        ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
         EXPECT_EQ(result.value().server, c.expected);
         // One event, one account text, whichever spelling the code used.
         EXPECT_EQ(result.value().server + u'/' + result.value().eventId, c.expected + u'/' + kEventId);
@@ -231,9 +231,9 @@ TEST(ConnectionCodeDecoding, EnforcesTheFieldLimits)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto result = decodeConnectionCode(codeFromPayload(payload(c.server, c.eventId, c.key, c.eventName, c.club)));
-        EXPECT_EQ(result.ok(), c.valid) << result.error().message.toStdString();
+        EXPECT_EQ(result.ok(), c.valid) << result.error().toStdString();
         if (!c.valid)
-            EXPECT_EQ(result.error().message, kInvalidMessage);
+            EXPECT_EQ(result.error(), kInvalidMessage);
         else
             EXPECT_EQ(result.value().eventId, c.eventId);
     }
@@ -263,7 +263,7 @@ TEST(ConnectionCodeEncoding, RoundTripsEveryAcceptedCode)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.server.toStdString());
         const auto decoded = decodeConnectionCode(encodeConnectionCode(c));
-        ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+        ASSERT_TRUE(decoded.ok()) << decoded.error().toStdString();
         EXPECT_EQ(decoded.value(), c);
     }
 }

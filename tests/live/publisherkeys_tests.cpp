@@ -102,12 +102,12 @@ TEST(PublisherKeyWriting, AddsThenUpdatesTheItemWithTheKeysUtf8Bytes)
     MemorySecretStore store;
     const KeyWriter write = secretStoreKeyWriter(store);
 
-    Started<BroadcastResult<void>> added(write(u"pk_first"_s, kAccount));
+    Started<Result<void>> added(write(u"pk_first"_s, kAccount));
     ASSERT_TRUE(added.finished());
     EXPECT_TRUE(added.result().ok());
     EXPECT_EQ(store.item(kService, kAccount), QByteArray("pk_first"));
 
-    Started<BroadcastResult<void>> updated(write(u"pk_\u00E5"_s, kAccount));
+    Started<Result<void>> updated(write(u"pk_\u00E5"_s, kAccount));
     ASSERT_TRUE(updated.finished());
     EXPECT_TRUE(updated.result().ok());
     EXPECT_EQ(store.item(kService, kAccount), QByteArray("pk_\xC3\xA5"));
@@ -118,10 +118,10 @@ TEST(PublisherKeyWriting, AFailedWriteGivesTheKeychainMessage)
 {
     MemorySecretStore store;
     store.failWrites = true;
-    Started<BroadcastResult<void>> write(secretStoreKeyWriter(store)(u"pk"_s, kAccount));
+    Started<Result<void>> write(secretStoreKeyWriter(store)(u"pk"_s, kAccount));
     ASSERT_TRUE(write.finished());
     ASSERT_FALSE(write.result().ok());
-    EXPECT_EQ(write.result().error().message, u"Could not store publisher key in Keychain"_s);
+    EXPECT_EQ(write.result().error(), u"Could not store publisher key in Keychain"_s);
     EXPECT_FALSE(store.item(kService, kAccount).has_value());
 }
 

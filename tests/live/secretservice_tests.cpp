@@ -201,5 +201,5 @@ TEST(NoSecretService, ReadsNothingAndRefusesToStoreWithoutFallingBackToAFile)
 
     const auto written = QCoro::waitFor(secretStoreKeyWriter(store)(u"pk_live_nowhere"_s, account));
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error().message, u"Could not store publisher key in Keychain"_s);
+    EXPECT_EQ(written.error(), u"Could not store publisher key in Keychain"_s);
 }

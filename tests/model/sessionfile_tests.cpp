@@ -40,12 +40,12 @@ TEST(SessionFileRoundTrip, ReadingTheEncodedBytesGivesTheSameSetup)
 {
     const RaceConfiguration setup = samples::fullConfiguration();
     auto file = SessionFile::read(fileText(setup));
-    ASSERT_TRUE(file) << file.errorText().toStdString();
+    ASSERT_TRUE(file) << file.error().toStdString();
     EXPECT_EQ(file.value().configuration, setup);
     EXPECT_EQ(file.value().format, u"keelwise-session"_s);
     EXPECT_EQ(file.value().version, 1);
-    EXPECT_EQ(file.error(), std::nullopt);
-    EXPECT_TRUE(file.errorText().isEmpty());
+    EXPECT_EQ(file.code(), std::nullopt);
+    EXPECT_TRUE(file.error().isEmpty());
 }
 
 TEST(SessionFileRoundTrip, KeepsTheSessionKindAsTheFileHasIt)
@@ -86,16 +86,16 @@ TEST(SessionFileFormat, EncodingFailsForNumbersThatAreNotFinite)
 TEST(SessionFileRead, RefusesFilesLargerThanTwentyMillionBytesBeforeParsing)
 {
     auto atLimit = SessionFile::read(paddedFile(20'000'000));
-    EXPECT_TRUE(atLimit) << atLimit.errorText().toStdString();
+    EXPECT_TRUE(atLimit) << atLimit.error().toStdString();
 
     auto overLimit = SessionFile::read(paddedFile(20'000'001));
     EXPECT_FALSE(overLimit);
-    EXPECT_EQ(overLimit.error(), SessionFileError::invalid);
-    EXPECT_EQ(overLimit.errorText(), description(SessionFileError::invalid));
+    EXPECT_EQ(overLimit.code(), SessionFileError::invalid);
+    EXPECT_EQ(overLimit.error(), description(SessionFileError::invalid));
 
     // Not even JSON: the size alone decides.
     auto garbage = SessionFile::read(QByteArray(25 * 1024 * 1024, 'x'));
-    EXPECT_EQ(garbage.error(), SessionFileError::invalid);
+    EXPECT_EQ(garbage.code(), SessionFileError::invalid);
 }
 
 TEST(SessionFileRead, BytesThatDoNotDecodeGiveTheReadersOwnError)
@@ -124,9 +124,9 @@ TEST(SessionFileRead, BytesThatDoNotDecodeGiveTheReadersOwnError)
         ASSERT_TRUE(c.bytes != good);
         auto r = SessionFile::read(c.bytes);
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.error(), std::nullopt);
-        EXPECT_FALSE(r.errorText().isEmpty());
-        EXPECT_NE(r.errorText(), description(SessionFileError::invalid));
+        EXPECT_EQ(r.code(), std::nullopt);
+        EXPECT_FALSE(r.error().isEmpty());
+        EXPECT_NE(r.error(), description(SessionFileError::invalid));
     }
 }
 
@@ -147,8 +147,8 @@ TEST(SessionFileRead, OtherFormatsAndVersionsAreNotSupported)
         SCOPED_TRACE(c.name);
         auto r = SessionFile::read(c.bytes);
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.error(), SessionFileError::version);
-        EXPECT_EQ(r.errorText(), description(SessionFileError::version));
+        EXPECT_EQ(r.code(), SessionFileError::version);
+        EXPECT_EQ(r.error(), description(SessionFileError::version));
     }
 }
 
@@ -173,8 +173,8 @@ TEST(SessionFileRead, RefusesUnsoundSetups)
         c.change(setup);
         auto r = SessionFile::read(fileText(setup));
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.error(), SessionFileError::invalid);
-        EXPECT_EQ(r.errorText(), description(SessionFileError::invalid));
+        EXPECT_EQ(r.code(), SessionFileError::invalid);
+        EXPECT_EQ(r.error(), description(SessionFileError::invalid));
     }
 }
 
@@ -197,7 +197,7 @@ TEST(SessionFileRead, AcceptsWhatNoRuleCovers)
         RaceConfiguration setup = samples::fullConfiguration();
         c.change(setup);
         auto r = SessionFile::read(fileText(setup));
-        ASSERT_TRUE(r) << r.errorText().toStdString();
+        ASSERT_TRUE(r) << r.error().toStdString();
         EXPECT_EQ(r.value().configuration, setup);
     }
 }
@@ -209,6 +209,6 @@ TEST(SessionFileRead, ReadsCompactFilesWithUnknownKeysAndLowerCaseIds)
     compact.insert(1, R"("writtenBy":"a later version",)");
     compact.replace("ABCDEF01-BEEF-4CAD-9ABC-DEF012345601", "abcdef01-beef-4cad-9abc-def012345601");
     auto read = SessionFile::read(compact);
-    ASSERT_TRUE(read) << read.errorText().toStdString();
+    ASSERT_TRUE(read) << read.error().toStdString();
     EXPECT_EQ(read.value().configuration, samples::fullConfiguration());
 }

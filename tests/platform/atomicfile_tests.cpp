@@ -44,12 +44,12 @@ TEST(AtomicFile, WritesCreatingMissingFoldersAndReadsBack)
     QTemporaryDir dir;
     const QString path = dir.filePath(u"a/b/state.json"_s);
     const auto written = AtomicFile::write(path, "{\"x\":1}");
-    ASSERT_TRUE(written.ok()) << written.error.toStdString();
+    ASSERT_TRUE(written.ok()) << written.error().toStdString();
     EXPECT_EQ(contentsOf(path), QByteArray("{\"x\":1}"));
 
     const auto read = AtomicFile::read(path, 1024);
-    ASSERT_TRUE(read.ok()) << read.error.toStdString();
-    EXPECT_EQ(read.bytes, QByteArray("{\"x\":1}"));
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    EXPECT_EQ(read.value(), QByteArray("{\"x\":1}"));
 }
 
 TEST(AtomicFile, ReplacesTheWholeFile)
@@ -62,7 +62,7 @@ TEST(AtomicFile, ReplacesTheWholeFile)
     ASSERT_TRUE(AtomicFile::write(path, QByteArray()).ok());
     const auto read = AtomicFile::read(path, 10);
     ASSERT_TRUE(read.ok());
-    EXPECT_TRUE(read.bytes.isEmpty());
+    EXPECT_TRUE(read.value().isEmpty());
     // No temporary files are left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"state.json"_s});
 }
@@ -97,16 +97,15 @@ TEST(AtomicFile, ReadFailuresSayWhy)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const auto r = AtomicFile::read(c.path, c.cap);
-        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.code(), c.failure);
         EXPECT_EQ(r.ok(), !c.failure);
         if (c.failure) {
-            EXPECT_TRUE(r.bytes.isEmpty());
-            EXPECT_TRUE(r.error.endsWith(u'.')) << r.error.toStdString();
+            EXPECT_TRUE(r.error().endsWith(u'.')) << r.error().toStdString();
         } else {
-            EXPECT_TRUE(r.error.isEmpty());
+            EXPECT_TRUE(r.error().isEmpty());
         }
         if (!c.error.isEmpty()) {
-            EXPECT_EQ(r.error, c.error);
+            EXPECT_EQ(r.error(), c.error);
         }
     }
 }
@@ -115,7 +114,7 @@ TEST(AtomicFile, RefusesADeviceWithNoSizeBeyondTheCap)
 {
     // /dev/zero reports size 0 and never ends: the cap, not the size, stops the read.
     const auto r = AtomicFile::read(u"/dev/zero"_s, 100'000);
-    EXPECT_EQ(r.failure, AtomicFile::ReadFailure::TooLarge);
+    EXPECT_EQ(r.code(), AtomicFile::ReadFailure::TooLarge);
 }
 
 TEST(AtomicFile, WriteFailureSaysWhy)
@@ -125,7 +124,7 @@ TEST(AtomicFile, WriteFailureSaysWhy)
     ASSERT_TRUE(AtomicFile::write(dir.filePath(u"blocker"_s), "x").ok());
     const auto r = AtomicFile::write(dir.filePath(u"blocker/state.json"_s), "y");
     EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(r.error.startsWith(u"The folder \u201C"_s)) << r.error.toStdString();
+    EXPECT_TRUE(r.error().startsWith(u"The folder \u201C"_s)) << r.error().toStdString();
     EXPECT_EQ(contentsOf(dir.filePath(u"blocker"_s)), QByteArray("x"));
 }
 

@@ -27,11 +27,11 @@ protected:
         return r;
     }
 
-    HttpReply send(HttpRequest request)
+    Result<HttpReply, HttpFailure> send(HttpRequest request)
     {
-        TaskProbe<HttpReply> probe(transport.send(std::move(request)));
+        TaskProbe<Result<HttpReply, HttpFailure>> probe(transport.send(std::move(request)));
         EXPECT_TRUE(spinUntil([&] { return probe.done(); }));
-        return probe.done() ? probe.result() : HttpReply{};
+        return probe.done() ? probe.result() : Failure{u"did not finish"_s};
     }
 
     FakeLiveService service;
@@ -45,12 +45,10 @@ TEST_F(HttpTransportTest, ReturnsStatusAndBodyAndSendsHeadersInOrder)
     r.headers.emplaceBack("Content-Type", "application/json");
     r.headers.emplaceBack("X-Keelwise-Revision", "1");
     r.body = R"({"version":1})";
-    const HttpReply reply = send(r);
-    ASSERT_TRUE(reply.isHttp()) << reply.error.toStdString();
-    EXPECT_EQ(*reply.status, 400); // not a packet: the service refuses it with a JSON error
-    EXPECT_TRUE(reply.body.contains("error"));
-    EXPECT_EQ(reply.failure, HttpReply::Failure::None);
-    EXPECT_TRUE(reply.error.isEmpty());
+    const auto reply = send(r);
+    ASSERT_TRUE(reply.ok()) << reply.error().toStdString();
+    EXPECT_EQ(reply.value().status, 400); // not a packet: the service refuses it with a JSON error
+    EXPECT_TRUE(reply.value().body.contains("error"));
 
     ASSERT_EQ(service.requests().size(), 1);
     const auto &seen = service.requests().first();
@@ -59,9 +57,10 @@ TEST_F(HttpTransportTest, ReturnsStatusAndBodyAndSendsHeadersInOrder)
     EXPECT_EQ(seen.header("X-Keelwise-Revision"), "1");
     EXPECT_EQ(seen.body, R"({"version":1})");
 
-    const HttpReply ok = send(settingsRequest());
-    ASSERT_TRUE(ok.isSuccess());
-    EXPECT_TRUE(ok.body.contains("Spring Regatta"));
+    const auto ok = send(settingsRequest());
+    ASSERT_TRUE(ok.ok()) << ok.error().toStdString();
+    ASSERT_TRUE(ok.value().isSuccess());
+    EXPECT_TRUE(ok.value().body.contains("Spring Regatta"));
 }
 
 TEST_F(HttpTransportTest, RefusedRedirectComesBackAsTheRedirectReply)
@@ -71,10 +70,10 @@ TEST_F(HttpTransportTest, RefusedRedirectComesBackAsTheRedirectReply)
     service.setFault(Endpoint::Settings,
         Fault::redirect(elsewhere.server() + u"/api/events/"_s + kEvent + u"/ingest"_s));
 
-    const HttpReply reply = send(settingsRequest());
-    ASSERT_TRUE(reply.isHttp());
-    EXPECT_EQ(*reply.status, 302);
-    EXPECT_FALSE(reply.isSuccess());
+    const auto reply = send(settingsRequest());
+    ASSERT_TRUE(reply.ok()) << reply.error().toStdString();
+    EXPECT_EQ(reply.value().status, 302);
+    EXPECT_FALSE(reply.value().isSuccess());
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 }
 
@@ -87,9 +86,9 @@ TEST_F(HttpTransportTest, SameOrSaferRedirectIsFollowed)
     HttpRequest r;
     r.url = QUrl(service.server() + u"/api/events/"_s + kEvent);
     r.redirects = HttpRequest::Redirects::SameOrSafer;
-    const HttpReply reply = send(r);
-    ASSERT_TRUE(reply.isHttp()) << reply.error.toStdString();
-    EXPECT_EQ(*reply.status, 200);
+    const auto reply = send(r);
+    ASSERT_TRUE(reply.ok()) << reply.error().toStdString();
+    EXPECT_EQ(reply.value().status, 200);
     EXPECT_EQ(elsewhere.requests().size(), 1);
 }
 
@@ -97,10 +96,9 @@ TEST_F(HttpTransportTest, StalledServerTimesOut)
 {
     service.setFault(Endpoint::Settings, Fault::stall());
     // Long enough for a busy machine's server to take the request before the client gives up.
-    const HttpReply reply = send(settingsRequest(2.0));
-    EXPECT_FALSE(reply.isHttp());
-    EXPECT_EQ(reply.failure, HttpReply::Failure::TimedOut);
-    EXPECT_EQ(reply.error, u"The request timed out."_s);
+    const auto reply = send(settingsRequest(2.0));
+    EXPECT_EQ(reply.code(), HttpFailure::TimedOut);
+    EXPECT_EQ(reply.error(), u"The request timed out."_s);
     // The server took the request and kept silent; its connection is gone once the client
     // gave up, so count the request rather than the stalled connections still open.
     EXPECT_EQ(service.requests().size(), 1);
@@ -109,10 +107,9 @@ TEST_F(HttpTransportTest, StalledServerTimesOut)
 TEST_F(HttpTransportTest, DroppedConnectionIsANetworkFailure)
 {
     service.setFault(Endpoint::Settings, Fault::drop());
-    const HttpReply reply = send(settingsRequest(5));
-    EXPECT_FALSE(reply.isHttp());
-    EXPECT_EQ(reply.failure, HttpReply::Failure::Network);
-    EXPECT_FALSE(reply.error.isEmpty());
+    const auto reply = send(settingsRequest(5));
+    EXPECT_EQ(reply.code(), HttpFailure::Network);
+    EXPECT_FALSE(reply.error().isEmpty());
 }
 
 TEST_F(HttpTransportTest, RefusedConnectionIsANetworkFailure)
@@ -125,9 +122,9 @@ TEST_F(HttpTransportTest, RefusedConnectionIsANetworkFailure)
     }
     HttpRequest r;
     r.url = QUrl(u"http://127.0.0.1:"_s + QString::number(closedPort) + u"/api/events/x/ingest"_s);
-    const HttpReply reply = send(r);
-    EXPECT_EQ(reply.failure, HttpReply::Failure::Network);
-    EXPECT_EQ(reply.error, u"Could not connect to the server."_s);
+    const auto reply = send(r);
+    EXPECT_EQ(reply.code(), HttpFailure::Network);
+    EXPECT_EQ(reply.error(), u"Could not connect to the server."_s);
 }
 
 TEST_F(HttpTransportTest, ReplyAboveTheCapFailsWithoutItsBody)
@@ -135,16 +132,15 @@ TEST_F(HttpTransportTest, ReplyAboveTheCapFailsWithoutItsBody)
     service.setFault(Endpoint::Settings, Fault::withBody(200, QByteArray(64 * 1024, 'x')));
     HttpRequest r = settingsRequest(5);
     r.maxReplyBytes = 1024;
-    const HttpReply reply = send(r);
-    EXPECT_FALSE(reply.isHttp());
-    EXPECT_EQ(reply.failure, HttpReply::Failure::TooLarge);
-    EXPECT_TRUE(reply.body.isEmpty());
+    const auto reply = send(r);
+    EXPECT_EQ(reply.code(), HttpFailure::TooLarge);
+    EXPECT_EQ(reply.error(), u"The server\u2019s reply was too large."_s);
 
     // Exactly at the cap is fine.
     service.setFault(Endpoint::Settings, Fault::withBody(200, QByteArray(1024, 'y')));
-    const HttpReply atCap = send(r);
-    ASSERT_TRUE(atCap.isHttp());
-    EXPECT_EQ(atCap.body.size(), 1024);
+    const auto atCap = send(r);
+    ASSERT_TRUE(atCap.ok()) << atCap.error().toStdString();
+    EXPECT_EQ(atCap.value().body.size(), 1024);
 }
 
 TEST_F(HttpTransportTest, CancellationAbortsARequestInFlight)
@@ -152,16 +148,16 @@ TEST_F(HttpTransportTest, CancellationAbortsARequestInFlight)
     service.setFault(Endpoint::Settings, Fault::stall());
     HttpRequest r = settingsRequest(30);
     r.cancellation = std::make_shared<HttpCancellation>();
-    TaskProbe<HttpReply> probe(transport.send(r));
+    TaskProbe<Result<HttpReply, HttpFailure>> probe(transport.send(r));
     ASSERT_TRUE(spinUntil([&] { return service.stalledCount() == 1; }));
     r.cancellation->cancel();
     ASSERT_TRUE(spinUntil([&] { return probe.done(); }, 2));
-    EXPECT_EQ(probe.result().failure, HttpReply::Failure::Cancelled);
+    EXPECT_EQ(probe.result().code(), HttpFailure::Cancelled);
 
     // A request that carries a cancelled token never leaves.
     const int before = int(service.requests().size());
-    const HttpReply again = send(r);
-    EXPECT_EQ(again.failure, HttpReply::Failure::Cancelled);
+    const auto again = send(r);
+    EXPECT_EQ(again.code(), HttpFailure::Cancelled);
     EXPECT_EQ(service.requests().size(), before);
 }
 
@@ -169,11 +165,11 @@ TEST_F(HttpTransportTest, DestroyingTheTransportResumesRequestsInFlight)
 {
     service.setFault(Endpoint::Settings, Fault::stall());
     auto own = std::make_unique<QtHttpTransport>();
-    TaskProbe<HttpReply> probe(own->send(settingsRequest(30)));
+    TaskProbe<Result<HttpReply, HttpFailure>> probe(own->send(settingsRequest(30)));
     ASSERT_TRUE(spinUntil([&] { return service.stalledCount() == 1; }));
     own.reset();
     ASSERT_TRUE(probe.done());
-    EXPECT_EQ(probe.result().failure, HttpReply::Failure::Cancelled);
+    EXPECT_EQ(probe.result().code(), HttpFailure::Cancelled);
 }
 
 TEST_F(HttpTransportTest, SendsNoCookiesItWasGiven)
@@ -181,8 +177,8 @@ TEST_F(HttpTransportTest, SendsNoCookiesItWasGiven)
     Fault setsCookie = Fault::withBody(200, "{}");
     setsCookie.headers = {{"Set-Cookie", "session=abc; Path=/"}};
     service.setFault(Endpoint::Settings, setsCookie, 1);
-    ASSERT_TRUE(send(settingsRequest()).isSuccess());
-    ASSERT_TRUE(send(settingsRequest()).isSuccess());
+    ASSERT_TRUE(send(settingsRequest()).valueOr({}).isSuccess());
+    ASSERT_TRUE(send(settingsRequest()).valueOr({}).isSuccess());
     ASSERT_EQ(service.requests().size(), 2);
     EXPECT_FALSE(service.requests().last().header("Cookie").has_value());
 }

@@ -59,9 +59,9 @@ TEST_F(BindingTest, CodeOfTheOtherKindIsRefusedAfterThePreview)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         editState(*store, [&](SavedState &s) { s.sessionKind = c.kind; });
-        const auto result = run(store->connectEvent(code(c.eventId), std::nullopt, false, false));
+        const auto result = run(store->connectEvent(code(c.eventId), std::nullopt, {}));
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().message, c.message);
+        EXPECT_EQ(result.error(), c.message);
         EXPECT_FALSE(store->broadcast().enabled());
         EXPECT_FALSE(store->saved().liveBinding);
     }
@@ -69,8 +69,8 @@ TEST_F(BindingTest, CodeOfTheOtherKindIsRefusedAfterThePreview)
 
 TEST_F(BindingTest, GroupCodeOpensInACompetitionSessionWhenTheSessionMayChange)
 {
-    const auto result = run(store->connectEvent(code(kGroupEvent), std::nullopt, true, true));
-    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    const auto result = run(store->connectEvent(code(kGroupEvent), std::nullopt, {.loadCloud = true, .allowSessionChange = true}));
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_EQ(store->sessionKind(), SessionKind::groupWorkout);
     EXPECT_EQ(store->workout().name, u"Tuesday Rowers"_s);
     EXPECT_EQ(store->saved().liveBinding, destination(kGroupEvent));
@@ -80,15 +80,15 @@ TEST_F(BindingTest, CodeForAnotherEventIsRefusedBeforeAnyRequestUnlessTheSession
 {
     connectStore(*store);
     const auto requests = service.requests().size();
-    const auto refused = run(store->connectEvent(code(kOtherEvent), std::nullopt, false, false));
+    const auto refused = run(store->connectEvent(code(kOtherEvent), std::nullopt, {}));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().message, kOtherSession);
+    EXPECT_EQ(refused.error(), kOtherSession);
     EXPECT_EQ(service.requests().size(), requests);
-    EXPECT_EQ(store->validateLiveDestination(destination(kOtherEvent)).error().message, kOtherSession);
+    EXPECT_EQ(store->validateLiveDestination(destination(kOtherEvent)).error(), kOtherSession);
     EXPECT_TRUE(store->validateLiveDestination(destination()).ok());
 
-    const auto rebound = run(store->connectEvent(code(kOtherEvent), std::nullopt, false, true));
-    ASSERT_TRUE(rebound.ok()) << rebound.error().message.toStdString();
+    const auto rebound = run(store->connectEvent(code(kOtherEvent), std::nullopt, {.allowSessionChange = true}));
+    ASSERT_TRUE(rebound.ok()) << rebound.error().toStdString();
     EXPECT_EQ(store->saved().liveBinding, destination(kOtherEvent));
 }
 
@@ -96,31 +96,31 @@ TEST_F(BindingTest, UndecodableCodePassesTheBroadcastErrorOn)
 {
     const auto expected = decodeConnectionCode(u"not a code"_s);
     ASSERT_FALSE(expected.ok());
-    const auto result = run(store->connectEvent(u"not a code"_s, std::nullopt, false, false));
+    const auto result = run(store->connectEvent(u"not a code"_s, std::nullopt, {}));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, expected.error().message);
+    EXPECT_EQ(result.error(), expected.error());
     EXPECT_FALSE(store->saved().liveBinding);
 }
 
 TEST_F(BindingTest, BusySessionRefusesAGuardedCallButNotAPlainConnection)
 {
     SessionStoreTesting(*store).phase(Phase::rowing);
-    const auto refused = run(store->connectEvent(code(), std::nullopt, true, false));
+    const auto refused = run(store->connectEvent(code(), std::nullopt, {.loadCloud = true}));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().message, kBusy);
+    EXPECT_EQ(refused.error(), kBusy);
     EXPECT_TRUE(service.requests().isEmpty());
 
     // Unbound and nothing to adopt: the running piece goes out under a new race.
-    const auto connected = run(store->connectEvent(code(), std::nullopt, false, false));
-    ASSERT_TRUE(connected.ok()) << connected.error().message.toStdString();
+    const auto connected = run(store->connectEvent(code(), std::nullopt, {}));
+    ASSERT_TRUE(connected.ok()) << connected.error().toStdString();
     EXPECT_TRUE(store->broadcast().state().raceId.has_value());
     EXPECT_EQ(store->saved().liveBinding, destination());
     EXPECT_EQ(store->phase(), Phase::rowing);
 
     // Now bound: even a plain connection is guarded.
-    const auto again = run(store->connectEvent(code(), std::nullopt, false, false));
+    const auto again = run(store->connectEvent(code(), std::nullopt, {}));
     ASSERT_FALSE(again.ok());
-    EXPECT_EQ(again.error().message, kBusy);
+    EXPECT_EQ(again.error(), kBusy);
 }
 
 TEST_F(BindingTest, PieceStartedDuringTheWaitsIsNotWipedByTheBinding)
@@ -135,10 +135,10 @@ TEST_F(BindingTest, PieceStartedDuringTheWaitsIsNotWipedByTheBinding)
             if (endpoint == Endpoint::Settings && ++seen == c.settingsRequest)
                 SessionStoreTesting(*store).phase(Phase::rowing);
         };
-        const auto result = run(store->connectEvent(code(), std::nullopt, true, true));
+        const auto result = run(store->connectEvent(code(), std::nullopt, {.loadCloud = true, .allowSessionChange = true}));
         service.onRequest = nullptr;
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error().message, kBusy);
+        EXPECT_EQ(result.error(), kBusy);
         EXPECT_EQ(store->phase(), Phase::rowing);
         EXPECT_EQ(store->workout().name, u"Heats"_s);
         EXPECT_EQ(store->saved().ergs.size(), 1);
@@ -253,8 +253,8 @@ TEST_F(BindingTest, LoadingTheEventAdoptsItsSetupAndPublishes)
     settings.insert(u"configuration"_s, jsonOf(setup));
     service.event(kEvent).settings = settings;
 
-    const auto result = run(store->connectEvent(code(), std::nullopt, true, true));
-    ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+    const auto result = run(store->connectEvent(code(), std::nullopt, {.loadCloud = true, .allowSessionChange = true}));
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_EQ(store->workout().name, u"Spring Regatta"_s);
     EXPECT_EQ(store->workout().amount, 1500);
     EXPECT_EQ(store->saved().ergs, setup.ergs);
@@ -295,7 +295,7 @@ TEST_F(BindingTest, SwitchingEventsRefusesWhileBusy)
     SessionStoreTesting(*store).phase(Phase::paused);
     const auto result = run(store->switchLiveEvent(SavedLiveEvent{}));
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error().message, u"Finish the current race before changing events."_s);
+    EXPECT_EQ(result.error(), u"Finish the current race before changing events."_s);
 }
 
 } // namespace

@@ -51,7 +51,7 @@ protected:
     template<class T>
     T run(QCoro::Task<T> task)
     {
-        return runTask(std::move(task)).resultOr(T(BroadcastError{QStringLiteral("did not finish")}));
+        return runTask(std::move(task)).resultOr(T(Failure{QStringLiteral("did not finish")}));
     }
 
     void run(QCoro::Task<void> task) { runTask(std::move(task)); }
@@ -65,8 +65,8 @@ protected:
 
     void connectStore(SessionStore &store, const QString &eventId = kEvent)
     {
-        const auto result = run(store.connectEvent(code(eventId), std::nullopt, false, false));
-        ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
+        const auto result = run(store.connectEvent(code(eventId), std::nullopt, {}));
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
     }
 
     FakeLiveService service;

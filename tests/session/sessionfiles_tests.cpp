@@ -75,7 +75,8 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
         s.liveBinding = u"https://live.example.org/evt-42"_s;
         s.sessionKind = SessionKind::event;
     });
-    ASSERT_EQ(store->saveSessionFile(fileUrl()), std::nullopt);
+    const auto saved = store->saveSessionFile(fileUrl());
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
     EXPECT_EQ(store->sessionFileUrl(), fileUrl());
     EXPECT_EQ(store->saved().sessionFilePath, paths.file(u"heats.row"_s));
 
@@ -87,7 +88,8 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     SessionStoreTesting(*other).preparationStage(EventStage::completed);
     other->saveConfiguration(u"Theirs"_s, SaveTarget::activeSetup);
     const QByteArray bytes = readFile(paths.file(u"heats.row"_s));
-    ASSERT_EQ(other->openSessionFile(bytes, fileUrl()), std::nullopt);
+    const auto opened = other->openSessionFile(bytes, fileUrl());
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
 
     EXPECT_EQ(other->workout(), store->workout());
     EXPECT_EQ(other->saved().ergs, store->saved().ergs);
@@ -107,9 +109,9 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     EXPECT_EQ(other->saved().resumeSession, true);
     EXPECT_EQ(other->sessionFileUrl(), fileUrl());
     EXPECT_EQ(other->saved().previousConfiguration->name, u"Their piece"_s); // named after the workout
-    const auto opened = SessionFile::read(bytes).value().configuration.id;
+    const auto fileId = SessionFile::read(bytes).value().configuration.id;
     EXPECT_EQ(other->saved().configurations.size(), 1);
-    EXPECT_NE(other->saved().configurations[0].id, opened);
+    EXPECT_NE(other->saved().configurations[0].id, fileId);
     const SavedState written = readState(paths.file(u"window-2.json"_s));
     EXPECT_EQ(written.resumeSession, true);
     EXPECT_EQ(written.selectedWorkout.name, u"Heats"_s);
@@ -134,10 +136,10 @@ TEST_F(SessionFilesTest, OpeningRefusesWhileBusyOrEditingAndChangesNothing)
         t.warmup(c.running, c.paused);
         if (c.editing)
             other->beginSetupEditing();
-        const auto failure = other->openSessionFile(bytes, fileUrl());
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->error, SessionFileError::active);
-        EXPECT_EQ(failure->text, u"Finish the current workout or warm-up before opening another session."_s);
+        const auto opened = other->openSessionFile(bytes, fileUrl());
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.code(), SessionFileError::active);
+        EXPECT_EQ(opened.error(), u"Finish the current workout or warm-up before opening another session."_s);
         EXPECT_TRUE(other->saved().ergs.isEmpty());
         EXPECT_FALSE(other->sessionFileUrl());
         if (c.editing)
@@ -167,13 +169,13 @@ TEST_F(SessionFilesTest, RefusedFilesChangeNothing)
     auto other = make(paths.file(u"window-2.json"_s));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto failure = other->openSessionFile(c.bytes, fileUrl());
-        ASSERT_TRUE(failure);
-        EXPECT_EQ(failure->error, c.error);
+        const auto opened = other->openSessionFile(c.bytes, fileUrl());
+        ASSERT_FALSE(opened.ok());
+        EXPECT_EQ(opened.code(), c.error);
         if (c.error) {
-            EXPECT_EQ(failure->text, c.text);
+            EXPECT_EQ(opened.error(), c.text);
         } else {
-            EXPECT_FALSE(failure->text.isEmpty()); // the JSON reader's own sentence
+            EXPECT_FALSE(opened.error().isEmpty()); // the JSON reader's own sentence
         }
         EXPECT_TRUE(other->saved().ergs.isEmpty());
         EXPECT_FALSE(other->saved().previousConfiguration);
@@ -193,7 +195,8 @@ TEST_F(SessionFilesTest, RestoringAfterOpeningBringsBackTheEarlierSetup)
     other->setWorkout(mine);
     other->setSelected({demoErg(7).id});
 
-    ASSERT_EQ(other->openSessionFile(store->sessionFileData().value(), std::nullopt), std::nullopt);
+    const auto opened = other->openSessionFile(store->sessionFileData().value(), std::nullopt);
+    ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
     EXPECT_FALSE(other->sessionFileUrl());
     EXPECT_EQ(other->saved().previousConfiguration->name, u"Mine"_s);
     EXPECT_EQ(other->workout().name, u"Heats"_s);
@@ -206,11 +209,12 @@ TEST_F(SessionFilesTest, RestoringAfterOpeningBringsBackTheEarlierSetup)
 
 TEST_F(SessionFilesTest, FailedWriteKeepsTheRememberedFile)
 {
-    ASSERT_EQ(store->saveSessionFile(fileUrl()), std::nullopt);
+    const auto saved = store->saveSessionFile(fileUrl());
+    ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
     const QByteArray state = readFile(stateFile());
-    const auto failure = store->saveSessionFile(QUrl::fromLocalFile(paths.file(u"missing/folder/x.row"_s)));
-    ASSERT_TRUE(failure);
-    EXPECT_FALSE(failure->isEmpty());
+    const auto failed = store->saveSessionFile(QUrl::fromLocalFile(paths.file(u"missing/folder/x.row"_s)));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.error().isEmpty());
     EXPECT_EQ(store->sessionFileUrl(), fileUrl());
     EXPECT_EQ(readFile(stateFile()), state);
 }

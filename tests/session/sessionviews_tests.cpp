@@ -395,9 +395,9 @@ protected:
 
     void connect(SessionStore &store)
     {
-        TaskProbe<BroadcastResult<void>> probe(store.broadcast().connect(code()));
+        TaskProbe<Result<void>> probe(store.broadcast().connect(code()));
         ASSERT_TRUE(spinUntil([&] { return probe.done(); }));
-        ASSERT_TRUE(probe.result().ok()) << probe.result().error().message.toStdString();
+        ASSERT_TRUE(probe.result().ok()) << probe.result().error().toStdString();
     }
 };
 
@@ -425,7 +425,7 @@ TEST_F(ConnectedSessionTest, SettingsDoNotMatchWhileTheBroadcastConnects)
     auto store = make();
     EXPECT_TRUE(store->eventSettingsMatch());
     service.setFault(FakeLiveService::Endpoint::Settings, FakeLiveService::Fault::stall(), 1);
-    TaskProbe<BroadcastResult<void>> probe(store->broadcast().connect(code()));
+    TaskProbe<Result<void>> probe(store->broadcast().connect(code()));
     ASSERT_TRUE(spinUntil([&] { return service.stalledCount() == 1; }));
     EXPECT_TRUE(store->broadcast().connecting());
     EXPECT_FALSE(store->eventSettingsMatch());

@@ -25,12 +25,11 @@ private:
 
 } // namespace
 
-json::Result<std::unique_ptr<SoundPlayer>> FakeSoundOutput::createPlayer(const QByteArray &wav)
+Result<std::unique_ptr<SoundPlayer>> FakeSoundOutput::createPlayer(const QByteArray &wav)
 {
-    using R = json::Result<std::unique_ptr<SoundPlayer>>;
     ++state->createCalls;
     if (state->createFailure)
-        return R::failure(*state->createFailure);
+        return Failure{*state->createFailure};
     state->created.append(wav);
-    return R(std::make_unique<FakeSoundPlayer>(state, int(state->created.size() - 1)));
+    return std::unique_ptr<SoundPlayer>(std::make_unique<FakeSoundPlayer>(state, int(state->created.size() - 1)));
 }

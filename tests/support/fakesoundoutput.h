@@ -30,7 +30,7 @@ public:
     FakeSoundOutput() = default;
     explicit FakeSoundOutput(std::shared_ptr<State> state) : state(std::move(state)) {}
 
-    [[nodiscard]] json::Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &wav) override;
+    [[nodiscard]] Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &wav) override;
 
     std::shared_ptr<State> state = std::make_shared<State>();
 };

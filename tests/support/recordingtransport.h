@@ -17,7 +17,7 @@ public:
     {
     }
 
-    [[nodiscard]] QCoro::Task<HttpReply> send(HttpRequest request) override;
+    [[nodiscard]] QCoro::Task<Result<HttpReply, HttpFailure>> send(HttpRequest request) override;
 
     [[nodiscard]] const QList<HttpRequest> &requests() const { return m_requests; }
     [[nodiscard]] int inFlight() const { return m_inFlight; }
