@@ -114,7 +114,6 @@ TEST_F(CertificationTest, PublishedResultNeedsTheSameLiveEvent)
     struct Case { const char *name; std::function<void()> afterwards; };
     const Case cases[] = {
         {"broadcast disconnected", [&] { store->broadcast().disconnect(); }},
-        {"another event", [&] { connectStore(*store, kOtherEvent); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

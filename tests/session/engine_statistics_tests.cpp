@@ -100,7 +100,7 @@ TEST_F(StatisticsTest, PaceBoatSplitComesFromItsMovementOverTheStep)
     EXPECT_NEAR(stats.split.minimum.value(), 100, 1e-9);
     EXPECT_EQ(stats.rate.minimum, 28);
     // The piece rows on to 500 s, past the boat's 2,000 m: it stands still and adds nothing.
-    clock.advance(450);
+    clock.advance(450.05);
     ASSERT_GE(store->elapsed(), 500 - 1e-6);
     const double before = store->liveStats().value(boat.id).split.duration();
     store->sampleLiveStats(clock.now(), 1.0);
@@ -135,7 +135,7 @@ TEST_F(StatisticsTest, PaceBoatStrokeSeatStopsSettingTheRateAtItsDistance)
     store->sampleConsistency(clock.now(), 1.0);
     EXPECT_NEAR(store->consistency().value(ergs.at(1).id).percent().value(), 100, 1e-9);
     // The piece rows on to 450 s, past the boat's 2,000 m.
-    clock.advance(350);
+    clock.advance(350.05);
     ASSERT_GE(store->elapsed(), 450 - 1e-6);
     reportRowing(1, 24, 110);
     const double before = store->consistency().value(ergs.at(1).id).seconds;

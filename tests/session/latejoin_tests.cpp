@@ -64,6 +64,12 @@ protected:
 TEST_F(JoinPieceTest, LateErgIsLoadedWithTheRunningPieceAndJoinsAtTheCurrentTime)
 {
     late->answerDelay = 0.3; // the piece goes on meanwhile
+    // The piece's time when the erg is taken in: its status says so at that instant.
+    std::optional<double> elapsedAtJoin;
+    QObject::connect(store.get(), &SessionStore::programmingChanged, store.get(), [&] {
+        if (!elapsedAtJoin && store->programming().value(late->id) == kAcknowledged)
+            elapsedAtJoin = store->elapsed();
+    });
     TaskProbe<void> probe(store->joinPiece(b));
     drain();
     EXPECT_FALSE(probe.done());
@@ -74,8 +80,9 @@ TEST_F(JoinPieceTest, LateErgIsLoadedWithTheRunningPieceAndJoinsAtTheCurrentTime
     const PieceRun &run = store->pieceRun();
     EXPECT_TRUE(participates(late->id));
     EXPECT_EQ(run.raceRoster().size(), 2);
-    EXPECT_GT(store->elapsed(), 42.0);
-    EXPECT_EQ(run.joinedAt(late->id), store->elapsed());
+    ASSERT_TRUE(elapsedAtJoin);
+    EXPECT_GT(*elapsedAtJoin, 42.0);
+    EXPECT_EQ(run.joinedAt(late->id), *elapsedAtJoin);
     EXPECT_EQ(run.trace(late->id), (QList<ReplayPoint>{{0, 0}}));
     ASSERT_TRUE(run.baseline(late->id));
     EXPECT_EQ(run.baseline(late->id)->distance, 350.0); // only what is rowed from here counts
