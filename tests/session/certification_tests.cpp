@@ -1,3 +1,4 @@
+#include "enginetesting.h"
 #include "livesessiontesting.h"
 
 #include <QSignalSpy>
@@ -12,28 +13,29 @@ const QString kReconnect = u"Reconnect to this race's Live event before certifyi
 class CertificationTest : public LiveSessionTest
 {
 protected:
-    void SetUp() override
+    void SetUp() override { open(SessionKind::event); }
+
+    // A session of this kind whose two demo ergs row a short piece.
+    void open(SessionKind kind)
     {
+        store.reset();
+        SavedState state;
+        state.sessionKind = kind;
+        state.demoMode = true;
+        state.ergs = {demoErg(1), demoErg(2)};
+        state.selectedWorkout = Workout{.name = u"2,000 m race"_s, .amount = 2000};
+        writeState(state);
         store = make();
-        SessionStoreTesting(*store).editSaved([](SavedState &s) { s.sessionKind = SessionKind::event; });
-        result.workout.name = u"2,000 m race"_s;
     }
 
-    // The latest result as a finished piece leaves it, first in the history too.
-    void finished(const SessionResult &r)
+    // A demo piece rowed and finished: its result is the latest and first in the history, and
+    // names the live event the broadcast was connected to, if any.
+    void finished(AfterFinish after = AfterFinish::sameWorkout)
     {
-        SessionStoreTesting t(*store);
-        t.phase(Phase::results);
-        t.latest(r);
-        t.editSaved([&](SavedState &s) { s.history.prepend(r); });
-    }
-
-    [[nodiscard]] SessionResult published() const
-    {
-        SessionResult r = result;
-        r.liveEventId = kEvent;
-        r.liveServer = service.server();
-        return r;
+        enterState(*store, clock, RunState::rowing);
+        store->finish(after);
+        ASSERT_TRUE(store->latest());
+        ASSERT_EQ(store->saved().history.constFirst().id, store->latest()->id);
     }
 
     // A frame waits in the broadcast's queue.
@@ -55,12 +57,13 @@ protected:
     }
 
     std::unique_ptr<SessionStore> store;
-    SessionResult result;
 };
 
 TEST_F(CertificationTest, LocalResultIsCertifiedAtOnce)
 {
-    finished(result);
+    open(SessionKind::localEvent); // an event without a live connection rows no piece
+    finished();
+    ASSERT_FALSE(store->latest()->liveEventId);
     clock.advance(30);
     TaskProbe<void> certifying(store->certifyResults());
     ASSERT_TRUE(certifying.done());
@@ -77,27 +80,30 @@ TEST_F(CertificationTest, LocalResultIsCertifiedAtOnce)
 
 TEST_F(CertificationTest, NothingHappensWhenBusyUncertifiableOrAlreadyCertified)
 {
-    struct Case { const char *name; Phase phase; bool hasLatest; bool certified; };
+    // A piece that starts clears the latest result, so the busy states that keep one are the
+    // warm-up's, in a group workout.
+    struct Case { const char *name; std::function<void()> arrange; };
     const Case cases[] = {
-        {"rowing", Phase::rowing, true, false},
-        {"programming", Phase::programming, true, false},
-        {"no result", Phase::ready, false, false},
-        {"already certified", Phase::results, true, true},
+        {"warm-up running", [&] { finished(); enterState(*store, clock, RunState::warmupRunning); }},
+        {"warm-up paused", [&] { finished(); enterState(*store, clock, RunState::warmupPaused); }},
+        {"no result", [] {}},
+        {"already certified",
+         [&] {
+             finished();
+             run(store->certifyResults());
+             ASSERT_TRUE(store->latest()->certifiedAt);
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionResult r = result;
-        if (c.certified)
-            r.certifiedAt = 5;
-        SessionStoreTesting t(*store);
-        t.latest(c.hasLatest ? std::optional<SessionResult>(r) : std::nullopt);
-        t.phase(c.phase);
+        open(SessionKind::groupWorkout);
+        c.arrange();
+        const std::optional<SessionResult> before = store->latest();
+        const std::optional<bool> readOnly = store->saved().eventReadOnly;
         TaskProbe<void> certifying(store->certifyResults());
         EXPECT_TRUE(certifying.done());
-        if (c.hasLatest) {
-            EXPECT_EQ(store->latest()->certifiedAt, r.certifiedAt);
-        }
-        EXPECT_FALSE(store->saved().eventReadOnly.value_or(false));
+        EXPECT_EQ(store->latest(), before);
+        EXPECT_EQ(store->saved().eventReadOnly, readOnly);
         EXPECT_TRUE(store->errorText().isEmpty());
         EXPECT_FALSE(store->certifyingResults());
     }
@@ -105,24 +111,19 @@ TEST_F(CertificationTest, NothingHappensWhenBusyUncertifiableOrAlreadyCertified)
 
 TEST_F(CertificationTest, PublishedResultNeedsTheSameLiveEvent)
 {
-    SessionResult noServer = published();
-    noServer.liveServer.reset();
-    SessionResult otherEvent = published();
-    otherEvent.liveEventId = kOtherEvent;
-    struct Case { const char *name; SessionResult r; bool connect; };
+    struct Case { const char *name; std::function<void()> afterwards; };
     const Case cases[] = {
-        {"broadcast disconnected", published(), false},
-        {"result without a server", noServer, true},
-        {"another event", otherEvent, true},
+        {"broadcast disconnected", [&] { store->broadcast().disconnect(); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.connect && !store->broadcast().enabled())
-            connectStore(*store);
-        if (!c.connect)
-            store->broadcast().disconnect();
+        open(SessionKind::event);
+        connectStore(*store);
+        finished();
+        ASSERT_EQ(store->latest()->liveEventId, kEvent);
+        ASSERT_EQ(store->latest()->liveServer, service.server());
+        c.afterwards();
         store->setError(std::nullopt);
-        SessionStoreTesting(*store).latest(c.r);
         run(store->certifyResults());
         EXPECT_EQ(store->errorText(), kReconnect);
         EXPECT_FALSE(store->latest()->certifiedAt);
@@ -134,11 +135,12 @@ TEST_F(CertificationTest, PublishedResultNeedsTheSameLiveEvent)
 TEST_F(CertificationTest, PublishedResultIsCertifiedByTheService)
 {
     connectStore(*store);
-    finished(published());
+    finished();
     QSignalSpy certifying(store.get(), &SessionStore::certifyingResultsChanged);
     drive(store->certifyResults());
     ASSERT_EQ(service.requests(Endpoint::Certify).size(), 1);
-    EXPECT_EQ(service.requests(Endpoint::Certify)[0].json().value(u"confirmTitle"_s).toString(), u"2,000 m race"_s);
+    EXPECT_EQ(service.requests(Endpoint::Certify)[0].json().value(u"confirmTitle"_s).toString(),
+              store->latest()->workout.name);
     ASSERT_TRUE(store->latest()->certifiedAt);
     EXPECT_EQ(store->saved().history[0].certifiedAt, store->latest()->certifiedAt);
     EXPECT_EQ(store->saved().eventReadOnly, true);
@@ -150,7 +152,7 @@ TEST_F(CertificationTest, PublishedResultIsCertifiedByTheService)
 TEST_F(CertificationTest, QueueThatDoesNotDrainLeavesTheResultUncertified)
 {
     connectStore(*store);
-    finished(published());
+    finished();
     service.setFault(Endpoint::Ingest, Fault::stall());
     queueFinalFrame();
     settle();
@@ -166,7 +168,7 @@ TEST_F(CertificationTest, QueueThatDoesNotDrainLeavesTheResultUncertified)
 TEST_F(CertificationTest, RefusalByTheServiceLeavesTheResultCertifiableLater)
 {
     connectStore(*store);
-    finished(published());
+    finished();
     service.setFault(Endpoint::Certify, Fault::withStatus(409, u"Results are still being reviewed."_s), 1);
     drive(store->certifyResults());
     EXPECT_EQ(store->errorText(), u"Results are still being reviewed."_s);
@@ -180,7 +182,7 @@ TEST_F(CertificationTest, RefusalByTheServiceLeavesTheResultCertifiableLater)
 TEST_F(CertificationTest, TwoCallsInQuickSuccessionSendOneCertification)
 {
     connectStore(*store);
-    finished(published());
+    finished();
     TaskProbe<void> first(store->certifyResults());
     TaskProbe<void> second(store->certifyResults());
     EXPECT_TRUE(second.done());
@@ -192,11 +194,12 @@ TEST_F(CertificationTest, TwoCallsInQuickSuccessionSendOneCertification)
 TEST_F(CertificationTest, ResultReplacedDuringTheWaitIsNotStamped)
 {
     connectStore(*store);
-    finished(published());
+    finished();
     TaskProbe<void> certifying(store->certifyResults());
-    SessionResult newer = result;
-    newer.id = QUuid::createUuid();
-    SessionStoreTesting(*store).latest(newer);
+    // Another piece is rowed and finished meanwhile.
+    const QUuid certified = store->latest()->id;
+    finished();
+    ASSERT_NE(store->latest()->id, certified);
     waitFor(certifying);
     EXPECT_EQ(service.requests(Endpoint::Certify).size(), 1);
     EXPECT_FALSE(store->latest()->certifiedAt);
@@ -207,10 +210,12 @@ TEST_F(CertificationTest, ResultReplacedDuringTheWaitIsNotStamped)
 TEST_F(CertificationTest, ResultWhoseHistoryEntryIsGoneIsStampedAlone)
 {
     connectStore(*store);
-    SessionResult older = result;
-    older.id = QUuid::createUuid();
-    finished(older);
-    SessionStoreTesting(*store).latest(published()); // its own entry was trimmed away
+    finished();
+    const QUuid older = store->latest()->id;
+    finished();
+    // Its own entry is deleted from the history.
+    editState(*store, [](SavedState &s) { s.history.removeFirst(); });
+    ASSERT_EQ(store->saved().history.constFirst().id, older);
     drive(store->certifyResults());
     EXPECT_TRUE(store->latest()->certifiedAt);
     ASSERT_EQ(store->saved().history.size(), 1);

@@ -82,6 +82,7 @@ TEST_F(EngineBroadcastTest, RowingSendsAFrameASecondAndForcedAndFinalFramesAtOnc
 TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
 {
     open(demoSetup(2, Workout{.name = u"Heat"_s, .amount = 2000}));
+    const int timers = clock.activeTimerCount();
     const double t = clock.now();
     store->start(t, false);
     tickAt(t + 1.05);
@@ -95,7 +96,7 @@ TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
     EXPECT_TRUE(store->pieceRun().participants().isEmpty());
     EXPECT_TRUE(store->scratchedEntries().isEmpty());
     EXPECT_FALSE(cues->contains(RaceSoundCue::finish));
-    EXPECT_FALSE(SessionStoreTesting(*store).clockRunning());
+    EXPECT_EQ(clock.activeTimerCount(), timers); // the session clock stopped
 
     for (const OarfestPacket &packet : store->broadcast().pending())
         EXPECT_NE(packet.phase, u"finished"_s);

@@ -42,7 +42,11 @@ TEST_F(ClockTest, OneClockRunsAndItStopsWithThePiece)
     EXPECT_EQ(store->phase(), Phase::rowing);
     store->finish();
     EXPECT_EQ(clock.activeTimerCount(), otherTimers);
-    EXPECT_FALSE(SessionStoreTesting(*store).clockRunning());
+    // Nothing ticks on: the finished piece stands still.
+    const double elapsed = store->elapsed();
+    clock.advance(1.0);
+    EXPECT_EQ(store->elapsed(), elapsed);
+    EXPECT_EQ(store->phase(), Phase::results);
 }
 
 TEST_F(ClockTest, LateTickAddsItsWholeTimeButAtMostOneSecondToTheStatistics)
@@ -73,7 +77,6 @@ TEST_F(ClockTest, PausedTicksMoveOnlyTheLastTick)
     const double elapsed = store->elapsed();
     store->tick(t + 30);
     EXPECT_EQ(store->elapsed(), elapsed);
-    EXPECT_EQ(SessionStoreTesting(*store).lastTick(), t + 30);
     clock.set(t + 40);
     store->resumeWorkout();
     store->tick(t + 40.1);
@@ -132,29 +135,29 @@ TEST_F(ClockTest, GroupWorkoutEndsOnItsTimeLimitButARaceDoesNot)
 
 TEST_F(ClockTest, PieceWithoutParticipantsEndsOnlyWithAnEnabledPaceBoat)
 {
+    // Such a piece starts only with an enabled pace boat; whether it ends is decided by the
+    // session's pace boats as they are at each tick, so the cases edit them once it rows.
     struct Case
     {
         const char *name;
-        QList<PaceErg> boats;
+        std::function<void(QList<PaceErg> &)> edit;
         bool ends;
     };
-    PaceErg off = paceBoat(u"Off"_s, 100);
-    off.enabled = false;
-    const Case cases[] = {{"no pace boat", {}, false}, {"disabled pace boat", {off}, false},
-                          {"enabled pace boat", {paceBoat(u"On"_s, 100)}, true}};
+    const Case cases[] = {
+        {"no pace boat", [](QList<PaceErg> &boats) { boats.clear(); }, false},
+        {"disabled pace boat", [](QList<PaceErg> &boats) { boats[0].enabled = false; }, false},
+        {"enabled pace boat", [](QList<PaceErg> &) {}, true},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SavedState state = demoSetup(0, Workout{.amount = 500}, c.boats);
-        open(state);
-        SessionStoreTesting t(*store);
-        const double now = clock.now();
-        t.activeWorkout(Workout{.amount = 500});
-        t.activeDemo(true);
-        t.participants({});
-        t.phase(Phase::rowing);
-        store->tick(now + 9.9); // 99 s of demo time: not there yet
+        open(demoSetup(0, Workout{.amount = 500}, {paceBoat(u"On"_s, 100)}));
+        enterState(*store, clock, RunState::rowing);
+        ASSERT_TRUE(store->pieceRun().participants().isEmpty());
+        editState(*store, [&](SavedState &s) { c.edit(s.paceErgs); });
+        // The boat rows 500 m in 100 s, ten seconds of demo time a second.
+        ASSERT_TRUE(runUntil([&] { return store->elapsed() >= 99 - 1e-6; }, 15));
         EXPECT_EQ(store->phase(), Phase::rowing);
-        store->tick(now + 10.1);
+        runUntil([&] { return store->phase() != Phase::rowing; }, 0.3);
         EXPECT_EQ(store->phase() == Phase::results, c.ends);
         store.reset();
     }

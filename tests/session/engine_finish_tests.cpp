@@ -1,25 +1,14 @@
 #include "enginetesting.h"
 
-// A piece rowing (or counting down) from the test door, finished by hand.
+// A demo piece started and rowing (or held), finished by hand.
 class FinishTest : public EngineTest
 {
-protected:
-    void rowing(const QList<Erg> &ergs, const Workout &workout, double elapsed, Phase phase = Phase::rowing)
-    {
-        SessionStoreTesting t(*store);
-        t.participants(ergs);
-        t.raceRoster(ergs);
-        t.activeWorkout(workout);
-        t.activeDemo(true);
-        t.elapsed(elapsed);
-        t.phase(phase);
-    }
 };
 
 TEST_F(FinishTest, ResultIsDatedByTheSessionClock)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    rowing(store->saved().ergs, Workout{.amount = 2000}, 100);
+    enterState(*store, clock, RunState::rowing);
     store->finish();
     // The manual clock stands years away from the wall clock, so a wall-clock date shows.
     EXPECT_EQ(store->latest().value().date, clock.now());
@@ -30,8 +19,7 @@ TEST_F(FinishTest, ResultIsDatedByTheSessionClock)
 TEST_F(FinishTest, FinishingOnceMakesAResultAndASecondFinishDoesNothing)
 {
     open(demoSetup(2, Workout{.amount = 2000}));
-    const QList<Erg> ergs = store->saved().ergs;
-    rowing(ergs, Workout{.amount = 2000}, 100);
+    enterState(*store, clock, RunState::rowing);
     store->finish();
     const SessionResult &result = store->latest().value();
     EXPECT_EQ(result.rows.size(), 2);
@@ -51,7 +39,7 @@ TEST_F(FinishTest, HistoryKeepsTheNewestHundred)
     open(state);
     const QUuid oldest = store->saved().history.constLast().id;
     const QUuid newestBefore = store->saved().history.constFirst().id;
-    rowing(store->saved().ergs, Workout{.amount = 2000}, 10);
+    enterState(*store, clock, RunState::rowing);
     store->finish();
     ASSERT_EQ(store->saved().history.size(), 100);
     EXPECT_EQ(store->saved().history.constFirst().id, store->latest()->id);
@@ -83,7 +71,7 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
         SavedState state = demoSetup(1, Workout{.amount = 2000});
         state.sessionKind = c.kind;
         open(state);
-        rowing(store->saved().ergs, Workout{.amount = 2000}, 10);
+        enterState(*store, clock, RunState::rowing);
         store->finish(c.after);
         EXPECT_EQ(store->phase(), c.phase);
         EXPECT_EQ(store->saved().history.size(), 1);
@@ -96,7 +84,7 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
 TEST_F(FinishTest, PausedPieceFinishesIntoAResult)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    rowing(store->saved().ergs, Workout{.amount = 2000}, 30, Phase::paused);
+    enterState(*store, clock, RunState::paused);
     store->finish();
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_TRUE(store->latest());
@@ -121,7 +109,7 @@ TEST_F(FinishTest, ClearingResultsResetsThePieceAndKeepsTheHistory)
 TEST_F(FinishTest, EnterWarmUpFromResultsClearsThemFirst)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    rowing(store->saved().ergs, Workout{.amount = 2000}, 30);
+    enterState(*store, clock, RunState::rowing);
     store->finish();
     store->enterWarmUp();
     EXPECT_FALSE(store->latest());
@@ -132,7 +120,7 @@ TEST_F(FinishTest, EnterWarmUpFromResultsClearsThemFirst)
 TEST_F(FinishTest, ReturningTheCompetitionEndsARunningPieceOnlyWhenConfirmed)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    rowing(store->saved().ergs, Workout{.amount = 2000}, 30);
+    enterState(*store, clock, RunState::rowing);
     store->returnCompetition(EventStage::racing, RestartConfirmation::confirmed);
     EXPECT_EQ(store->phase(), Phase::rowing);
     store->returnCompetition(EventStage::warmUp, RestartConfirmation::unconfirmed);

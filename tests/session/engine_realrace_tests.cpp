@@ -22,10 +22,14 @@ protected:
         }
         state.ergs = ergs;
         open(state);
-        ErgProgrammings loaded;
+        // The ready check loads the workout into every monitor.
+        const auto settle = [this] {
+            room.settle();
+            QCoreApplication::sendPostedEvents();
+        };
+        (void)driveTask(clock, store->sendWorkout(), settle, 0.05, 30);
         for (const Erg &erg : std::as_const(ergs))
-            loaded.insert(erg.id, loading(Loading::acknowledged));
-        SessionStoreTesting(*store).programming(loaded);
+            ASSERT_EQ(store->programming().value(erg.id), loading(Loading::acknowledged));
     }
 
     // The monitor rows `metres` more in `seconds` and reports it.
@@ -104,7 +108,6 @@ TEST_F(RealRaceTest, MonitorsRaceThroughRestartsStaleDataEndStatesAndADisconnect
     ASSERT_TRUE(store->finished(ergs.at(0).id));
     ASSERT_TRUE(store->finished(ergs.at(2).id));
     EXPECT_FALSE(store->finished(ergs.at(1).id));
-    SessionStoreTesting t(*store);
     EXPECT_EQ(store->pieceRun().metres(ergs.at(0).id), 200.0); // capped at the distance, restart counted whole
     EXPECT_DOUBLE_EQ(store->pieceRun().metres(ergs.at(2).id), 151); // the monitor's own figures
     EXPECT_DOUBLE_EQ(store->pieceRun().workSeconds(ergs.at(2).id), 30.5);

@@ -37,10 +37,11 @@ TEST_F(StartTest, RefusalsLeaveEverythingButTheErrorAlone)
         SavedState state = demoSetup(2, Workout{.amount = 2000});
         c.edit(state);
         open(state);
+        const int timers = clock.activeTimerCount();
         store->start(std::nullopt, c.usingCurrentMetres);
         EXPECT_EQ(store->errorText(), c.error);
         EXPECT_EQ(store->phase(), Phase::ready);
-        EXPECT_FALSE(SessionStoreTesting(*store).clockRunning());
+        EXPECT_EQ(clock.activeTimerCount(), timers); // no session clock
         EXPECT_TRUE(cues->isEmpty());
         store.reset();
     }
@@ -85,6 +86,7 @@ TEST_F(StartTest, CurrentMetresStartContinuesFromTheMonitors)
     report(b);
     state.ergs = {ergFor(a, u"A"_s), ergFor(b, u"B"_s)};
     open(state);
+    const int timers = clock.activeTimerCount();
     const double t = clock.now();
     store->start(t, true);
     ASSERT_EQ(store->errorText(), QString());
@@ -98,7 +100,7 @@ TEST_F(StartTest, CurrentMetresStartContinuesFromTheMonitors)
     EXPECT_DOUBLE_EQ(run.workSeconds(b.id), 95);
     EXPECT_EQ(run.trace(b.id), (QList<ReplayPoint>{{95, 420}}));
     EXPECT_TRUE(cues->isEmpty());
-    EXPECT_TRUE(SessionStoreTesting(*store).clockRunning());
+    EXPECT_EQ(clock.activeTimerCount(), timers + 1); // the session clock
 }
 
 TEST_F(StartTest, NormalStartFreezesThePieceAndScratchesErgsThatCannotRow)
@@ -135,11 +137,10 @@ TEST_F(StartTest, PauseAndResumeOnlyApplyToTheirPhases)
     ASSERT_EQ(store->phase(), Phase::rowing);
     store->pauseWorkout();
     EXPECT_EQ(store->phase(), Phase::paused);
-    SessionStoreTesting t(*store);
-    t.editSaved([](SavedState &s) { s.eventReadOnly = true; });
+    editState(*store, [](SavedState &s) { s.eventReadOnly = true; });
     store->resumeWorkout();
     EXPECT_EQ(store->phase(), Phase::paused);
-    t.editSaved([](SavedState &s) { s.eventReadOnly = false; });
+    editState(*store, [](SavedState &s) { s.eventReadOnly = false; });
     store->resumeWorkout();
     EXPECT_EQ(store->phase(), Phase::rowing);
 }

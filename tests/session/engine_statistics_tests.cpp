@@ -1,39 +1,55 @@
 #include "enginetesting.h"
 
-namespace {
-
-Metrics rowingAt(int rate, double pace, double at, std::uint8_t intervalType = 0)
-{
-    Metrics m;
-    m.strokeRate = rate;
-    m.pace = pace;
-    m.workoutState = 1;
-    m.intervalType = intervalType;
-    m.updatedAt = at;
-    return m;
-}
-
-} // namespace
-
-// Three demo ergs rowing a piece from the test door; the first sets the stroke for the others.
+// Three monitors rowing a real piece, started from their current metres so the piece stands
+// at the elapsed time they report; the tests set what each reports and sample by hand.
 class StatisticsTest : public EngineTest
 {
 protected:
+    QList<SimulatedPM5 *> monitors;
     QList<Erg> ergs;
 
     void SetUp() override
     {
-        open(demoSetup(3, Workout{.amount = 2000}));
-        ergs = store->saved().ergs;
+        for (int n = 1; n <= 3; ++n) {
+            SimulatedPM5 &monitor = connectedMonitor(u"PM5 %1"_s.arg(n));
+            monitors.append(&monitor);
+            ergs.append(ergFor(monitor, u"Erg %1"_s.arg(n)));
+        }
     }
-    void rowing(const Workout &workout, bool demo = true)
+
+    void rowing(const Workout &workout, double elapsed = 0, const QList<PaceErg> &paceBoats = {},
+                const std::function<void(SavedState &)> &edit = {})
     {
-        SessionStoreTesting t(*store);
-        t.participants(ergs);
-        t.activeWorkout(workout);
-        t.activeDemo(demo);
-        t.phase(Phase::rowing);
+        SavedState state;
+        state.sessionKind = SessionKind::localEvent;
+        state.demoMode = false;
+        state.ergs = ergs;
+        state.paceErgs = paceBoats;
+        state.selectedWorkout = workout;
+        if (edit)
+            edit(state);
+        open(state);
+        for (SimulatedPM5 *monitor : std::as_const(monitors)) {
+            monitor->elapsed = elapsed;
+            report(*monitor);
+        }
+        store->start(std::nullopt, true);
+        ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
+        ASSERT_DOUBLE_EQ(store->elapsed(), elapsed);
     }
+
+    // The monitor of erg `index` reports this stroke rate and pace (seconds per 500 m) now;
+    // interval type 2 is a rest.
+    void reportRowing(int index, int rate, double pace, std::uint8_t intervalType = 0)
+    {
+        SimulatedPM5 &monitor = *monitors.at(index);
+        monitor.workoutState = 1;
+        monitor.strokeRate = rate;
+        monitor.pace = pace;
+        monitor.intervalType = intervalType;
+        report(monitor);
+    }
+
     [[nodiscard]] Workout strokeSeatGame(const QUuid &seat) const
     {
         return Workout{.amount = 2000, .specialMode = SpecialMode::strokeSeat, .strokeSeatId = seat};
@@ -43,11 +59,10 @@ protected:
 TEST_F(StatisticsTest, RowingReadingsFeedTheRangesAndRestsAndZeroesDoNot)
 {
     rowing(Workout{.amount = 2000});
-    const double now = clock.now();
-    SessionStoreTesting(*store).current({{ergs.at(0).id, rowingAt(24, 110, now)},
-                                         {ergs.at(1).id, rowingAt(30, 100, now, 2)},
-                                         {ergs.at(2).id, rowingAt(0, 0, now)}});
-    store->sampleLiveStats(now, 0.5);
+    reportRowing(0, 24, 110);
+    reportRowing(1, 30, 100, 2);
+    reportRowing(2, 0, 0);
+    store->sampleLiveStats(clock.now(), 0.5);
     const BoatLiveStats first = store->liveStats().value(ergs.at(0).id);
     EXPECT_EQ(first.rate.minimum, 24);
     EXPECT_DOUBLE_EQ(first.rate.duration(), 0.5);
@@ -58,10 +73,9 @@ TEST_F(StatisticsTest, RowingReadingsFeedTheRangesAndRestsAndZeroesDoNot)
 
 TEST_F(StatisticsTest, RealPieceUsesOnlyFreshReadingsOfConnectedMonitors)
 {
-    SimulatedPM5 &monitor = connectedMonitor(u"PM5 9"_s);
-    ergs = {ergFor(monitor, u"Live"_s)};
-    rowing(Workout{.amount = 2000}, false);
-    const double now = clock.now();
+    rowing(Workout{.amount = 2000});
+    reportRowing(0, 24, 110);
+    const double reportedAt = clock.now();
     struct Case
     {
         const char *name;
@@ -71,38 +85,35 @@ TEST_F(StatisticsTest, RealPieceUsesOnlyFreshReadingsOfConnectedMonitors)
     const Case cases[] = {{"2.9 s old", 2.9, true}, {"3.0 s old", 3.0, false}, {"from the future", -0.1, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionStoreTesting t(*store);
-        t.liveStats({});
-        t.current({{monitor.id, rowingAt(24, 110, now - c.age)}});
-        store->sampleLiveStats(now, 0.1);
-        EXPECT_EQ(store->liveStats().contains(monitor.id), c.used);
+        const double before = store->liveStats().value(ergs.at(0).id).rate.duration();
+        store->sampleLiveStats(reportedAt + c.age, 0.1);
+        EXPECT_EQ(store->liveStats().value(ergs.at(0).id).rate.duration() > before, c.used);
     }
 }
 
 TEST_F(StatisticsTest, PaceBoatSplitComesFromItsMovementOverTheStep)
 {
-    rowing(Workout{.amount = 2000});
     const PaceErg boat = paceBoat(u"Pacer"_s, 100, 28);
-    SessionStoreTesting t(*store);
-    t.activePaceErgs({boat});
-    t.elapsed(50);
+    rowing(Workout{.amount = 2000}, 50, {boat});
     store->sampleLiveStats(clock.now(), 1.0);
     const BoatLiveStats stats = store->liveStats().value(boat.id);
     EXPECT_NEAR(stats.split.minimum.value(), 100, 1e-9);
     EXPECT_EQ(stats.rate.minimum, 28);
-    t.elapsed(500); // past its 2,000 m: it stands still and adds nothing
+    // The piece rows on to 500 s, past the boat's 2,000 m: it stands still and adds nothing.
+    clock.advance(450.05);
+    ASSERT_GE(store->elapsed(), 500 - 1e-6);
+    const double before = store->liveStats().value(boat.id).split.duration();
     store->sampleLiveStats(clock.now(), 1.0);
-    EXPECT_DOUBLE_EQ(store->liveStats().value(boat.id).split.duration(), 1.0);
+    EXPECT_DOUBLE_EQ(store->liveStats().value(boat.id).split.duration(), before);
 }
 
 TEST_F(StatisticsTest, MatchScoresFollowTheStrokeSeatsRate)
 {
     rowing(strokeSeatGame(ergs.at(0).id));
-    const double now = clock.now();
-    SessionStoreTesting(*store).current({{ergs.at(0).id, rowingAt(20, 110, now)},
-                                         {ergs.at(1).id, rowingAt(22, 110, now)},
-                                         {ergs.at(2).id, rowingAt(0, 0, now)}});
-    store->sampleConsistency(now, 1.0);
+    reportRowing(0, 20, 110);
+    reportRowing(1, 22, 110);
+    reportRowing(2, 0, 0);
+    store->sampleConsistency(clock.now(), 1.0);
     EXPECT_FALSE(store->consistency().contains(ergs.at(0).id)); // the stroke seat is not scored
     EXPECT_NEAR(store->consistency().value(ergs.at(1).id).percent().value(), 90, 1e-9);
     EXPECT_NEAR(store->consistency().value(ergs.at(2).id).percent().value(), 0, 1e-9);
@@ -110,55 +121,59 @@ TEST_F(StatisticsTest, MatchScoresFollowTheStrokeSeatsRate)
     EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"90.0% match"_s);
 
     // A resting stroke seat sets no target.
-    SessionStoreTesting(*store).current({{ergs.at(0).id, rowingAt(20, 110, now, 2)},
-                                         {ergs.at(1).id, rowingAt(20, 110, now)}});
-    store->sampleConsistency(now, 1.0);
+    reportRowing(0, 20, 110, 2);
+    reportRowing(1, 20, 110);
+    store->sampleConsistency(clock.now(), 1.0);
     EXPECT_DOUBLE_EQ(store->consistency().value(ergs.at(1).id).seconds, 1.0);
 }
 
 TEST_F(StatisticsTest, PaceBoatStrokeSeatStopsSettingTheRateAtItsDistance)
 {
     const PaceErg boat = paceBoat(u"Pacer"_s, 100, 24);
-    rowing(strokeSeatGame(boat.id));
-    SessionStoreTesting t(*store);
-    t.activePaceErgs({boat});
-    t.elapsed(100);
-    const double now = clock.now();
-    t.current({{ergs.at(1).id, rowingAt(24, 110, now)}});
-    store->sampleConsistency(now, 1.0);
+    rowing(strokeSeatGame(boat.id), 100, {boat});
+    reportRowing(1, 24, 110);
+    store->sampleConsistency(clock.now(), 1.0);
     EXPECT_NEAR(store->consistency().value(ergs.at(1).id).percent().value(), 100, 1e-9);
-    t.elapsed(450);
-    store->sampleConsistency(now, 1.0);
-    EXPECT_DOUBLE_EQ(store->consistency().value(ergs.at(1).id).seconds, 1.0);
+    // The piece rows on to 450 s, past the boat's 2,000 m.
+    clock.advance(350.05);
+    ASSERT_GE(store->elapsed(), 450 - 1e-6);
+    reportRowing(1, 24, 110);
+    const double before = store->consistency().value(ergs.at(1).id).seconds;
+    store->sampleConsistency(clock.now(), 1.0);
+    EXPECT_DOUBLE_EQ(store->consistency().value(ergs.at(1).id).seconds, before);
 }
 
 TEST_F(StatisticsTest, WithoutAGameNothingIsScoredAndTheLabelsSaySo)
 {
     rowing(Workout{.amount = 2000});
-    const double now = clock.now();
-    SessionStoreTesting(*store).current({{ergs.at(1).id, rowingAt(22, 110, now)}});
-    store->sampleConsistency(now, 1.0);
+    reportRowing(1, 22, 110);
+    store->sampleConsistency(clock.now(), 1.0);
     EXPECT_TRUE(store->consistency().isEmpty());
     EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"Waiting for stroke match"_s);
-    SessionStoreTesting(*store).phase(Phase::ready);
+    store->finish();
     EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"\u2014 match"_s);
 }
 
 TEST_F(StatisticsTest, TeamMatchIsThePlainMeanOfItsMembers)
 {
+    // A pace boat at 20 strokes a minute leads everyone; the crew is the first two ergs.
     const Crew crew = samples::crew(1);
-    SavedState state = demoSetup(3, Workout{.amount = 2000});
-    state.teams = {crew};
-    state.ergs[0].teamId = crew.id;
-    state.ergs[1].teamId = crew.id;
-    open(state);
-    ergs = store->saved().ergs;
-    SessionStoreTesting(*store).participants(ergs);
-    BoatConsistency scores;
-    scores.insert(ergs.at(0).id, ConsistencyScore{.weightedTotal = 90.0 * 300, .seconds = 300});
-    scores.insert(ergs.at(1).id, ConsistencyScore{.weightedTotal = 60.0 * 10, .seconds = 10});
-    scores.insert(ergs.at(2).id, ConsistencyScore{.weightedTotal = 10.0 * 10, .seconds = 10});
-    SessionStoreTesting(*store).consistency(scores);
+    const PaceErg boat = paceBoat(u"Pacer"_s, 100, 20);
+    rowing(strokeSeatGame(boat.id), 60, {boat}, [&](SavedState &s) {
+        s.teams = {crew};
+        s.ergs[0].teamId = crew.id;
+        s.ergs[1].teamId = crew.id;
+    });
+    reportRowing(0, 18, 110); // 90 %
+    reportRowing(1, 12, 110); // 60 %
+    reportRowing(2, 2, 110);  // 10 %, outside the crew
+    store->sampleConsistency(clock.now(), 10);
+    // The second member rests while the first rows on: 10 s against 310 s, which a mean
+    // weighted by time would tell apart.
+    reportRowing(1, 12, 110, 2);
+    store->sampleConsistency(clock.now(), 300);
+    ASSERT_DOUBLE_EQ(store->consistency().value(ergs.at(0).id).seconds, 310);
+    ASSERT_DOUBLE_EQ(store->consistency().value(ergs.at(1).id).seconds, 10);
     EXPECT_NEAR(store->teamConsistency(crew.id).value(), 75, 1e-9);
     EXPECT_FALSE(store->teamConsistency(samples::id(99)));
 }

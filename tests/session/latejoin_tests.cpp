@@ -32,15 +32,26 @@ protected:
         report(*late);
         a = ergFor(*rowing, u"A"_s);
         b = ergFor(*late, u"B"_s);
-        open(SessionKind::localEvent, {a, b});
-        SessionStoreTesting t(*store);
-        t.participants({a});
-        t.raceRoster({a});
-        t.activeWorkout(piece);
-        t.activeDemo(false);
-        t.elapsed(42.0);
-        ProgrammingTesting(*store).sessionStart(clock.now() - 42.0);
-        t.phase(Phase::rowing);
+        startPiece();
+    }
+
+    // A fresh store whose piece starts from erg A's current metres, 42 s into it. With
+    // `selection` B takes part too, and is scratched when its monitor is not connected.
+    void startPiece(QList<QUuid> selection = {})
+    {
+        store.reset();
+        if (selection.isEmpty())
+            selection = {a.id};
+        open(SessionKind::localEvent, {a, b}, [&](SavedState &s) {
+            s.raceSelection = selection;
+            s.selectedWorkout = piece;
+        });
+        rowing->elapsed = 42.0;
+        report(*rowing);
+        store->start(std::nullopt, true);
+        ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
+        ASSERT_EQ(store->elapsed(), 42.0);
+        ASSERT_TRUE(participates(a.id));
     }
 
     [[nodiscard]] bool participates(const QUuid &id) const
@@ -52,19 +63,26 @@ protected:
 
 TEST_F(JoinPieceTest, LateErgIsLoadedWithTheRunningPieceAndJoinsAtTheCurrentTime)
 {
+    late->answerDelay = 0.3; // the piece goes on meanwhile
+    // The piece's time when the erg is taken in: its status says so at that instant.
+    std::optional<double> elapsedAtJoin;
+    QObject::connect(store.get(), &SessionStore::programmingChanged, store.get(), [&] {
+        if (!elapsedAtJoin && store->programming().value(late->id) == kAcknowledged)
+            elapsedAtJoin = store->elapsed();
+    });
     TaskProbe<void> probe(store->joinPiece(b));
     drain();
     EXPECT_FALSE(probe.done());
     // No status text while the monitor is being loaded.
     EXPECT_FALSE(store->programming().contains(late->id));
-    // The piece goes on meanwhile.
-    SessionStoreTesting(*store).elapsed(44.5);
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 
     const PieceRun &run = store->pieceRun();
     EXPECT_TRUE(participates(late->id));
     EXPECT_EQ(run.raceRoster().size(), 2);
-    EXPECT_EQ(run.joinedAt(late->id), 44.5);
+    ASSERT_TRUE(elapsedAtJoin);
+    EXPECT_GT(*elapsedAtJoin, 42.0);
+    EXPECT_EQ(run.joinedAt(late->id), *elapsedAtJoin);
     EXPECT_EQ(run.trace(late->id), (QList<ReplayPoint>{{0, 0}}));
     ASSERT_TRUE(run.baseline(late->id));
     EXPECT_EQ(run.baseline(late->id)->distance, 350.0); // only what is rowed from here counts
@@ -102,32 +120,52 @@ TEST_F(JoinPieceTest, RefusedWhenNotRowingOrAlreadyRowing)
     struct Case
     {
         const char *name;
-        Phase phase;
+        std::function<void()> arrange;
         Erg erg;
     };
     const Case cases[] = {
-        {"countdown", Phase::countdown, b},
-        {"paused", Phase::paused, b},
-        {"results", Phase::results, b},
-        {"already rows", Phase::rowing, a},
+        {"countdown",
+         [&] {
+             // The next piece, from a ready check that loaded erg A.
+             store->finish();
+             TaskProbe<void> check(store->sendWorkout(ErgIds{a.id}));
+             ASSERT_TRUE(runUntil([&] { return check.done(); }));
+             ASSERT_EQ(store->programming().value(a.id), kAcknowledged);
+             store->start(std::nullopt, false);
+             ASSERT_EQ(store->phase(), Phase::countdown) << store->errorText().toStdString();
+         },
+         b},
+        {"paused", [&] { store->pauseWorkout(); }, b},
+        {"results", [&] { store->finish(); }, b},
+        {"already rows", [] {}, a},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionStoreTesting(*store).phase(c.phase);
+        startPiece();
+        c.arrange();
+        rowing->commands.clear(); // what the arrangement loaded
         TaskProbe<void> probe(store->joinPiece(c.erg));
         EXPECT_TRUE(probe.done());
+        drain();
+        EXPECT_EQ(store->pieceRun().participants().size(), 1);
+        EXPECT_TRUE(late->commands.empty());
+        EXPECT_TRUE(rowing->commands.empty());
+        EXPECT_FALSE(store->programming().contains(late->id));
+        EXPECT_FALSE(store->error().has_value());
     }
-    drain();
-    EXPECT_EQ(store->pieceRun().participants().size(), 1);
-    EXPECT_TRUE(late->commands.empty());
-    EXPECT_TRUE(rowing->commands.empty());
-    EXPECT_TRUE(store->programming().isEmpty());
-    EXPECT_FALSE(store->error().has_value());
 }
 
 TEST_F(JoinPieceTest, ScratchedEntryIsToldToWaitForTheNextRace)
 {
-    SessionStoreTesting(*store).scratched({u"erg:"_s + uuidText(late->id)});
+    // B was selected but its monitor was away when the piece started.
+    bluetooth->disconnectMonitor(late->id);
+    room.settle();
+    startPiece({a.id, b.id});
+    ASSERT_TRUE(store->scratchedEntries().contains(u"erg:"_s + uuidText(late->id)));
+    bluetooth->connectMonitor(late->id);
+    room.settle();
+    report(*late);
+    ASSERT_TRUE(bluetooth->isConnected(late->id));
     TaskProbe<void> probe(store->joinPiece(b));
     EXPECT_TRUE(probe.done());
     EXPECT_EQ(store->error(), u"This entry was scratched at the start. It can race in the next race."_s);
@@ -166,11 +204,15 @@ TEST_F(JoinPieceTest, PieceThatEndedOrWasPausedWhileTheMonitorWasLoadedTakesNobo
 {
     for (const Phase phase : {Phase::results, Phase::paused}) {
         SCOPED_TRACE(phase);
-        SessionStoreTesting(*store).phase(Phase::rowing);
+        startPiece();
         late->answerDelay = 0.3;
         TaskProbe<void> probe(store->joinPiece(b));
         drain();
-        SessionStoreTesting(*store).phase(phase);
+        if (phase == Phase::results)
+            store->finish();
+        else
+            store->pauseWorkout();
+        ASSERT_EQ(store->phase(), phase);
         ASSERT_TRUE(runUntil([&] { return probe.done(); }));
         EXPECT_FALSE(participates(late->id));
         EXPECT_TRUE(store->pieceRun().trace(late->id).isEmpty()); // never joined
@@ -184,7 +226,11 @@ TEST_F(JoinPieceTest, JoinThatOutlivesItsPieceDoesNotEnterTheNextOne)
     TaskProbe<void> probe(store->joinPiece(b));
     drain();
     // The piece finishes and another starts while the monitor is being loaded.
-    ProgrammingTesting(*store).sessionStart(clock.now() + 3.0);
+    store->finish();
+    rowing->elapsed = 10.0;
+    report(*rowing);
+    store->start(std::nullopt, true);
+    ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_FALSE(participates(late->id));
 }
@@ -203,9 +249,11 @@ TEST_F(JoinPieceTest, StoreClosedWhileTheMonitorIsLoadedIsLeftAlone)
 
 TEST_F(ProgrammingTest, ToggleParticipationFlipsTheSelectionAndSavesExceptWhileProgramming)
 {
-    const Erg a = demoErg(1);
-    const Erg b = demoErg(2);
-    open(SessionKind::localEvent, {a, b}, [](SavedState &s) { s.demoMode = true; });
+    SimulatedPM5 &first = reportingMonitor(u"PM5 1"_s, 0);
+    SimulatedPM5 &second = reportingMonitor(u"PM5 2"_s, 0);
+    const Erg a = ergFor(first, u"A"_s);
+    const Erg b = ergFor(second, u"B"_s);
+    open(SessionKind::localEvent, {a, b}, [](SavedState &s) { s.selectedWorkout = Workout{.amount = 500}; });
     ASSERT_EQ(store->selected(), (ErgIds{a.id, b.id}));
 
     store->toggleParticipation(b.id);
@@ -215,14 +263,20 @@ TEST_F(ProgrammingTest, ToggleParticipationFlipsTheSelectionAndSavesExceptWhileP
     store->toggleParticipation(b.id);
     EXPECT_EQ(store->selected(), (ErgIds{a.id, b.id}));
 
-    SessionStoreTesting(*store).phase(Phase::programming);
+    // A ready check whose monitors answer late holds the store in programming.
+    first.answerDelay = 0.5;
+    second.answerDelay = 0.5;
+    TaskProbe<void> check(store->sendWorkout());
+    drain();
+    ASSERT_EQ(store->phase(), Phase::programming);
     store->toggleParticipation(b.id);
     EXPECT_EQ(store->selected(), (ErgIds{a.id, b.id}));
+    ASSERT_TRUE(runUntil([&] { return check.done(); }));
 
     // A running piece keeps its participants.
-    SessionStoreTesting t(*store);
-    t.phase(Phase::rowing);
-    t.participants({a, b});
+    store->start(std::nullopt, false);
+    ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::rowing; }, 4)) << store->errorText().toStdString();
+    ASSERT_EQ(store->pieceRun().participants().size(), 2);
     store->toggleParticipation(a.id);
     EXPECT_EQ(store->selected(), ErgIds{b.id});
     EXPECT_EQ(store->pieceRun().participants().size(), 2);

@@ -11,14 +11,13 @@
 #include <algorithm>
 #include <vector>
 
-// The programming tests' door to the piece state that joining, the warm-up and the queue touch.
+// The programming tests' door to the session clock, for the tests that still use it.
 struct ProgrammingTesting
 {
     explicit ProgrammingTesting(SessionStore &store) : s(store) {}
     SessionStore &s;
 
     [[nodiscard]] bool clockRuns() const { return s.m_timer && s.m_timer->isActive(); }
-    void sessionStart(double at) { s.m_run.m_sessionStart = at; }
 };
 
 // Sessions whose monitors are programmed through the simulated room. The coroutine chains of a
@@ -28,6 +27,7 @@ class ProgrammingTest : public SessionTest
 {
 protected:
     std::unique_ptr<SessionStore> store;
+    int idleTimers = 0; // the timers that ran when the store was opened
 
     void TearDown() override
     {
@@ -68,7 +68,11 @@ protected:
             edit(state);
         writeState(state);
         store = make();
+        idleTimers = clock.activeTimerCount();
     }
+
+    // The store's session clock runs: one timer more than when it was opened.
+    [[nodiscard]] bool sessionClockRuns() const { return clock.activeTimerCount() > idleTimers; }
 
     // A connected monitor that has reported its live state once.
     SimulatedPM5 &reportingMonitor(const QString &name, std::uint8_t workoutState = 1)

@@ -1,3 +1,4 @@
+#include "enginetesting.h"
 #include "programmingtesting.h"
 
 #include <QSignalSpy>
@@ -34,6 +35,29 @@ protected:
              {ergFor(*first, u"A"_s), ergFor(*second, u"B"_s), ergFor(*absent, u"C"_s)}, edit);
     }
 
+    // Brings the group workout into a piece's `phase` with the connected monitors: a ready check
+    // held open by late answers, its countdown once it passed, or a piece from current metres.
+    void enterPhase(Phase phase)
+    {
+        if (phase == Phase::programming) {
+            first->answerDelay = 1.0;
+            second->answerDelay = 1.0;
+            TaskProbe<void> check(store->sendWorkout());
+            drain();
+        } else if (phase == Phase::countdown) {
+            TaskProbe<void> check(store->sendWorkout());
+            ASSERT_TRUE(runUntil([&] { return check.done(); }));
+            store->start(std::nullopt, false);
+        } else {
+            report(*first);
+            report(*second);
+            store->start(std::nullopt, true);
+            if (phase == Phase::paused)
+                store->pauseWorkout();
+        }
+        ASSERT_EQ(store->phase(), phase) << store->errorText().toStdString();
+    }
+
     // The warm-up as the room sees it after sendWarmup() has prepared the monitors.
     void startWarmup()
     {
@@ -51,8 +75,14 @@ protected:
 
 TEST_F(WarmupTest, LoadsTheWarmupWorkoutIntoEveryConnectedMonitorAndStartsTheClock)
 {
-    openGroupWorkout([](SavedState &s) { s.warmupWorkout = seconds(60, 3, 30); });
-    SessionStoreTesting(*store).programming({{first->id, loading(Loading::acknowledged)}});
+    openGroupWorkout([](SavedState &s) {
+        s.warmupWorkout = seconds(60, 3, 30);
+        s.selectedWorkout = Workout{.amount = 2000};
+    });
+    // An earlier ready check loaded the first monitor.
+    TaskProbe<void> check(store->sendWorkout(ErgIds{first->id}));
+    ASSERT_TRUE(runUntil([&] { return check.done(); }));
+    ASSERT_EQ(store->programming().value(first->id), loading(Loading::acknowledged));
     const auto log = recordProgramming();
     QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
 
@@ -71,7 +101,7 @@ TEST_F(WarmupTest, LoadsTheWarmupWorkoutIntoEveryConnectedMonitorAndStartsTheClo
 
     EXPECT_TRUE(store->warmupRunning());
     EXPECT_EQ(store->warmupRemaining(), 240.0);
-    EXPECT_TRUE(ProgrammingTesting(*store).clockRuns());
+    EXPECT_TRUE(sessionClockRuns());
 }
 
 TEST_F(WarmupTest, WithoutAWarmupWorkoutTheMonitorsAreOnlyResetForJustRow)
@@ -114,34 +144,43 @@ TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
     {
         const char *name;
         SessionKind kind;
-        std::function<void(SessionStoreTesting &)> arrange;
+        std::optional<RunState> state;
+        bool readOnly = false;
     };
     const Case cases[] = {
-        {"event", SessionKind::event, [](SessionStoreTesting &) {}},
-        {"local event", SessionKind::localEvent, [](SessionStoreTesting &) {}},
-        {"paused piece", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.phase(Phase::paused); }},
-        {"rowing", SessionKind::groupWorkout, [](SessionStoreTesting &t) { t.phase(Phase::rowing); }},
-        {"warm-up running", SessionKind::groupWorkout,
-         [this](SessionStoreTesting &) { store->beginWarmupTimer(clock.now()); }},
-        {"read-only", SessionKind::groupWorkout,
-         [](SessionStoreTesting &t) { t.editSaved([](SavedState &s) { s.eventReadOnly = true; }); }},
+        {"event", SessionKind::event, std::nullopt},
+        {"local event", SessionKind::localEvent, std::nullopt},
+        {"paused piece", SessionKind::groupWorkout, RunState::paused},
+        {"rowing", SessionKind::groupWorkout, RunState::rowing},
+        {"warm-up running", SessionKind::groupWorkout, RunState::warmupRunning},
+        {"read-only", SessionKind::groupWorkout, std::nullopt, true},
     };
     SimulatedPM5 &monitor = reportingMonitor(u"PM5 1"_s);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        open(c.kind, {ergFor(monitor, u"A"_s)});
-        SessionStoreTesting t(*store);
-        c.arrange(t);
+        open(c.kind, {ergFor(monitor, u"A"_s)}, [](SavedState &s) { s.selectedWorkout = Workout{.amount = 2000}; });
+        if (c.state == RunState::rowing || c.state == RunState::paused) {
+            // A piece started from the monitor's current metres.
+            report(monitor);
+            store->start(std::nullopt, true);
+            ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
+            if (c.state == RunState::paused)
+                store->pauseWorkout();
+        } else if (c.state) {
+            enterState(*store, clock, *c.state);
+        }
+        if (c.readOnly)
+            editState(*store, [](SavedState &s) { s.eventReadOnly = true; });
         const Phase phase = store->phase();
         const EventStage stage = store->preparationStage();
-        const bool clockRuns = ProgrammingTesting(*store).clockRuns();
+        const bool clockRuns = sessionClockRuns();
         TaskProbe<void> probe(store->sendWarmup());
         EXPECT_TRUE(probe.done());
         EXPECT_EQ(store->phase(), phase);
         EXPECT_EQ(store->preparationStage(), stage);
         EXPECT_TRUE(store->programming().isEmpty());
         EXPECT_FALSE(store->error().has_value());
-        EXPECT_EQ(ProgrammingTesting(*store).clockRuns(), clockRuns);
+        EXPECT_EQ(sessionClockRuns(), clockRuns);
     }
     drain();
     EXPECT_TRUE(monitor.commands.empty());
@@ -163,7 +202,7 @@ TEST_F(WarmupTest, CountsDownPausesResumesAndEndsByItself)
     store->pauseWarmup();
     EXPECT_FALSE(store->warmupRunning());
     EXPECT_TRUE(store->warmupPaused());
-    EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+    EXPECT_FALSE(sessionClockRuns());
     const double held = store->warmupRemaining();
     run(5.0);
     EXPECT_EQ(store->warmupRemaining(), held);
@@ -183,7 +222,7 @@ TEST_F(WarmupTest, CountsDownPausesResumesAndEndsByItself)
     EXPECT_EQ(store->warmupRemaining(), 0.0);
     EXPECT_FALSE(store->warmupRunning());
     EXPECT_FALSE(store->warmupPaused());
-    EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+    EXPECT_FALSE(sessionClockRuns());
 }
 
 TEST_F(WarmupTest, SeekingLeavesTheWarmupPausedAtThePositionOrCompletedAtItsEnd)
@@ -213,7 +252,7 @@ TEST_F(WarmupTest, SeekingLeavesTheWarmupPausedAtThePositionOrCompletedAtItsEnd)
         EXPECT_EQ(store->warmupCompleted(), c.completed);
         EXPECT_FALSE(store->warmupRunning());
         EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
-        EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+        EXPECT_FALSE(sessionClockRuns());
     }
     store->seekWarmup(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(store->warmupRemaining(), 300.0);
@@ -236,15 +275,17 @@ TEST_F(WarmupTest, SeekingDropsAnEarlierReadyCheck)
 
 TEST_F(WarmupTest, SeekingWhileAPieceRunsOrMonitorsAreProgrammedChangesNothing)
 {
-    openGroupWorkout();
-    SessionStoreTesting t(*store);
     for (const Phase phase : {Phase::countdown, Phase::rowing, Phase::paused, Phase::programming}) {
         SCOPED_TRACE(phase);
-        t.phase(phase);
+        store.reset();
+        openGroupWorkout([](SavedState &s) { s.selectedWorkout = Workout{.amount = 2000}; });
+        enterPhase(phase);
+        const EventStage stage = store->preparationStage();
         store->seekWarmup(90);
         EXPECT_EQ(store->warmupRemaining(), 300.0);
         EXPECT_FALSE(store->warmupPaused());
-        EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+        EXPECT_EQ(store->preparationStage(), stage);
+        EXPECT_NE(store->preparationStage(), EventStage::warmUp);
     }
 }
 
@@ -273,12 +314,12 @@ TEST_F(WarmupTest, ResumeNeedsAPausedWarmupWithTimeLeft)
     store->seekWarmup(400); // completed, nothing left
     store->resumeWarmup(clock.now());
     EXPECT_FALSE(store->warmupRunning());
-    EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+    EXPECT_FALSE(sessionClockRuns());
 
     store->seekWarmup(100);
     store->resumeWarmup(clock.now());
     EXPECT_TRUE(store->warmupRunning());
-    EXPECT_TRUE(ProgrammingTesting(*store).clockRuns());
+    EXPECT_TRUE(sessionClockRuns());
 }
 
 TEST_F(WarmupTest, PauseOnlyActsOnARunningWarmup)
@@ -299,7 +340,7 @@ TEST_F(WarmupTest, FinishingEndsARunningWarmupAtOnce)
     EXPECT_TRUE(store->warmupCompleted());
     EXPECT_FALSE(store->warmupRunning());
     EXPECT_EQ(store->warmupRemaining(), 0.0);
-    EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+    EXPECT_FALSE(sessionClockRuns());
     run(1.0);
     EXPECT_EQ(store->warmupRemaining(), 0.0);
 }
@@ -326,8 +367,10 @@ TEST_F(WarmupTest, BeginRefusesOutsideAGroupWorkoutOrWhileBusy)
     store->beginWarmupTimer(clock.now());
     EXPECT_FALSE(store->warmupRunning());
 
-    open(SessionKind::groupWorkout, {ergFor(monitor, u"A"_s)});
-    SessionStoreTesting(*store).phase(Phase::rowing);
+    open(SessionKind::groupWorkout, {ergFor(monitor, u"A"_s)}, [](SavedState &s) { s.selectedWorkout = Workout{.amount = 2000}; });
+    report(monitor);
+    store->start(std::nullopt, true); // a piece from the monitor's current metres
+    ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
     store->beginWarmupTimer(clock.now());
     EXPECT_FALSE(store->warmupRunning());
 }
