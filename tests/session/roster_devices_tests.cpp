@@ -121,6 +121,9 @@ TEST_F(DevicesTest, AssigningIsRefusedForAnUnknownSeatOrMonitorASeatWithAMonitor
         const SavedState before = store->saved();
         const ErgIds selected = store->selected();
         EXPECT_EQ(before.ergs.mid(0, 3), state.ergs);
+        if (!c.busy) {
+            EXPECT_EQ(selected, allIds(state.ergs));
+        }
         forgetStateFile();
         store->assignDevice(c.monitor, c.seat);
         EXPECT_EQ(store->saved().ergs, before.ergs);

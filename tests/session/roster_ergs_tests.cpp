@@ -528,6 +528,7 @@ TEST_F(RosterTest, RemovingARowingParticipantRecordsItsFinishFirst)
 TEST_F(RosterTest, LeavingRecordsTheFinishAndTheLastToLeaveEndsThePiece)
 {
     SavedState state;
+    state.demoMode = true;
     state.ergs = {demoErg(1), demoErg(2), demoErg(3)};
     state.sessionKind = SessionKind::localEvent; // a race keeps its result on screen
     writeState(state);
@@ -535,10 +536,11 @@ TEST_F(RosterTest, LeavingRecordsTheFinishAndTheLastToLeaveEndsThePiece)
     store->setSelected({id(1), id(2)});
     store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
     enterState(*store, clock, room, SessionState::rowing);
-    runClockFor(clock, 30, 0.5);
+    runClockFor(clock, 10, 0.5);
     store->leavePiece(id(2));
     EXPECT_EQ(store->finishTime(id(2)), store->elapsed());
-    runClockFor(clock, 30, 0.5);
+    runClockFor(clock, 10, 0.5);
+    ASSERT_EQ(store->phase(), Phase::rowing);
 
     store->leavePiece(id(3)); // not a participant
     EXPECT_EQ(store->phase(), Phase::rowing);
@@ -583,6 +585,7 @@ TEST_F(RosterTest, LeavingOutsideARunningPieceOnlyPublishesALiveFrame)
         enterState(*store, clock, room, c.reached.value_or(SessionState::results));
         if (!c.reached)
             store->clearResults();
+        store->broadcast().beginRace(); // frames of a race, not of the setup
         ASSERT_EQ(store->phase(), c.phase);
         const auto before = lastSequence(*store);
         store->leavePiece(id(1));
