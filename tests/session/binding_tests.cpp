@@ -1,4 +1,5 @@
 #include "livesessiontesting.h"
+#include "sessionstates.h"
 
 #include <QJsonDocument>
 
@@ -104,7 +105,7 @@ TEST_F(BindingTest, UndecodableCodePassesTheBroadcastErrorOn)
 
 TEST_F(BindingTest, BusySessionRefusesAGuardedCallButNotAPlainConnection)
 {
-    SessionStoreTesting(*store).phase(Phase::rowing);
+    enterState(*store, clock, room, SessionState::rowing);
     const auto refused = run(store->connectEvent(code(), std::nullopt, {.loadCloud = true}));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), kBusy);
@@ -292,7 +293,7 @@ TEST_F(BindingTest, StopBroadcastingRecordsTheDestinationThenDisconnects)
 
 TEST_F(BindingTest, SwitchingEventsRefusesWhileBusy)
 {
-    SessionStoreTesting(*store).phase(Phase::paused);
+    enterState(*store, clock, room, SessionState::paused);
     const auto result = run(store->switchLiveEvent(SavedLiveEvent{}));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), u"Finish the current race before changing events."_s);

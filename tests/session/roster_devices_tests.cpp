@@ -1,4 +1,4 @@
-#include "sessiontesting.h"
+#include "sessionstates.h"
 
 namespace {
 
@@ -100,14 +100,14 @@ TEST_F(DevicesTest, AssigningIsRefusedForAnUnknownSeatOrMonitorASeatWithAMonitor
         const char *name;
         QUuid monitor;
         QUuid seat;
-        Phase phase;
+        std::optional<SessionState> busy;
     };
     const Case cases[] = {
-        {"seat not in the roster", id(1), id(9), Phase::ready},
-        {"monitor neither discovered nor registered", id(8), id(2), Phase::ready},
-        {"seat is not a placeholder", id(1), id(3), Phase::ready},
-        {"rowing", id(1), id(2), Phase::rowing},
-        {"programming", id(1), id(2), Phase::programming},
+        {"seat not in the roster", id(1), id(9), std::nullopt},
+        {"monitor neither discovered nor registered", id(8), id(2), std::nullopt},
+        {"seat is not a placeholder", id(1), id(3), std::nullopt},
+        {"rowing", id(1), id(2), SessionState::rowing},
+        {"programming", id(1), id(2), SessionState::programming},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,11 +116,18 @@ TEST_F(DevicesTest, AssigningIsRefusedForAnUnknownSeatOrMonitorASeatWithAMonitor
         state.ergs = {Erg{.id = id(1), .name = u"PM5 1"_s}, Erg{.id = id(2), .name = u"Seat"_s, .isPlaceholder = true},
                       Erg{.id = id(3), .name = u"Erg"_s}};
         auto store = storeWith(state);
-        SessionStoreTesting(*store).phase(c.phase);
+        if (c.busy)
+            enterState(*store, clock, room, *c.busy);
+        const SavedState before = store->saved();
+        const ErgIds selected = store->selected();
+        EXPECT_EQ(before.ergs.mid(0, 3), state.ergs);
+        if (!c.busy) {
+            EXPECT_EQ(selected, allIds(state.ergs));
+        }
         forgetStateFile();
         store->assignDevice(c.monitor, c.seat);
-        EXPECT_EQ(store->saved().ergs, state.ergs);
-        EXPECT_EQ(store->selected(), allIds(state.ergs));
+        EXPECT_EQ(store->saved().ergs, before.ergs);
+        EXPECT_EQ(store->selected(), selected);
         EXPECT_FALSE(stateWritten());
     }
 }
@@ -187,16 +194,18 @@ TEST_F(DevicesTest, DuringTheReadyCheckReadyCountsReadyErgsOfAMatchingCheck)
     SavedState state;
     state.demoMode = true;
     state.ergs = {demoErg(1), demoErg(2)};
+    state.selectedWorkout = Workout{.name = u"Heat"_s, .amount = 2000};
     auto store = storeWith(state);
-    SessionStoreTesting t(*store);
-    t.preparationStage(EventStage::readyCheck);
-    EXPECT_EQ(store->ergStatusCounts().ready, 0); // no check yet
-
-    t.checked(store->configuredWorkout(), store->selected());
+    runTask(store->sendWorkout());
+    ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     EXPECT_EQ(store->ergStatusCounts().ready, 2);
 
-    t.phase(Phase::paused); // a paused piece counts receiving ergs again
-    t.checked(std::nullopt, {});
+    store->setWorkout(Workout{.name = u"Other"_s, .amount = 1000}); // the check no longer matches
+    ASSERT_FALSE(store->readinessMatchesSetup());
+    EXPECT_EQ(store->ergStatusCounts().ready, 0);
+
+    enterState(*store, clock, room, SessionState::paused); // a paused piece counts receiving ergs again
+    ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     EXPECT_EQ(store->ergStatusCounts().ready, 2);
 }
 

@@ -1,4 +1,4 @@
-#include "sessiontesting.h"
+#include "sessionstates.h"
 
 namespace {
 
@@ -448,29 +448,16 @@ TEST_F(EntriesTest, SplittingAnUnknownCrewChangesNothing)
 
 TEST_F(EntriesTest, EveryEntryEditIsRefusedWhileBusy)
 {
-    struct Busy
-    {
-        const char *name;
-        std::function<void(SessionStoreTesting &)> make;
-    };
-    const Busy states[] = {
-        {"warm-up running", [](SessionStoreTesting &t) { t.warmup(true, false); }},
-        {"warm-up paused", [](SessionStoreTesting &t) { t.warmup(false, true); }},
-        {"counting down", [](SessionStoreTesting &t) { t.phase(Phase::countdown); }},
-        {"rowing", [](SessionStoreTesting &t) { t.phase(Phase::rowing); }},
-        {"paused", [](SessionStoreTesting &t) { t.phase(Phase::paused); }},
-        {"programming", [](SessionStoreTesting &t) { t.phase(Phase::programming); }},
-    };
-    for (const Busy &busy : states) {
-        SCOPED_TRACE(busy.name);
+    for (const SessionState busy : kBusyStates) {
+        SCOPED_TRACE(busy);
         SavedState state;
         Crew crew = samples::crew(1);
         crew.lineup = QStringList{u"Ana"_s};
         state.teams = {crew};
         state.ergs = {demoErg(1, crew.id), demoErg(2), demoErg(3)};
         auto store = storeWith(state);
-        SessionStoreTesting t(*store);
-        busy.make(t);
+        enterState(*store, clock, room, busy);
+        const SavedState before = store->saved();
         forgetStateFile();
 
         store->addRaceTeam(u"New"_s);
@@ -478,8 +465,8 @@ TEST_F(EntriesTest, EveryEntryEditIsRefusedWhileBusy)
         store->removeRaceEntry(id(2));
         store->combineRaceEntries({id(2), id(3)});
         store->splitRaceTeam(crew.id);
-        EXPECT_EQ(store->saved().teams, state.teams);
-        EXPECT_EQ(store->saved().ergs, state.ergs);
+        EXPECT_EQ(store->saved().teams, before.teams);
+        EXPECT_EQ(store->saved().ergs, before.ergs);
         EXPECT_FALSE(store->saved().previousConfiguration);
         EXPECT_FALSE(stateWritten());
     }

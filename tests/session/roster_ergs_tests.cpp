@@ -1,4 +1,4 @@
-#include "sessiontesting.h"
+#include "sessionstates.h"
 
 #include <QSignalSpy>
 
@@ -43,22 +43,22 @@ protected:
     [[nodiscard]] bool stateWritten() const { return QFile::exists(stateFile()); }
     void forgetStateFile() { QFile::remove(stateFile()); }
 
-    // Every way a session is busy.
-    struct Busy
+    // A monitor of the room with this id, connected to the Bluetooth store.
+    SimulatedPM5 &connectedAs(const QUuid &monitorId, const QString &name)
     {
-        const char *name;
-        std::function<void(SessionStoreTesting &)> make;
-    };
-    static QList<Busy> busyStates()
+        SimulatedPM5 &monitor = room.addMonitor(name, monitorId);
+        monitor.retrievable = true;
+        bluetooth->connectMonitor(monitor.id);
+        room.settle();
+        EXPECT_TRUE(bluetooth->isConnected(monitor.id));
+        return monitor;
+    }
+
+    // Delivers what the room and the event loop hold after each step of the clock.
+    void settle()
     {
-        return {
-            {"warm-up running", [](SessionStoreTesting &t) { t.warmup(true, false); }},
-            {"warm-up paused", [](SessionStoreTesting &t) { t.warmup(false, true); }},
-            {"counting down", [](SessionStoreTesting &t) { t.phase(Phase::countdown); }},
-            {"rowing", [](SessionStoreTesting &t) { t.phase(Phase::rowing); }},
-            {"paused", [](SessionStoreTesting &t) { t.phase(Phase::paused); }},
-            {"programming", [](SessionStoreTesting &t) { t.phase(Phase::programming); }},
-        };
+        room.settle();
+        QCoreApplication::sendPostedEvents();
     }
 };
 
@@ -193,7 +193,7 @@ TEST_F(RosterTest, AdvertisedNamesAreStoredCleanAndShort)
 TEST_F(RosterTest, AChangedAdvertisedNameRenamesTheErgAndKeepsWhatIsShown)
 {
     SavedState state;
-    state.sessionKind = SessionKind::event;
+    state.sessionKind = SessionKind::localEvent; // rows without a live connection
     state.demoMode = false;
     writeState(state);
     auto store = make();
@@ -201,7 +201,15 @@ TEST_F(RosterTest, AChangedAdvertisedNameRenamesTheErgAndKeepsWhatIsShown)
     SimulatedPM5 &nicknamed = discovered(u"PM5 2"_s, id(2));
     store->registerErg(plain.id, u"PM5 1"_s);
     store->registerErg(nicknamed.id, u"PM5 2"_s, u"Kim"_s);
-    SessionStoreTesting(*store).participants({Erg{.id = plain.id, .name = u"PM5 1"_s}});
+    room.settle();
+    ASSERT_TRUE(bluetooth->isConnected(plain.id));
+    // A piece of the first erg alone, started from the metres its monitor reports.
+    store->setSelected({plain.id});
+    store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
+    report(plain);
+    store->start(std::nullopt, true);
+    ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
+    ASSERT_EQ(idsOf(store->entries()), QList<QUuid>{plain.id});
     forgetStateFile();
 
     plain.localName = u"PM5 1 renamed"_s;
@@ -286,17 +294,25 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
 {
     auto store = make();
     store->setMode(RosterMode::demo);
+    store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
     const SavedState before = store->saved();
+    const QUuid first = before.ergs.first().id;
 
-    SessionStoreTesting t(*store);
-    t.preparationStage(EventStage::readyCheck);
-    t.checked(store->workout(), store->selected());
-    t.overrides({before.ergs.first().id});
-    t.programming({{before.ergs.first().id, loading(Loading::demoReady)}});
-    t.liveStats({{before.ergs.first().id, BoatLiveStats{}}});
-    t.participants(before.ergs);
-    t.phase(Phase::results);
+    // A piece rowed for a while and finished, then a ready check for the next one with a hand
+    // override: frozen participants, live statistics, a checked workout and loaded ergs.
+    enterState(*store, clock, room, SessionState::rowing);
+    runClockFor(clock, 20, 0.5);
+    store->finish(AfterFinish::sameWorkout);
+    ASSERT_EQ(store->phase(), Phase::results);
+    runTask(store->sendWorkout());
+    store->overrideWorkout(first, Toggle::on);
+    ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
+    ASSERT_TRUE(store->readinessMatchesSetup());
+    ASSERT_EQ(store->readinessOverrides(), ErgIds{first});
+    ASSERT_EQ(store->programming().value(first), loading(Loading::demoReady));
+    ASSERT_FALSE(store->liveStats().isEmpty());
     store->setSelected({});
+    ASSERT_TRUE(store->entries().size() == 4 && store->readinessErgs().isEmpty()); // the frozen participants
 
     store->setMode(RosterMode::demo);
     EXPECT_EQ(store->saved().ergs, before.ergs);
@@ -359,19 +375,21 @@ TEST_F(RosterTest, SwitchingModePublishesTheSetup)
 
 TEST_F(RosterTest, SwitchingModeIsRefusedWhileBusy)
 {
-    for (const Busy &busy : busyStates()) {
-        SCOPED_TRACE(busy.name);
+    for (const SessionState busy : kBusyStates) {
+        SCOPED_TRACE(busy);
         SavedState state;
         state.demoMode = false;
         state.ergs = {samples::erg(1)};
         writeState(state);
         auto store = make();
-        SessionStoreTesting t(*store);
-        busy.make(t);
+        enterState(*store, clock, room, busy);
+        // A demo piece runs in demo mode, a ready check of a monitor in real mode: switch away.
+        const bool demo = store->demoMode();
+        const SavedState before = store->saved();
         forgetStateFile();
-        store->setMode(RosterMode::demo);
-        EXPECT_FALSE(store->demoMode());
-        EXPECT_EQ(store->saved().ergs, state.ergs);
+        store->setMode(demo ? RosterMode::live : RosterMode::demo);
+        EXPECT_EQ(store->demoMode(), demo);
+        EXPECT_EQ(store->saved().ergs, before.ergs);
         EXPECT_FALSE(stateWritten());
     }
 }
@@ -422,9 +440,11 @@ TEST_F(RosterTest, RegisteringAnExistingIdOrWhileProgrammingChangesNothing)
     EXPECT_EQ(store->saved().ergs, state.ergs);
     EXPECT_FALSE(bluetooth->connection().contains(id(1)));
 
-    SessionStoreTesting(*store).phase(Phase::programming);
+    enterState(*store, clock, room, SessionState::programming);
+    const SavedState before = store->saved();
+    forgetStateFile();
     store->registerErg(id(2), u"PM5 2"_s);
-    EXPECT_EQ(store->saved().ergs, state.ergs);
+    EXPECT_EQ(store->saved().ergs, before.ergs);
     EXPECT_FALSE(stateWritten());
 }
 
@@ -435,7 +455,7 @@ TEST_F(RosterTest, RegisteringAndRemovingAreAllowedWhileRowing)
     state.ergs = {samples::erg(1)};
     writeState(state);
     auto store = make();
-    SessionStoreTesting(*store).phase(Phase::rowing);
+    enterState(*store, clock, room, SessionState::rowing);
     store->registerErg(id(2), u"PM5 2"_s);
     EXPECT_TRUE(ergWithId(store->saved().ergs, id(2)));
     store->removeErg(id(1));
@@ -450,13 +470,18 @@ TEST_F(RosterTest, RemovingDisconnectsAndDeletesTheErg)
     state.ergs = {ergFor(monitor, u"PM5 1"_s), samples::erg(2)};
     writeState(state);
     auto store = make();
-    SessionStoreTesting(*store).programming({{monitor.id, loading(Loading::acknowledged)}, {id(2), loading(Loading::sending)}});
+    // A ready check loads the connected monitor; the other erg has none to load.
+    store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
+    TaskProbe<void> check(store->sendWorkout());
+    ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 30, [this] { settle(); }));
+    ASSERT_EQ(store->programming(), (ErgProgrammings{{monitor.id, loading(Loading::acknowledged)},
+                                                     {id(2), loading(Loading::unassigned)}}));
 
     store->removeErg(monitor.id);
     room.settle();
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(store->selected(), ErgIds{id(2)});
-    EXPECT_EQ(store->programming(), (ErgProgrammings{{id(2), loading(Loading::sending)}}));
+    EXPECT_EQ(store->programming(), (ErgProgrammings{{id(2), loading(Loading::unassigned)}}));
     EXPECT_FALSE(bluetooth->isConnected(monitor.id));
     EXPECT_FALSE(monitor.isLinked());
     EXPECT_EQ(idsOf(readState().ergs), QList<QUuid>{id(2)});
@@ -468,9 +493,10 @@ TEST_F(RosterTest, RemovingWhileProgrammingChangesNothing)
     state.ergs = {demoErg(1)};
     writeState(state);
     auto store = make();
-    SessionStoreTesting(*store).phase(Phase::programming);
+    enterState(*store, clock, room, SessionState::programming);
+    const SavedState before = store->saved();
     store->removeErg(id(1));
-    EXPECT_EQ(store->saved().ergs, state.ergs);
+    EXPECT_EQ(store->saved().ergs, before.ergs);
 }
 
 TEST_F(RosterTest, RemovingARowingParticipantRecordsItsFinishFirst)
@@ -480,17 +506,17 @@ TEST_F(RosterTest, RemovingARowingParticipantRecordsItsFinishFirst)
     state.sessionKind = SessionKind::localEvent; // a race keeps its result on screen
     writeState(state);
     auto store = make();
-    SessionStoreTesting t(*store);
-    t.participants(state.ergs);
-    t.phase(Phase::rowing);
-    t.elapsed(42.5);
+    store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
+    enterState(*store, clock, room, SessionState::rowing);
+    runClockFor(clock, 40, 0.5);
 
     store->removeErg(id(1));
     EXPECT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{id(1), id(2)})); // still a participant
+    EXPECT_EQ(store->finishTime(id(1)), store->elapsed());
 
-    t.elapsed(50);
+    runClockFor(clock, 8, 0.5);
     store->removeErg(id(2)); // the last one still rowing: the piece ends before the erg goes
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_TRUE(store->saved().ergs.isEmpty());
@@ -502,15 +528,19 @@ TEST_F(RosterTest, RemovingARowingParticipantRecordsItsFinishFirst)
 TEST_F(RosterTest, LeavingRecordsTheFinishAndTheLastToLeaveEndsThePiece)
 {
     SavedState state;
+    state.demoMode = true;
     state.ergs = {demoErg(1), demoErg(2), demoErg(3)};
     state.sessionKind = SessionKind::localEvent; // a race keeps its result on screen
     writeState(state);
     auto store = make();
-    SessionStoreTesting t(*store);
-    t.participants({demoErg(1), demoErg(2)});
-    t.finishes({{id(2), 30.0}});
-    t.phase(Phase::rowing);
-    t.elapsed(61);
+    store->setSelected({id(1), id(2)});
+    store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
+    enterState(*store, clock, room, SessionState::rowing);
+    runClockFor(clock, 10, 0.5);
+    store->leavePiece(id(2));
+    EXPECT_EQ(store->finishTime(id(2)), store->elapsed());
+    runClockFor(clock, 10, 0.5);
+    ASSERT_EQ(store->phase(), Phase::rowing);
 
     store->leavePiece(id(3)); // not a participant
     EXPECT_EQ(store->phase(), Phase::rowing);
@@ -524,9 +554,8 @@ TEST_F(RosterTest, LeavingDuringTheCountdownEndsItWhenEveryoneHasLeft)
     state.ergs = {demoErg(1)};
     writeState(state);
     auto store = make();
-    SessionStoreTesting t(*store);
-    t.participants({demoErg(1)});
-    t.phase(Phase::countdown);
+    enterState(*store, clock, room, SessionState::countdown);
+    ASSERT_EQ(idsOf(store->entries()), QList<QUuid>{id(1)});
     store->leavePiece(id(1));
     EXPECT_EQ(store->phase(), Phase::ready);
 }
@@ -537,22 +566,32 @@ TEST_F(RosterTest, LeavingOutsideARunningPieceOnlyPublishesALiveFrame)
     SavedState state;
     state.ergs = {demoErg(1), demoErg(2)};
     writeState(state);
-    auto store = make();
-    store->broadcast().beginRace();
-    SessionStoreTesting t(*store);
-    t.activeWorkout(Workout{.name = u"Heat"_s});
-    t.raceRoster(state.ergs);
-    t.participants(state.ergs);
-    t.elapsed(12);
 
-    for (const Phase phase : {Phase::paused, Phase::results, Phase::ready}) {
-        SCOPED_TRACE(phase);
-        t.phase(phase);
+    struct Case
+    {
+        const char *name;
+        std::optional<SessionState> reached; // none: a finished piece whose result was cleared
+        Phase phase;
+    };
+    const Case cases[] = {
+        {"paused", SessionState::paused, Phase::paused},
+        {"results", SessionState::results, Phase::results},
+        {"ready again", std::nullopt, Phase::ready},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = make();
+        store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
+        enterState(*store, clock, room, c.reached.value_or(SessionState::results));
+        if (!c.reached)
+            store->clearResults();
+        store->broadcast().beginRace(); // frames of a race, not of the setup
+        ASSERT_EQ(store->phase(), c.phase);
         const auto before = lastSequence(*store);
         store->leavePiece(id(1));
         store->leavePiece(id(2));
         EXPECT_EQ(lastSequence(*store), before + 2);
-        EXPECT_EQ(store->phase(), phase);
+        EXPECT_EQ(store->phase(), c.phase);
         ASSERT_NE(store->broadcast().pending().last().raceId, u"setup"_s);
         for (const BroadcastBoat &boat : store->broadcast().pending().last().boats)
             EXPECT_FALSE(boat.finishSeconds) << boat.name.toStdString();
@@ -569,9 +608,13 @@ TEST_F(RosterTest, AssigningACrewSetsItOnTheErgAndTheRunningParticipant)
     state.ergs = {samples::erg(1), samples::erg(2, id(101))};
     writeState(state);
     auto store = make();
-    SessionStoreTesting t(*store);
-    t.participants({samples::erg(1)});
-    t.phase(Phase::rowing); // allowed while a piece runs
+    // A piece of the first erg, started from the metres its monitor reports: allowed while it runs.
+    SimulatedPM5 &monitor = connectedAs(id(1), u"PM5 1"_s);
+    store->setSelected({id(1)});
+    store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
+    report(monitor);
+    store->start(std::nullopt, true);
+    ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
 
     store->assignTeam(id(1), id(101));
     EXPECT_EQ(store->saved().ergs.at(0).teamId, id(101));
@@ -602,9 +645,11 @@ TEST_F(RosterTest, NicknamesAreTrimmedAndBlankMeansNone)
     state.ergs = {samples::erg(1)};
     writeState(state);
     auto store = make();
-    SessionStoreTesting t(*store);
-    t.participants(state.ergs);
-    t.phase(Phase::rowing);
+    SimulatedPM5 &monitor = connectedAs(id(1), u"PM5 1"_s);
+    store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
+    report(monitor);
+    store->start(std::nullopt, true);
+    ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
 
     store->setNickname(id(1), u"  Robin\n"_s);
     EXPECT_EQ(store->saved().ergs.first().nickname, u"Robin"_s);
@@ -640,32 +685,31 @@ TEST_F(RosterTest, RemovingACrewLeavesItsErgsAsSingleErgs)
 
 TEST_F(RosterTest, RemovingACrewIsRefusedWhileBusy)
 {
-    for (const Busy &busy : busyStates()) {
-        SCOPED_TRACE(busy.name);
+    for (const SessionState busy : kBusyStates) {
+        SCOPED_TRACE(busy);
         SavedState state;
         state.teams = {samples::crew(1)};
         state.ergs = {samples::erg(1, id(101))};
         writeState(state);
         auto store = make();
-        SessionStoreTesting t(*store);
-        busy.make(t);
+        enterState(*store, clock, room, busy);
+        const SavedState before = store->saved();
         store->removeTeam(id(101));
-        EXPECT_EQ(store->saved().teams, state.teams);
-        EXPECT_EQ(store->saved().ergs, state.ergs);
+        EXPECT_EQ(store->saved().teams, before.teams);
+        EXPECT_EQ(store->saved().ergs, before.ergs);
     }
 }
 
 TEST_F(RosterTest, NicknameAndCrewEditsAreNeverRefusedWhileBusy)
 {
-    for (const Busy &busy : busyStates()) {
-        SCOPED_TRACE(busy.name);
+    for (const SessionState busy : kBusyStates) {
+        SCOPED_TRACE(busy);
         SavedState state;
         state.teams = {samples::crew(1)};
         state.ergs = {samples::erg(1)};
         writeState(state);
         auto store = make();
-        SessionStoreTesting t(*store);
-        busy.make(t);
+        enterState(*store, clock, room, busy);
         store->assignTeam(id(1), id(101));
         store->setNickname(id(1), u"Robin"_s);
         EXPECT_EQ(store->saved().ergs.first().teamId, id(101));

@@ -1,4 +1,4 @@
-#include "sessiontesting.h"
+#include "sessionstates.h"
 
 #include <cmath>
 
@@ -6,13 +6,12 @@ namespace {
 
 using samples::id;
 
-SessionResult resultOf(std::initializer_list<double> metres)
+double rowedIn(const SessionResult &result)
 {
-    SessionResult result;
-    int n = 0;
-    for (const double m : metres)
-        result.rows.append(ResultRow{.id = id(++n), .name = QStringLiteral("Row %1").arg(n), .metres = m});
-    return result;
+    double sum = 0;
+    for (const ResultRow &row : result.rows)
+        sum += row.metres;
+    return sum;
 }
 
 } // namespace
@@ -71,10 +70,9 @@ TEST_F(GoalsTest, FundraisingGoalIsTheWholeFieldRowingTheWorkout)
 
 TEST_F(GoalsTest, FundraisingGoalOfTheRunningPieceUsesItsFrozenWorkout)
 {
-    auto store = storeWith(threeEntries(Workout{.name = u"Race"_s}));
-    SessionStoreTesting t(*store);
-    t.activeWorkout(Workout{.name = u"Frozen"_s, .amount = 1000});
-    t.phase(Phase::rowing);
+    auto store = storeWith(threeEntries(Workout{.name = u"Frozen"_s, .amount = 1000}));
+    enterState(*store, clock, room, SessionState::rowing);
+    store->setWorkout(Workout{.name = u"Race"_s}); // the next piece's
     EXPECT_EQ(store->fundraisingGoal(), 4000);
 }
 
@@ -107,64 +105,68 @@ TEST_F(GoalsTest, AnEventThatIsNotPublishedGivesNoGoal)
 
 TEST_F(GoalsTest, FundraisingMetresFollowThePhase)
 {
-    auto store = storeWith(threeEntries(Workout{.name = u"Race"_s}));
-    SessionStoreTesting t(*store);
     const PaceErg pace = samples::paceBoat(1);
     const Workout frozen{.name = u"Frozen"_s, .amount = 1000};
-    t.totals({{id(1), 300.0}, {id(2), 200.0}});
-    t.activePaceErgs({pace});
-    t.activeWorkout(frozen);
-    t.elapsed(60);
+    auto store = storeWith(threeEntries(frozen));
+    EXPECT_EQ(store->fundraisingMetres(), 0); // ready
 
-    struct Case
-    {
-        Phase phase;
-        std::optional<SessionResult> latest;
-        double metres;
+    // Counting down, rowing and paused: the ergs' metres and the enabled pace boat's.
+    const auto runningMetres = [&] {
+        return store->totalMetres() + pace.metres(store->elapsed(), store->sessionWorkout());
     };
-    const Case cases[] = {
-        {Phase::ready, std::nullopt, 0},
-        {Phase::programming, std::nullopt, 0},
-        {Phase::countdown, std::nullopt, 500 + pace.metres(60, frozen)},
-        {Phase::rowing, std::nullopt, 500 + pace.metres(60, frozen)},
-        {Phase::paused, std::nullopt, 500 + pace.metres(60, frozen)},
-        {Phase::results, std::nullopt, 0},
-        {Phase::results, resultOf({500, 750.5, 0}), 1250.5},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.phase);
-        t.latest(c.latest);
-        t.phase(c.phase);
-        EXPECT_DOUBLE_EQ(store->fundraisingMetres(), c.metres);
-    }
-    EXPECT_GT(pace.metres(60, frozen), 0);
-    EXPECT_EQ(store->totalMetres(), 500);
+    enterState(*store, clock, room, SessionState::countdown);
+    EXPECT_DOUBLE_EQ(store->fundraisingMetres(), runningMetres());
+    ASSERT_TRUE(runClockUntil(clock, [&] { return store->elapsed() >= 60; }, 0.1, 70));
+    ASSERT_EQ(store->phase(), Phase::rowing);
+    EXPECT_EQ(store->sessionWorkout().name, frozen.name);
+    EXPECT_GT(store->totalMetres(), 0);
+    EXPECT_EQ(store->totalMetres(), store->metres(id(1)) + store->metres(id(2)) + store->metres(id(3)));
+    EXPECT_GT(pace.metres(store->elapsed(), store->sessionWorkout()), 0);
+    EXPECT_DOUBLE_EQ(store->fundraisingMetres(), runningMetres());
+    store->pauseWorkout();
+    ASSERT_EQ(store->phase(), Phase::paused);
+    EXPECT_DOUBLE_EQ(store->fundraisingMetres(), runningMetres());
+
+    // Results: the rows of the latest result, pace boat included.
+    store->finish(AfterFinish::sameWorkout);
+    ASSERT_EQ(store->phase(), Phase::results);
+    ASSERT_TRUE(store->latest());
+    EXPECT_EQ(store->latest()->rows.size(), 4);
+    EXPECT_GT(rowedIn(*store->latest()), 0);
+    EXPECT_DOUBLE_EQ(store->fundraisingMetres(), rowedIn(*store->latest()));
+
+    // Programming: nothing counts while a ready check loads the monitors.
+    auto checking = storeWith(threeEntries(frozen));
+    enterState(*checking, clock, room, SessionState::programming);
+    EXPECT_EQ(checking->fundraisingMetres(), 0);
 }
 
 TEST_F(GoalsTest, EarnedMoneyIsTheShareOfThePledgeAndNeverMore)
 {
+    // One piece rowed to its end; the fundraiser is then set against what it rowed.
+    auto store = storeWith(threeEntries(Workout{.name = u"Race"_s}));
+    enterState(*store, clock, room, SessionState::rowing);
+    ASSERT_TRUE(runClockUntil(clock, [&] { return store->phase() == Phase::results; }, 0.1, 600));
+    const double rowed = store->fundraisingMetres();
+    ASSERT_GT(rowed, 0);
+    ASSERT_EQ(store->fundraisingGoal(), 8000); // the workout's, for three entries and a pace boat
+
     struct Case
     {
         const char *name;
         std::optional<Fundraising> fundraising;
-        double rowed;
         double earned;
     };
     const Case cases[] = {
-        {"half the goal", Fundraising{.pledged = 100, .goalMetres = 1000}, 500, 50},
-        {"beyond the goal", Fundraising{.pledged = 100, .goalMetres = 1000}, 2500, 100},
-        {"no pledge", Fundraising{.pledged = 0, .goalMetres = 1000}, 500, 0},
-        {"goal from the workout", Fundraising{.pledged = 80, .goalMetres = 0}, 2000, 20},
-        {"no fundraiser", std::nullopt, 500, 0},
+        {"half the goal", Fundraising{.pledged = 100, .goalMetres = 2 * rowed}, 50},
+        {"beyond the goal", Fundraising{.pledged = 100, .goalMetres = rowed / 2.5}, 100},
+        {"no pledge", Fundraising{.pledged = 0, .goalMetres = 2 * rowed}, 0},
+        {"goal from the workout", Fundraising{.pledged = 80, .goalMetres = 0}, 80 * std::min(1.0, rowed / 8000)},
+        {"no fundraiser", std::nullopt, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        SavedState state = threeEntries(Workout{.name = u"Race"_s});
-        state.fundraising = c.fundraising;
-        auto store = storeWith(state);
-        SessionStoreTesting t(*store);
-        t.latest(resultOf({c.rowed}));
-        t.phase(Phase::results);
+        editState(*store, [&](SavedState &s) { s.fundraising = c.fundraising; });
         EXPECT_DOUBLE_EQ(store->fundraisingEarned(), c.earned);
         if (c.fundraising) {
             EXPECT_LE(store->fundraisingEarned(), c.fundraising->pledged);
@@ -174,11 +176,16 @@ TEST_F(GoalsTest, EarnedMoneyIsTheShareOfThePledgeAndNeverMore)
 
 TEST_F(GoalsTest, MetresOfAnErgThatHasNotRowedAreZero)
 {
-    auto store = make();
+    SavedState state = threeEntries(Workout{.name = u"Race"_s});
+    state.raceSelection = QList<QUuid>{id(1)};
+    auto store = storeWith(state);
     EXPECT_EQ(store->totalMetres(), 0);
-    SessionStoreTesting(*store).totals({{id(1), 812.5}});
-    EXPECT_EQ(store->metres(id(1)), 812.5);
-    EXPECT_EQ(store->metres(id(2)), 0);
+    EXPECT_EQ(store->metres(id(1)), 0);
+    enterState(*store, clock, room, SessionState::rowing);
+    runClockFor(clock, 20, 0.1);
+    EXPECT_GT(store->metres(id(1)), 0);
+    EXPECT_EQ(store->metres(id(2)), 0); // not in the piece
+    EXPECT_EQ(store->totalMetres(), store->metres(id(1)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,11 +199,14 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
                       Workout{.name = u"Sprint"_s, .amount = 250}};
     writeState(state);
     auto store = make();
-    SessionStoreTesting t(*store);
-    t.preparationStage(EventStage::readyCheck);
-    t.programming({{id(1), loading(Loading::acknowledged)}});
-    t.totals({{id(1), 100.0}});
-    t.phase(Phase::results);
+    // A piece rowed and finished, then the ready check of the next one.
+    enterState(*store, clock, room, SessionState::rowing);
+    runClockFor(clock, 10, 0.1);
+    store->finish(AfterFinish::sameWorkout);
+    runTask(store->sendWorkout());
+    ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
+    ASSERT_FALSE(store->programming().isEmpty());
+    ASSERT_GT(store->totalMetres(), 0);
     const auto published = lastSequence(*store);
 
     const Workout edited{.name = u"Sprint"_s, .amount = 750, .specialMode = SpecialMode::strokeSeat,
@@ -221,30 +231,27 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
 
 TEST_F(GoalsTest, GameSettingsAndStrokeSeatAreRefusedWhileBusy)
 {
-    for (const Phase phase : {Phase::countdown, Phase::rowing, Phase::paused, Phase::programming}) {
-        SCOPED_TRACE(phase);
+    for (const SessionState busy : kBusyStates) {
+        SCOPED_TRACE(busy);
         SavedState state;
         state.demoMode = true;
-        state.ergs = {demoErg(1)};
-        state.raceSelection = QList<QUuid>{};
+        state.ergs = {demoErg(1), demoErg(2)};
+        state.raceSelection = QList<QUuid>{id(1)};
         writeState(state);
         auto store = make();
-        SessionStoreTesting(*store).phase(phase);
+        enterState(*store, clock, room, busy);
         forgetStateFile();
         const Workout before = store->workout();
+        const SavedState saved = store->saved();
+        const ErgIds selected = store->selected();
         store->updateGameSettings(Workout{.name = u"Other"_s});
-        store->makeStrokeSeat(demoErg(1));
+        for (const Erg &erg : store->available())
+            store->makeStrokeSeat(erg);
         EXPECT_EQ(store->workout(), before);
-        EXPECT_TRUE(store->saved().workouts.isEmpty());
-        EXPECT_TRUE(store->selected().isEmpty());
+        EXPECT_EQ(store->saved().workouts, saved.workouts);
+        EXPECT_EQ(store->selected(), selected);
         EXPECT_FALSE(stateWritten());
     }
-    SavedState state;
-    writeState(state);
-    auto store = make();
-    SessionStoreTesting(*store).warmup(true, false);
-    store->updateGameSettings(Workout{.name = u"Other"_s});
-    EXPECT_NE(store->workout().name, u"Other"_s);
 }
 
 TEST_F(GoalsTest, MakingTheStrokeSeatSelectsTheErgAndSetsTheSeat)

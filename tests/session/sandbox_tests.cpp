@@ -1,4 +1,4 @@
-#include "sessiontesting.h"
+#include "sessionstates.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -11,6 +11,12 @@ protected:
     void SetUp() override
     {
         writeBroadcastState(enabledBroadcast());
+        heats();
+    }
+
+    // A local event of two demo ergs bound to the live event, its setup saved as "Heats".
+    void heats()
+    {
         store = make();
         editState(*store, [](SavedState &s) {
             s.sessionKind = SessionKind::localEvent;
@@ -32,17 +38,10 @@ protected:
 
 TEST_F(SandboxTest, OpeningRefusesWhileBusy)
 {
-    struct Case { const char *name; Phase phase; bool running; bool paused; };
-    const Case cases[] = {
-        {"warm-up running", Phase::ready, true, false}, {"warm-up paused", Phase::ready, false, true},
-        {"programming", Phase::programming, false, false}, {"rowing", Phase::rowing, false, false},
-        {"paused", Phase::paused, false, false}, {"counting down", Phase::countdown, false, false},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        SessionStoreTesting t(*store);
-        t.phase(c.phase);
-        t.warmup(c.running, c.paused);
+    for (const SessionState busy : kBusyStates) {
+        SCOPED_TRACE(busy);
+        heats();
+        enterState(*store, clock, room, busy);
         store->beginSetupEditing();
         EXPECT_FALSE(store->editingSetup());
     }
@@ -147,12 +146,12 @@ TEST_F(SandboxTest, NewSetupAppliedDisconnectsTheBroadcast)
 
 TEST_F(SandboxTest, CancelKeepsACertificationThatArrivedMeanwhile)
 {
-    SessionResult result;
-    result.workout.name = u"Heats"_s;
-    SessionStoreTesting t(*store);
-    t.latest(result);
-    t.editSaved([&](SavedState &s) { s.history = {result}; });
-    store->save();
+    // A piece of this room alone: its result is certified without the service.
+    store->stopBroadcasting();
+    enterState(*store, clock, room, SessionState::results);
+    ASSERT_EQ(store->latest()->workout.name, u"Heats"_s);
+    ASSERT_FALSE(store->latest()->liveEventId);
+    ASSERT_EQ(store->saved().history.size(), 1);
 
     store->beginSetupEditing();
     store->newConfiguration(); // clears the read-only mark inside the sheet

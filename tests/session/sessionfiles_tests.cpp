@@ -1,4 +1,4 @@
-#include "sessiontesting.h"
+#include "sessionstates.h"
 
 #include <QDir>
 #include <QUrl>
@@ -25,12 +25,12 @@ protected:
             s.warmupWorkout = warmup;
             s.warmupTimeLimitSeconds = 240;
         });
+        store->setMode(RosterMode::demo);
         Workout piece;
         piece.name = u"Heats"_s;
         piece.amount = 1000;
         store->setWorkout(piece);
         store->setSelected({demoErg(1).id, demoErg(3).id});
-        SessionStoreTesting(*store).demoMode(true);
     }
 
     [[nodiscard]] QUrl fileUrl(const QString &name = u"heats.row"_s) const
@@ -84,8 +84,8 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     Workout theirs;
     theirs.name = u"Their piece"_s;
     other->setWorkout(theirs);
-    SessionStoreTesting(*other).phase(Phase::results);
-    SessionStoreTesting(*other).preparationStage(EventStage::completed);
+    enterState(*other, clock, room, SessionState::results);
+    ASSERT_EQ(other->eventStage(), EventStage::completed);
     other->saveConfiguration(u"Theirs"_s, SaveTarget::activeSetup);
     const QByteArray bytes = readFile(paths.file(u"heats.row"_s));
     const auto opened = other->openSessionFile(bytes, fileUrl());
@@ -120,27 +120,28 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
 TEST_F(SessionFilesTest, OpeningRefusesWhileBusyOrEditingAndChangesNothing)
 {
     const QByteArray bytes = store->sessionFileData().value();
-    auto other = make(paths.file(u"window-2.json"_s));
-    struct Case { const char *name; Phase phase; bool running; bool paused; bool editing; };
+    struct Case { const char *name; std::optional<SessionState> busy; bool editing; };
     const Case cases[] = {
-        {"piece paused", Phase::paused, false, false, false},
-        {"warm-up running", Phase::ready, true, false, false},
-        {"warm-up paused", Phase::ready, false, true, false},
-        {"rowing", Phase::rowing, false, false, false},
-        {"setup sheet open", Phase::ready, false, false, true},
+        {"piece paused", SessionState::paused, false},
+        {"warm-up running", SessionState::warmupRunning, false},
+        {"warm-up paused", SessionState::warmupPaused, false},
+        {"rowing", SessionState::rowing, false},
+        {"setup sheet open", std::nullopt, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionStoreTesting t(*other);
-        t.phase(c.phase);
-        t.warmup(c.running, c.paused);
+        QFile::remove(paths.file(u"window-2.json"_s));
+        auto other = make(paths.file(u"window-2.json"_s));
+        if (c.busy)
+            enterState(*other, clock, room, *c.busy);
+        const QList<Erg> ergs = other->saved().ergs; // a demo piece rows the demo roster
         if (c.editing)
             other->beginSetupEditing();
         const auto opened = other->openSessionFile(bytes, fileUrl());
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.code(), SessionFileError::active);
         EXPECT_EQ(opened.error(), u"Finish the current workout or warm-up before opening another session."_s);
-        EXPECT_TRUE(other->saved().ergs.isEmpty());
+        EXPECT_EQ(other->saved().ergs, ergs);
         EXPECT_FALSE(other->sessionFileUrl());
         if (c.editing)
             other->cancelSetupEditing();

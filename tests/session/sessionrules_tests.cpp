@@ -1,4 +1,4 @@
-#include "sessiontesting.h"
+#include "sessionstates.h"
 
 namespace {
 
@@ -9,6 +9,23 @@ SavedState ofKind(std::optional<SessionKind> kind)
     SavedState state;
     state.sessionKind = kind;
     return state;
+}
+
+// The demo roster has been through a ready check for a short piece: the stored stage is the
+// ready check.
+void checkDemoRoster(SessionStore &store)
+{
+    store.setMode(RosterMode::demo);
+    store.setWorkout(shortPiece());
+    runTask(store.sendWorkout());
+    ASSERT_EQ(store.preparationStage(), EventStage::readyCheck);
+}
+
+// A local result is certified at once.
+void certify(SessionStore &store)
+{
+    runTask(store.certifyResults());
+    ASSERT_TRUE(store.latest() && store.latest()->certifiedAt);
 }
 
 } // namespace
@@ -52,6 +69,7 @@ TEST_F(SessionTest, PhaseDecidesActivityBusinessAndStage)
 {
     struct Case
     {
+        std::optional<SessionState> state; // none: ready after the check
         Phase phase;
         bool active;
         bool busy;
@@ -59,19 +77,21 @@ TEST_F(SessionTest, PhaseDecidesActivityBusinessAndStage)
     };
     // The stored stage between pieces is the ready check here, to tell it from the others.
     const Case cases[] = {
-        {Phase::ready, false, false, EventStage::readyCheck},
-        {Phase::programming, false, true, EventStage::readyCheck},
-        {Phase::countdown, true, true, EventStage::racing},
-        {Phase::rowing, true, true, EventStage::racing},
-        {Phase::paused, false, true, EventStage::racing},
-        {Phase::results, false, false, EventStage::completed},
+        {std::nullopt, Phase::ready, false, false, EventStage::readyCheck},
+        {SessionState::programming, Phase::programming, false, true, EventStage::readyCheck},
+        {SessionState::countdown, Phase::countdown, true, true, EventStage::racing},
+        {SessionState::rowing, Phase::rowing, true, true, EventStage::racing},
+        {SessionState::paused, Phase::paused, false, true, EventStage::racing},
+        {SessionState::results, Phase::results, false, false, EventStage::completed},
     };
-    auto store = make();
-    SessionStoreTesting t(*store);
-    t.preparationStage(EventStage::readyCheck);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.phase);
-        t.phase(c.phase);
+        auto store = make();
+        checkDemoRoster(*store);
+        if (c.state)
+            enterState(*store, clock, room, *c.state);
+        ASSERT_EQ(store->phase(), c.phase);
+        EXPECT_EQ(store->preparationStage(), EventStage::readyCheck);
         EXPECT_EQ(store->isActive(), c.active);
         EXPECT_EQ(store->busy(), c.busy);
         EXPECT_EQ(store->eventStage(), c.stage);
@@ -80,16 +100,21 @@ TEST_F(SessionTest, PhaseDecidesActivityBusinessAndStage)
 
 TEST_F(SessionTest, RunningOrPausedWarmUpMakesTheSessionBusyInAnyPhase)
 {
-    auto store = make();
-    SessionStoreTesting t(*store);
-    for (const Phase phase : {Phase::ready, Phase::results}) {
-        SCOPED_TRACE(phase);
-        t.phase(phase);
-        t.warmup(true, false);
+    for (const bool afterAPiece : {false, true}) {
+        SCOPED_TRACE(afterAPiece ? "results" : "ready");
+        auto store = make();
+        if (afterAPiece)
+            enterState(*store, clock, room, SessionState::results);
+        const Phase phase = afterAPiece ? Phase::results : Phase::ready;
+        ASSERT_EQ(store->phase(), phase);
+        enterState(*store, clock, room, SessionState::warmupRunning);
+        EXPECT_EQ(store->phase(), phase);
         EXPECT_TRUE(store->busy());
-        t.warmup(false, true);
+        store->pauseWarmup();
+        ASSERT_TRUE(store->warmupPaused());
         EXPECT_TRUE(store->busy());
-        t.warmup(false, false, true); // a completed warm-up is over
+        store->finishWarmup(); // a completed warm-up is over
+        ASSERT_TRUE(store->warmupCompleted());
         EXPECT_FALSE(store->busy());
     }
 }
@@ -97,12 +122,10 @@ TEST_F(SessionTest, RunningOrPausedWarmUpMakesTheSessionBusyInAnyPhase)
 TEST_F(SessionTest, ResultsStageIsCertifiedOnlyForACertifiedLatestResult)
 {
     auto store = make();
-    SessionStoreTesting t(*store);
-    t.phase(Phase::results);
-    EXPECT_EQ(store->eventStage(), EventStage::completed); // no latest result
-    t.latest(SessionResult{.id = id(1), .date = 1});
+    enterState(*store, clock, room, SessionState::results);
+    ASSERT_FALSE(store->latest()->certifiedAt);
     EXPECT_EQ(store->eventStage(), EventStage::completed);
-    t.latest(SessionResult{.id = id(1), .date = 1, .certifiedAt = 2});
+    certify(*store);
     EXPECT_EQ(store->eventStage(), EventStage::certified);
 }
 
@@ -206,49 +229,44 @@ TEST_F(SessionTest, CompetitionsKeepTheirWording)
 
 TEST_F(SessionTest, StageTitleNamesTheStageOfEachKindOfSession)
 {
+    using Reach = std::function<void(SessionStore &)>;
+    const auto state = [this](SessionState reached) {
+        return [this, reached](SessionStore &store) { enterState(store, clock, room, reached); };
+    };
+    const auto certified = [this](SessionStore &store) {
+        enterState(store, clock, room, SessionState::results);
+        certify(store);
+    };
     struct Case
     {
         const char *name;
         SessionKind kind;
-        Phase phase;
-        EventStage stored;
-        bool warmupCompleted;
-        bool certifiedLatest;
+        Reach reach; // none: the session as it opens
         QString title;
     };
     const Case cases[] = {
-        {"event pre-event", SessionKind::event, Phase::ready, EventStage::preEvent, false, false, u"Pre-Event"_s},
-        {"local event ready check", SessionKind::localEvent, Phase::ready, EventStage::readyCheck, false, false,
-         u"Race Ready Check"_s},
-        {"event rowing", SessionKind::event, Phase::rowing, EventStage::readyCheck, false, false, u"Racing"_s},
-        {"event certified", SessionKind::event, Phase::results, EventStage::preEvent, false, true, u"Certified"_s},
-        {"workout setup", SessionKind::groupWorkout, Phase::ready, EventStage::preEvent, false, false,
-         u"Workout Setup"_s},
-        {"workout warm-up", SessionKind::groupWorkout, Phase::ready, EventStage::warmUp, false, false,
-         u"Workout Warm-up"_s},
-        {"warm-up complete", SessionKind::groupWorkout, Phase::ready, EventStage::warmUp, true, false,
-         u"Warm-up Complete"_s},
-        {"workout ready check", SessionKind::groupWorkout, Phase::programming, EventStage::readyCheck, false, false,
-         u"Workout Ready Check"_s},
-        {"workout in progress", SessionKind::groupWorkout, Phase::rowing, EventStage::preEvent, false, false,
-         u"Workout in Progress"_s},
-        {"workout paused", SessionKind::groupWorkout, Phase::paused, EventStage::preEvent, false, false,
-         u"Paused · Stop rowing"_s},
-        {"workout complete", SessionKind::groupWorkout, Phase::results, EventStage::preEvent, false, false,
-         u"Workout Complete"_s},
-        {"workout certified", SessionKind::groupWorkout, Phase::results, EventStage::preEvent, false, true,
-         u"Completed"_s},
+        {"event pre-event", SessionKind::event, {}, u"Pre-Event"_s},
+        {"local event ready check", SessionKind::localEvent, checkDemoRoster, u"Race Ready Check"_s},
+        {"event rowing", SessionKind::event, state(SessionState::rowing), u"Racing"_s},
+        {"event certified", SessionKind::event, certified, u"Certified"_s},
+        {"workout setup", SessionKind::groupWorkout, {}, u"Workout Setup"_s},
+        {"workout warm-up", SessionKind::groupWorkout, state(SessionState::warmupPaused), u"Workout Warm-up"_s},
+        {"warm-up complete", SessionKind::groupWorkout, state(SessionState::warmupCompleted), u"Warm-up Complete"_s},
+        {"workout ready check", SessionKind::groupWorkout, state(SessionState::programming), u"Workout Ready Check"_s},
+        {"workout in progress", SessionKind::groupWorkout, state(SessionState::rowing), u"Workout in Progress"_s},
+        {"workout paused", SessionKind::groupWorkout, state(SessionState::paused), u"Paused · Stop rowing"_s},
+        {"workout complete", SessionKind::groupWorkout, state(SessionState::results), u"Workout Complete"_s},
+        {"workout certified", SessionKind::groupWorkout, certified, u"Completed"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         writeState(ofKind(c.kind));
         auto store = make();
-        SessionStoreTesting t(*store);
-        t.phase(c.phase);
-        t.preparationStage(c.stored);
-        t.warmup(false, false, c.warmupCompleted);
-        if (c.certifiedLatest)
-            t.latest(SessionResult{.id = id(1), .date = 1, .certifiedAt = 2});
+        if (c.reach)
+            c.reach(*store);
+        // An event rows only while connected to the live service; the state is reached as a local
+        // event and the document then names the kind.
+        editState(*store, [&](SavedState &s) { s.sessionKind = c.kind; });
         EXPECT_EQ(store->stageTitle(), c.title);
     }
 }

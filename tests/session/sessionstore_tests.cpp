@@ -321,7 +321,8 @@ TEST_F(SessionTest, AfterCurrentIsResetTheNextReportBringsBackEveryMonitor)
     report(first);
     report(second);
     auto store = make();
-    SessionStoreTesting(*store).current({});
+    store->newConfiguration(); // a fresh setup forgets the readings
+    ASSERT_TRUE(store->current().isEmpty());
 
     clock.advance(1);
     report(first);
@@ -445,7 +446,8 @@ TEST_F(SessionTest, SaveCopiesWorkoutModesAndSelectionIntoTheDocument)
 TEST_F(SessionTest, SaveWritesNothingWhileSetupEditingIsOpen)
 {
     auto store = make();
-    SessionStoreTesting(*store).editingSetup(true);
+    store->beginSetupEditing();
+    ASSERT_TRUE(store->editingSetup());
     store->setWorkout(Workout::presets().at(1));
     store->save();
     EXPECT_FALSE(QFileInfo::exists(stateFile()));
@@ -458,7 +460,8 @@ TEST_F(SessionTest, SaveStillNormalisesGroupWorkoutNamesWhileSetupEditingIsOpen)
     state.sessionKind = SessionKind::groupWorkout;
     writeState(state);
     auto store = make();
-    SessionStoreTesting(*store).editingSetup(true);
+    store->beginSetupEditing();
+    ASSERT_TRUE(store->editingSetup());
     const Workout untitled{.name = u"Piece"_s, .unit = WorkUnit::seconds, .amount = 600};
     store->setWorkout(untitled);
     store->save();

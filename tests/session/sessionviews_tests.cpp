@@ -1,4 +1,6 @@
-#include "sessiontesting.h"
+#include "sessionstates.h"
+
+#include <sstream>
 
 namespace {
 
@@ -32,7 +34,7 @@ TEST_F(SessionTest, DemoModeSelectsTheDemoHalfOfTheRoster)
     EXPECT_EQ(idsOf(store->available()), (QList<QUuid>{id(1), id(3)}));
     EXPECT_EQ(idsOf(store->readinessErgs()), (QList<QUuid>{id(1)}));
 
-    SessionStoreTesting(*store).demoMode(true);
+    store->setMode(RosterMode::demo);
     EXPECT_EQ(idsOf(store->available()), (QList<QUuid>{id(2), id(4)}));
     EXPECT_EQ(idsOf(store->readinessErgs()), (QList<QUuid>{id(2), id(4)}));
     EXPECT_EQ(store->saved().ergs, state.ergs);
@@ -41,13 +43,15 @@ TEST_F(SessionTest, DemoModeSelectsTheDemoHalfOfTheRoster)
 TEST_F(SessionTest, EntriesAreTheFrozenParticipantsWhileThereAreAny)
 {
     SavedState state;
-    state.ergs = {samples::erg(1), samples::erg(2), samples::erg(3)};
+    state.demoMode = true;
+    state.ergs = {demoErg(1), demoErg(2), demoErg(3)};
     state.raceSelection = QList<QUuid>{id(1), id(2)};
     writeState(state);
     auto store = make();
     EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{id(1), id(2)}));
 
-    SessionStoreTesting(*store).participants({samples::erg(2), samples::erg(3)});
+    store->setSelected({id(2), id(3)});
+    enterState(*store, clock, room, SessionState::countdown); // freezes the participants
     store->setSelected({id(1)});
     EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{id(2), id(3)}));
 }
@@ -57,24 +61,41 @@ TEST_F(SessionTest, EntriesAreTheFrozenParticipantsWhileThereAreAny)
 
 TEST_F(SessionTest, TotalGoalFollowsTheWorkoutInEffect)
 {
+    const Workout next{.name = u"4 × 500 m"_s, .amount = 500, .repetitions = 4};
+    const auto check = [](SessionStore &store, std::optional<SessionState> state) {
+        SCOPED_TRACE(state ? (std::ostringstream() << *state).str() : "ready");
+        if (state == SessionState::countdown || state == SessionState::rowing || state == SessionState::paused) {
+            EXPECT_EQ(store.totalGoal(), 180.0);
+            EXPECT_EQ(store.sessionWorkout().name, u"Frozen"_s);
+        } else {
+            EXPECT_EQ(store.totalGoal(), 2000.0);
+            EXPECT_EQ(store.sessionWorkout(), store.configuredWorkout());
+        }
+    };
     auto store = make();
-    SessionStoreTesting t(*store);
-    store->setWorkout(Workout{.name = u"4 × 500 m"_s, .amount = 500, .repetitions = 4});
+    store->setWorkout(next);
     EXPECT_EQ(store->totalGoal(), 2000.0);
 
-    t.activeWorkout(Workout{.name = u"Frozen"_s, .unit = WorkUnit::seconds, .amount = 60, .repetitions = 3});
-    for (const Phase phase : {Phase::countdown, Phase::rowing, Phase::paused}) {
-        SCOPED_TRACE(phase);
-        t.phase(phase);
-        EXPECT_EQ(store->totalGoal(), 180.0);
-        EXPECT_EQ(store->sessionWorkout().name, u"Frozen"_s);
-    }
-    for (const Phase phase : {Phase::ready, Phase::programming, Phase::results}) {
-        SCOPED_TRACE(phase);
-        t.phase(phase);
-        EXPECT_EQ(store->totalGoal(), 2000.0);
-        EXPECT_EQ(store->sessionWorkout(), store->configuredWorkout());
-    }
+    // A piece of the frozen workout; the next piece's workout is set while it runs.
+    store->setWorkout(Workout{.name = u"Frozen"_s, .unit = WorkUnit::seconds, .amount = 60, .repetitions = 3});
+    enterState(*store, clock, room, SessionState::countdown);
+    store->setWorkout(next);
+    check(*store, SessionState::countdown);
+    ASSERT_TRUE(runClockUntil(clock, [&] { return store->phase() == Phase::rowing; }, 0.1, 4));
+    check(*store, SessionState::rowing);
+    store->pauseWorkout();
+    check(*store, SessionState::paused);
+    store->finish(AfterFinish::sameWorkout);
+    ASSERT_EQ(store->phase(), Phase::results);
+    check(*store, SessionState::results);
+    store->clearResults();
+    ASSERT_EQ(store->phase(), Phase::ready);
+    check(*store, std::nullopt);
+
+    auto checking = make();
+    checking->setWorkout(next);
+    enterState(*checking, clock, room, SessionState::programming);
+    check(*checking, SessionState::programming);
 }
 
 TEST_F(SessionTest, ConfiguredWorkoutFillsTheStrokeSeatsFromTheSelectedErgs)
@@ -140,7 +161,7 @@ TEST_F(SessionTest, RaceTeamsLeaveOutCrewsNotInTheRaceAndDemoCrewsOutsideDemoMod
     auto store = make();
     EXPECT_EQ(idsOf(store->raceTeams()), (QList<QUuid>{id(101), id(104), id(105), id(106)}));
 
-    SessionStoreTesting(*store).demoMode(true);
+    store->setMode(RosterMode::demo);
     EXPECT_EQ(idsOf(store->raceTeams()), (QList<QUuid>{id(101), id(102), id(103), id(104), id(105), id(106)}));
 }
 
@@ -307,7 +328,13 @@ TEST_F(SessionTest, SetupThatWillDisconnectOnApplyHasNoDestination)
     // Construction took the broadcast's event as the binding; an unbound session is asked here.
     editState(*store, [](SavedState &s) { s.liveBinding.reset(); });
     EXPECT_TRUE(store->liveDestination());
-    SessionStoreTesting(*store).disconnectOnApply(true);
+    // Loading a saved setup in the setup sheet leaves the live event when the sheet is applied.
+    store->saveConfiguration(u"Setup"_s, SaveTarget::activeSetup);
+    const QUuid setup = store->saved().configurations.first().id;
+    store->beginSetupEditing();
+    ASSERT_TRUE(store->editingSetup());
+    EXPECT_TRUE(store->liveDestination());
+    store->loadConfiguration(setup);
     EXPECT_FALSE(store->liveDestination());
     EXPECT_FALSE(store->sessionConnected());
 }

@@ -1,4 +1,4 @@
-#include "sessiontesting.h"
+#include "sessionstates.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -8,47 +8,26 @@ namespace {
 class SetupsTest : public SessionTest
 {
 protected:
-    void SetUp() override
+    void SetUp() override { store = heats(); }
+
+    // A local event of two demo ergs, the first selected, with a 1,000 m workout.
+    std::unique_ptr<SessionStore> heats()
     {
-        store = make();
-        editState(*store, [](SavedState &s) {
+        auto made = make();
+        editState(*made, [](SavedState &s) {
             s.sessionKind = SessionKind::localEvent;
             s.ergs = {demoErg(1), demoErg(2)};
         });
         Workout piece;
         piece.name = u"Heats"_s;
         piece.amount = 1000;
-        store->setWorkout(piece);
-        store->setSelected({demoErg(1).id});
+        made->setWorkout(piece);
+        made->setSelected({demoErg(1).id});
+        return made;
     }
 
     std::unique_ptr<SessionStore> store;
 };
-
-struct BusyCase
-{
-    const char *name;
-    Phase phase;
-    bool warmupRunning = false;
-    bool warmupPaused = false;
-};
-
-const BusyCase kBusyCases[] = {
-    {"programming", Phase::programming},
-    {"counting down", Phase::countdown},
-    {"rowing", Phase::rowing},
-    {"paused", Phase::paused},
-    {"warm-up running", Phase::ready, true, false},
-    {"warm-up paused", Phase::ready, false, true},
-};
-
-void makeBusy(SessionStore &store, const BusyCase &c)
-{
-    SessionStoreTesting t(store);
-    t.phase(c.phase);
-    t.warmup(c.warmupRunning, c.warmupPaused);
-    ASSERT_TRUE(store.busy());
-}
 
 TEST_F(SetupsTest, SavingIgnoresABlankNameAndTrimsTheRest)
 {
@@ -87,9 +66,10 @@ TEST_F(SetupsTest, SavingWithAnUnknownActiveIdAppendsUnderThatId)
 
 TEST_F(SetupsTest, SavingRefusesWhileBusy)
 {
-    for (const auto &c : kBusyCases) {
-        SCOPED_TRACE(c.name);
-        makeBusy(*store, c);
+    for (const SessionState busy : kBusyStates) {
+        SCOPED_TRACE(busy);
+        store = heats();
+        enterState(*store, clock, room, busy);
         store->saveConfiguration(u"Busy"_s, SaveTarget::newSetup);
         EXPECT_TRUE(store->saved().configurations.isEmpty());
     }
@@ -173,51 +153,81 @@ TEST_F(SetupsTest, SetupWithoutAKindIsAppliedAsAGroupWorkout)
 
 TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
 {
-    SessionStoreTesting t(*store);
-    t.phase(Phase::results);
-    t.preparationStage(EventStage::completed);
-    t.programming({{demoErg(1).id, loading(Loading::acknowledged)}});
-    t.warmup(false, false, true);
-    t.editSaved([](SavedState &s) {
-        s.liveBinding = u"https://live.example.org/evt-1"_s;
-        s.eventReadOnly = true;
-        s.sessionFilePath = u"/tmp/a.row"_s;
-        s.fundraising = Fundraising{.pledged = 50};
-        s.donationUrl = u"https://give.example.org"_s;
-    });
+    struct Case
+    {
+        const char *name;
+        std::function<void(SessionStore &)> reach;
+    };
+    const Case cases[] = {
+        {"a finished piece",
+         [this](SessionStore &s) {
+             enterState(s, clock, room, SessionState::rowing);
+             runClockFor(clock, 5, 0.1);
+             s.finish(AfterFinish::sameWorkout);
+             ASSERT_EQ(s.phase(), Phase::results);
+             ASSERT_EQ(s.eventStage(), EventStage::completed);
+         }},
+        {"a completed warm-up and a ready check",
+         [this](SessionStore &s) {
+             enterState(s, clock, room, SessionState::warmupCompleted);
+             s.setMode(RosterMode::demo);
+             runTask(s.sendWorkout());
+             ASSERT_TRUE(s.warmupCompleted());
+             ASSERT_EQ(s.preparationStage(), EventStage::readyCheck);
+             ASSERT_FALSE(s.programming().isEmpty());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        store = heats();
+        c.reach(*store);
+        editState(*store, [](SavedState &s) {
+            s.liveBinding = u"https://live.example.org/evt-1"_s;
+            s.eventReadOnly = true;
+            s.sessionFilePath = u"/tmp/a.row"_s;
+            s.fundraising = Fundraising{.pledged = 50};
+            s.donationUrl = u"https://give.example.org"_s;
+        });
 
-    store->newConfiguration();
-    EXPECT_EQ(store->phase(), Phase::ready);
-    EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
-    EXPECT_TRUE(store->programming().isEmpty());
-    EXPECT_FALSE(store->warmupCompleted());
-    EXPECT_EQ(store->warmupRemaining(), 300.0);
-    EXPECT_FALSE(store->saved().liveBinding);
-    EXPECT_EQ(store->saved().eventReadOnly, false);
-    EXPECT_FALSE(store->saved().sessionFilePath);
-    EXPECT_FALSE(store->saved().fundraising);
-    EXPECT_FALSE(store->saved().donationUrl);
-    EXPECT_EQ(store->workout().teamScoring, TeamScoring::cumulative);
-    EXPECT_TRUE(store->teamView());
-    EXPECT_FALSE(store->demoMode());
+        store->newConfiguration();
+        EXPECT_EQ(store->phase(), Phase::ready);
+        EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
+        EXPECT_TRUE(store->programming().isEmpty());
+        EXPECT_FALSE(store->warmupCompleted());
+        EXPECT_EQ(store->warmupRemaining(), 300.0);
+        EXPECT_FALSE(store->saved().liveBinding);
+        EXPECT_EQ(store->saved().eventReadOnly, false);
+        EXPECT_FALSE(store->saved().sessionFilePath);
+        EXPECT_FALSE(store->saved().fundraising);
+        EXPECT_FALSE(store->saved().donationUrl);
+        EXPECT_EQ(store->workout().teamScoring, TeamScoring::cumulative);
+        EXPECT_TRUE(store->teamView());
+        EXPECT_FALSE(store->demoMode());
+    }
 }
 
 TEST_F(SetupsTest, FreshSetupsRefuseWhileBusyAndKeepTheRunningSession)
 {
-    for (const auto &c : kBusyCases) {
-        SCOPED_TRACE(c.name);
-        makeBusy(*store, c);
+    for (const SessionState busy : kBusyStates) {
+        SCOPED_TRACE(busy);
+        store = heats();
+        enterState(*store, clock, room, busy);
+        // A warm-up runs in a group workout only; a ready check adds its monitor to the roster.
+        const SessionKind kind = store->sessionKind();
+        const qsizetype ergs = store->saved().ergs.size();
+        const Phase phase = store->phase();
         store->newConfiguration();
         store->newGroupWorkout();
         store->newLocalEvent();
-        EXPECT_EQ(store->sessionKind(), SessionKind::localEvent);
+        EXPECT_EQ(store->sessionKind(), kind);
         EXPECT_EQ(store->workout().name, u"Heats"_s);
-        EXPECT_EQ(store->saved().ergs.size(), 2);
+        EXPECT_EQ(store->saved().ergs.size(), ergs);
         EXPECT_FALSE(store->saved().previousConfiguration);
-        EXPECT_EQ(store->phase(), c.phase);
+        EXPECT_EQ(store->phase(), phase);
     }
+    store = heats();
+    enterState(*store, clock, room, SessionState::rowing);
     editState(*store, [](SavedState &s) { s.sessionKind = SessionKind::event; });
-    makeBusy(*store, kBusyCases[2]);
     store->newLocalEvent();
     EXPECT_EQ(store->sessionKind(), SessionKind::event);
 }
@@ -267,10 +277,11 @@ TEST_F(SetupsTest, LoadingAndRestoringRefuseWhileBusy)
     store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
     const QUuid heats = store->saved().configurations[0].id;
     store->newConfiguration();
-    makeBusy(*store, kBusyCases[3]);
+    enterState(*store, clock, room, SessionState::paused);
+    const QList<Erg> ergs = store->saved().ergs; // the demo roster the paused piece rows
     store->loadConfiguration(heats);
     store->restorePreviousConfiguration();
-    EXPECT_TRUE(store->saved().ergs.isEmpty());
+    EXPECT_EQ(store->saved().ergs, ergs);
 }
 
 } // namespace
