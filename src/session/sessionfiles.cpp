@@ -37,7 +37,7 @@ std::optional<QString> SessionStore::saveSessionFile(const QUrl &url)
     if (!file.commit())
         return file.errorString();
 
-    editSaved([&](SavedState &s) { s.sessionFilePath = path; });
+    editSaved(SavedAspect::setup, [&](SavedState &s) { s.sessionFilePath = path; });
     save();
     return std::nullopt;
 }
@@ -64,7 +64,7 @@ std::optional<SessionStore::SessionFileFailure> SessionStore::openSessionFile(co
     std::optional<QString> path;
     if (url && url->isLocalFile())
         path = url->toLocalFile();
-    editSaved([&](SavedState &s) {
+    editSaved(SavedAspect::setup, [&](SavedState &s) {
         s.activeConfigurationId.reset();
         s.resumeSession = true;
         s.sessionFilePath = std::move(path);
