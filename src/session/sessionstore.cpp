@@ -198,12 +198,17 @@ void SessionStore::subscribe()
         QObject::connect(&m_bluetooth, &BluetoothStore::metricsChanged, this, refresh),
         QObject::connect(&m_bluetooth, &BluetoothStore::metricsReported, this, refresh),
         QObject::connect(&m_bluetooth, &BluetoothStore::metreReadingsChanged, this, refresh),
+        // Only what the derived values read of the broadcast: the live frames it queues while a
+        // piece runs change none of them.
+        QObject::connect(m_broadcast.get(), &OarfestBroadcast::connectedChanged, this, refresh),
+        QObject::connect(m_broadcast.get(), &OarfestBroadcast::connectingChanged, this, refresh),
+        QObject::connect(m_broadcast.get(), &OarfestBroadcast::eventChanged, this, refresh),
     };
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
                         &SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
                         &SessionStore::demoModeChanged, &SessionStore::teamViewChanged,
                         &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
-                        &SessionStore::broadcastChanged})
+                        &SessionStore::editingSetupChanged})
         QObject::connect(this, signal, this, refresh);
     refreshDerived();
 }

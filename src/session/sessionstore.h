@@ -116,9 +116,10 @@ class SessionStore final : public QObject
     // Read afresh like every computed member; each signal fires when the value differs from the
     // one last published. They are published again whenever an input may have changed: the setup,
     // the monitors (links, programming, the ready check's overrides), the results, the phase, the
-    // stage, demo mode, the team view, the warm-up, the broadcast, and every monitor reading the
-    // Bluetooth store takes. Metres count as live for 3 s after they arrive, so the session clock's
-    // tick publishes them again once a reading that was live may have gone stale.
+    // stage, demo mode, the team view, the warm-up, setup editing, the broadcast's connection and
+    // event, and every monitor reading the Bluetooth store takes. Metres count as live for 3 s
+    // after they arrive, so the session clock's tick publishes them again once a reading that was
+    // live may have gone stale (a monitor's next report does so as well).
     Q_PROPERTY(bool raceReady READ raceReady NOTIFY raceReadyChanged FINAL)
     Q_PROPERTY(bool canStart READ canStart NOTIFY canStartChanged FINAL)
     Q_PROPERTY(QStringList raceSetupIssues READ raceSetupIssues NOTIFY raceSetupIssuesChanged FINAL)
