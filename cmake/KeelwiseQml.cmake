@@ -8,9 +8,15 @@ function(keelwise_qml_module target)
     endif()
     # Spelled out rather than left to Qt, so the name Q_IMPORT_QML_PLUGIN needs is known here.
     string(REPLACE "." "_" plugin_class "${QML_URI}Plugin")
+    # A folder's existing static library (one its tests link) becomes the module's backing
+    # library; Qt refuses STATIC for a target that exists already.
+    set(kind STATIC)
+    if(TARGET ${target})
+        set(kind "")
+    endif()
     qt_add_qml_module(${target}
         URI ${QML_URI}
-        STATIC
+        ${kind}
         PLUGIN_TARGET ${target}plugin
         CLASS_NAME ${plugin_class}
         ${QML_UNPARSED_ARGUMENTS})

@@ -69,6 +69,8 @@ struct SavedState
     std::optional<bool> raceTeamMode{};
     std::optional<QList<QUuid>> raceSelection{};
 
+    friend bool operator==(const SavedState &, const SavedState &) = default;
+
     // The compact bytes of the state file. Fails only for a number that is not finite; the
     // caller then keeps the previous file.
     [[nodiscard]] Result<QByteArray> encoded() const;

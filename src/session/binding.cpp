@@ -69,7 +69,7 @@ std::int64_t raceDistanceMetres(const std::optional<double> &distance)
 void SessionStore::stopBroadcasting()
 {
     if (auto destination = liveDestination()) {
-        editSaved([&](SavedState &s) { s.liveBinding = std::move(destination); });
+        editSaved(SavedAspect::setup, [&](SavedState &s) { s.liveBinding = std::move(destination); });
         save();
     }
     m_broadcast->disconnect();
@@ -168,8 +168,8 @@ QCoro::Task<Result<void>> SessionStore::connectEvent(std::optional<QString> code
             adoptCloudEvent(*settings);
     }
     if (sessionKind() == SessionKind::localEvent)
-        editSaved([](SavedState &s) { s.sessionKind = SessionKind::event; });
-    editSaved([&](SavedState &s) { s.liveBinding = target; });
+        editSaved(SavedAspect::setup, [](SavedState &s) { s.sessionKind = SessionKind::event; });
+    editSaved(SavedAspect::setup, [&](SavedState &s) { s.liveBinding = target; });
     save();
     if (!guarded && (isActive() || m_phase == Phase::paused))
         m_broadcast->beginRace();
@@ -211,7 +211,7 @@ QCoro::Task<Result<void>> SessionStore::resumeBroadcast()
 void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
 {
     storePreviousConfiguration();
-    editSaved([](SavedState &s) { s.activeConfigurationId.reset(); });
+    editSaved(SavedAspect::setup, [](SavedState &s) { s.activeConfigurationId.reset(); });
 
     // The server's setup is outside input: one that would be refused as a session file is not
     // taken, and the session starts from an empty roster as for an event without a setup.
@@ -219,7 +219,7 @@ void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
     if (usable) {
         applyConfiguration(*settings.configuration);
     } else {
-        editSaved([](SavedState &s) {
+        editSaved(SavedAspect::setup, [](SavedState &s) {
             s.ergs.clear();
             s.teams.clear();
             s.paceErgs.clear();
@@ -235,7 +235,7 @@ void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
     }
 
     const SessionKind kind = kindOf(settings);
-    editSaved([&](SavedState &s) { s.sessionKind = kind; });
+    editSaved(SavedAspect::setup, [&](SavedState &s) { s.sessionKind = kind; });
     Workout titled = m_workout;
     titled.name = settings.title;
     setWorkout(titled);
@@ -244,6 +244,6 @@ void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
     std::optional<QString> donation = secureDonationLink(settings.donationUrl);
     if (!donation && usable)
         donation = secureDonationLink(settings.configuration->donationUrl);
-    editSaved([&](SavedState &s) { s.donationUrl = std::move(donation); });
+    editSaved(SavedAspect::setup, [&](SavedState &s) { s.donationUrl = std::move(donation); });
     save();
 }

@@ -43,11 +43,11 @@ void SessionStore::stampCertification(const QUuid &resultId)
     if (!m_latest || m_latest->id != resultId)
         return;
     const double now = m_clock.now();
-    editSaved([](SavedState &s) { s.eventReadOnly = true; });
+    editSaved(SavedAspect::setup, [](SavedState &s) { s.eventReadOnly = true; });
     SessionResult stamped = *m_latest;
     stamped.certifiedAt = now;
     setLatest(stamped);
-    editSaved([&](SavedState &s) {
+    editSaved(SavedAspect::results, [&](SavedState &s) {
         for (SessionResult &entry : s.history) {
             if (entry.id == resultId) {
                 entry.certifiedAt = now;

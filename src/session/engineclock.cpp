@@ -49,8 +49,12 @@ void SessionStore::sample(const Erg &erg, double now)
 void SessionStore::simulate(const Erg &erg, int index, double dt)
 {
     m_currentMirrorsMonitors = false;
-    m_current.insert(erg.id, m_run.simulate(erg.id, index, dt, m_elapsed, m_current.value(erg.id), m_clock.now()));
-    Q_EMIT currentChanged();
+    const Metrics reading = m_run.simulate(erg.id, index, dt, m_elapsed, m_current.value(erg.id), m_clock.now());
+    auto entry = m_current.find(erg.id);
+    if (entry != m_current.end() && *entry == reading)
+        return;
+    m_current.insert(erg.id, reading);
+    Q_EMIT monitorReported(erg.id);
 }
 
 std::optional<double> SessionStore::workoutTimeRemaining() const
@@ -65,6 +69,7 @@ std::optional<double> SessionStore::workoutTimeRemaining() const
 
 void SessionStore::tick(double now)
 {
+    refreshDerivedOnTick(now);
     if (tickWarmup(now))
         return;
 
@@ -93,6 +98,7 @@ void SessionStore::tick(double now)
     const bool demo = m_run.isDemo();
     const double speed = demo ? m_demoSpeed : 1.0;
     const double step = dt * speed;
+    const double elapsedBefore = m_elapsed;
     setElapsed(m_elapsed + step);
 
     const bool groupWorkout = sessionKind() == SessionKind::groupWorkout;
@@ -121,8 +127,10 @@ void SessionStore::tick(double now)
     double statsStep = std::clamp(dt, 0.0, 1.0);
     if (std::isnan(statsStep))
         statsStep = 0;
-    sampleLiveStats(now, speed * statsStep);
-    sampleConsistency(now, statsStep * speed);
+    const bool statsMoved = sampleLiveStats(now, speed * statsStep);
+    const bool consistencyMoved = sampleConsistency(now, statsStep * speed);
+    if (m_elapsed != elapsedBefore || statsMoved || consistencyMoved)
+        Q_EMIT runTicked();
 
     // The broadcast sends at most one unforced frame a second; a frame it would drop is not built.
     if (!m_lastFrameOffer || !(now - *m_lastFrameOffer < kFrameSpacing)) {

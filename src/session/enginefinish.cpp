@@ -54,7 +54,7 @@ void SessionStore::finish(AfterFinish after)
     }
 
     setLatest(result);
-    editSaved([&](SavedState &s) {
+    editSaved(SavedAspect::results, [&](SavedState &s) {
         s.history.prepend(std::move(result));
         if (s.history.size() > kHistoryLimit)
             s.history.resize(kHistoryLimit);
@@ -68,7 +68,7 @@ void SessionStore::finish(AfterFinish after)
         if (after == AfterFinish::nextWorkout) {
             prepareNextWorkout();
         } else {
-            editSaved([](SavedState &s) { s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1; });
+            editSaved(SavedAspect::setup, [](SavedState &s) { s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1; });
             save();
         }
     }

@@ -18,7 +18,7 @@ bool isRowing(const Metrics &reading)
 
 } // namespace
 
-void SessionStore::sampleLiveStats(double now, double duration)
+bool SessionStore::sampleLiveStats(double now, double duration)
 {
     bool changed = false;
     for (const Erg &erg : m_run.participants()) {
@@ -55,8 +55,7 @@ void SessionStore::sampleLiveStats(double now, double duration)
         changed = changed || stats != before;
     }
 
-    if (changed)
-        Q_EMIT liveStatsChanged();
+    return changed;
 }
 
 std::optional<int> SessionStore::currentRate(const QUuid &id, double now, double duration) const
@@ -90,10 +89,10 @@ std::optional<int> SessionStore::currentRate(const QUuid &id, double now, double
     return std::nullopt;
 }
 
-void SessionStore::sampleConsistency(double now, double duration)
+bool SessionStore::sampleConsistency(double now, double duration)
 {
     if (m_run.workout().resolvedSpecialMode() == SpecialMode::none)
-        return;
+        return false;
     bool changed = false;
     for (const Erg &erg : m_run.participants()) {
         const std::optional<QUuid> seat = m_run.workout().strokeSeat(erg);
@@ -110,8 +109,7 @@ void SessionStore::sampleConsistency(double now, double duration)
         score.record(*own, *target, duration);
         changed = changed || score != before;
     }
-    if (changed)
-        Q_EMIT consistencyChanged();
+    return changed;
 }
 
 QString SessionStore::consistencyLabel(const Erg &erg) const

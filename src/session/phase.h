@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 namespace SessionPhases {
 Q_NAMESPACE
+QML_ELEMENT // QML spells a value with the enum's name between: SessionPhases.Phase.rowing
 
 // Where a session stands between and during pieces. Never stored: a session always opens ready.
 enum class Phase {

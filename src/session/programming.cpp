@@ -54,7 +54,7 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
         co_return;
     }
     if (sessionKind() == SessionKind::groupWorkout) {
-        editSaved([](SavedState &s) { s.workoutSequenceComplete = false; });
+        editSaved(SavedAspect::setup, [](SavedState &s) { s.workoutSequenceComplete = false; });
         save();
     }
 

@@ -16,7 +16,7 @@ void SessionStore::changeReadyCheck(const std::function<void(ReadyCheck &)> &cha
     const ErgIds before = m_readyCheck.overrides();
     change(m_readyCheck);
     if (m_readyCheck.overrides() != before)
-        Q_EMIT readinessOverridesChanged();
+        Q_EMIT monitorsChanged();
 }
 
 ReadyCheck::Room SessionStore::readyCheckRoom() const

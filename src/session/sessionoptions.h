@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 // The choices a caller passes to the session store's operations, so that a call site says what
 // it asks for instead of passing `true` or `false`.
 namespace SessionOptions {
 Q_NAMESPACE
+QML_ELEMENT // QML spells a value with the enum's name between: SessionOptions.Toggle.on
 
 // Whether a new store connects the session's monitors as it opens (outside demo mode).
 enum class MonitorConnection {

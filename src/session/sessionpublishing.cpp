@@ -70,7 +70,7 @@ void SessionStore::fundraisingReported(const Fundraising &fundraising)
 {
     if (m_saved.fundraising == fundraising)
         return;
-    editSaved([&](SavedState &s) { s.fundraising = fundraising; });
+    editSaved(SavedAspect::setup, [&](SavedState &s) { s.fundraising = fundraising; });
     save();
 }
 

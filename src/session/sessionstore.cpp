@@ -100,6 +100,8 @@ SessionStore::~SessionStore()
     QObject::disconnect(m_reportSubscription);
     QObject::disconnect(m_readinessConnectionSubscription);
     QObject::disconnect(m_identitySubscription);
+    for (const QMetaObject::Connection &connection : std::as_const(m_derivedSubscriptions))
+        QObject::disconnect(connection);
     detachBroadcast();
     if (m_timer)
         m_timer->stop();
@@ -146,7 +148,7 @@ void SessionStore::restoreSession()
     if (!m_saved.liveBinding) {
         // In memory only: the binding is written with the next save.
         if (auto destination = liveDestination())
-            editSaved([&](SavedState &s) { s.liveBinding = std::move(destination); });
+            editSaved(SavedAspect::setup, [&](SavedState &s) { s.liveBinding = std::move(destination); });
     }
     if (m_saved.raceSelection) {
         setSelected(ErgIds(m_saved.raceSelection->cbegin(), m_saved.raceSelection->cend()));
@@ -177,7 +179,7 @@ void SessionStore::subscribe()
     m_subscription = QObject::connect(&m_bluetooth, &BluetoothStore::metricsChanged, this,
                                       [this] { monitorReadingsChanged(m_bluetooth.metrics()); });
     m_reportSubscription = QObject::connect(&m_bluetooth, &BluetoothStore::metricsReported, this,
-                                            &SessionStore::monitorReported);
+                                            &SessionStore::monitorReportReceived);
     monitorReadingsChanged(m_bluetooth.metrics());
 
     m_readinessConnectionSubscription = QObject::connect(&m_bluetooth, &BluetoothStore::connectionChanged, this,
@@ -187,6 +189,65 @@ void SessionStore::subscribe()
     m_identitySubscription = QObject::connect(&m_bluetooth, &BluetoothStore::discoveredChanged, this,
                                               [this] { monitorsDiscovered(m_bluetooth.discovered()); });
     monitorsDiscovered(m_bluetooth.discovered());
+
+    // The derived properties' inputs; connected last, so that the handlers above have brought
+    // the store's own state up to date when these read it.
+    const auto refresh = [this] { refreshDerived(); };
+    m_derivedSubscriptions = {
+        QObject::connect(&m_bluetooth, &BluetoothStore::connectionChanged, this, refresh),
+        QObject::connect(&m_bluetooth, &BluetoothStore::metricsChanged, this, refresh),
+        QObject::connect(&m_bluetooth, &BluetoothStore::metricsReported, this, refresh),
+        QObject::connect(&m_bluetooth, &BluetoothStore::metreReadingsChanged, this, refresh),
+        // Only what the derived values read of the broadcast: the live frames it queues while a
+        // piece runs change none of them.
+        QObject::connect(m_broadcast.get(), &OarfestBroadcast::connectedChanged, this, refresh),
+        QObject::connect(m_broadcast.get(), &OarfestBroadcast::connectingChanged, this, refresh),
+        QObject::connect(m_broadcast.get(), &OarfestBroadcast::eventChanged, this, refresh),
+    };
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
+                        &SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
+                        &SessionStore::demoModeChanged, &SessionStore::teamViewChanged,
+                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
+                        &SessionStore::editingSetupChanged})
+        QObject::connect(this, signal, this, refresh);
+    refreshDerived();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Derived properties
+
+void SessionStore::refreshDerived()
+{
+    const bool ready = raceReady();
+    if (assign(m_publishedRaceReady, ready))
+        Q_EMIT raceReadyChanged();
+    const bool startable = canStart();
+    if (assign(m_publishedCanStart, startable))
+        Q_EMIT canStartChanged();
+    const QStringList issues = raceSetupIssues();
+    if (assign(m_publishedSetupIssues, issues))
+        Q_EMIT raceSetupIssuesChanged();
+    const QString confirmation = startConfirmation();
+    if (assign(m_publishedStartConfirmation, confirmation))
+        Q_EMIT startConfirmationChanged();
+    const ErgStatusCounts counts = ergStatusCounts();
+    if (assign(m_publishedErgStatusCounts, counts))
+        Q_EMIT ergStatusCountsChanged();
+
+    // The earliest moment a reading live now turns stale; only then can time alone move them.
+    const double now = m_clock.now();
+    m_publishedFreshUntil.reset();
+    for (const MetreReading &reading : m_bluetooth.metreReadings()) {
+        const double staleAt = reading.receivedAt + kFreshSeconds;
+        if (now < staleAt && (!m_publishedFreshUntil || staleAt < *m_publishedFreshUntil))
+            m_publishedFreshUntil = staleAt;
+    }
+}
+
+void SessionStore::refreshDerivedOnTick(double now)
+{
+    if (m_publishedFreshUntil && now >= *m_publishedFreshUntil)
+        refreshDerived();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -205,7 +266,7 @@ void SessionStore::monitorReadingsChanged(const MonitorMetrics &metrics)
     m_currentMirrorsMonitors = true;
 }
 
-void SessionStore::monitorReported(const QUuid &id)
+void SessionStore::monitorReportReceived(const QUuid &id)
 {
     if (m_demoMode || !m_currentMirrorsMonitors)
         return;
@@ -216,7 +277,7 @@ void SessionStore::monitorReported(const QUuid &id)
     if (entry != m_current.end() && *entry == *reading)
         return;
     m_current.insert(id, *reading);
-    Q_EMIT currentChanged();
+    Q_EMIT monitorReported(id);
 }
 
 void SessionStore::monitorLinksChanged(const MonitorLinks &links)
@@ -254,7 +315,7 @@ void SessionStore::normalizeWorkoutNames()
         setWorkout(named.first());
     QList<Workout> rest = named.mid(1);
     if (rest != m_saved.workoutQueue.value_or(QList<Workout>{}))
-        editSaved([&](SavedState &s) { s.workoutQueue = std::move(rest); });
+        editSaved(SavedAspect::setup, [&](SavedState &s) { s.workoutQueue = std::move(rest); });
 }
 
 void SessionStore::save()
@@ -267,7 +328,7 @@ void SessionStore::save()
     const bool copies = m_saved.selectedWorkout != m_workout || m_saved.demoMode != m_demoMode
         || m_saved.raceTeamMode != m_teamView || m_saved.raceSelection != selection;
     if (copies) {
-        editSaved([&](SavedState &s) {
+        editSaved(SavedAspect::setup, [&](SavedState &s) {
             s.selectedWorkout = m_workout;
             s.demoMode = m_demoMode;
             s.raceTeamMode = m_teamView;
@@ -298,22 +359,45 @@ void SessionStore::save()
 // ---------------------------------------------------------------------------------------------
 // Setters
 
+void SessionStore::publish(SavedAspect aspect)
+{
+    switch (aspect) {
+    case SavedAspect::setup:
+        Q_EMIT setupChanged();
+        return;
+    case SavedAspect::results:
+        Q_EMIT resultsChanged();
+        return;
+    }
+}
+
 void SessionStore::setSaved(SavedState saved)
 {
+    if (saved == m_saved)
+        return;
+    // The history is set aside while the rest is compared, so that neither is copied.
+    QList<SessionResult> history = std::exchange(saved.history, {});
+    QList<SessionResult> previousHistory = std::exchange(m_saved.history, {});
+    const bool setup = saved != m_saved;
+    const bool results = history != previousHistory;
     m_saved = std::move(saved);
-    Q_EMIT savedChanged();
+    m_saved.history = std::move(history);
+    if (setup)
+        publish(SavedAspect::setup);
+    if (results)
+        publish(SavedAspect::results);
 }
 
 void SessionStore::setWorkout(const Workout &workout)
 {
     if (assign(m_workout, workout))
-        Q_EMIT workoutChanged();
+        Q_EMIT setupChanged();
 }
 
 void SessionStore::setSelected(const ErgIds &selected)
 {
     if (assign(m_selected, selected))
-        Q_EMIT selectedChanged();
+        Q_EMIT setupChanged();
 }
 
 void SessionStore::setError(const std::optional<QString> &error)
@@ -361,26 +445,40 @@ void SessionStore::setElapsed(double seconds)
 void SessionStore::setLiveStats(const BoatStats &stats)
 {
     if (assign(m_liveStats, stats))
-        Q_EMIT liveStatsChanged();
+        Q_EMIT runTicked();
 }
 
 void SessionStore::setCurrent(const ErgReadings &readings)
 {
     m_currentMirrorsMonitors = false;
-    if (assign(m_current, readings))
-        Q_EMIT currentChanged();
+    if (m_current == readings)
+        return;
+    // Each monitor whose entry was added, changed or removed, each once.
+    QList<QUuid> changed;
+    for (auto it = readings.cbegin(); it != readings.cend(); ++it) {
+        const auto old = m_current.constFind(it.key());
+        if (old == m_current.cend() || !(*old == it.value()))
+            changed.append(it.key());
+    }
+    for (auto it = m_current.cbegin(); it != m_current.cend(); ++it) {
+        if (!readings.contains(it.key()))
+            changed.append(it.key());
+    }
+    m_current = readings;
+    for (const QUuid &id : std::as_const(changed))
+        Q_EMIT monitorReported(id);
 }
 
 void SessionStore::setProgramming(const ErgProgrammings &programming)
 {
     if (assign(m_programming, programming))
-        Q_EMIT programmingChanged();
+        Q_EMIT monitorsChanged();
 }
 
 void SessionStore::setLatest(const std::optional<SessionResult> &result)
 {
     if (assign(m_latest, result))
-        Q_EMIT latestChanged();
+        Q_EMIT resultsChanged();
 }
 
 void SessionStore::setTeamView(bool teamView)
@@ -392,7 +490,7 @@ void SessionStore::setTeamView(bool teamView)
 void SessionStore::setConsistency(const BoatConsistency &consistency)
 {
     if (assign(m_consistency, consistency))
-        Q_EMIT consistencyChanged();
+        Q_EMIT runTicked();
 }
 
 void SessionStore::setScratchedEntries(const EntryKeys &keys)
@@ -400,7 +498,7 @@ void SessionStore::setScratchedEntries(const EntryKeys &keys)
     if (m_run.scratchedEntries() == keys)
         return;
     m_run.setScratchedEntries(keys);
-    Q_EMIT scratchedEntriesChanged();
+    Q_EMIT runTicked();
 }
 
 void SessionStore::setEditingSetup(bool editing)

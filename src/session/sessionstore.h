@@ -24,6 +24,7 @@
 #include "platform/result.h"
 #include "pm5/bluetoothstore.h"
 #include "session/ergprogramming.h"
+#include "session/ergstatuscounts.h"
 #include "session/phase.h"
 #include "session/piecerun.h"
 #include "session/raceentries.h"
@@ -39,8 +40,10 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QUuid>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <QCoroTask>
 
@@ -84,19 +87,19 @@ struct SessionCollaborators
 class SessionStore final : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A window makes its session store and hands it to its views.")
 
     // --- State and persistence --------------------------------------------------------------
+    // The document, the workout, the selection, readings, programming, live figures and results
+    // are types QML cannot read: view models read them in C++ and follow the aspect signals.
     Q_PROPERTY(RaceAnnouncer *announcer READ announcerObject CONSTANT FINAL)
     Q_PROPERTY(RaceSounds *raceSounds READ raceSoundsObject CONSTANT FINAL)
     Q_PROPERTY(OarfestBroadcast *broadcast READ broadcastObject CONSTANT FINAL)
     Q_PROPERTY(BluetoothStore *bluetooth READ bluetoothObject CONSTANT FINAL)
-    Q_PROPERTY(SavedState saved READ saved NOTIFY savedChanged FINAL)
-    Q_PROPERTY(Workout workout READ workout NOTIFY workoutChanged FINAL)
-    Q_PROPERTY(ErgIds selected READ selected NOTIFY selectedChanged FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
-    Q_PROPERTY(ErgIds readinessOverrides READ readinessOverrides NOTIFY readinessOverridesChanged FINAL)
     Q_PROPERTY(double warmupRemaining READ warmupRemaining NOTIFY warmupRemainingChanged FINAL)
     Q_PROPERTY(bool warmupRunning READ warmupRunning NOTIFY warmupRunningChanged FINAL)
     Q_PROPERTY(bool warmupPaused READ warmupPaused NOTIFY warmupPausedChanged FINAL)
@@ -104,17 +107,25 @@ class SessionStore final : public QObject
     Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
     Q_PROPERTY(bool showGo READ showGo NOTIFY showGoChanged FINAL)
     Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged FINAL)
-    Q_PROPERTY(BoatStats liveStats READ liveStats NOTIFY liveStatsChanged FINAL)
-    Q_PROPERTY(ErgReadings current READ current NOTIFY currentChanged FINAL)
-    Q_PROPERTY(ErgProgrammings programming READ programming NOTIFY programmingChanged FINAL)
-    Q_PROPERTY(std::optional<SessionResult> latest READ latest NOTIFY latestChanged FINAL)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: nothing to show
     Q_PROPERTY(bool teamView READ teamView NOTIFY teamViewChanged FINAL)
     Q_PROPERTY(double demoSpeed READ demoSpeed CONSTANT FINAL)
-    Q_PROPERTY(BoatConsistency consistency READ consistency NOTIFY consistencyChanged FINAL)
-    Q_PROPERTY(EntryKeys scratchedEntries READ scratchedEntries NOTIFY scratchedEntriesChanged FINAL)
     Q_PROPERTY(bool editingSetup READ editingSetup NOTIFY editingSetupChanged FINAL)
     Q_PROPERTY(bool certifyingResults READ certifyingResults NOTIFY certifyingResultsChanged FINAL)
+
+    // --- Derived values the screens need most -------------------------------------------------
+    // Read afresh like every computed member; each signal fires when the value differs from the
+    // one last published. They are published again whenever an input may have changed: the setup,
+    // the monitors (links, programming, the ready check's overrides), the results, the phase, the
+    // stage, demo mode, the team view, the warm-up, setup editing, the broadcast's connection and
+    // event, and every monitor reading the Bluetooth store takes. Metres count as live for 3 s
+    // after they arrive, so the session clock's tick publishes them again once a reading that was
+    // live may have gone stale (a monitor's next report does so as well).
+    Q_PROPERTY(bool raceReady READ raceReady NOTIFY raceReadyChanged FINAL)
+    Q_PROPERTY(bool canStart READ canStart NOTIFY canStartChanged FINAL)
+    Q_PROPERTY(QStringList raceSetupIssues READ raceSetupIssues NOTIFY raceSetupIssuesChanged FINAL)
+    Q_PROPERTY(QString startConfirmation READ startConfirmation NOTIFY startConfirmationChanged FINAL)
+    Q_PROPERTY(ErgStatusCounts ergStatusCounts READ ergStatusCounts NOTIFY ergStatusCountsChanged FINAL)
 
 public:
     // ===========================================================================================
@@ -171,7 +182,7 @@ public:
     [[nodiscard]] bool certifyingResults() const { return m_certifyingResults; }
 
     // Set by the views as well as by the store's own operations; each tells observers only of
-    // a real change (the document has no equality: every setSaved() is a change).
+    // a real change: a new document through setupChanged, resultsChanged or both, by what differs.
     void setSaved(SavedState saved);
     void setWorkout(const Workout &workout);
     void setSelected(const ErgIds &selected);
@@ -284,8 +295,10 @@ public:
     // Live statistics and stroke-rate consistency (enginestatistics.cpp)
     // ===========================================================================================
 
-    void sampleLiveStats(double now, double duration);
-    void sampleConsistency(double now, double duration);
+    // Each adds a clock step's worth of samples; true when a figure moved. The tick publishes
+    // the moves once, through runTicked.
+    bool sampleLiveStats(double now, double duration);
+    bool sampleConsistency(double now, double duration);
     [[nodiscard]] QString consistencyLabel(const Erg &erg) const;
     [[nodiscard]] std::optional<double> teamConsistency(const QUuid &teamId) const;
     [[nodiscard]] bool strokeSeatSetupValid() const;
@@ -435,15 +448,7 @@ public:
     // Device assignment and start summaries (rosterdevices.cpp)
     // ===========================================================================================
 
-    struct ErgStatusCounts
-    {
-        int expected = 0;  // ergs the race entries should have
-        int connected = 0; // ergs that will row; may exceed expected
-        int receiving = 0; // of those, the ones with live metres
-        int ready = 0;     // never above expected
-
-        friend bool operator==(const ErgStatusCounts &, const ErgStatusCounts &) = default;
-    };
+    using ErgStatusCounts = ::ErgStatusCounts;
 
     // Puts a monitor in the place of a placeholder seat: the rower keeps seat, crew and name.
     void assignDevice(const QUuid &monitorId, const QUuid &seatId);
@@ -477,7 +482,7 @@ public:
     static constexpr double kMaxPledge = 1'000'000'000.0;
 
     // Everything still missing or wrong in the setup, as sentences in a fixed order.
-    [[nodiscard]] QList<QString> raceSetupIssues() const;
+    [[nodiscard]] QStringList raceSetupIssues() const;
     // The same without the problems of assigning and connecting ergs.
     [[nodiscard]] QList<QString> raceConfigurationIssues() const;
 
@@ -552,13 +557,37 @@ public:
     [[nodiscard]] std::optional<QUrl> sessionFileUrl() const;
 
 Q_SIGNALS:
-    void savedChanged();
-    void workoutChanged();
-    void selectedChanged();
+    // Aspects: each covers values that cannot be properties of their own, so that a view model
+    // knows which signal to follow for the getters it reads.
+
+    // The setup changed: the workout, the selection, or the document outside its results (crews,
+    // ergs, pace boats, the queue, saved setups, the live binding, goals and settings). Covers
+    // saved(), workout(), selected(), sessionKind(), available(), readinessErgs(), entries()
+    // between pieces, configuredWorkout(), sessionWorkout() between pieces, orderedWorkouts(),
+    // sessionWorkouts(), workoutPosition(), raceTeams(), chosenErgs(), startEntryConnections(),
+    // activeConfiguration(), configurationHasChanges(), raceConfigurationIssues(), newErgIds(),
+    // fundraisingGoal(), teamName() and colorHex().
+    void setupChanged();
+    // The monitors as the session sees them changed: a link, an erg's programming, or the ready
+    // check's hand overrides. Covers programming(), readinessOverrides(), readyCheck(),
+    // isConnected(), preparationStatus(), chosenErgs(), startEntryConnections(),
+    // hasMissingStartErgs() and needsReplacement().
+    void monitorsChanged();
+    // One monitor's entry of current() changed (a report, a simulated step, a reset): that
+    // monitor alone. Covers current().value(id), receivesMetres() and metres(id).
+    void monitorReported(const QUuid &id);
+    // The run's figures moved: once in a clock tick that moved them, and when a start or a reset
+    // replaces them. Covers liveStats(), consistency(), scratchedEntries(), pieceRun(),
+    // progress(), finishTime(), finished(), totalMetres(), fundraisingMetres(),
+    // fundraisingEarned(), teamConsistency() and consistencyLabel().
+    void runTicked();
+    // The results changed: the latest result or the document's history. Covers latest(),
+    // saved().history and eventStage() in the results phase.
+    void resultsChanged();
+
     void demoModeChanged();
     void phaseChanged();
     void preparationStageChanged();
-    void readinessOverridesChanged();
     void warmupRemainingChanged();
     void warmupRunningChanged();
     void warmupPausedChanged();
@@ -566,18 +595,18 @@ Q_SIGNALS:
     void countdownChanged();
     void showGoChanged();
     void elapsedChanged();
-    void liveStatsChanged();
-    void currentChanged();
-    void programmingChanged();
-    void latestChanged();
     void errorChanged();
     void teamViewChanged();
-    void consistencyChanged();
-    void scratchedEntriesChanged();
     void editingSetupChanged();
     void certifyingResultsChanged();
     // Any change of the broadcast client's published state, passed on as the store's own.
     void broadcastChanged();
+    // The derived values above, each on a change of its value.
+    void raceReadyChanged();
+    void canStartChanged();
+    void raceSetupIssuesChanged();
+    void startConfirmationChanged();
+    void ergStatusCountsChanged();
 
 private:
     friend struct SessionStoreTesting; // the tests' door to the run state of later operations
@@ -603,7 +632,7 @@ private:
     // `current` takes every monitor's reading when it no longer mirrors them (a reset, a
     // restored setup, a demo), and afterwards one monitor's reading as it reports.
     void monitorReadingsChanged(const MonitorMetrics &metrics);
-    void monitorReported(const QUuid &id);
+    void monitorReportReceived(const QUuid &id);
     void monitorLinksChanged(const MonitorLinks &links);
     // The roster's handler of discovered monitors and their names; the roster fills it in.
     void monitorsDiscovered(const MonitorTexts &discovered);
@@ -624,22 +653,35 @@ private:
     void setScratchedEntries(const EntryKeys &keys);
     void setEditingSetup(bool editing);
     void setCertifyingResults(bool certifying);
-    // Edits the document in place (it can reach tens of megabytes) and tells observers.
+    // What part of the document an edit changes, and so which aspect signal tells of it.
+    enum class SavedAspect {
+        setup,   // everything outside the results
+        results, // the history and its certification
+    };
+    void publish(SavedAspect aspect);
+    // Edits the document in place (it can reach tens of megabytes) and tells observers of the
+    // aspect it edits.
     template<class Edit>
-    void editSaved(Edit &&edit)
+    void editSaved(SavedAspect aspect, Edit &&edit)
     {
         edit(m_saved);
-        Q_EMIT savedChanged();
+        publish(aspect);
     }
     // Runs a part's edit that may refuse; observers hear of it only when it went through.
     template<class Edit>
-    auto editSavedIf(Edit &&edit)
+    auto editSavedIf(SavedAspect aspect, Edit &&edit)
     {
         auto outcome = edit(m_saved);
         if (outcome)
-            Q_EMIT savedChanged();
+            publish(aspect);
         return outcome;
     }
+
+    // Publishes the derived properties again: each signal fires only when its value moved.
+    void refreshDerived();
+    // The session clock's share: publishes again once a metre reading that was live at the last
+    // publication may have gone stale.
+    void refreshDerivedOnTick(double now);
 
     // ===========================================================================================
     // Publishing setup and live frames (sessionpublishing.cpp)
@@ -688,7 +730,7 @@ private:
 
     // The monitors as the ready check's rules read them.
     [[nodiscard]] ReadyCheck::Room readyCheckRoom() const;
-    // The one way the ready check changes: `readinessOverridesChanged` follows a real change.
+    // The one way the ready check changes: `monitorsChanged` follows a real change of the overrides.
     void changeReadyCheck(const std::function<void(ReadyCheck &)> &change);
 
     // ===========================================================================================
@@ -818,4 +860,14 @@ private:
 
     // Certification.
     bool m_certifyingResults = false;
+
+    // The derived properties as last published, and when a live metre reading in them goes stale
+    // (absent: none was live).
+    bool m_publishedRaceReady = false;
+    bool m_publishedCanStart = false;
+    QStringList m_publishedSetupIssues;
+    QString m_publishedStartConfirmation;
+    ErgStatusCounts m_publishedErgStatusCounts;
+    std::optional<double> m_publishedFreshUntil;
+    QList<QMetaObject::Connection> m_derivedSubscriptions; // the Bluetooth store's, among them
 };

@@ -94,7 +94,7 @@ protected:
     {
         auto log = std::make_shared<ProgrammingLog>();
         auto last = std::make_shared<ErgProgrammings>(store->programming());
-        QObject::connect(store.get(), &SessionStore::programmingChanged, store.get(), [this, log, last] {
+        QObject::connect(store.get(), &SessionStore::monitorsChanged, store.get(), [this, log, last] {
             const ErgProgrammings now = store->programming();
             for (auto it = now.cbegin(); it != now.cend(); ++it) {
                 if (!last->contains(it.key()) || last->value(it.key()) != it.value()) {

@@ -239,7 +239,7 @@ TEST_F(RosterTest, AnUnchangedNameSavesNothingAndDemoErgsKeepTheirNames)
     writeState(state);
     auto store = make();
     forgetStateFile();
-    QSignalSpy changes(store.get(), &SessionStore::savedChanged);
+    QSignalSpy changes(store.get(), &SessionStore::setupChanged);
 
     discovered(u"PM5 1"_s, id(1));
     discovered(u"PM5 2"_s, id(2));

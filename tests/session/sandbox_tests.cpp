@@ -92,7 +92,7 @@ TEST_F(SandboxTest, CancelRightAfterOpeningChangesNothingAndWritesNothing)
 {
     const QByteArray before = stateBytes();
     const auto modified = QFileInfo(stateFile()).lastModified();
-    QSignalSpy saved(store.get(), &SessionStore::savedChanged);
+    QSignalSpy saved(store.get(), &SessionStore::setupChanged);
     store->beginSetupEditing();
     store->cancelSetupEditing();
     EXPECT_FALSE(store->editingSetup());

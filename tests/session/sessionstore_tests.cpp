@@ -285,7 +285,7 @@ TEST_F(SessionTest, MirrorsMonitorReadingsAtOnceAndOnEveryChange)
     auto store = make();
     EXPECT_EQ(store->current(), bluetooth->metrics());
 
-    QSignalSpy changed(store.get(), &SessionStore::currentChanged);
+    QSignalSpy changed(store.get(), &SessionStore::monitorReported);
     clock.advance(1);
     monitor.distance = 150;
     report(monitor);
@@ -302,7 +302,7 @@ TEST_F(SessionTest, AReportChangesCurrentOnceAndARepeatedReadingNotAtAll)
     report(second);
     auto store = make();
 
-    QSignalSpy changed(store.get(), &SessionStore::currentChanged);
+    QSignalSpy changed(store.get(), &SessionStore::monitorReported);
     clock.advance(1);
     first.distance = 150;
     report(first);
@@ -427,7 +427,7 @@ TEST_F(SessionTest, SaveCopiesWorkoutModesAndSelectionIntoTheDocument)
     store->setSelected({id(3), id(1)});
     SessionStoreTesting(*store).demoMode(true);
 
-    QSignalSpy savedChanged(store.get(), &SessionStore::savedChanged);
+    QSignalSpy savedChanged(store.get(), &SessionStore::setupChanged);
     store->save();
     EXPECT_EQ(savedChanged.count(), 1);
     const SavedState written = readState();

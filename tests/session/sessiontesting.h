@@ -151,7 +151,7 @@ struct SessionStoreTesting
     void current(const ErgReadings &readings) { s.setCurrent(readings); }
     void demoMode(bool demo) { s.setDemoMode(demo); }
     template<class Edit>
-    void editSaved(Edit &&edit) { s.editSaved(std::forward<Edit>(edit)); }
+    void editSaved(Edit &&edit) { s.editSaved(SessionStore::SavedAspect::setup, std::forward<Edit>(edit)); }
     void editingSetup(bool editing) { s.setEditingSetup(editing); }
     void disconnectOnApply(bool disconnect) { s.m_disconnectOnApply = disconnect; }
     [[nodiscard]] double lastTick() const { return s.m_lastTick; }
