@@ -66,7 +66,7 @@ TEST_F(JoinPieceTest, LateErgIsLoadedWithTheRunningPieceAndJoinsAtTheCurrentTime
     late->answerDelay = 0.3; // the piece goes on meanwhile
     // The piece's time when the erg is taken in: its status says so at that instant.
     std::optional<double> elapsedAtJoin;
-    QObject::connect(store.get(), &SessionStore::programmingChanged, store.get(), [&] {
+    QObject::connect(store.get(), &SessionStore::monitorsChanged, store.get(), [&] {
         if (!elapsedAtJoin && store->programming().value(late->id) == kAcknowledged)
             elapsedAtJoin = store->elapsed();
     });
