@@ -11,7 +11,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 
 #include <cmath>
 
@@ -74,9 +73,9 @@ QCoro::Task<Result<ConnectedEvent>> OarfestBroadcast::fetchSettings(QString serv
     request.redirects = HttpRequest::Redirects::Refuse;
     request.cancellation = m_lifetime;
 
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
     const auto sent = co_await m_transport->send(std::move(request));
-    if (!self || m_tornDown)
+    if (!guard)
         co_return cancelledError();
 
     if (!sent)
@@ -105,11 +104,11 @@ QCoro::Task<Result<ConnectedEvent>> OarfestBroadcast::previewConnection(std::opt
         co_return co_await fetchSettings(c.server, c.eventId, c.key, false);
     }
 
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
     std::optional<QString> key = publisherKey();
     if (!key) {
         key = co_await m_keyReader(account(), true);
-        if (!self || m_tornDown)
+        if (!guard)
             co_return cancelledError();
     }
     if (!key)
@@ -134,7 +133,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<
     setConnecting(true);
     setStatus(u"Connecting to "_s + c.eventName + u"…"_s);
 
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
     auto fail = [this](const Failure<> &error) {
         setStatus(u"Could not connect · "_s + error.message);
         setConnecting(false);
@@ -142,7 +141,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<
     };
 
     auto fetched = co_await fetchSettings(c.server, c.eventId, c.key, true);
-    if (!self || m_tornDown)
+    if (!guard)
         co_return cancelledError();
     if (!fetched)
         co_return fail(fetched.failure());
@@ -154,7 +153,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<
 
     if (const auto known = m_knownKeys.constFind(eventAccount); known == m_knownKeys.constEnd() || *known != c.key) {
         const bool stored = co_await boundedKeyWrite(m_keyWriter, c.key, eventAccount, m_clock);
-        if (!self || m_tornDown)
+        if (!guard)
             co_return cancelledError();
         if (stored)
             setCredentialWarning(std::nullopt);
@@ -232,11 +231,11 @@ QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<
 
 QCoro::Task<Result<void>> OarfestBroadcast::reconnect(std::optional<ConnectedEvent> expectedSettings)
 {
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
     std::optional<QString> key = publisherKey();
     if (!key) {
         key = co_await m_keyReader(account(), true);
-        if (!self || m_tornDown)
+        if (!guard)
             co_return cancelledError();
     }
     if (!key)

@@ -8,7 +8,6 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +25,12 @@ Failure<> cancelledError()
 
 QCoro::Task<Result<void>> OarfestBroadcast::waitUntilSynced()
 {
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
     // No snapshot queues anything new while the wait runs, so the queue can only shrink; the
     // callback comes back however the wait ends.
     auto snapshot = std::exchange(onSnapshot, nullptr);
     auto finish = [&](Result<void> result) {
-        if (self && !m_tornDown)
+        if (guard)
             onSnapshot = std::move(snapshot);
         return result;
     };
@@ -47,14 +46,14 @@ QCoro::Task<Result<void>> OarfestBroadcast::waitUntilSynced()
                                      u"Try again when Live is connected."_s});
         flush();
         const bool slept = co_await m_waits.sleep(kPollSeconds);
-        if (!self || m_tornDown || !slept)
+        if (!guard || !slept)
             co_return finish(cancelledError());
     }
 }
 
 QCoro::Task<Result<void>> OarfestBroadcast::certifyResults(QString title)
 {
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
     const Failure<> notSynced{
         u"Results have not synced. Reconnect and wait for updates to finish before certifying."_s};
     const Failure<> notConnected{u"Connect to the Live event before certifying."_s};
@@ -71,7 +70,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::certifyResults(QString title)
             co_return notSynced;
         flush();
         const bool slept = co_await m_waits.sleep(kPollSeconds);
-        if (!self || m_tornDown || !slept)
+        if (!guard || !slept)
             co_return cancelledError();
     }
 
@@ -103,7 +102,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::certifyResults(QString title)
     request.cancellation = m_lifetime;
 
     const auto sent = co_await m_transport->send(std::move(request));
-    if (!self || m_tornDown)
+    if (!guard)
         co_return cancelledError();
     if (!sent)
         co_return Failure{sent.error()};

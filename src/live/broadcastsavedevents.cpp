@@ -17,7 +17,6 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QSet>
 
 #include <algorithm>
@@ -150,7 +149,7 @@ QCoro::Task<Result<QString>> OarfestBroadcast::connectionCode(SavedLiveEvent eve
         co_return Failure{u"This event is no longer saved."_s};
     }
 
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
     const QString eventAccount = PublisherKeys::account(event.server, event.eventId);
     std::optional<QString> key;
     if (const auto known = m_knownKeys.constFind(eventAccount); known != m_knownKeys.constEnd())
@@ -159,11 +158,11 @@ QCoro::Task<Result<QString>> OarfestBroadcast::connectionCode(SavedLiveEvent eve
         key = m_cachedKey;
     else {
         key = co_await m_keyReader(eventAccount, false);
-        if (!self || m_tornDown)
+        if (!guard)
             co_return Failure{u"The operation was cancelled."_s};
         if (!key) {
             key = co_await m_keyReader(eventAccount, true);
-            if (!self || m_tornDown)
+            if (!guard)
                 co_return Failure{u"The operation was cancelled."_s};
         }
     }
@@ -187,11 +186,11 @@ QCoro::Task<Result<QString>> OarfestBroadcast::connectionCode(SavedLiveEvent eve
 
 QCoro::Task<void> OarfestBroadcast::refreshRecentEvents()
 {
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
     const QList<SavedLiveEvent> events = m_savedEvents;
     for (const SavedLiveEvent &event : events) {
         auto code = co_await connectionCode(event);
-        if (!self || m_tornDown)
+        if (!guard)
             co_return;
         if (!code)
             continue;
@@ -200,7 +199,7 @@ QCoro::Task<void> OarfestBroadcast::refreshRecentEvents()
             continue;
         const ConnectionCode c = decoded.take();
         auto settings = co_await fetchSettings(c.server, c.eventId, c.key, false);
-        if (!self || m_tornDown)
+        if (!guard)
             co_return;
         if (!settings)
             continue;
@@ -218,7 +217,7 @@ QCoro::Task<Result<bool>> OarfestBroadcast::refreshCurrentEventStatus()
 {
     if (m_state.eventId.isEmpty())
         co_return false;
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
 
     auto markClosed = [this]() -> bool {
         if (m_state.eventSettings)
@@ -239,7 +238,7 @@ QCoro::Task<Result<bool>> OarfestBroadcast::refreshCurrentEventStatus()
         request.redirects = HttpRequest::Redirects::SameOrSafer;
         request.cancellation = m_lifetime;
         const auto sent = co_await m_transport->send(std::move(request));
-        if (!self || m_tornDown)
+        if (!guard)
             co_return Failure{u"The operation was cancelled."_s};
         if (sent && sent.value().status == 200) {
             const QJsonDocument document = QJsonDocument::fromJson(sent.value().body);
@@ -258,7 +257,7 @@ QCoro::Task<Result<bool>> OarfestBroadcast::refreshCurrentEventStatus()
 
     // The public status could not tell: ask the ingest settings with the stored key.
     auto preview = co_await previewConnection(std::nullopt);
-    if (!self || m_tornDown)
+    if (!guard)
         co_return Failure{u"The operation was cancelled."_s};
     if (!preview)
         co_return preview.failure();

@@ -14,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
@@ -168,7 +167,7 @@ void OarfestBroadcast::flush()
 
     m_sending = true;
     m_task = std::make_shared<HttpCancellation>();
-    QCoro::connect(runUpload(m_state.pending.front(), account(), *key, m_task), this, [] {});
+    TaskScope::start(runUpload(m_state.pending.front(), account(), *key, m_task));
 }
 
 void OarfestBroadcast::cancelUpload()
@@ -180,7 +179,7 @@ void OarfestBroadcast::cancelUpload()
 QCoro::Task<void> OarfestBroadcast::runUpload(OarfestPacket packet, QString sentAccount, QString key,
                                               std::shared_ptr<HttpCancellation> cancellation)
 {
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
 
     HttpRequest request;
     request.method = HttpRequest::Method::Post;
@@ -209,7 +208,7 @@ QCoro::Task<void> OarfestBroadcast::runUpload(OarfestPacket packet, QString sent
     request.body = body.take();
 
     const auto sent = co_await m_transport->send(std::move(request));
-    if (!self || m_tornDown)
+    if (!guard)
         co_return;
     if (m_task == cancellation)
         m_task.reset();
@@ -253,7 +252,7 @@ QCoro::Task<void> OarfestBroadcast::runUpload(OarfestPacket packet, QString sent
             auto decoded = json::decode<Fundraising>(QJsonDocument(fundraising.toObject()).toJson(QJsonDocument::Compact));
             if (decoded && onFundraising) {
                 onFundraising(decoded.value());
-                if (!self || m_tornDown)
+                if (!guard)
                     co_return;
             }
         }
@@ -303,17 +302,17 @@ void OarfestBroadcast::heartbeat()
         return;
     m_checking = true;
     m_lastCheck = now;
-    QCoro::connect(runHeartbeat(*key), this, [] {});
+    TaskScope::start(runHeartbeat(*key));
 }
 
 QCoro::Task<void> OarfestBroadcast::runHeartbeat(QString key)
 {
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
     const QString server = m_state.server;
     const QString eventId = m_state.eventId;
 
     auto fetched = co_await fetchSettings(server, eventId, key, true);
-    if (!self || m_tornDown)
+    if (!guard)
         co_return;
 
     const bool sameEvent = m_enabled && m_state.server == server && m_state.eventId == eventId;
@@ -353,16 +352,16 @@ std::optional<QString> OarfestBroadcast::publisherKey()
     setStatus(u"Checking saved connection…"_s);
     // The read answers later, on the event loop, never inside the caller's own check.
     QMetaObject::invokeMethod(
-        this, [this, readAccount = account()] { QCoro::connect(readKeyInBackground(readAccount), this, [] {}); },
+        this, [this, readAccount = account()] { TaskScope::start(readKeyInBackground(readAccount)); },
         Qt::QueuedConnection);
     return std::nullopt;
 }
 
 QCoro::Task<void> OarfestBroadcast::readKeyInBackground(QString readAccount)
 {
-    QPointer<OarfestBroadcast> self(this);
+    const auto guard = m_tasks.guard();
     const std::optional<QString> key = co_await m_keyReader(readAccount, false);
-    if (!self || m_tornDown)
+    if (!guard)
         co_return;
     if (account() != readAccount || m_cachedKey)
         co_return;

@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QPointer>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -65,8 +64,8 @@ OarfestBroadcast::OarfestBroadcast(QString file, Clock &clock, Preferences &pref
 OarfestBroadcast::~OarfestBroadcast()
 {
     // Everything that may still resume a coroutine of ours does so inside this body, while the
-    // members are whole; each coroutine sees m_tornDown and ends without touching anything.
-    m_tornDown = true;
+    // members are whole; each coroutine finds its guard closed and ends without touching anything.
+    m_tasks.close();
     if (m_timer)
         m_timer->stop();
     if (m_task)
@@ -145,13 +144,14 @@ QString OarfestBroadcast::folder() const
 
 void OarfestBroadcast::tick()
 {
-    QPointer<OarfestBroadcast> self(this);
+    // The snapshot and the heartbeat run the session's code, which may end the broadcast.
+    const auto guard = m_tasks.guard();
     if (onSnapshot)
         onSnapshot();
-    if (!self || m_tornDown)
+    if (!guard)
         return;
     heartbeat();
-    if (!self || m_tornDown)
+    if (!guard)
         return;
     flush();
 }

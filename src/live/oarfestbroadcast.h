@@ -10,6 +10,7 @@
 #include "model/fundraising.h"
 
 #include "platform/result.h"
+#include "platform/taskscope.h"
 
 #include <QHash>
 #include <QList>
@@ -199,7 +200,6 @@ private:
     void heartbeat();
     void flush();
     void cancelUpload();
-    [[nodiscard]] bool alive() const { return !m_tornDown; }
 
     // Saved events.
     void refreshSavedEvents();
@@ -248,5 +248,7 @@ private:
     // the queue, so certifying now would publish an older frame as final.
     std::optional<QString> m_unsentFinalRace;
     BroadcastWaits m_waits;
-    bool m_tornDown = false;
+    // Last: the coroutines' way to know the broadcast is still there. The destructor closes it
+    // before cancelling what they wait for.
+    TaskScope m_tasks;
 };

@@ -14,6 +14,10 @@
 // the answer is no once the owner is being destroyed, and, for a guard of a run, once a newer run
 // of the same kind has begun or the run was ended (a second ready check supersedes the first; a
 // stopped warm-up ends its programming run). Everything happens on the owner's thread.
+//
+// An owner whose destructor itself resumes waiting coroutines (by cancelling their requests or
+// releasing their waits) calls close() first: the scope's own end comes only after the
+// destructor's body, too late for the coroutines resumed there.
 class TaskScope
 {
     using Runs = QHash<int, quint64>; // the current run of each kind
@@ -58,6 +62,8 @@ public:
         requires std::is_enum_v<Kind>
     [[nodiscard]] Guard beginRun(Kind kind)
     {
+        if (!m_runs)
+            return {}; // closed: the run never holds
         const int k = int(kind);
         const quint64 run = ++m_serial;
         m_runs->insert(k, run);
@@ -68,8 +74,12 @@ public:
         requires std::is_enum_v<Kind>
     void endRun(Kind kind)
     {
-        m_runs->insert(int(kind), ++m_serial);
+        if (m_runs)
+            m_runs->insert(int(kind), ++m_serial);
     }
+
+    // Turns every guard false now, as the scope's end would; later guards are false from the start.
+    void close() { m_runs.reset(); }
 
     // Starts `task` now. It runs to its end on its own; the scope only keeps results away from a
     // destroyed owner.

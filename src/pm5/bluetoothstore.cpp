@@ -42,8 +42,9 @@ BluetoothStore::BluetoothStore(Clock &clock, BleCentralFactory centralFactory, Q
 
 BluetoothStore::~BluetoothStore()
 {
-    // Running operations see the store gone and end with an error instead of touching it.
-    *m_alive = false;
+    // Running operations see the store gone and end with an error instead of touching it; they
+    // resume inside this body, before the scope's own end.
+    m_tasks.close();
     while (!m_pending.empty())
         fail(m_pending.begin()->first, u"Monitor disconnected. Reconnect and resend the workout."_s);
     for (const auto &weak : std::exchange(m_pauses, {})) {

@@ -5,6 +5,7 @@
 #include "pm5/pmprotocol.h"
 #include "platform/blecentral.h"
 #include "platform/result.h"
+#include "platform/taskscope.h"
 
 #include <QHash>
 #include <QObject>
@@ -195,8 +196,6 @@ private:
     QSet<QUuid> m_seenDevices;
     std::uint64_t m_lastTag = 0;
     std::vector<std::weak_ptr<Completion>> m_pauses; // waits of waitUntilReady(), released on destruction
-    // Shared with running operations, which must not touch the store once it is gone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
     const QUuid m_rowingService;
     const QUuid m_controlService;
@@ -205,4 +204,8 @@ private:
     const QUuid m_summaryId;
     const QUuid m_receiveId;
     const QUuid m_transmitId;
+
+    // Last: running operations must not touch the store once it is gone. The destructor closes
+    // it before releasing their waits.
+    TaskScope m_tasks;
 };

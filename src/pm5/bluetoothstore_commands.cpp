@@ -37,13 +37,13 @@ QCoro::Task<Result<void>> BluetoothStore::program(Workout workout, QUuid id)
 {
     if (!workout.isValid() || !isConnected(id) || !m_receive.contains(id) || !m_transmit.contains(id))
         co_return Failure<>{kNotReadyForProgramming};
-    const auto alive = m_alive;
+    const auto guard = m_tasks.guard();
     const auto requests = PMProtocol::workoutRequests(workout);
     for (const auto &request : requests) {
         const Result<void> sent = co_await send(request, id);
         if (!sent)
             co_return sent;
-        if (!*alive)
+        if (!guard)
             co_return Failure<>{kDisconnected};
     }
     co_return success;
@@ -51,18 +51,18 @@ QCoro::Task<Result<void>> BluetoothStore::program(Workout workout, QUuid id)
 
 QCoro::Task<Result<void>> BluetoothStore::resetWorkout(QUuid id)
 {
-    const auto alive = m_alive;
+    const auto guard = m_tasks.guard();
     const Result<void> sent = co_await send(PMProtocol::terminateWorkout(), id);
     if (!sent)
         co_return sent;
-    if (!*alive)
+    if (!guard)
         co_return Failure<>{kDisconnected};
     co_return co_await waitUntilReady(id);
 }
 
 QCoro::Task<Result<void>> BluetoothStore::waitUntilReady(QUuid id)
 {
-    const auto alive = m_alive;
+    const auto guard = m_tasks.guard();
     for (int check = 1; check <= kReadyChecks; ++check) {
         if (!isConnected(id))
             co_return Failure<>{kConnectionLost};
@@ -70,7 +70,7 @@ QCoro::Task<Result<void>> BluetoothStore::waitUntilReady(QUuid id)
         if (reading != m_metrics.cend() && reading->workoutState == 0)
             co_return success;
         co_await pause(kReadyPollSeconds);
-        if (!*alive)
+        if (!guard)
             co_return Failure<>{kConnectionLost};
     }
     co_return Failure<>{kNeverReady};
@@ -86,6 +86,7 @@ QCoro::Task<> BluetoothStore::pause(double seconds)
     // away with this frame.
     QObject::connect(timer.get(), &Timer::fired, [done] { done->finish(std::nullopt, Completion::Resume::Later); });
     timer->start(seconds, false);
+    // Needs no guard: nothing of the store is touched after the wait; the caller checks its own.
     co_await done->wait();
 }
 
@@ -118,6 +119,7 @@ QCoro::Task<Result<void>> BluetoothStore::send(PMProtocol::Request request, QUui
     m_pending.emplace(id, std::move(transaction));
     writeNext(id);
 
+    // Needs no guard: the outcome alone answers, and the store released it if it went away.
     const Completion::Outcome outcome = co_await done->wait();
     if (outcome)
         co_return Failure<>{*outcome};

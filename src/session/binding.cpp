@@ -6,7 +6,6 @@
 
 #include "live/connectioncode.h"
 
-#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -103,8 +102,8 @@ QCoro::Task<Result<void>> SessionStore::connectEvent(std::optional<QString> code
 {
     const bool loadCloud = options.loadCloud;
     const bool allowSessionChange = options.allowSessionChange;
-    QPointer<SessionStore> self(this);
-    // Nobody hears from a store that is gone: QCoro::connect drops the result with it.
+    const auto guard = m_tasks.guard();
+    // Nobody hears from a store that is gone: its scope drops the result with it.
     const Failure<> gone{};
 
     const bool guarded = loadCloud || allowSessionChange || liveDestination().has_value();
@@ -128,7 +127,7 @@ QCoro::Task<Result<void>> SessionStore::connectEvent(std::optional<QString> code
     }
 
     auto preview = co_await m_broadcast->previewConnection(code);
-    if (!self)
+    if (!guard)
         co_return gone;
     if (!preview)
         co_return preview.failure();
@@ -146,7 +145,7 @@ QCoro::Task<Result<void>> SessionStore::connectEvent(std::optional<QString> code
         connected = co_await m_broadcast->connect(*code, std::move(expectedSettings));
     else
         connected = co_await m_broadcast->reconnect(std::move(expectedSettings));
-    if (!self)
+    if (!guard)
         co_return gone;
     if (!connected)
         co_return connected.failure();
@@ -181,9 +180,9 @@ QCoro::Task<Result<void>> SessionStore::switchLiveEvent(SavedLiveEvent event)
 {
     if (busy())
         co_return Failure{u"Finish the current race before changing events."_s};
-    QPointer<SessionStore> self(this);
+    const auto guard = m_tasks.guard();
     auto code = co_await m_broadcast->connectionCode(std::move(event));
-    if (!self)
+    if (!guard)
         co_return Failure<>{}; // nobody hears it: see connectEvent
     if (!code)
         co_return code.failure();
@@ -192,10 +191,10 @@ QCoro::Task<Result<void>> SessionStore::switchLiveEvent(SavedLiveEvent event)
 
 QCoro::Task<Result<void>> SessionStore::resumeBroadcast()
 {
-    QPointer<SessionStore> self(this);
+    const auto guard = m_tasks.guard();
     const bool wasEnabled = m_broadcast->enabled();
     auto reconnected = co_await m_broadcast->reconnect(std::nullopt);
-    if (!self)
+    if (!guard)
         co_return Failure<>{};
     if (!reconnected)
         co_return reconnected.failure();
@@ -203,6 +202,29 @@ QCoro::Task<Result<void>> SessionStore::resumeBroadcast()
         m_broadcast->beginRace();
     syncBroadcast();
     co_return success;
+}
+
+void SessionStore::switchToSavedEvent(const QString &savedEventId)
+{
+    const QList<SavedLiveEvent> &saved = m_broadcast->savedEvents();
+    const auto event = std::find_if(saved.cbegin(), saved.cend(),
+                                    [&](const SavedLiveEvent &e) { return e.id() == savedEventId; });
+    if (event == saved.cend()) {
+        setError(u"This event is no longer saved."_s); // the broadcast's own sentence for it
+        return;
+    }
+    m_tasks.start(switchLiveEvent(*event), [this](const Result<void> &switched) {
+        if (!switched)
+            setError(switched.error());
+    });
+}
+
+void SessionStore::resumeBroadcasting()
+{
+    m_tasks.start(resumeBroadcast(), [this](const Result<void> &resumed) {
+        if (!resumed)
+            setError(resumed.error());
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,8 +3,6 @@
 
 #include "session/sessionstore.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
 
 QCoro::Task<void> SessionStore::certifyResults()
@@ -22,9 +20,9 @@ QCoro::Task<void> SessionStore::certifyResults()
             setCertifyingResults(false);
             co_return;
         }
-        QPointer<SessionStore> self(this);
+        const auto guard = m_tasks.guard();
         const auto certified = co_await m_broadcast->certifyResults(result.workout.name);
-        if (!self)
+        if (!guard)
             co_return;
         if (!certified) {
             setError(certified.error());
@@ -34,6 +32,11 @@ QCoro::Task<void> SessionStore::certifyResults()
     }
     stampCertification(result.id);
     setCertifyingResults(false);
+}
+
+void SessionStore::certifyLatestResult()
+{
+    TaskScope::start(certifyResults());
 }
 
 void SessionStore::stampCertification(const QUuid &resultId)

@@ -12,15 +12,7 @@
 
 #include "platform/clock.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-
-
-} // namespace
 
 void SessionStore::setErgProgramming(const QUuid &id, const ErgProgramming &programming)
 {
@@ -71,7 +63,7 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
     changeReadyCheck([&](ReadyCheck &check) { check.record(configuredWorkout(), m_selected); });
     setError(std::nullopt);
     setPhase(Phase::programming);
-    const quint64 run = ++m_programmingRun;
+    const auto run = m_tasks.beginRun(RunKind::programming);
 
     // A run for some ergs keeps the states of the others; a full run starts from nothing.
     ErgProgrammings states = to ? m_programming : ErgProgrammings{};
@@ -81,8 +73,7 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
     }
     setProgramming(states);
 
-    const QPointer<SessionStore> self(this);
-    const auto current = [&] { return self && self->m_programmingRun == run && self->m_phase == Phase::programming; };
+    const auto current = [&] { return run && m_phase == Phase::programming; };
 
     for (const Erg &erg : std::as_const(targets)) {
         setErgProgramming(erg.id, ErgProgramming::State::sending);
@@ -119,6 +110,16 @@ QCoro::Task<void> SessionStore::prepareAndStart()
     co_await sendWorkout();
 }
 
+void SessionStore::prepareAndStartRace()
+{
+    TaskScope::start(prepareAndStart());
+}
+
+void SessionStore::resendWorkout(const QList<QUuid> &ergIds)
+{
+    TaskScope::start(sendWorkout(ErgIds(ergIds.cbegin(), ergIds.cend())));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The warm-up
 
@@ -131,10 +132,8 @@ QCoro::Task<void> SessionStore::sendWarmup()
 
     enterWarmUp();
     setPhase(Phase::programming);
-    const quint64 run = ++m_programmingRun;
-
-    const QPointer<SessionStore> self(this);
-    const auto current = [&] { return self && self->m_programmingRun == run && self->m_phase == Phase::programming; };
+    const auto run = m_tasks.beginRun(RunKind::programming);
+    const auto current = [&] { return run && m_phase == Phase::programming; };
 
     const QList<Erg> ergs = readinessErgs();
     for (const Erg &erg : ergs) {
@@ -165,4 +164,9 @@ QCoro::Task<void> SessionStore::sendWarmup()
     setPhase(Phase::ready);
     beginWarmupTimer(m_clock.now());
     syncBroadcast();
+}
+
+void SessionStore::prepareAndStartWarmup()
+{
+    TaskScope::start(sendWarmup());
 }

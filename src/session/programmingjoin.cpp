@@ -4,8 +4,6 @@
 
 #include "session/uuidtext.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -26,23 +24,23 @@ QCoro::Task<void> SessionStore::joinPiece(Erg erg)
         // The piece this join belongs to: a later piece starts at another instant.
         const double piece = m_run.sessionStart();
         const Workout workout = m_run.workout();
-        const QPointer<SessionStore> self(this);
+        const auto guard = m_tasks.guard();
         m_joining.insert(erg.id);
 
         Result<void> loaded = success;
         if (!monitorWaits(erg.id)) {
             loaded = co_await m_bluetooth.resetWorkout(erg.id);
-            if (!self)
+            if (!guard)
                 co_return;
         }
         if (loaded) {
             loaded = co_await m_bluetooth.program(workout, erg.id);
-            if (!self)
+            if (!guard)
                 co_return;
         }
         if (loaded) {
             loaded = co_await m_bluetooth.waitUntilReady(erg.id);
-            if (!self)
+            if (!guard)
                 co_return;
         }
         m_joining.remove(erg.id);
@@ -60,6 +58,14 @@ QCoro::Task<void> SessionStore::joinPiece(Erg erg)
     m_run.join(erg, m_elapsed,
                reading != m_bluetooth.metrics().cend() ? std::optional<Metrics>(*reading) : std::nullopt);
     setErgProgramming(erg.id, ErgProgramming::State::acknowledged);
+}
+
+void SessionStore::joinRunningPiece(const QUuid &ergId)
+{
+    const QList<Erg> roster = available();
+    const auto erg = std::find_if(roster.cbegin(), roster.cend(), [&](const Erg &e) { return e.id == ergId; });
+    if (erg != roster.cend())
+        TaskScope::start(joinPiece(*erg));
 }
 
 void SessionStore::toggleParticipation(const QUuid &id)

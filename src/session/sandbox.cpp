@@ -8,8 +8,6 @@
 
 #include "session/sessionstore.h"
 
-#include <QPointer>
-
 #include <algorithm>
 
 #include <utility>
@@ -59,10 +57,8 @@ void SessionStore::beginSetupEditing()
         .error = m_error,
     });
 
-    QPointer<SessionStore> weak(this);
-    m_setupRollback = [weak, recorded] {
-        SessionStore *store = weak.data();
-        if (!store)
+    m_setupRollback = [guard = m_tasks.guard(), store = this, recorded] {
+        if (!guard)
             return;
         const Recorded &r = *recorded;
 
@@ -116,9 +112,8 @@ void SessionStore::beginSetupEditing()
     for (auto it = m_bluetooth.discovered().cbegin(); it != m_bluetooth.discovered().cend(); ++it)
         m_discoveredAtSetup.insert(it.key());
     m_fundraisingOutsideSetup = m_broadcast->onFundraising;
-    m_broadcast->onFundraising = [weak](const Fundraising &fundraising) {
-        SessionStore *store = weak.data();
-        if (!store)
+    m_broadcast->onFundraising = [guard = m_tasks.guard(), store = this](const Fundraising &fundraising) {
+        if (!guard)
             return;
         store->m_fundraisingDuringSetup = fundraising;
         if (store->m_fundraisingOutsideSetup)

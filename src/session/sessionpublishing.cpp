@@ -11,7 +11,6 @@
 #include "session/uuidtext.h"
 
 #include <QMetaMethod>
-#include <QPointer>
 
 #include <algorithm>
 #include <array>
@@ -34,14 +33,14 @@ constexpr std::array<const char16_t *, 6> kPalette = {
 
 void SessionStore::attachBroadcast()
 {
-    const QPointer<SessionStore> store(this);
-    m_broadcast->onFundraising = [store](const Fundraising &fundraising) {
-        if (store)
-            store->fundraisingReported(fundraising);
+    // The broadcast may keep a copy of a callback past the store's life.
+    m_broadcast->onFundraising = [guard = m_tasks.guard(), this](const Fundraising &fundraising) {
+        if (guard)
+            fundraisingReported(fundraising);
     };
-    m_broadcast->onSnapshot = [store] {
-        if (store)
-            store->syncBroadcast();
+    m_broadcast->onSnapshot = [guard = m_tasks.guard(), this] {
+        if (guard)
+            syncBroadcast();
     };
 
     // Every change the broadcast announces is announced by the store too, so a view observing

@@ -22,6 +22,7 @@
 #include "model/sessionkind.h"
 #include "model/workout.h"
 #include "platform/result.h"
+#include "platform/taskscope.h"
 #include "pm5/bluetoothstore.h"
 #include "session/ergprogramming.h"
 #include "session/ergstatuscounts.h"
@@ -357,6 +358,12 @@ public:
     // Loads the running piece into a late erg's monitor and enters the erg into the piece.
     [[nodiscard]] QCoro::Task<void> joinPiece(Erg erg);
     Q_INVOKABLE void toggleParticipation(const QUuid &id);
+    // The screens' verbs for the runs above; each starts its run and returns at once.
+    Q_INVOKABLE void prepareAndStartRace();
+    Q_INVOKABLE void resendWorkout(const QList<QUuid> &ergIds);
+    Q_INVOKABLE void prepareAndStartWarmup();
+    // An erg of the roster joins the running piece; an id the roster does not hold does nothing.
+    Q_INVOKABLE void joinRunningPiece(const QUuid &ergId);
 
     // ===========================================================================================
     // Warm-up (warmup.cpp)
@@ -370,6 +377,7 @@ public:
     void resumeWarmup(double now);
     Q_INVOKABLE void seekWarmup(double position); // seconds from the warm-up's start
     [[nodiscard]] QCoro::Task<void> playWarmup();
+    Q_INVOKABLE void playOrResumeWarmup(); // starts playWarmup() and returns at once
     // The warm-up's share of a session clock tick; true when it counted the warm-up, and the
     // tick ends there.
     bool tickWarmup(double now);
@@ -532,6 +540,10 @@ public:
                                                          ConnectOptions options);
     [[nodiscard]] QCoro::Task<Result<void>> switchLiveEvent(SavedLiveEvent event);
     [[nodiscard]] QCoro::Task<Result<void>> resumeBroadcast();
+    // The screens' verbs for the two above: each returns at once, and a failure becomes `error`.
+    // The event is one of the broadcast's saved events, named by its id.
+    Q_INVOKABLE void switchToSavedEvent(const QString &savedEventId);
+    Q_INVOKABLE void resumeBroadcasting();
     // Makes the event's setup the session's setup; a setup from the server that fails the checks
     // a session file gets is not adopted.
     void adoptCloudEvent(const ConnectedEvent &settings);
@@ -543,6 +555,7 @@ public:
     // Makes the latest result final, through the live service when it was published there.
     // Never fails to the caller: the outcome shows in `latest`, `saved` and `error`.
     QCoro::Task<void> certifyResults();
+    Q_INVOKABLE void certifyLatestResult(); // starts certifyResults() and returns at once
 
     // ===========================================================================================
     // Session files (sessionfiles.cpp)
@@ -721,7 +734,8 @@ private:
     // A monitor that reports workout state 0 waits for a workout; one without a reading does not.
     [[nodiscard]] bool monitorWaits(const QUuid &id) const;
 
-    quint64 m_programmingRun = 0; // tells a ready-check or warm-up run that it was superseded
+    // The ready check and the warm-up share one run: a newer one of either supersedes the other.
+    enum class RunKind { programming };
     ErgIds m_joining;             // ergs whose join awaits their monitor
 
     // ===========================================================================================
@@ -870,4 +884,11 @@ private:
     ErgStatusCounts m_publishedErgStatusCounts;
     std::optional<double> m_publishedFreshUntil;
     QList<QMetaObject::Connection> m_derivedSubscriptions; // the Bluetooth store's, among them
+
+    // ===========================================================================================
+    // Running operations
+    // ===========================================================================================
+
+    // Last: ends first, so an operation resumed while the members go finds the store gone.
+    TaskScope m_tasks;
 };

@@ -88,3 +88,8 @@ QCoro::Task<void> SessionStore::playWarmup()
     changeWarmup([](WarmupTimer &w) { w.dropPause(); });
     co_await sendWarmup();
 }
+
+void SessionStore::playOrResumeWarmup()
+{
+    TaskScope::start(playWarmup());
+}

@@ -261,6 +261,59 @@ TEST_F(BroadcastController, ReleaseStopsTheClockAndAbandonsARequestInFlight)
     EXPECT_EQ(clock.activeTimerCount(), 0);
 }
 
+TEST_F(BroadcastController, ReleaseEndsEveryWaitingOperationWithoutTouchingTheBroadcast)
+{
+    // Each case leaves an operation waiting on the broadcast: a request the service holds, or
+    // the drain's sleep behind a held upload.
+    struct Case
+    {
+        const char *name;
+        std::function<QCoro::Task<Result<void>>(OarfestBroadcast &)> begin;
+    };
+    const auto queueFinalFrame = [this](OarfestBroadcast &b) {
+        connect(b);
+        service.setFault(Endpoint::Ingest, Fault::stall());
+        b.beginRace();
+        b.capture(u"Heat 1"_s, false, 400, 2000, u"metres"_s, {boat(u"A1"_s, u"Ann"_s, 2000)}, u"rowing"_s,
+                  std::nullopt, true);
+    };
+    const Case kCases[] = {
+        {"connect waiting for the settings",
+         [this](OarfestBroadcast &b) {
+             service.setFault(Endpoint::Settings, Fault::stall(), 1);
+             return b.connect(code());
+         }},
+        {"certification waiting for the queue",
+         [&](OarfestBroadcast &b) {
+             queueFinalFrame(b);
+             return b.certifyResults(u"Heat 1"_s);
+         }},
+        {"drain waiting for the queue",
+         [&](OarfestBroadcast &b) {
+             queueFinalFrame(b);
+             return b.waitUntilSynced();
+         }},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(stateFile());
+        auto b = make();
+        TaskProbe<Result<void>> probe(c.begin(*b));
+        settle();
+        ASSERT_FALSE(probe.done());
+        const QJsonObject before = stateOnDisk();
+        b.reset();
+        settle();
+        ASSERT_TRUE(probe.done());
+        EXPECT_EQ(probe.result().error(), u"The operation was cancelled."_s);
+        EXPECT_EQ(stateOnDisk(), before); // nothing written on the way out
+        EXPECT_TRUE(service.requests(Endpoint::Certify).isEmpty());
+        advance(10);
+        service.clearFault(Endpoint::Settings);
+        service.clearFault(Endpoint::Ingest);
+    }
+}
+
 TEST_F(BroadcastController, PublishedFlagsNotifyOnlyOnChange)
 {
     auto b = make();

@@ -110,3 +110,27 @@ TEST(TaskScope, HandsTheResultOverOnlyWhileTheOwnerLives)
     }
     EXPECT_FALSE(received);
 }
+
+TEST(TaskScope, ClosingEndsEveryGuardAndEveryLaterOneWhileTheOwnerStillStands)
+{
+    Gate gate;
+    std::optional<int> received;
+    Owner owner;
+    const auto plain = owner.tasks.guard();
+    const auto run = owner.tasks.beginRun(Owner::Run::warmup);
+    TaskScope::start(owner.work(gate, owner.tasks.guard()));
+    Gate answer;
+    owner.tasks.start(answerAfter(answer, 9), [&](int value) { received = value; });
+    owner.tasks.close();
+    EXPECT_FALSE(plain);
+    EXPECT_FALSE(run);
+    EXPECT_FALSE(run.ownerAlive());
+    gate.open(); // as a destructor's body resumes its waits
+    answer.open();
+    EXPECT_EQ(owner.steps, 0);
+    EXPECT_FALSE(received);
+    // Whatever starts after closing never holds, and ending a run does nothing.
+    EXPECT_FALSE(owner.tasks.guard());
+    EXPECT_FALSE(owner.tasks.beginRun(Owner::Run::readyCheck));
+    owner.tasks.endRun(Owner::Run::readyCheck);
+}

@@ -6,6 +6,7 @@
 namespace {
 
 using Endpoint = FakeLiveService::Endpoint;
+using Fault = FakeLiveService::Fault;
 
 const QString kBusy = u"Finish the current workout before opening a different session."_s;
 const QString kOtherSession =
@@ -297,6 +298,69 @@ TEST_F(BindingTest, SwitchingEventsRefusesWhileBusy)
     const auto result = run(store->switchLiveEvent(SavedLiveEvent{}));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), u"Finish the current race before changing events."_s);
+}
+
+TEST_F(BindingTest, StoreClosedWhileTheBroadcastIsAwaitedIsLeftAlone)
+{
+    // The broadcast goes with the store and cancels its request; the store's operation must
+    // see the store gone first, so it hands back the empty sentence nobody hears rather than
+    // the broadcast's cancellation, and binds or saves nothing.
+    struct Case
+    {
+        const char *name;
+        std::function<QCoro::Task<Result<void>>(SessionStore &)> begin;
+    };
+    const Case kCases[] = {
+        {"connecting, at the preview",
+         [this](SessionStore &s) { return s.connectEvent(code(), std::nullopt, {}); }},
+        {"resuming the broadcast",
+         [this](SessionStore &s) {
+             connectStore(s);
+             s.broadcast().disconnect();
+             return s.resumeBroadcast();
+         }},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        if (!store)
+            SetUp();
+        TaskProbe<Result<void>> probe(c.begin(*store));
+        service.setFault(Endpoint::Settings, Fault::stall(), 1);
+        settle();
+        // Connecting waits for its preview at once; resuming first reads the key in memory.
+        ASSERT_FALSE(probe.done());
+        const QByteArray written = readFile(stateFile());
+        store.reset();
+        settle();
+        ASSERT_TRUE(probe.done());
+        EXPECT_FALSE(probe.result().ok());
+        EXPECT_EQ(probe.result().error(), QString());
+        EXPECT_EQ(readFile(stateFile()), written); // nothing bound or saved on the way out
+        service.clearFault(Endpoint::Settings);
+    }
+}
+
+TEST_F(BindingTest, ScreenVerbsReportTheirFailureInError)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SessionStore &)> call;
+        QString error;
+    };
+    const Case kCases[] = {
+        {"resuming without a stored key", [](SessionStore &s) { s.resumeBroadcasting(); },
+         u"Paste the event connection code to reconnect."_s},
+        {"switching to an event that is not saved", [](SessionStore &s) { s.switchToSavedEvent(u"nowhere/none"_s); },
+         u"This event is no longer saved."_s},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        store->setError(std::nullopt);
+        c.call(*store); // as QML calls it: nothing to await
+        EXPECT_TRUE(spinUntil([&] { return store->error().has_value(); }, 10));
+        EXPECT_EQ(store->errorText(), c.error);
+    }
 }
 
 } // namespace
