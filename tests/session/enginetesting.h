@@ -55,6 +55,8 @@ protected:
         }
         return nullptr;
     }
+    // A row of a temporary result would dangle.
+    static const ResultRow *row(SessionResult &&, const QUuid &) = delete;
 };
 
 [[nodiscard]] inline PaceErg paceBoat(const QString &name, double pace, std::optional<std::int64_t> rate = std::nullopt)

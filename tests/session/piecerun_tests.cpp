@@ -42,6 +42,8 @@ const ResultRow *rowOf(const SessionResult &result, const QUuid &id)
     }
     return nullptr;
 }
+// A row of a temporary result would dangle.
+const ResultRow *rowOf(SessionResult &&, const QUuid &) = delete;
 
 constexpr double kNow = 800'000'000.0; // seconds since 2001
 
@@ -390,7 +392,8 @@ TEST(PieceRunResult, PaceBoatOfAnIntervalPieceFinishesAfterItsRests)
     const Workout workout{.amount = 500, .repetitions = 4, .rest = 60};
     PieceRun run;
     run.begin(PieceRun::Start{.participants = {samples::erg(1)}, .workout = workout});
-    const ResultRow *r = rowOf(run.result({.elapsed = 700, .paceBoats = {boat}}), boat.id);
+    const SessionResult result = run.result({.elapsed = 700, .paceBoats = {boat}});
+    const ResultRow *r = rowOf(result, boat.id);
     ASSERT_TRUE(r && r->finishSeconds);
     EXPECT_NEAR(*r->finishSeconds, 400 + 3 * 60, 1e-9);
 }
