@@ -69,7 +69,6 @@ std::optional<double> SessionStore::workoutTimeRemaining() const
 
 void SessionStore::tick(double now)
 {
-    refreshDerivedOnTick(now);
     if (tickWarmup(now))
         return;
 

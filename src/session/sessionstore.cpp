@@ -234,20 +234,30 @@ void SessionStore::refreshDerived()
     if (assign(m_publishedErgStatusCounts, counts))
         Q_EMIT ergStatusCountsChanged();
 
-    // The earliest moment a reading live now turns stale; only then can time alone move them.
+    // The earliest moment a reading live now turns stale: time alone moves the values then, with
+    // or without a piece running, so they are published again at that moment.
     const double now = m_clock.now();
-    m_publishedFreshUntil.reset();
+    std::optional<double> freshUntil;
     for (const MetreReading &reading : m_bluetooth.metreReadings()) {
         const double staleAt = reading.receivedAt + kFreshSeconds;
-        if (now < staleAt && (!m_publishedFreshUntil || staleAt < *m_publishedFreshUntil))
-            m_publishedFreshUntil = staleAt;
+        if (now < staleAt && (!freshUntil || staleAt < *freshUntil))
+            freshUntil = staleAt;
     }
-}
-
-void SessionStore::refreshDerivedOnTick(double now)
-{
-    if (m_publishedFreshUntil && now >= *m_publishedFreshUntil)
-        refreshDerived();
+    if (!freshUntil) {
+        m_publishedFreshUntil.reset();
+        if (m_staleTimer)
+            m_staleTimer->stop();
+        return;
+    }
+    if (freshUntil == m_publishedFreshUntil && m_staleTimer && m_staleTimer->isActive())
+        return;
+    m_publishedFreshUntil = freshUntil;
+    if (!m_staleTimer) {
+        m_staleTimer = m_clock.createTimer();
+        QObject::connect(m_staleTimer.get(), &Timer::fired, this, [this] { refreshDerived(); });
+    }
+    // A millisecond late, so that the reading is past its freshness when the timer fires.
+    m_staleTimer->start(*freshUntil - now + 0.001, false);
 }
 
 // ---------------------------------------------------------------------------------------------

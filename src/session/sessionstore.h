@@ -120,8 +120,8 @@ class SessionStore final : public QObject
     // the monitors (links, programming, the ready check's overrides), the results, the phase, the
     // stage, demo mode, the team view, the warm-up, setup editing, the broadcast's connection and
     // event, and every monitor reading the Bluetooth store takes. Metres count as live for 3 s
-    // after they arrive, so the session clock's tick publishes them again once a reading that was
-    // live may have gone stale (a monitor's next report does so as well).
+    // after they arrive, so a timer on the store's clock publishes them again at the moment the
+    // first live reading turns stale, whether or not a piece runs.
     Q_PROPERTY(bool raceReady READ raceReady NOTIFY raceReadyChanged FINAL)
     Q_PROPERTY(bool canStart READ canStart NOTIFY canStartChanged FINAL)
     Q_PROPERTY(QStringList raceSetupIssues READ raceSetupIssues NOTIFY raceSetupIssuesChanged FINAL)
@@ -692,9 +692,6 @@ private:
 
     // Publishes the derived properties again: each signal fires only when its value moved.
     void refreshDerived();
-    // The session clock's share: publishes again once a metre reading that was live at the last
-    // publication may have gone stale.
-    void refreshDerivedOnTick(double now);
 
     // ===========================================================================================
     // Publishing setup and live frames (sessionpublishing.cpp)
@@ -883,6 +880,7 @@ private:
     QString m_publishedStartConfirmation;
     ErgStatusCounts m_publishedErgStatusCounts;
     std::optional<double> m_publishedFreshUntil;
+    std::unique_ptr<Timer> m_staleTimer; // fires when m_publishedFreshUntil has passed
     QList<QMetaObject::Connection> m_derivedSubscriptions; // the Bluetooth store's, among them
 
     // ===========================================================================================

@@ -223,11 +223,14 @@ TEST_F(SessionTest, AMonitorsReportNamesThatMonitorAloneAndRefreshesItsCounts)
     EXPECT_EQ(reported.first().first().value<QUuid>(), first.id);
     EXPECT_EQ(counts.count(), 0); // both still live
 
-    // The second monitor's metres go stale with time alone; the clock's tick tells.
-    clock.advance(2.5);
-    store->tick(clock.now());
+    // The second monitor's metres go stale with time alone, with no piece and no session clock
+    // running: the count follows at that moment, once.
+    clock.advance(1.9);
+    EXPECT_EQ(counts.count(), 0);
+    clock.advance(0.2);
     EXPECT_EQ(store->ergStatusCounts().receiving, 1);
     EXPECT_EQ(counts.count(), 1);
-    store->tick(clock.now());
-    EXPECT_EQ(counts.count(), 1);
+    clock.advance(5);
+    EXPECT_EQ(store->ergStatusCounts().receiving, 0);
+    EXPECT_EQ(counts.count(), 2);
 }
