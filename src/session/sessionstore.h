@@ -580,8 +580,6 @@ Q_SIGNALS:
     void broadcastChanged();
 
 private:
-    friend struct SessionStoreTesting; // the tests' door to the run state of later operations
-
     // ===========================================================================================
     // State and persistence (sessionstore.cpp)
     // ===========================================================================================
@@ -671,8 +669,6 @@ private:
     // ===========================================================================================
     // Programming monitors (programming.cpp, programmingjoin.cpp)
     // ===========================================================================================
-
-    friend struct ProgrammingTesting; // the programming tests' door to the piece state
 
     void setErgProgramming(const QUuid &id, const ErgProgramming &programming);
     void setErgProgramming(const QUuid &id, ErgProgramming::State state) { setErgProgramming(id, {state, {}}); }
