@@ -26,10 +26,6 @@
 
 class PieceRun
 {
-    // The doors of the store tests that still make run states by hand (they go with the structs).
-    friend struct SessionStoreTesting;
-    friend struct ProgrammingTesting;
-
 public:
     // Freshness of a monitor's reading: younger than this counts as live.
     static constexpr double kFreshSeconds = 3.0;

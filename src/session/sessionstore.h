@@ -622,8 +622,6 @@ Q_SIGNALS:
     void ergStatusCountsChanged();
 
 private:
-    friend struct SessionStoreTesting; // the tests' door to the run state of later operations
-
     // ===========================================================================================
     // State and persistence (sessionstore.cpp)
     // ===========================================================================================
@@ -723,8 +721,6 @@ private:
     // ===========================================================================================
     // Programming monitors (programming.cpp, programmingjoin.cpp)
     // ===========================================================================================
-
-    friend struct ProgrammingTesting; // the programming tests' door to the piece state
 
     void setErgProgramming(const QUuid &id, const ErgProgramming &programming);
     void setErgProgramming(const QUuid &id, ErgProgramming::State state) { setErgProgramming(id, {state, {}}); }

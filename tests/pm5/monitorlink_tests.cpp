@@ -1,3 +1,4 @@
+#include "pm5/bluetoothstore.h"
 #include "pm5/monitorlink.h"
 #include "qtprinters.h"
 
@@ -32,4 +33,13 @@ TEST(MonitorLinkText, ShowsEachStateAsTheOperatorReadsIt)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.link.text(), c.text);
     }
+}
+
+// The session reads the link of an erg whose monitor the Bluetooth store never heard of as a
+// default link: it must count as lost, so a loaded workout or a hand override is withdrawn.
+TEST(MonitorLinkState, LinkNeverMadeCountsAsDisconnected)
+{
+    const MonitorLinks links;
+    EXPECT_FALSE(links.value(QUuid::createUuid()).isConnected());
+    EXPECT_EQ(MonitorLink{}.state, State::disconnected);
 }

@@ -127,23 +127,42 @@ TEST_F(BindingTest, BusySessionRefusesAGuardedCallButNotAPlainConnection)
 
 TEST_F(BindingTest, PieceStartedDuringTheWaitsIsNotWipedByTheBinding)
 {
-    struct Case { const char *name; int settingsRequest; };
-    const Case cases[] = {{"during the preview", 1}, {"during the connection", 2}};
+    // Neither a piece nor a ready check starts while the broadcast connects, so during the
+    // connection the session becomes busy through the warm-up of a group workout, which may.
+    struct Case
+    {
+        const char *name;
+        int settingsRequest;
+        SessionKind kind;
+        std::function<void()> becomeBusy;
+        Phase phase;
+    };
+    const Case cases[] = {
+        {"during the preview", 1, SessionKind::localEvent, [&] { store->start(std::nullopt, false); },
+         Phase::countdown},
+        {"during the connection", 2, SessionKind::groupWorkout, [&] { store->beginWarmupTimer(clock.now()); },
+         Phase::ready},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionStoreTesting(*store).phase(Phase::ready);
+        SetUp();
+        editState(*store, [&](SavedState &s) { s.sessionKind = c.kind; });
+        store->setMode(RosterMode::demo);
+        const qsizetype ergs = store->saved().ergs.size();
+        ASSERT_FALSE(store->busy());
         int seen = 0;
         service.onRequest = [&](Endpoint endpoint, const FakeLiveService::Request &) {
             if (endpoint == Endpoint::Settings && ++seen == c.settingsRequest)
-                SessionStoreTesting(*store).phase(Phase::rowing);
+                c.becomeBusy();
         };
         const auto result = run(store->connectEvent(code(), std::nullopt, {.loadCloud = true, .allowSessionChange = true}));
         service.onRequest = nullptr;
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(), kBusy);
-        EXPECT_EQ(store->phase(), Phase::rowing);
+        EXPECT_TRUE(store->busy());
+        EXPECT_EQ(store->phase(), c.phase);
         EXPECT_EQ(store->workout().name, u"Heats"_s);
-        EXPECT_EQ(store->saved().ergs.size(), 1);
+        EXPECT_EQ(store->saved().ergs.size(), ergs);
         EXPECT_FALSE(store->saved().liveBinding);
         EXPECT_FALSE(store->broadcast().enabled());
     }

@@ -32,7 +32,7 @@ protected:
     // names the live event the broadcast was connected to, if any.
     void finished(AfterFinish after = AfterFinish::sameWorkout)
     {
-        enterState(*store, clock, RunState::rowing);
+        enterState(*store, clock, room, SessionState::rowing);
         store->finish(after);
         ASSERT_TRUE(store->latest());
         ASSERT_EQ(store->saved().history.constFirst().id, store->latest()->id);
@@ -81,11 +81,13 @@ TEST_F(CertificationTest, LocalResultIsCertifiedAtOnce)
 TEST_F(CertificationTest, NothingHappensWhenBusyUncertifiableOrAlreadyCertified)
 {
     // A piece that starts clears the latest result, so the busy states that keep one are the
-    // warm-up's, in a group workout.
+    // warm-up's, in a group workout, and a ready check held open by a monitor that has not
+    // answered yet.
     struct Case { const char *name; std::function<void()> arrange; };
     const Case cases[] = {
-        {"warm-up running", [&] { finished(); enterState(*store, clock, RunState::warmupRunning); }},
-        {"warm-up paused", [&] { finished(); enterState(*store, clock, RunState::warmupPaused); }},
+        {"programming", [&] { finished(); enterState(*store, clock, room, SessionState::programming); }},
+        {"warm-up running", [&] { finished(); enterState(*store, clock, room, SessionState::warmupRunning); }},
+        {"warm-up paused", [&] { finished(); enterState(*store, clock, room, SessionState::warmupPaused); }},
         {"no result", [] {}},
         {"already certified",
          [&] {
@@ -114,6 +116,12 @@ TEST_F(CertificationTest, PublishedResultNeedsTheSameLiveEvent)
     struct Case { const char *name; std::function<void()> afterwards; };
     const Case cases[] = {
         {"broadcast disconnected", [&] { store->broadcast().disconnect(); }},
+        {"another event",
+         [&] {
+             const auto rebound = run(store->connectEvent(code(kOtherEvent), std::nullopt, {.allowSessionChange = true}));
+             ASSERT_TRUE(rebound.ok()) << rebound.error().toStdString();
+             ASSERT_EQ(store->broadcast().eventId(), kOtherEvent);
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -151,7 +151,7 @@ TEST_F(ClockTest, PieceWithoutParticipantsEndsOnlyWithAnEnabledPaceBoat)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         open(demoSetup(0, Workout{.amount = 500}, {paceBoat(u"On"_s, 100)}));
-        enterState(*store, clock, RunState::rowing);
+        enterState(*store, clock, room, SessionState::rowing);
         ASSERT_TRUE(store->pieceRun().participants().isEmpty());
         editState(*store, [&](SavedState &s) { c.edit(s.paceErgs); });
         // The boat rows 500 m in 100 s, ten seconds of demo time a second.

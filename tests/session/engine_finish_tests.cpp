@@ -8,7 +8,7 @@ class FinishTest : public EngineTest
 TEST_F(FinishTest, ResultIsDatedByTheSessionClock)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    enterState(*store, clock, RunState::rowing);
+    enterState(*store, clock, room, SessionState::rowing);
     store->finish();
     // The manual clock stands years away from the wall clock, so a wall-clock date shows.
     EXPECT_EQ(store->latest().value().date, clock.now());
@@ -19,7 +19,7 @@ TEST_F(FinishTest, ResultIsDatedByTheSessionClock)
 TEST_F(FinishTest, FinishingOnceMakesAResultAndASecondFinishDoesNothing)
 {
     open(demoSetup(2, Workout{.amount = 2000}));
-    enterState(*store, clock, RunState::rowing);
+    enterState(*store, clock, room, SessionState::rowing);
     store->finish();
     const SessionResult &result = store->latest().value();
     EXPECT_EQ(result.rows.size(), 2);
@@ -39,7 +39,7 @@ TEST_F(FinishTest, HistoryKeepsTheNewestHundred)
     open(state);
     const QUuid oldest = store->saved().history.constLast().id;
     const QUuid newestBefore = store->saved().history.constFirst().id;
-    enterState(*store, clock, RunState::rowing);
+    enterState(*store, clock, room, SessionState::rowing);
     store->finish();
     ASSERT_EQ(store->saved().history.size(), 100);
     EXPECT_EQ(store->saved().history.constFirst().id, store->latest()->id);
@@ -71,7 +71,7 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
         SavedState state = demoSetup(1, Workout{.amount = 2000});
         state.sessionKind = c.kind;
         open(state);
-        enterState(*store, clock, RunState::rowing);
+        enterState(*store, clock, room, SessionState::rowing);
         store->finish(c.after);
         EXPECT_EQ(store->phase(), c.phase);
         EXPECT_EQ(store->saved().history.size(), 1);
@@ -84,7 +84,7 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
 TEST_F(FinishTest, PausedPieceFinishesIntoAResult)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    enterState(*store, clock, RunState::paused);
+    enterState(*store, clock, room, SessionState::paused);
     store->finish();
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_TRUE(store->latest());
@@ -109,7 +109,7 @@ TEST_F(FinishTest, ClearingResultsResetsThePieceAndKeepsTheHistory)
 TEST_F(FinishTest, EnterWarmUpFromResultsClearsThemFirst)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    enterState(*store, clock, RunState::rowing);
+    enterState(*store, clock, room, SessionState::rowing);
     store->finish();
     store->enterWarmUp();
     EXPECT_FALSE(store->latest());
@@ -120,7 +120,7 @@ TEST_F(FinishTest, EnterWarmUpFromResultsClearsThemFirst)
 TEST_F(FinishTest, ReturningTheCompetitionEndsARunningPieceOnlyWhenConfirmed)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    enterState(*store, clock, RunState::rowing);
+    enterState(*store, clock, room, SessionState::rowing);
     store->returnCompetition(EventStage::racing, RestartConfirmation::confirmed);
     EXPECT_EQ(store->phase(), Phase::rowing);
     store->returnCompetition(EventStage::warmUp, RestartConfirmation::unconfirmed);

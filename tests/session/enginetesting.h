@@ -1,11 +1,11 @@
 #pragma once
 
+#include "sessionstates.h"
 #include "sessiontesting.h"
 
 #include "support/drive.h"
 
 #include <functional>
-#include <ostream>
 
 // A session store whose race cues are recorded, with helpers that run the session clock on the
 // manual clock until a condition holds.
@@ -66,53 +66,4 @@ protected:
     boat.pace = pace;
     boat.strokeRate = rate;
     return boat;
-}
-
-// =============================================================================================
-// Engine states
-// =============================================================================================
-
-// The states of a session that refuse or change what a test is about, each reached for real.
-enum class RunState {
-    countdown,     // a piece started, its 3 s countdown running
-    rowing,        // the countdown over
-    paused,        // a rowing piece held
-    results,       // a rowing piece finished
-    warmupRunning, // a group workout's warm-up timer running
-    warmupPaused,  // and held
-};
-
-inline std::ostream &operator<<(std::ostream &out, RunState state)
-{
-    constexpr const char *kNames[] = {"countdown", "rowing", "paused", "results", "warm-up running",
-                                      "warm-up paused"};
-    return out << kNames[int(state)];
-}
-
-// Brings `store` into `state` through its public verbs, the session clock ticking on `clock`.
-// A piece starts as the start button starts it (a demo session, or a ready check passed); the
-// warm-up states need a group workout.
-inline void enterState(SessionStore &store, ManualClock &clock, RunState state)
-{
-    if (state == RunState::warmupRunning || state == RunState::warmupPaused) {
-        store.beginWarmupTimer(clock.now());
-        ASSERT_TRUE(store.warmupRunning()) << "the warm-up did not begin";
-        if (state == RunState::warmupPaused)
-            store.pauseWarmup();
-        return;
-    }
-    store.start(std::nullopt, false);
-    ASSERT_EQ(store.phase(), Phase::countdown) << store.errorText().toStdString();
-    if (state == RunState::countdown)
-        return;
-    ASSERT_TRUE(runClockUntil(clock, [&] { return store.phase() == Phase::rowing; }, 0.1, 4))
-        << "the countdown did not end";
-    if (state == RunState::paused)
-        store.pauseWorkout();
-    else if (state == RunState::results)
-        store.finish();
-    const Phase reached = state == RunState::paused ? Phase::paused
-        : state == RunState::results                ? Phase::results
-                                                     : Phase::rowing;
-    ASSERT_EQ(store.phase(), reached);
 }

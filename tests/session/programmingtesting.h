@@ -11,15 +11,6 @@
 #include <algorithm>
 #include <vector>
 
-// The programming tests' door to the session clock, for the tests that still use it.
-struct ProgrammingTesting
-{
-    explicit ProgrammingTesting(SessionStore &store) : s(store) {}
-    SessionStore &s;
-
-    [[nodiscard]] bool clockRuns() const { return s.m_timer && s.m_timer->isActive(); }
-};
-
 // Sessions whose monitors are programmed through the simulated room. The coroutine chains of a
 // run resume from posted events, so time moves in small steps with every event delivered after
 // each step.

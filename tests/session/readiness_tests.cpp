@@ -1,3 +1,4 @@
+#include "sessionstates.h"
 #include "sessiontesting.h"
 
 namespace {
@@ -36,20 +37,37 @@ protected:
         return {};
     }
 
+    // A ready check of the current setup, run to its end on the monitors as they answer.
+    void runCheck()
+    {
+        TaskProbe<void> check(store->sendWorkout());
+        ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] {
+            room.settle();
+            QCoreApplication::sendPostedEvents();
+        }));
+        ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
+    }
+
     // The ready check has loaded the current setup into every selected monitor, which now
     // waits for the start.
     void loadEveryErg()
     {
-        SessionStoreTesting t(*store);
-        t.preparationStage(EventStage::readyCheck);
-        t.checked(store->configuredWorkout(), store->selected());
-        ErgProgrammings loaded;
+        runCheck();
         for (SimulatedPM5 *monitor : {first, second}) {
-            loaded.insert(monitor->id, loading(Loading::acknowledged));
+            ASSERT_EQ(store->programming().value(monitor->id), loading(Loading::acknowledged));
             monitor->workoutState = 0;
             report(*monitor);
         }
-        t.programming(loaded);
+    }
+
+    // A ready check the monitor refused: nothing loaded, so only a hand override makes its
+    // erg ready.
+    void refuseCheck(SimulatedPM5 &monitor)
+    {
+        monitor.answer = SimulatedPM5::Answer::Reject;
+        runCheck();
+        monitor.answer = SimulatedPM5::Answer::Acknowledge;
+        report(monitor);
     }
 };
 
@@ -103,17 +121,16 @@ TEST_F(ReadinessTest, DemoErgIsReadyUnlessItIsAPlaceholder)
 
 TEST_F(ReadinessTest, ErgIsReadyWhenLoadedAndWaitingOrOverriddenWithFreshMetres)
 {
-    SessionStoreTesting t(*store);
-    report(*first);
+    refuseCheck(*first);
     EXPECT_FALSE(store->ergIsReady(erg(*first))); // connected and fresh, but nothing loaded
 
-    t.overrides({first->id});
+    store->overrideWorkout(first->id, Toggle::on);
     EXPECT_TRUE(store->ergIsReady(erg(*first)));
     clock.advance(3.0);
     EXPECT_FALSE(store->ergIsReady(erg(*first))); // an override needs live metres too
 
-    t.overrides({});
-    t.programming({{first->id, loading(Loading::acknowledged)}});
+    runCheck(); // a new check loads the workout and drops the override
+    ASSERT_TRUE(store->readinessOverrides().isEmpty());
     first->workoutState = 0;
     report(*first);
     EXPECT_TRUE(store->ergIsReady(erg(*first)));
@@ -127,8 +144,9 @@ TEST_F(ReadinessTest, ErgIsReadyWhenLoadedAndWaitingOrOverriddenWithFreshMetres)
 
 TEST_F(ReadinessTest, PlaceholderWithAConnectedMonitorIsNotReady)
 {
-    report(*first);
-    SessionStoreTesting(*store).overrides({first->id});
+    refuseCheck(*first);
+    store->overrideWorkout(first->id, Toggle::on);
+    ASSERT_EQ(store->readinessOverrides(), ErgIds{first->id});
     Erg seat = erg(*first);
     seat.isPlaceholder = true;
     EXPECT_FALSE(store->ergIsReady(seat));
@@ -143,13 +161,18 @@ TEST_F(ReadinessTest, RaceIsReadyOnceEveryErgOfTheCheckIsReady)
     EXPECT_TRUE(store->readinessMatchesSetup());
     EXPECT_TRUE(store->raceReady());
 
-    SessionStoreTesting t(*store);
-    t.phase(Phase::programming);
+    {
+        // A new check under way.
+        TaskProbe<void> check(store->sendWorkout());
+        ASSERT_EQ(store->phase(), Phase::programming);
+        EXPECT_FALSE(store->raceReady());
+        ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] { room.settle(); }));
+    }
+    store->enterWarmUp();
+    ASSERT_EQ(store->preparationStage(), EventStage::warmUp);
     EXPECT_FALSE(store->raceReady());
-    t.phase(Phase::ready);
-    t.preparationStage(EventStage::warmUp);
-    EXPECT_FALSE(store->raceReady());
-    t.preparationStage(EventStage::readyCheck);
+    loadEveryErg();
+    ASSERT_TRUE(store->raceReady());
 
     // Metres go stale.
     clock.advance(3.0);
@@ -177,13 +200,12 @@ TEST_F(ReadinessTest, ChangingTheSelectionOrWorkoutMakesTheCheckStale)
     // Stroke seats the setup leaves open are filled in before comparing, so a check of the
     // filled-in workout still matches.
     store->setWorkout(Workout{.name = u"Follow"_s, .specialMode = SpecialMode::strokeSeat});
-    SessionStoreTesting(*store).checked(store->configuredWorkout(), store->selected());
+    runCheck();
     EXPECT_TRUE(store->readinessMatchesSetup());
 }
 
 TEST_F(ReadinessTest, NoCheckNoReadyRace)
 {
-    SessionStoreTesting(*store).preparationStage(EventStage::readyCheck);
     EXPECT_FALSE(store->readinessMatchesSetup());
     EXPECT_FALSE(store->raceReady());
 }
@@ -206,13 +228,17 @@ TEST_F(SessionTest, RaceOfPaceBoatsAloneNeedsAnEnabledPaceBoat)
     state.paceErgs = {samples::paceBoat(1, false)};
     writeState(state);
     auto store = make();
-    SessionStoreTesting t(*store);
-    t.preparationStage(EventStage::readyCheck);
-    t.checked(store->configuredWorkout(), store->selected());
+    // With nobody to program, a ready check ends at once.
+    const auto check = [&] {
+        TaskProbe<void> run(store->sendWorkout());
+        ASSERT_TRUE(run.done());
+        ASSERT_TRUE(store->readinessMatchesSetup());
+    };
+    check();
     EXPECT_FALSE(store->raceReady());
 
-    t.editSaved([](SavedState &s) { s.paceErgs.append(samples::paceBoat(2, true)); });
-    t.checked(store->configuredWorkout(), store->selected());
+    editState(*store, [](SavedState &s) { s.paceErgs.append(samples::paceBoat(2, true)); });
+    check();
     EXPECT_TRUE(store->raceReady());
 }
 
@@ -227,13 +253,11 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
     bluetooth->connectMonitor(stuck.id);
     room.settle();
 
-    SessionStoreTesting t(*store);
-    t.editSaved([&](SavedState &s) {
+    editState(*store, [&](SavedState &s) {
         s.ergs.append(ergFor(stuck, u"C"_s));
         s.ergs.append(samples::erg(9));
     });
     store->setSelected({first->id, second->id, stuck.id, id(9)});
-    t.programming({{first->id, loading(Loading::sending)}});
 
     struct Case
     {
@@ -242,7 +266,6 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
         QString status;
     };
     const Case cases[] = {
-        {"programming text", erg(*first), u"Sending…"_s},
         {"connected, nothing loaded", erg(*second), u"Connected · workout not loaded"_s},
         {"connection text", ergFor(stuck, u"C"_s), u"Connecting…"_s},
         {"no connection text", samples::erg(9), u"Not connected"_s},
@@ -254,12 +277,25 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
         EXPECT_EQ(store->preparationStatus(c.erg), c.status);
     }
 
+    // The programming text: a ready check for the first erg, whose monitor answers late.
+    first->answerDelay = 1.0;
+    TaskProbe<void> check(store->sendWorkout(ErgIds{first->id}));
+    runClockFor(clock, 0.5, 0.05, [&] { room.settle(); });
+    ASSERT_EQ(store->programming().value(first->id), loading(Loading::preparing)); // being reset
+    EXPECT_EQ(store->preparationStatus(erg(*first)), u"Preparing monitor…"_s);
+    ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] { room.settle(); }));
+    ASSERT_EQ(store->programming().value(first->id), loading(Loading::acknowledged));
+    EXPECT_EQ(store->preparationStatus(erg(*first)), u"Workout loaded"_s);
+
+    // A failure shows the link's sentence.
+    first->answer = SimulatedPM5::Answer::Reject;
+    TaskProbe<void> refused(store->sendWorkout(ErgIds{first->id}));
+    ASSERT_TRUE(runClockUntil(clock, [&] { return refused.done(); }, 0.05, 60, [&] { room.settle(); }));
+    EXPECT_EQ(store->preparationStatus(erg(*first)),
+              u"PM5 rejected the command or returned an unexpected response."_s);
+
     store->setSelected({first->id, id(11)});
     EXPECT_EQ(store->preparationStatus(demoErg(11)), u"Ready for demo"_s);
-    t.programming({{first->id, loading(Loading::acknowledged)}});
-    EXPECT_EQ(store->preparationStatus(erg(*first)), u"Workout loaded"_s);
-    t.programming({{first->id, loadingFailed(u"PM5 did not become ready. Retry the ready check."_s)}});
-    EXPECT_EQ(store->preparationStatus(erg(*first)), u"PM5 did not become ready. Retry the ready check."_s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -278,28 +314,33 @@ TEST_F(ReadinessTest, LoadedErgsMayStartWithoutFreshMetres)
 
 TEST_F(ReadinessTest, OverriddenErgMayStartOnlyWithAMatchingCheckAndFreshMetres)
 {
-    SessionStoreTesting t(*store);
     store->setSelected({first->id});
-    report(*first);
-    t.overrides({first->id});
-    EXPECT_FALSE(store->canStart()); // no check
-
-    t.checked(store->configuredWorkout(), store->selected());
+    refuseCheck(*first);
+    EXPECT_FALSE(store->canStart()); // nothing loaded, no override
+    store->overrideWorkout(first->id, Toggle::on);
     EXPECT_TRUE(store->canStart());
 
     clock.advance(3.0);
+    EXPECT_FALSE(store->canStart());
+    report(*first);
+    EXPECT_TRUE(store->canStart());
+
+    // The check no longer matches the setup.
+    store->setWorkout(Workout{.name = u"Other"_s, .amount = 1000});
     EXPECT_FALSE(store->canStart());
 }
 
 TEST_F(ReadinessTest, StartRefusedWhileBusyWithAnInvalidWorkoutOrWithNothingToRace)
 {
+    editState(*store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; }); // a warm-up's
     loadEveryErg();
     ASSERT_TRUE(store->canStart());
-    SessionStoreTesting t(*store);
 
-    t.warmup(true, false);
+    store->beginWarmupTimer(clock.now());
+    ASSERT_TRUE(store->warmupRunning());
     EXPECT_FALSE(store->canStart());
-    t.warmup(false, false);
+    store->finishWarmup();
+    ASSERT_FALSE(store->busy());
 
     store->setWorkout(Workout{.name = u"Broken"_s, .amount = 0});
     EXPECT_FALSE(store->canStart());
@@ -307,22 +348,22 @@ TEST_F(ReadinessTest, StartRefusedWhileBusyWithAnInvalidWorkoutOrWithNothingToRa
 
     store->setSelected({});
     EXPECT_FALSE(store->canStart()); // no chosen erg, no pace boat
-    t.editSaved([](SavedState &s) { s.paceErgs = {samples::paceBoat(1, true)}; });
+    editState(*store, [](SavedState &s) { s.paceErgs = {samples::paceBoat(1, true)}; });
     EXPECT_TRUE(store->canStart());
 }
 
 TEST_F(ReadinessTest, DisconnectedChosenErgCannotStart)
 {
     loadEveryErg();
-    SessionStoreTesting t(*store);
-    t.overrides({second->id});
+    store->overrideWorkout(second->id, Toggle::on);
     second->dropLink();
     room.settle();
     // Not connected: no longer chosen, so the rest may start.
     EXPECT_TRUE(store->canStart());
     EXPECT_EQ(store->chosenErgs().size(), 1);
-    // The remaining erg without a loaded workout cannot.
-    t.programming({});
+    // The remaining erg without a loaded workout cannot: a new check it refuses.
+    first->answer = SimulatedPM5::Answer::Reject;
+    runCheck();
     EXPECT_FALSE(store->canStart());
 }
 
@@ -336,8 +377,8 @@ TEST_F(SessionTest, DemoSessionMayStartWithAValidWorkoutAndSomethingToRace)
     EXPECT_TRUE(store->canStart());
     store->setSelected({});
     EXPECT_FALSE(store->canStart());
-    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.paceErgs = {samples::paceBoat(1, true)}; });
+    editState(*store, [](SavedState &s) { s.paceErgs = {samples::paceBoat(1, true)}; });
     EXPECT_TRUE(store->canStart());
-    SessionStoreTesting(*store).phase(Phase::rowing);
+    enterState(*store, clock, room, SessionState::rowing);
     EXPECT_FALSE(store->canStart());
 }

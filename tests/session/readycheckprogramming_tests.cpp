@@ -1,4 +1,5 @@
 #include "programmingtesting.h"
+#include "sessionstates.h"
 
 #include "pm5/pmprotocol.h"
 
@@ -131,14 +132,23 @@ TEST_F(ReadyCheckProgramming, DemoErgsAreReadyWithoutACommand)
 
 TEST_F(ReadyCheckProgramming, RunForSomeErgsKeepsOtherTextsAndMarksTheRestUnassigned)
 {
-    openRoom(3);
-    const QUuid stranger = QUuid::createUuid(); // not a readiness erg: its text stays
-    SessionStoreTesting(*store).programming({{stranger, kOld}, {monitors[0]->id, kAcknowledged}});
+    openRoom(4);
+    // A first run loads every monitor; the fourth erg then leaves the selection, so it is no
+    // readiness erg any more and its text stays.
+    monitors[3]->answer = SimulatedPM5::Answer::Reject;
+    TaskProbe<void> first(store->sendWorkout());
+    ASSERT_TRUE(runUntil([&] { return first.done(); }));
+    const QUuid stranger = monitors[3]->id;
+    store->setSelected({monitors[0]->id, monitors[1]->id, monitors[2]->id});
+    ASSERT_EQ(store->programming().value(stranger), kRejected);
+    ASSERT_EQ(store->programming().value(monitors[0]->id), kAcknowledged);
+    for (SimulatedPM5 *monitor : monitors)
+        monitor->commands.clear();
 
     TaskProbe<void> probe(store->sendWorkout(ErgIds{monitors[1]->id}));
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 
-    EXPECT_EQ(store->programming().value(stranger), kOld);
+    EXPECT_EQ(store->programming().value(stranger), kRejected);
     EXPECT_EQ(store->programming().value(monitors[0]->id), kUnassigned);
     EXPECT_EQ(store->programming().value(monitors[1]->id), kAcknowledged);
     EXPECT_EQ(store->programming().value(monitors[2]->id), kUnassigned);
@@ -148,10 +158,15 @@ TEST_F(ReadyCheckProgramming, RunForSomeErgsKeepsOtherTextsAndMarksTheRestUnassi
 
 TEST_F(ReadyCheckProgramming, FullRunStartsFromEmptyTextsAndMarksUnchosenErgs)
 {
-    openRoom(2);
+    openRoom(3);
+    // A first run leaves a text for the third erg, which then leaves the selection.
+    monitors[2]->answer = SimulatedPM5::Answer::Reject;
+    TaskProbe<void> first(store->sendWorkout());
+    ASSERT_TRUE(runUntil([&] { return first.done(); }));
+    store->setSelected({monitors[0]->id, monitors[1]->id});
+    ASSERT_EQ(store->programming().value(monitors[2]->id), kRejected);
     monitors[1]->dropLink(); // selected, but not connected: not chosen
     room.settle();
-    SessionStoreTesting(*store).programming({{QUuid::createUuid(), kOld}});
 
     TaskProbe<void> probe(store->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
@@ -176,39 +191,44 @@ TEST_F(ReadyCheckProgramming, WithNoChosenErgTheRunOnlyMarksUnassignedErgs)
 
 TEST_F(ReadyCheckProgramming, RefusesSilentlyWhileBusyPausedReadOnlyOrWithAnInvalidWorkout)
 {
-    openRoom(1);
     struct Case
     {
         const char *name;
+        std::optional<SessionState> state;
         std::function<void()> arrange;
     };
-    SessionStoreTesting t(*store);
     const Case cases[] = {
-        {"countdown", [&] { t.phase(Phase::countdown); }},
-        {"rowing", [&] { t.phase(Phase::rowing); }},
-        {"paused", [&] { t.phase(Phase::paused); }},
-        {"programming", [&] { t.phase(Phase::programming); }},
-        {"warm-up running", [&] { t.warmup(true, false); }},
-        {"invalid workout", [&] { store->setWorkout(Workout{.amount = 0}); }},
-        {"read-only", [&] { t.editSaved([](SavedState &s) { s.eventReadOnly = true; }); }},
+        {"countdown", SessionState::countdown, {}},
+        {"rowing", SessionState::rowing, {}},
+        {"paused", SessionState::paused, {}},
+        {"programming", SessionState::programming, {}},
+        {"warm-up running", SessionState::warmupRunning, {}},
+        {"invalid workout", std::nullopt, [&] { store->setWorkout(Workout{.amount = 0}); }},
+        {"read-only", std::nullopt, [&] { editState(*store, [](SavedState &s) { s.eventReadOnly = true; }); }},
     };
+    SimulatedPM5 &monitor = reportingMonitor(u"PM5 1"_s);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        t.phase(Phase::ready);
-        t.warmup(false, false);
-        t.editSaved([](SavedState &s) { s.eventReadOnly = false; });
-        store->setWorkout(Workout{});
-        c.arrange();
+        open(SessionKind::localEvent, {ergFor(monitor, u"Erg 1"_s)});
+        if (c.state)
+            enterState(*store, clock, room, *c.state);
+        else
+            c.arrange();
         const Phase phase = store->phase();
+        const EventStage stage = store->preparationStage();
+        const ErgProgrammings programming = store->programming();
+        drain();
+        const std::size_t sent = monitor.commands.size(); // a held ready check may have sent some
         TaskProbe<void> probe(store->sendWorkout());
         EXPECT_TRUE(probe.done());
         EXPECT_EQ(store->phase(), phase);
-        EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
-        EXPECT_TRUE(store->programming().isEmpty());
+        EXPECT_EQ(store->preparationStage(), stage);
+        EXPECT_EQ(store->programming(), programming);
         EXPECT_FALSE(store->error().has_value());
+        drain();
+        EXPECT_EQ(monitor.commands.size(), sent);
+        store.reset();
     }
-    drain();
-    EXPECT_TRUE(monitors[0]->commands.empty());
 }
 
 TEST_F(ReadyCheckProgramming, UnconnectedEventSessionIsToldToConnectFirst)
@@ -240,7 +260,7 @@ TEST_F(ReadyCheckProgramming, RunClearsTheErrorAndTheHandOverrides)
 TEST_F(ReadyCheckProgramming, GroupWorkoutReopensTheSequenceAndSavesEvenWhenEveryMonitorFails)
 {
     openRoom(2, SessionKind::groupWorkout);
-    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.workoutSequenceComplete = true; });
+    editState(*store, [](SavedState &s) { s.workoutSequenceComplete = true; });
     for (SimulatedPM5 *monitor : monitors)
         monitor->answer = SimulatedPM5::Answer::Reject;
 
@@ -288,10 +308,11 @@ TEST_F(ReadyCheckProgramming, RunThatWasSupersededStopsTouchingTheStore)
     monitors[0]->answerDelay = 1.0;
     TaskProbe<void> probe(store->sendWorkout());
     drain();
-    // Something resets the run state while the first monitor is being reset.
-    SessionStoreTesting t(*store);
-    t.phase(Phase::ready);
-    t.programming({});
+    // An event's setup is adopted while the first monitor is being reset: it resets the run
+    // state and takes the roster away.
+    store->adoptCloudEvent(ConnectedEvent{.title = u"Spring Regatta"_s, .mode = u"live"_s, .goal = 2000});
+    ASSERT_EQ(store->phase(), Phase::ready);
+    ASSERT_TRUE(store->programming().isEmpty());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_TRUE(store->programming().isEmpty());
     EXPECT_TRUE(monitors[1]->commands.empty());

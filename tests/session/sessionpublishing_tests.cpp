@@ -1,3 +1,4 @@
+#include "sessionstates.h"
 #include "sessiontesting.h"
 
 #include "platform/clock.h"
@@ -156,11 +157,13 @@ TEST_F(PublishingTest, NothingIsPublishedWithoutAUsableWorkoutOrBroadcast)
     EXPECT_EQ(store->broadcast().setup(), before);
 
     store->setWorkout(Workout{.name = u"Heat 1"_s});
-    SessionStoreTesting(*store).editingSetup(true);
+    store->beginSetupEditing();
+    ASSERT_TRUE(store->editingSetup());
     store->syncBroadcast();
     EXPECT_TRUE(store->broadcast().pending().isEmpty());
 
-    SessionStoreTesting(*store).editingSetup(false);
+    store->cancelSetupEditing();
+    ASSERT_FALSE(store->editingSetup());
     store->broadcast().disconnect();
     store->syncBroadcast();
     EXPECT_TRUE(store->broadcast().pending().isEmpty());
@@ -177,43 +180,63 @@ TEST_F(PublishingTest, SnapshotRequestPublishesTheSetup)
 
 TEST_F(PublishingTest, ResultsPublishTheRaceRosterWithTheirTotals)
 {
+    // A demo piece of the first and third ergs, rowed until one of them has finished.
     SavedState state = restingSetup();
-    state.raceSelection = QList<QUuid>{id(1)};
+    state.demoMode = true;
+    state.ergs = {demoErg(1), demoErg(2, id(101)), demoErg(3)};
+    state.raceSelection = QList<QUuid>{id(1), id(3)};
+    const Workout raced{.name = u"Final"_s, .amount = 500};
+    state.selectedWorkout = raced;
     writeState(state);
     auto store = make();
-    SessionStoreTesting t(*store);
-    const Workout raced{.name = u"Final"_s, .amount = 500};
-    t.activeWorkout(raced);
-    t.raceRoster({samples::erg(1), samples::erg(3)});
-    t.totals({{id(1), 500}, {id(3), 420.5}});
-    t.finishes({{id(1), 95.5}});
-    t.elapsed(100);
-    t.phase(Phase::results);
+    enterState(*store, clock, room, SessionState::rowing);
+    const auto finishedOne = [&] {
+        return store->pieceRun().finished(id(1)) || store->pieceRun().finished(id(3));
+    };
+    ASSERT_TRUE(runClockUntil(clock, finishedOne, 0.1, 60));
+    ASSERT_FALSE(store->pieceRun().finished(id(1)) && store->pieceRun().finished(id(3)));
+    store->finish(AfterFinish::sameWorkout);
+    ASSERT_EQ(store->phase(), Phase::results);
+    // The results list the ergs that raced, not those selected since.
+    store->setSelected({id(1)});
     store->syncBroadcast();
 
     const OarfestPacket *packet = lastPacket(*store);
     ASSERT_TRUE(packet);
     EXPECT_EQ(packet->phase, u"finished"_s);
     EXPECT_EQ(packet->raceName, u"Final"_s);
-    EXPECT_EQ(packet->elapsed, 100);
+    EXPECT_EQ(packet->elapsed, store->elapsed());
     EXPECT_EQ(packet->goal, 500);
     EXPECT_EQ(boatIds(*packet), (QStringList{text(id(1)), text(id(3)), text(id(202)), u"team-"_s + text(id(101)),
                                             u"team-"_s + text(id(102))}));
-    EXPECT_EQ(packet->boats.at(0).metres, 500);
-    EXPECT_EQ(packet->boats.at(0).finishSeconds, 95.5);
-    EXPECT_EQ(packet->boats.at(1).metres, 420.5);
-    EXPECT_FALSE(packet->boats.at(1).finishSeconds);
-    // The pace boat stands at its distance of the raced piece after 100 s: 500 m at 1:50.
-    EXPECT_DOUBLE_EQ(packet->boats.at(2).metres, samples::paceBoat(2).metres(100, raced));
+    for (int n : {1, 3}) {
+        SCOPED_TRACE(n);
+        const BroadcastBoat *boat = boatWithId(*packet, text(id(n)));
+        EXPECT_EQ(boat->metres, store->metres(id(n)));
+        EXPECT_EQ(boat->finishSeconds, store->pieceRun().finishTime(id(n)));
+    }
+    // The pace boat stands at its distance of the raced piece after the piece's time.
+    EXPECT_DOUBLE_EQ(packet->boats.at(2).metres, samples::paceBoat(2).metres(store->elapsed(), raced));
 }
 
 TEST_F(PublishingTest, BusySessionPublishesTheFrozenWorkoutAtRest)
 {
-    writeState(restingSetup());
+    // A group workout's timed piece is rowed and the queue moves on to a piece of metres under
+    // the same name; the warm-up that follows keeps the session busy.
+    SavedState state = restingSetup();
+    state.sessionKind = SessionKind::groupWorkout;
+    state.demoMode = true;
+    state.ergs = {demoErg(1)};
+    state.raceSelection = QList<QUuid>{id(1)};
+    state.selectedWorkout = Workout{.name = u"Warm-up piece"_s, .unit = WorkUnit::seconds, .amount = 300};
+    state.workoutQueue = QList<Workout>{Workout{.name = u"Next"_s, .amount = 2000}};
+    writeState(state);
     auto store = make();
-    SessionStoreTesting t(*store);
-    t.activeWorkout(Workout{.name = u"Warm-up piece"_s, .unit = WorkUnit::seconds, .amount = 300});
-    t.warmup(true, false);
+    enterState(*store, clock, room, SessionState::rowing);
+    store->finish(AfterFinish::nextWorkout);
+    ASSERT_EQ(store->workout().unit, WorkUnit::metres);
+    enterState(*store, clock, room, SessionState::warmupRunning);
+
     store->syncBroadcast();
     const OarfestPacket *packet = lastPacket(*store);
     ASSERT_TRUE(packet);
@@ -221,31 +244,6 @@ TEST_F(PublishingTest, BusySessionPublishesTheFrozenWorkoutAtRest)
     EXPECT_EQ(packet->phase, u"idle"_s);
     EXPECT_EQ(packet->raceName, u"Warm-up piece"_s);
     EXPECT_EQ(packet->unit, u"seconds"_s);
-}
-
-TEST_F(PublishingTest, ScratchedEntriesAreMarkedInBothKindsOfPacket)
-{
-    writeState(restingSetup());
-    auto store = make();
-    SessionStoreTesting t(*store);
-    t.scratched({u"erg:"_s + text(id(1)), u"team:"_s + text(id(102))});
-    store->syncBroadcast();
-    const OarfestPacket *packet = lastPacket(*store);
-    ASSERT_TRUE(packet);
-    EXPECT_EQ(boatWithId(*packet, text(id(1)))->scratched, true);
-    EXPECT_EQ(boatWithId(*packet, text(id(2)))->scratched, false);
-    EXPECT_EQ(boatWithId(*packet, text(id(202)))->scratched, false);
-    EXPECT_EQ(boatWithId(*packet, u"team-"_s + text(id(102)))->scratched, true);
-
-    store->broadcast().beginRace();
-    t.raceRoster({samples::erg(1), samples::erg(2, id(101))});
-    t.participants({samples::erg(2, id(101))});
-    t.phase(Phase::rowing);
-    store->captureBroadcast(FrameKind::forced);
-    packet = lastPacket(*store);
-    ASSERT_NE(packet->raceId, u"setup"_s);
-    EXPECT_EQ(boatWithId(*packet, text(id(1)))->scratched, true);
-    EXPECT_EQ(boatWithId(*packet, text(id(2)))->scratched, false);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,19 +306,23 @@ protected:
         state.ergs.append(ergFor(*monitor, u"PM5 430000001"_s));
         state.ergs.last().nickname = u"Grace"_s;
         state.raceSelection = QList<QUuid>{id(1), monitor->id};
+        // An event rows only while connected to Keelwise Live, which these tests do not reach:
+        // a local event's piece builds the same frames.
+        state.sessionKind = SessionKind::localEvent;
         writeState(state);
         store = make();
-        store->broadcast().beginRace();
+        startFromCurrentMetres();
+    }
 
-        SessionStoreTesting t(*store);
-        t.activeWorkout(Workout{.name = u"Heat 1"_s, .amount = 1000});
-        t.activeDemo(false);
-        t.raceRoster({samples::erg(1), store->saved().ergs.last()});
-        t.participants({samples::erg(1), store->saved().ergs.last()});
-        t.activePaceErgs({samples::paceBoat(2, true, 24)});
-        t.countdownEnd(clock.now() - 10);
-        t.elapsed(10);
-        t.phase(Phase::rowing);
+    // A live piece started from the monitor's current metres, ten seconds into its own
+    // workout. The first erg has no monitor: it stands in the roster, scratched, and does not row.
+    void startFromCurrentMetres()
+    {
+        monitor->elapsed = 10;
+        report(*monitor);
+        store->start(std::nullopt, true);
+        ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
+        ASSERT_EQ(store->elapsed(), 10);
     }
 
     void TearDown() override { store.reset(); }
@@ -337,18 +339,23 @@ protected:
 
 TEST_F(LiveFrameTest, FrameCarriesPhaseTimesAndBoatsInOrder)
 {
-    SessionStoreTesting t(*store);
-    t.totals({{monitor->id, 40.5}});
+    // A later notification (one at the start's instant counts as the same one), taken in by
+    // the next tick of the session clock.
+    clock.advance(0.25);
+    monitor->distance = 40.5;
     monitor->pace = 118;
     monitor->strokeRate = 26;
     report(*monitor);
+    clock.advance(0.25);
+    ASSERT_DOUBLE_EQ(store->metres(monitor->id), 40.5);
 
     const OarfestPacket &packet = frame();
     EXPECT_EQ(packet.phase, u"rowing"_s);
     EXPECT_EQ(packet.raceName, u"Heat 1"_s);
-    EXPECT_EQ(packet.elapsed, 10); // seconds
+    EXPECT_EQ(packet.elapsed, store->elapsed()); // seconds
     EXPECT_EQ(packet.goal, 1000);
-    EXPECT_EQ(packet.startsAt, (clock.now() - 10 + Clock::kUnixOffset) * 1000.0); // milliseconds since 1970
+    // Milliseconds since 1970.
+    EXPECT_EQ(packet.startsAt, (store->pieceRun().countdownEnd() + Clock::kUnixOffset) * 1000.0);
     EXPECT_EQ(boatIds(packet), (QStringList{text(id(1)), text(monitor->id), text(id(202)), u"team-"_s + text(id(101)),
                                            u"team-"_s + text(id(102))}));
     const BroadcastBoat &rower = packet.boats.at(1);
@@ -362,14 +369,18 @@ TEST_F(LiveFrameTest, FrameCarriesPhaseTimesAndBoatsInOrder)
 
 TEST_F(LiveFrameTest, PhaseTextFollowsTheSessionPhase)
 {
-    SessionStoreTesting t(*store);
-    t.phase(Phase::countdown);
-    EXPECT_EQ(frame().phase, u"countdown"_s);
-    t.phase(Phase::paused);
+    store->pauseWorkout();
     EXPECT_EQ(frame().phase, u"paused"_s);
-    t.phase(Phase::rowing);
+    store->resumeWorkout();
+    EXPECT_EQ(frame().phase, u"rowing"_s);
     store->captureBroadcast(FrameKind::final);
     EXPECT_EQ(lastPacket(*store)->phase, u"finished"_s);
+
+    // A piece in its countdown: a demo piece of the same session.
+    store->finish(AfterFinish::sameWorkout);
+    store->clearResults();
+    enterState(*store, clock, room, SessionState::countdown);
+    EXPECT_EQ(frame().phase, u"countdown"_s);
 }
 
 TEST_F(LiveFrameTest, MonitorIsLiveWhileItsReadingIsYoungerThanThreeSeconds)
@@ -385,41 +396,77 @@ TEST_F(LiveFrameTest, MonitorIsLiveWhileItsReadingIsYoungerThanThreeSeconds)
 TEST_F(LiveFrameTest, FinishedOrDisconnectedErgsAreNotLive)
 {
     report(*monitor);
-    SessionStoreTesting t(*store);
-    t.finishes({{monitor->id, 200}});
-    const OarfestPacket &finished = frame();
-    EXPECT_FALSE(boatWithId(finished, text(monitor->id))->live);
-    EXPECT_EQ(boatWithId(finished, text(monitor->id))->finishSeconds, 200);
-
-    t.finishes({});
     monitor->dropLink();
     room.settle();
     EXPECT_FALSE(boatWithId(frame(), text(monitor->id))->live);
 
-    // An erg of the race roster that does not row is never live, even in a demo piece.
-    t.activeDemo(true);
-    t.participants({store->saved().ergs.last()});
-    EXPECT_FALSE(boatWithId(frame(), text(id(1)))->live);
-    EXPECT_TRUE(boatWithId(frame(), text(monitor->id))->live);
+    // Connected again and rowed to the end of the piece.
+    bluetooth->connectMonitor(monitor->id);
+    room.settle();
+    ASSERT_TRUE(bluetooth->isConnected(monitor->id));
+    clock.advance(0.25);
+    monitor->distance = 1000;
+    report(*monitor);
+    clock.advance(0.25); // a tick of the session clock takes the reading in
+    ASSERT_TRUE(store->pieceRun().finished(monitor->id));
+    const OarfestPacket &finished = frame();
+    EXPECT_FALSE(boatWithId(finished, text(monitor->id))->live);
+    EXPECT_EQ(boatWithId(finished, text(monitor->id))->finishSeconds, store->pieceRun().finishTime(monitor->id));
 }
 
 TEST_F(LiveFrameTest, EveryUnfinishedParticipantIsLiveInADemoPiece)
 {
-    SessionStoreTesting t(*store);
-    t.activeDemo(true);
-    t.raceRoster({samples::erg(1), samples::erg(3)});
-    t.participants({samples::erg(1), samples::erg(3)});
-    t.finishes({{id(3), 300}});
+    // Two demo ergs rowing, one of them finished; a placeholder seat of the roster does not row
+    // and is never live, even in a demo piece.
+    store.reset();
+    SavedState state = restingSetup();
+    state.demoMode = true;
+    Erg seat = demoErg(4);
+    seat.isPlaceholder = true;
+    state.ergs = {demoErg(1), demoErg(3), seat};
+    state.raceSelection = QList<QUuid>{id(1), id(3), id(4)};
+    state.selectedWorkout = Workout{.name = u"Heat 1"_s, .amount = 500};
+    writeState(state);
+    store = make();
+    enterState(*store, clock, room, SessionState::rowing);
+    const auto finishedOne = [&] {
+        return store->pieceRun().finished(id(1)) || store->pieceRun().finished(id(3));
+    };
+    ASSERT_TRUE(runClockUntil(clock, finishedOne, 0.1, 60));
+    const QUuid done = store->pieceRun().finished(id(1)) ? id(1) : id(3);
+    const QUuid rowing = done == id(1) ? id(3) : id(1);
+    ASSERT_FALSE(store->pieceRun().finished(rowing));
+
     const OarfestPacket &packet = frame();
     EXPECT_TRUE(packet.demo);
-    EXPECT_TRUE(boatWithId(packet, text(id(1)))->live);
-    EXPECT_FALSE(boatWithId(packet, text(id(3)))->live);
+    EXPECT_TRUE(boatWithId(packet, text(rowing))->live);
+    EXPECT_FALSE(boatWithId(packet, text(done))->live);
+    ASSERT_TRUE(boatWithId(packet, text(id(4))));
+    EXPECT_FALSE(boatWithId(packet, text(id(4)))->live);
+}
+
+TEST_F(LiveFrameTest, ScratchedEntriesAreMarkedInBothKindsOfPacket)
+{
+    // The first erg has no monitor and the second crew no erg: both rowed with nobody.
+    const OarfestPacket &live = frame();
+    EXPECT_EQ(boatWithId(live, text(id(1)))->scratched, true);
+    EXPECT_EQ(boatWithId(live, text(monitor->id))->scratched, false);
+    EXPECT_EQ(boatWithId(live, u"team-"_s + text(id(102)))->scratched, true);
+
+    store->finish(AfterFinish::sameWorkout);
+    store->syncBroadcast();
+    const OarfestPacket *packet = lastPacket(*store);
+    ASSERT_TRUE(packet);
+    ASSERT_EQ(packet->raceId, u"setup"_s);
+    EXPECT_EQ(boatWithId(*packet, text(id(1)))->scratched, true);
+    EXPECT_EQ(boatWithId(*packet, text(monitor->id))->scratched, false);
+    EXPECT_EQ(boatWithId(*packet, text(id(202)))->scratched, false);
+    EXPECT_EQ(boatWithId(*packet, u"team-"_s + text(id(102)))->scratched, true);
 }
 
 TEST_F(LiveFrameTest, PaceBoatSpeedComesFromTheLastHalfSecond)
 {
     const PaceErg pace = samples::paceBoat(2, true, 24); // 1:50 per 500 m
-    SessionStoreTesting t(*store);
     const BroadcastBoat *boat = boatWithId(frame(), text(pace.id));
     ASSERT_TRUE(boat);
     const Workout workout{.name = u"Heat 1"_s, .amount = 1000};
@@ -432,8 +479,9 @@ TEST_F(LiveFrameTest, PaceBoatSpeedComesFromTheLastHalfSecond)
     EXPECT_EQ(boat->club, u"LRC"_s);
     EXPECT_EQ(boat->color, u"#c08afa"_s);
 
-    // Past its distance it stands still.
-    t.elapsed(1000);
+    // Past its distance (220 s) it stands still.
+    ASSERT_TRUE(runClockUntil(clock, [&] { return store->elapsed() >= 225; }, 0.5, 300));
+    ASSERT_EQ(store->phase(), Phase::rowing);
     boat = boatWithId(frame(), text(pace.id));
     EXPECT_DOUBLE_EQ(boat->metres, 1000);
     EXPECT_FALSE(boat->live);
@@ -445,15 +493,21 @@ TEST_F(LiveFrameTest, LongTextsAreCutToEightyCharactersInFramesOnly)
     const QString longName = QString(90, u'N');
     const QString longClub = QString(85, u'C');
     const QString longTeam = QString(81, u'T');
-    SessionStoreTesting t(*store);
-    t.editSaved([&](SavedState &s) {
+    // The piece is ended, the document edited at rest, and a new piece started.
+    const auto restartWith = [&](const std::function<void(SavedState &)> &edit) {
+        store->finish(AfterFinish::sameWorkout);
+        store->clearResults();
+        editState(*store, edit);
+        startFromCurrentMetres();
+    };
+    store->setWorkout(Workout{.name = QString(100, u'W'), .amount = 1000});
+    restartWith([&](SavedState &s) {
         s.teams[0].name = longTeam;
         Erg &erg = s.ergs.last();
         erg.nickname = longName;
         erg.club = longClub;
         erg.teamId = id(101);
     });
-    t.activeWorkout(Workout{.name = QString(100, u'W'), .amount = 1000});
 
     const OarfestPacket &packet = frame();
     EXPECT_EQ(packet.raceName, QString(80, u'W'));
@@ -464,12 +518,13 @@ TEST_F(LiveFrameTest, LongTextsAreCutToEightyCharactersInFramesOnly)
 
     // Characters, not code units: an emoji with its modifier counts once and is never split.
     const QString emoji = u"\U0001F44B\U0001F3FD"_s;
-    t.editSaved([&](SavedState &s) { s.ergs.last().nickname = QString(79, u'x') + emoji + emoji; });
+    restartWith([&](SavedState &s) { s.ergs.last().nickname = QString(79, u'x') + emoji + emoji; });
     EXPECT_EQ(boatWithId(frame(), text(monitor->id))->name, QString(79, u'x') + emoji);
 
     // The setup packet sends them whole.
-    t.phase(Phase::ready);
-    t.editSaved([&](SavedState &s) { s.ergs.last().nickname = longName; });
+    store->finish(AfterFinish::sameWorkout);
+    store->clearResults();
+    editState(*store, [&](SavedState &s) { s.ergs.last().nickname = longName; });
     store->setSelected({monitor->id});
     store->syncBroadcast();
     const OarfestPacket *setup = lastPacket(*store);

@@ -54,7 +54,7 @@ inline void runLocallyIfUnconnected(SessionStore &store)
 }
 
 // A demo piece needs the demo roster (added when the document has none), a valid workout and
-// something selected.
+// something selected; it starts as the start button starts it.
 inline void startDemoPiece(SessionStore &store)
 {
     if (!store.demoMode())
@@ -118,7 +118,8 @@ inline void enterState(SessionStore &store, ManualClock &clock, SimulatedPM5Room
     case SessionState::results:
         startDemoPiece(store);
         // The countdown ends on the session clock's ticks three seconds later.
-        runClockUntil(clock, [&] { return store.phase() != Phase::countdown; }, 0.1, 4);
+        EXPECT_TRUE(runClockUntil(clock, [&] { return store.phase() != Phase::countdown; }, 0.1, 4))
+            << "the countdown did not end; error: " << store.errorText().toStdString();
         if (state == SessionState::paused)
             store.pauseWorkout();
         else if (state == SessionState::results)

@@ -91,8 +91,6 @@ TEST_F(SessionTest, NewStoreWithoutStateFileStartsFromTheDefaults)
     EXPECT_FALSE(store->showGo());
     EXPECT_FALSE(store->editingSetup());
     EXPECT_FALSE(store->certifyingResults());
-    SessionStoreTesting t(*store);
-    EXPECT_EQ(t.lastTick(), clock.now());
     EXPECT_EQ(store->pieceRun().countdownEnd(), clock.now());
     EXPECT_EQ(store->pieceRun().sessionStart(), clock.now());
     EXPECT_TRUE(store->pieceRun().isDemo());
@@ -344,51 +342,62 @@ TEST_F(SessionTest, DemoModeNeverTakesTheMonitorsReadings)
     EXPECT_TRUE(store->current().isEmpty());
 }
 
+// A ready check run to its end on the session's monitors, which load the workout and answer.
+static void checkReadiness(SessionStore &store, SimulatedPM5Room &room, ManualClock &clock)
+{
+    TaskProbe<void> check(store.sendWorkout());
+    ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] {
+        room.settle();
+        QCoreApplication::sendPostedEvents();
+    }));
+    ASSERT_TRUE(store.readinessMatchesSetup());
+}
+
 TEST_F(SessionTest, LostConnectionWithdrawsOverridesAndLoadedWorkouts)
 {
     SimulatedPM5 &lost = connectedMonitor(u"PM5 1"_s);
     SimulatedPM5 &kept = connectedMonitor(u"PM5 2"_s);
-    SimulatedPM5 &sending = connectedMonitor(u"PM5 3"_s);
     SavedState state;
-    state.ergs = {ergFor(lost, u"A"_s), ergFor(kept, u"B"_s), ergFor(sending, u"C"_s), demoErg(4),
-                  samples::erg(5)};
-    state.raceSelection = QList<QUuid>{lost.id, kept.id, sending.id, id(5)};
+    state.sessionKind = SessionKind::localEvent;
+    state.ergs = {ergFor(lost, u"A"_s), ergFor(kept, u"B"_s)};
     writeState(state);
-    const QByteArray written = readFile(stateFile());
     auto store = make();
-
-    SessionStoreTesting t(*store);
-    t.overrides({lost.id, kept.id, id(4)});
-    t.programming({{lost.id, loading(Loading::acknowledged)},
-                   {kept.id, loading(Loading::acknowledged)},
-                   {sending.id, loading(Loading::sending)}});
+    checkReadiness(*store, room, clock);
+    ASSERT_EQ(store->programming().value(lost.id), loading(Loading::acknowledged));
+    // Both report live metres and are declared ready by hand.
+    report(lost);
+    report(kept);
+    store->overrideWorkout(lost.id, Toggle::on);
+    store->overrideWorkout(kept.id, Toggle::on);
+    ASSERT_EQ(store->readinessOverrides(), (ErgIds{lost.id, kept.id}));
+    const QByteArray written = readFile(stateFile());
 
     lost.dropLink();
-    sending.dropLink();
     room.settle();
     ASSERT_FALSE(bluetooth->isConnected(lost.id));
 
-    EXPECT_EQ(store->readinessOverrides(), (ErgIds{kept.id, id(4)})); // the demo erg keeps its override
+    EXPECT_EQ(store->readinessOverrides(), ErgIds{kept.id});
     EXPECT_EQ(store->programming().value(lost.id), loading(Loading::lostConnection));
     EXPECT_EQ(store->programming().value(kept.id), loading(Loading::acknowledged));
-    EXPECT_EQ(store->programming().value(sending.id), loading(Loading::sending));
     EXPECT_EQ(readFile(stateFile()), written); // nothing is saved
 }
 
-TEST_F(SessionTest, ErgWithoutAnyLinkCountsAsDisconnected)
+TEST_F(SessionTest, LostLinkOfAMonitorLeavesTheOverridesOfDemoErgs)
 {
+    SimulatedPM5 &monitor = connectedMonitor(u"PM5 1"_s);
     SavedState state;
-    state.ergs = {samples::erg(1)};
+    state.sessionKind = SessionKind::localEvent;
+    state.demoMode = true;
+    state.ergs = {demoErg(1), ergFor(monitor, u"A"_s)};
     writeState(state);
     auto store = make();
-    SessionStoreTesting t(*store);
-    t.overrides({id(1)});
-    t.programming({{id(1), loading(Loading::acknowledged)}});
+    checkReadiness(*store, room, clock);
+    store->overrideWorkout(id(1), Toggle::on); // a demo erg always has live metres
+    ASSERT_EQ(store->readinessOverrides(), ErgIds{id(1)});
 
-    // Any change of the links runs the handler; the erg has no link of its own.
-    connectedMonitor(u"PM5 9"_s);
-    EXPECT_TRUE(store->readinessOverrides().isEmpty());
-    EXPECT_EQ(store->programming().value(id(1)), loading(Loading::lostConnection));
+    monitor.dropLink();
+    room.settle();
+    EXPECT_EQ(store->readinessOverrides(), ErgIds{id(1)});
 }
 
 TEST_F(SessionTest, ReleasedStoreIsNoLongerReachedByTheBluetoothStore)
@@ -423,9 +432,9 @@ TEST_F(SessionTest, SaveCopiesWorkoutModesAndSelectionIntoTheDocument)
     state.ergs = {samples::erg(1), samples::erg(2), samples::erg(3)};
     writeState(state);
     auto store = make();
+    store->setMode(RosterMode::demo); // saves the demo roster and mode at once
     store->setWorkout(Workout::presets().at(1));
     store->setSelected({id(3), id(1)});
-    SessionStoreTesting(*store).demoMode(true);
 
     QSignalSpy savedChanged(store.get(), &SessionStore::setupChanged);
     store->save();

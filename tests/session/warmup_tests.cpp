@@ -144,30 +144,30 @@ TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
     {
         const char *name;
         SessionKind kind;
-        std::optional<RunState> state;
+        std::optional<SessionState> state;
         bool readOnly = false;
     };
     const Case cases[] = {
         {"event", SessionKind::event, std::nullopt},
         {"local event", SessionKind::localEvent, std::nullopt},
-        {"paused piece", SessionKind::groupWorkout, RunState::paused},
-        {"rowing", SessionKind::groupWorkout, RunState::rowing},
-        {"warm-up running", SessionKind::groupWorkout, RunState::warmupRunning},
+        {"paused piece", SessionKind::groupWorkout, SessionState::paused},
+        {"rowing", SessionKind::groupWorkout, SessionState::rowing},
+        {"warm-up running", SessionKind::groupWorkout, SessionState::warmupRunning},
         {"read-only", SessionKind::groupWorkout, std::nullopt, true},
     };
     SimulatedPM5 &monitor = reportingMonitor(u"PM5 1"_s);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         open(c.kind, {ergFor(monitor, u"A"_s)}, [](SavedState &s) { s.selectedWorkout = Workout{.amount = 2000}; });
-        if (c.state == RunState::rowing || c.state == RunState::paused) {
+        if (c.state == SessionState::rowing || c.state == SessionState::paused) {
             // A piece started from the monitor's current metres.
             report(monitor);
             store->start(std::nullopt, true);
             ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
-            if (c.state == RunState::paused)
+            if (c.state == SessionState::paused)
                 store->pauseWorkout();
         } else if (c.state) {
-            enterState(*store, clock, *c.state);
+            enterState(*store, clock, room, *c.state);
         }
         if (c.readOnly)
             editState(*store, [](SavedState &s) { s.eventReadOnly = true; });

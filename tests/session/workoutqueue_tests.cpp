@@ -1,4 +1,5 @@
 #include "programmingtesting.h"
+#include "sessionstates.h"
 
 #include <QSignalSpy>
 
@@ -53,22 +54,17 @@ protected:
     }
 
     // A demo piece of the current workout that rows with both ergs.
-    void rowPiece()
-    {
-        SessionStoreTesting t(*store);
-        t.activeWorkout(store->configuredWorkout());
-        t.activeDemo(true);
-        t.participants(store->readinessErgs());
-        t.raceRoster(store->readinessErgs());
-        t.phase(Phase::rowing);
-    }
+    void rowPiece() { enterState(*store, clock, room, SessionState::rowing); }
 
-    // What the finished piece left on screen.
-    void showResult()
+    // A piece rowed and finished without advancing: its result on screen, the piece counted.
+    void showResult() { enterState(*store, clock, room, SessionState::results); }
+
+    // A ready check of the current workout, run to its end on the demo ergs.
+    void checkReadiness()
     {
-        SessionStoreTesting t(*store);
-        t.latest(SessionResult{.workout = store->workout()});
-        t.phase(Phase::results);
+        TaskProbe<void> check(store->sendWorkout());
+        ASSERT_TRUE(runUntil([&] { return check.done(); }));
+        ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     }
 };
 
@@ -123,20 +119,17 @@ TEST_F(WorkoutQueueTest, ChoosingIsRefusedWhileProgrammingInReadOnlyOrOtherSessi
     struct Case
     {
         const char *name;
-        std::function<void(SessionStoreTesting &)> arrange;
+        std::function<void()> arrange;
     };
     const Case cases[] = {
-        {"programming", [](SessionStoreTesting &t) { t.phase(Phase::programming); }},
-        {"read-only", [](SessionStoreTesting &t) { t.editSaved([](SavedState &s) { s.eventReadOnly = true; }); }},
-        {"local event", [](SessionStoreTesting &t) {
-             t.editSaved([](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
-         }},
+        {"programming", [&] { enterState(*store, clock, room, SessionState::programming); }},
+        {"read-only", [&] { editState(*store, [](SavedState &s) { s.eventReadOnly = true; }); }},
+        {"local event", [&] { editState(*store, [](SavedState &s) { s.sessionKind = SessionKind::localEvent; }); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         openSequence({A, B}, C, {D, E});
-        SessionStoreTesting t(*store);
-        c.arrange(t);
+        c.arrange();
         store->selectSessionWorkout(0);
         store->previousWorkout();
         store->nextWorkout();
@@ -157,7 +150,7 @@ TEST_F(WorkoutQueueTest, ChoosingWhileRowingFinishesThePieceWithoutAdvancing)
     // The chosen workout is current, not the one after it.
     EXPECT_EQ(store->workout(), named(D, u"C"_s));
     EXPECT_EQ(queue(), QList<Workout>{E});
-    EXPECT_FALSE(ProgrammingTesting(*store).clockRuns());
+    EXPECT_FALSE(sessionClockRuns());
 }
 
 TEST_F(WorkoutQueueTest, ChoosingInvalidatesTheReadyCheck)
@@ -244,11 +237,12 @@ TEST_F(WorkoutQueueTest, PrepareNextWorkoutNeedsAShownResultInAGroupWorkout)
     EXPECT_FALSE(store->saved().completedWorkoutCount.has_value());
 
     // Also in a read-only session.
-    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.eventReadOnly = true; });
     showResult();
+    const std::int64_t counted = store->saved().completedWorkoutCount.value_or(0);
+    editState(*store, [](SavedState &s) { s.eventReadOnly = true; });
     store->prepareNextWorkout();
     EXPECT_EQ(store->workout(), named(D, u"C"_s));
-    EXPECT_EQ(store->saved().completedWorkoutCount, 1);
+    EXPECT_EQ(store->saved().completedWorkoutCount, counted + 1);
     EXPECT_EQ(store->saved().workoutSequenceComplete, false);
 }
 
@@ -256,9 +250,10 @@ TEST_F(WorkoutQueueTest, PrepareNextWorkoutWithAnEmptyQueueMarksTheSequenceCompl
 {
     openSequence({A}, B, {});
     showResult();
+    const std::int64_t counted = store->saved().completedWorkoutCount.value_or(0);
     store->prepareNextWorkout();
     EXPECT_EQ(store->workout(), B);
-    EXPECT_EQ(store->saved().completedWorkoutCount, 1);
+    EXPECT_EQ(store->saved().completedWorkoutCount, counted + 1);
     EXPECT_EQ(store->saved().workoutSequenceComplete, true);
     EXPECT_FALSE(store->latest().has_value());
     EXPECT_EQ(store->phase(), Phase::ready);
@@ -289,9 +284,8 @@ TEST_F(WorkoutQueueTest, ReplacingAQueuedWorkoutWorksWhileRowingButNotTheCurrent
 
 TEST_F(WorkoutQueueTest, ReplacingTheCurrentWorkoutKeepsItsNameAndDropsTheReadyCheck)
 {
-    SessionStoreTesting t(*store);
-    t.preparationStage(EventStage::readyCheck);
-    t.editSaved([](SavedState &s) { s.workoutSequenceComplete = true; });
+    editState(*store, [](SavedState &s) { s.workoutSequenceComplete = true; });
+    checkReadiness();
     const Workout F = titled(u"F"_s, 1000);
     EXPECT_TRUE(store->replaceQueuedWorkout(0, C, F));
     EXPECT_EQ(store->workout(), named(F, u"C"_s));
@@ -374,8 +368,7 @@ TEST_F(WorkoutQueueTest, AppendingToACompletedSequenceWhileBusyOnlyQueuesAndKeep
 
 TEST_F(WorkoutQueueTest, MovingIntoTheFirstPlaceMakesANewCurrentWorkoutUnderTheOldName)
 {
-    SessionStoreTesting t(*store);
-    t.preparationStage(EventStage::readyCheck);
+    checkReadiness();
     const QList<Workout> shown = store->orderedWorkouts();
     EXPECT_TRUE(store->moveQueuedWorkout(2, 0, shown));
     EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{named(E, u"C"_s), C, D}));
@@ -385,8 +378,7 @@ TEST_F(WorkoutQueueTest, MovingIntoTheFirstPlaceMakesANewCurrentWorkoutUnderTheO
 
 TEST_F(WorkoutQueueTest, MovingWithinTheQueueLeavesTheReadyCheck)
 {
-    SessionStoreTesting t(*store);
-    t.preparationStage(EventStage::readyCheck);
+    checkReadiness();
     EXPECT_TRUE(store->moveQueuedWorkout(2, 1, store->orderedWorkouts()));
     EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, E, D}));
     EXPECT_EQ(store->preparationStage(), EventStage::readyCheck);
@@ -413,7 +405,9 @@ TEST_F(WorkoutQueueTest, MovingRefusesStaleListsEqualOrBadIndicesAndTheCurrentPl
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        SessionStoreTesting(*store).phase(c.busy ? Phase::rowing : Phase::ready);
+        if (c.busy && store->phase() != Phase::rowing) // the busy cases come last
+            rowPiece();
+        ASSERT_EQ(store->busy(), c.busy);
         EXPECT_FALSE(store->moveQueuedWorkout(c.from, c.to, c.expected));
         EXPECT_EQ(store->orderedWorkouts(), shown);
     }
@@ -442,7 +436,7 @@ TEST_F(WorkoutQueueTest, RemovingTakesOutQueuedWorkoutsOnlyFromTheListShown)
 
 TEST_F(WorkoutQueueTest, QueueEditsRefuseInAReadOnlySession)
 {
-    SessionStoreTesting(*store).editSaved([](SavedState &s) { s.eventReadOnly = true; });
+    editState(*store, [](SavedState &s) { s.eventReadOnly = true; });
     const QList<Workout> shown = store->orderedWorkouts();
     EXPECT_FALSE(store->replaceQueuedWorkout(1, D, titled(u"F"_s, 1000)));
     EXPECT_FALSE(store->moveQueuedWorkout(1, 2, shown));
@@ -492,22 +486,36 @@ TEST_F(OverrideTest, RefusedOutsideACurrentCheckWhileBusyOrWithoutLiveMetres)
         std::function<void()> arrange;
         QUuid id;
     };
-    SessionStoreTesting t(*store);
+    // A second ready check started and not yet answered: the first stays current meanwhile.
+    std::optional<TaskProbe<void>> recheck;
     const Case cases[] = {
-        {"not in the ready check", [&] { t.preparationStage(EventStage::warmUp); }, monitor->id},
+        {"not in the ready check",
+         [&] {
+             store->enterWarmUp();
+             ASSERT_EQ(store->preparationStage(), EventStage::warmUp);
+         },
+         monitor->id},
         {"stale check", [&] { store->setWorkout(Workout{.amount = 500}); }, monitor->id},
-        {"busy", [&] { t.phase(Phase::programming); }, monitor->id},
+        {"busy",
+         [&] {
+             recheck.emplace(store->sendWorkout());
+             ASSERT_EQ(store->phase(), Phase::programming);
+         },
+         monitor->id},
         {"no live metres", [&] { clock.advance(3.0); }, monitor->id},
         {"not a readiness erg", [] {}, QUuid::createUuid()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        t.phase(Phase::ready);
         store->setWorkout(Workout{});
         runCheck();
         report(*monitor);
         c.arrange();
         store->overrideWorkout(c.id, Toggle::on);
         EXPECT_TRUE(store->readinessOverrides().isEmpty());
+        if (recheck) {
+            ASSERT_TRUE(runUntil([&] { return recheck->done(); }));
+            recheck.reset();
+        }
     }
 }
