@@ -121,11 +121,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
                               .nickname = u"Rower %1"_s.arg(i + 1), .teamId = state.teams.at(i % kCrews).id});
     }
     for (int p = 0; p < 4; ++p) {
-        PaceErg boat;
-        boat.name = u"Pace %1"_s.arg(p + 1);
-        boat.pace = 100 + 5 * p;
-        boat.strokeRate = 28;
-        state.paceErgs.append(boat);
+        state.paceErgs.append(PaceErg{.name = u"Pace %1"_s.arg(p + 1), .pace = 100.0 + 5 * p, .strokeRate = 28});
     }
     state.selectedWorkout = Workout{.name = u"Long row"_s, .amount = 100'000};
     room.settle();
