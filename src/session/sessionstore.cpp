@@ -193,11 +193,12 @@ void SessionStore::subscribe()
     // The derived properties' inputs; connected last, so that the handlers above have brought
     // the store's own state up to date when these read it.
     const auto refresh = [this] { refreshDerived(); };
+    const auto refreshForReadings = [this] { refreshDerivedForReadings(); };
     m_derivedSubscriptions = {
         QObject::connect(&m_bluetooth, &BluetoothStore::connectionChanged, this, refresh),
-        QObject::connect(&m_bluetooth, &BluetoothStore::metricsChanged, this, refresh),
-        QObject::connect(&m_bluetooth, &BluetoothStore::metricsReported, this, refresh),
-        QObject::connect(&m_bluetooth, &BluetoothStore::metreReadingsChanged, this, refresh),
+        QObject::connect(&m_bluetooth, &BluetoothStore::metricsChanged, this, refreshForReadings),
+        QObject::connect(&m_bluetooth, &BluetoothStore::metricsReported, this, refreshForReadings),
+        QObject::connect(&m_bluetooth, &BluetoothStore::metreReadingsChanged, this, refreshForReadings),
         // Only what the derived values read of the broadcast: the live frames it queues while a
         // piece runs change none of them.
         QObject::connect(m_broadcast.get(), &OarfestBroadcast::connectedChanged, this, refresh),
@@ -216,8 +217,26 @@ void SessionStore::subscribe()
 // ---------------------------------------------------------------------------------------------
 // Derived properties
 
+void SessionStore::refreshDerivedForReadings()
+{
+    const double now = m_clock.now();
+    if (!m_lastDerivedRefresh || !(now - *m_lastDerivedRefresh < kReadingRefreshSeconds)) {
+        refreshDerived();
+        return;
+    }
+    if (!m_readingRefreshTimer) {
+        m_readingRefreshTimer = m_clock.createTimer();
+        QObject::connect(m_readingRefreshTimer.get(), &Timer::fired, this, [this] { refreshDerived(); });
+    }
+    if (!m_readingRefreshTimer->isActive())
+        m_readingRefreshTimer->start(*m_lastDerivedRefresh + kReadingRefreshSeconds - now, false);
+}
+
 void SessionStore::refreshDerived()
 {
+    m_lastDerivedRefresh = m_clock.now();
+    if (m_readingRefreshTimer)
+        m_readingRefreshTimer->stop();
     const bool ready = raceReady();
     if (assign(m_publishedRaceReady, ready))
         Q_EMIT raceReadyChanged();

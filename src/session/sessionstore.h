@@ -119,7 +119,8 @@ class SessionStore final : public QObject
     // one last published. They are published again whenever an input may have changed: the setup,
     // the monitors (links, programming, the ready check's overrides), the results, the phase, the
     // stage, demo mode, the team view, the warm-up, setup editing, the broadcast's connection and
-    // event, and every monitor reading the Bluetooth store takes. Metres count as live for 3 s
+    // event, and the monitor readings the Bluetooth store takes (at most four times a second, a
+    // later reading waiting for the rest of the quarter second). Metres count as live for 3 s
     // after they arrive, so a timer on the store's clock publishes them again at the moment the
     // first live reading turns stale, whether or not a piece runs.
     Q_PROPERTY(bool raceReady READ raceReady NOTIFY raceReadyChanged FINAL)
@@ -324,6 +325,8 @@ public:
     // ===========================================================================================
 
     static constexpr double kClockPeriod = 0.1; // seconds between ticks
+    // The derived values follow the monitors' readings at most this often, seconds.
+    static constexpr double kReadingRefreshSeconds = 0.25;
 
     // One step of the clock at `now`, seconds since 2001.
     void tick(double now);
@@ -690,6 +693,9 @@ private:
 
     // Publishes the derived properties again: each signal fires only when its value moved.
     void refreshDerived();
+    // The same for a monitor's reading, at most every kReadingRefreshSeconds: sixty monitors
+    // report ten times a second each, and the ready check's rules are not free.
+    void refreshDerivedForReadings();
 
     // ===========================================================================================
     // Publishing setup and live frames (sessionpublishing.cpp)
@@ -877,6 +883,8 @@ private:
     ErgStatusCounts m_publishedErgStatusCounts;
     std::optional<double> m_publishedFreshUntil;
     std::unique_ptr<Timer> m_staleTimer; // fires when m_publishedFreshUntil has passed
+    std::optional<double> m_lastDerivedRefresh;     // when they were last published
+    std::unique_ptr<Timer> m_readingRefreshTimer;   // a reading's publication held back
     QList<QMetaObject::Connection> m_derivedSubscriptions; // the Bluetooth store's, among them
 
     // ===========================================================================================

@@ -234,3 +234,26 @@ TEST_F(SessionTest, AMonitorsReportNamesThatMonitorAloneAndRefreshesItsCounts)
     EXPECT_EQ(store->ergStatusCounts().receiving, 0);
     EXPECT_EQ(counts.count(), 2);
 }
+
+TEST_F(SessionTest, ABurstOfReadingsIsPublishedWithinAQuarterSecondAndTheLastIsNotLost)
+{
+    SimulatedPM5 &first = connectedMonitor(u"PM5 1"_s);
+    SimulatedPM5 &second = connectedMonitor(u"PM5 2"_s);
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    state.ergs = {ergFor(first, u"A"_s), ergFor(second, u"B"_s)};
+    writeState(state);
+    auto store = make();
+    QSignalSpy counts(store.get(), &SessionStore::ergStatusCountsChanged);
+
+    clock.advance(1);
+    report(first);
+    report(second);
+    clock.advance(SessionStore::kReadingRefreshSeconds);
+    EXPECT_GE(counts.count(), 1);
+    const auto published = counts.count();
+    EXPECT_EQ(store->ergStatusCounts().receiving, 2);
+    // Nothing more is held back once the quarter second has passed.
+    clock.advance(SessionStore::kReadingRefreshSeconds);
+    EXPECT_EQ(counts.count(), published);
+}
