@@ -68,7 +68,7 @@ std::int64_t raceDistanceMetres(const std::optional<double> &distance)
 void SessionStore::stopBroadcasting()
 {
     if (auto destination = liveDestination()) {
-        editSaved(SavedAspect::setup, [&](SavedState &s) { s.liveBinding = std::move(destination); });
+        editSaved(SavedArea::setup, [&](SavedState &s) { s.liveBinding = std::move(destination); });
         save();
     }
     m_broadcast->disconnect();
@@ -167,8 +167,8 @@ QCoro::Task<Result<void>> SessionStore::connectEvent(std::optional<QString> code
             adoptCloudEvent(*settings);
     }
     if (sessionKind() == SessionKind::localEvent)
-        editSaved(SavedAspect::setup, [](SavedState &s) { s.sessionKind = SessionKind::event; });
-    editSaved(SavedAspect::setup, [&](SavedState &s) { s.liveBinding = target; });
+        editSaved(SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::event; });
+    editSaved(SavedArea::setup, [&](SavedState &s) { s.liveBinding = target; });
     save();
     if (!guarded && (isActive() || m_phase == Phase::paused))
         m_broadcast->beginRace();
@@ -233,7 +233,7 @@ void SessionStore::resumeBroadcasting()
 void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
 {
     storePreviousConfiguration();
-    editSaved(SavedAspect::setup, [](SavedState &s) { s.activeConfigurationId.reset(); });
+    editSaved(SavedArea::setup, [](SavedState &s) { s.activeConfigurationId.reset(); });
 
     // The server's setup is outside input: one that would be refused as a session file is not
     // taken, and the session starts from an empty roster as for an event without a setup.
@@ -241,7 +241,7 @@ void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
     if (usable) {
         applyConfiguration(*settings.configuration);
     } else {
-        editSaved(SavedAspect::setup, [](SavedState &s) {
+        editSaved(SavedArea::setup, [](SavedState &s) {
             s.ergs.clear();
             s.teams.clear();
             s.paceErgs.clear();
@@ -257,7 +257,7 @@ void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
     }
 
     const SessionKind kind = kindOf(settings);
-    editSaved(SavedAspect::setup, [&](SavedState &s) { s.sessionKind = kind; });
+    editSaved(SavedArea::setup, [&](SavedState &s) { s.sessionKind = kind; });
     Workout titled = m_workout;
     titled.name = settings.title;
     setWorkout(titled);
@@ -266,6 +266,6 @@ void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
     std::optional<QString> donation = secureDonationLink(settings.donationUrl);
     if (!donation && usable)
         donation = secureDonationLink(settings.configuration->donationUrl);
-    editSaved(SavedAspect::setup, [&](SavedState &s) { s.donationUrl = std::move(donation); });
+    editSaved(SavedArea::setup, [&](SavedState &s) { s.donationUrl = std::move(donation); });
     save();
 }

@@ -46,11 +46,11 @@ void SessionStore::stampCertification(const QUuid &resultId)
     if (!m_latest || m_latest->id != resultId)
         return;
     const double now = m_clock.now();
-    editSaved(SavedAspect::setup, [](SavedState &s) { s.eventReadOnly = true; });
+    editSaved(SavedArea::setup, [](SavedState &s) { s.eventReadOnly = true; });
     SessionResult stamped = *m_latest;
     stamped.certifiedAt = now;
     setLatest(stamped);
-    editSaved(SavedAspect::results, [&](SavedState &s) {
+    editSaved(SavedArea::results, [&](SavedState &s) {
         for (SessionResult &entry : s.history) {
             if (entry.id == resultId) {
                 entry.certifiedAt = now;

@@ -39,7 +39,7 @@ void SessionStore::finish(AfterFinish after)
     stopSessionClock();
     m_raceSounds->finish();
 
-    SessionResult result = m_run.result(PieceRun::Finishing{
+    SessionResult result = m_run.result(RowingRun::Finishing{
         .date = m_clock.now(),
         .elapsed = m_elapsed,
         .paceBoats = m_saved.paceErgs,
@@ -54,7 +54,7 @@ void SessionStore::finish(AfterFinish after)
     }
 
     setLatest(result);
-    editSaved(SavedAspect::results, [&](SavedState &s) {
+    editSaved(SavedArea::results, [&](SavedState &s) {
         s.history.prepend(std::move(result));
         if (s.history.size() > kHistoryLimit)
             s.history.resize(kHistoryLimit);
@@ -68,7 +68,7 @@ void SessionStore::finish(AfterFinish after)
         if (after == AfterFinish::nextWorkout) {
             prepareNextWorkout();
         } else {
-            editSaved(SavedAspect::setup, [](SavedState &s) { s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1; });
+            editSaved(SavedArea::setup, [](SavedState &s) { s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1; });
             save();
         }
     }

@@ -98,7 +98,7 @@ void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
     }
     setScratchedEntries(scratched);
 
-    PieceRun::Start piece{
+    RowingRun::Start piece{
         .participants = chosen,
         .roster = roster,
         .workout = configuredWorkout(),

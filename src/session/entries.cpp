@@ -19,7 +19,7 @@ void SessionStore::addRaceTeam(const QString &name)
 {
     if (busy())
         return;
-    if (!editSavedIf(SavedAspect::setup, [&](SavedState &s) { return RaceEntries::addTeam(s, name); }))
+    if (!editSavedIf(SavedArea::setup, [&](SavedState &s) { return RaceEntries::addTeam(s, name); }))
         return;
     setTeamView(true);
     save();
@@ -30,7 +30,7 @@ void SessionStore::addIndividual(const QString &name)
 {
     if (busy())
         return;
-    const auto added = editSavedIf(SavedAspect::setup, [&](SavedState &s) { return RaceEntries::addIndividual(s, name, rosterMode(m_demoMode)); });
+    const auto added = editSavedIf(SavedArea::setup, [&](SavedState &s) { return RaceEntries::addIndividual(s, name, rosterMode(m_demoMode)); });
     if (!added)
         return;
     ErgIds selected = m_selected;
@@ -46,7 +46,7 @@ void SessionStore::removeRaceEntry(const QUuid &id)
         return;
     storePreviousConfiguration();
     ErgIds removed;
-    editSaved(SavedAspect::setup, [&](SavedState &s) { removed = RaceEntries::removeEntry(s, id); });
+    editSaved(SavedArea::setup, [&](SavedState &s) { removed = RaceEntries::removeEntry(s, id); });
     setSelected(m_selected - removed);
     save();
     syncBroadcast();
@@ -62,7 +62,7 @@ void SessionStore::combineRaceEntries(const QSet<QUuid> &ids)
 
     storePreviousConfiguration();
     ErgIds placeholders;
-    editSaved(SavedAspect::setup, [&](SavedState &s) { placeholders = RaceEntries::combine(s, combination.value()); });
+    editSaved(SavedArea::setup, [&](SavedState &s) { placeholders = RaceEntries::combine(s, combination.value()); });
     setSelected(m_selected - placeholders);
 
     setTeamView(true);
@@ -83,7 +83,7 @@ void SessionStore::splitRaceTeam(const QUuid &id)
 
     storePreviousConfiguration();
     ErgIds rowing;
-    editSaved(SavedAspect::setup, [&](SavedState &s) { rowing = RaceEntries::split(s, split.value()); });
+    editSaved(SavedArea::setup, [&](SavedState &s) { rowing = RaceEntries::split(s, split.value()); });
     setSelected(m_selected | rowing);
     save();
     syncBroadcast();

@@ -68,7 +68,7 @@ void SessionStore::updateGameSettings(const Workout &workout)
     if (busy())
         return;
     setWorkout(workout);
-    editSaved(SavedAspect::setup, [&](SavedState &s) { RosterEdits::storeWorkout(s, workout); });
+    editSaved(SavedArea::setup, [&](SavedState &s) { RosterEdits::storeWorkout(s, workout); });
     invalidateWorkout();
     save();
 }

@@ -46,7 +46,7 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
         co_return;
     }
     if (sessionKind() == SessionKind::groupWorkout) {
-        editSaved(SavedAspect::setup, [](SavedState &s) { s.workoutSequenceComplete = false; });
+        editSaved(SavedArea::setup, [](SavedState &s) { s.workoutSequenceComplete = false; });
         save();
     }
 

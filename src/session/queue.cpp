@@ -36,7 +36,7 @@ void SessionStore::applyQueueChange(const workoutqueue::Change &change)
 {
     if (change.completedWorkoutCount || change.workoutSequenceComplete || change.previousWorkouts
         || change.workoutQueue) {
-        editSaved(SavedAspect::setup, [&](SavedState &s) {
+        editSaved(SavedArea::setup, [&](SavedState &s) {
             if (change.completedWorkoutCount)
                 s.completedWorkoutCount = change.completedWorkoutCount;
             if (change.workoutSequenceComplete)

@@ -49,7 +49,7 @@ void SessionStore::discoverWorkoutErgs(const MonitorTexts &monitors)
 {
     if (sessionKind() != SessionKind::groupWorkout || m_demoMode)
         return;
-    if (editSavedIf(SavedAspect::setup, [&](SavedState &s) { return RosterEdits::addDiscovered(s, monitors); }))
+    if (editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::addDiscovered(s, monitors); }))
         save();
 }
 
@@ -59,7 +59,7 @@ void SessionStore::monitorsDiscovered(const MonitorTexts &discovered)
 
     bool renamed = false;
     for (auto it = discovered.cbegin(); it != discovered.cend(); ++it) {
-        const auto erg = editSavedIf(SavedAspect::setup, [&](SavedState &s) { return RosterEdits::followAdvertisedName(s, it.key(), it.value()); });
+        const auto erg = editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::followAdvertisedName(s, it.key(), it.value()); });
         if (!erg)
             continue;
         m_run.updateParticipant(it.key(), [&](Erg &participant) {
@@ -78,7 +78,7 @@ void SessionStore::monitorsDiscovered(const MonitorTexts &discovered)
 void SessionStore::ensureDemo()
 {
     // Refused when the demo roster exists already: then nothing is to be done.
-    (void)editSavedIf(SavedAspect::setup, [](SavedState &s) { return RosterEdits::addDemoRoster(s); });
+    (void)editSavedIf(SavedArea::setup, [](SavedState &s) { return RosterEdits::addDemoRoster(s); });
 }
 
 void SessionStore::setMode(RosterMode mode)
@@ -122,7 +122,7 @@ void SessionStore::registerErg(const QUuid &id, const QString &name, const std::
 {
     if (m_phase == Phase::programming)
         return;
-    if (!editSavedIf(SavedAspect::setup, [&](SavedState &s) { return RosterEdits::registerErg(s, id, name, nickname); }))
+    if (!editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::registerErg(s, id, name, nickname); }))
         return;
     ErgIds selected = m_selected;
     selected.insert(id);
@@ -138,7 +138,7 @@ void SessionStore::removeErg(const QUuid &id)
     leavePiece(id);
     m_bluetooth.disconnectMonitor(id);
     // An unknown id changes nothing, but observers hear of the edit all the same.
-    editSaved(SavedAspect::setup, [&](SavedState &s) { RosterEdits::removeErg(s, id); });
+    editSaved(SavedArea::setup, [&](SavedState &s) { RosterEdits::removeErg(s, id); });
     ErgIds selected = m_selected;
     selected.remove(id);
     setSelected(selected);
@@ -159,7 +159,7 @@ void SessionStore::leavePiece(const QUuid &id)
 
 void SessionStore::assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId)
 {
-    if (!editSavedIf(SavedAspect::setup, [&](SavedState &s) { return RosterEdits::assignTeam(s, ergId, teamId); }))
+    if (!editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignTeam(s, ergId, teamId); }))
         return;
     m_run.updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
     save();
@@ -167,7 +167,7 @@ void SessionStore::assignTeam(const QUuid &ergId, const std::optional<QUuid> &te
 
 void SessionStore::setNickname(const QUuid &ergId, const QString &name)
 {
-    const auto nickname = editSavedIf(SavedAspect::setup, [&](SavedState &s) { return RosterEdits::setNickname(s, ergId, name); });
+    const auto nickname = editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::setNickname(s, ergId, name); });
     if (!nickname)
         return;
     m_run.updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname.value(); });
@@ -178,6 +178,6 @@ void SessionStore::removeTeam(const QUuid &teamId)
 {
     if (busy())
         return;
-    editSaved(SavedAspect::setup, [&](SavedState &s) { RosterEdits::removeTeam(s, teamId); });
+    editSaved(SavedArea::setup, [&](SavedState &s) { RosterEdits::removeTeam(s, teamId); });
     save();
 }

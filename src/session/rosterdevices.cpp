@@ -33,7 +33,7 @@ void SessionStore::assignDevice(const QUuid &monitorId, const QUuid &seatId)
     const auto discovered = m_bluetooth.discovered().constFind(monitorId);
     if (discovered != m_bluetooth.discovered().cend())
         monitorName = *discovered;
-    if (!editSavedIf(SavedAspect::setup, [&](SavedState &s) { return RosterEdits::assignDevice(s, monitorId, seatId, monitorName); }))
+    if (!editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignDevice(s, monitorId, seatId, monitorName); }))
         return;
     ErgIds selected = m_selected;
     selected.remove(seatId);

@@ -31,7 +31,7 @@ void SessionStore::beginSetupEditing()
         Phase phase;
         double elapsed;
         EntryKeys scratchedEntries;
-        PieceRun::Entrants entrants;
+        RowingRun::Entrants entrants;
         BoatStats liveStats;
         ErgReadings current;
         ErgProgrammings programming;

@@ -37,7 +37,7 @@ Result<void> SessionStore::saveSessionFile(const QUrl &url)
     if (!file.commit())
         return Failure{file.errorString()};
 
-    editSaved(SavedAspect::setup, [&](SavedState &s) { s.sessionFilePath = path; });
+    editSaved(SavedArea::setup, [&](SavedState &s) { s.sessionFilePath = path; });
     save();
     return success;
 }
@@ -63,7 +63,7 @@ Result<void, SessionFileError> SessionStore::openSessionFile(const QByteArray &d
     std::optional<QString> path;
     if (url && url->isLocalFile())
         path = url->toLocalFile();
-    editSaved(SavedAspect::setup, [&](SavedState &s) {
+    editSaved(SavedArea::setup, [&](SavedState &s) {
         s.activeConfigurationId.reset();
         s.resumeSession = true;
         s.sessionFilePath = std::move(path);

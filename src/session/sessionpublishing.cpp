@@ -69,7 +69,7 @@ void SessionStore::fundraisingReported(const Fundraising &fundraising)
 {
     if (m_saved.fundraising == fundraising)
         return;
-    editSaved(SavedAspect::setup, [&](SavedState &s) { s.fundraising = fundraising; });
+    editSaved(SavedArea::setup, [&](SavedState &s) { s.fundraising = fundraising; });
     save();
 }
 

@@ -54,7 +54,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     // instants of a piece start at the construction time.
     const double now = m_clock.now();
     m_lastTick = now;
-    m_run = PieceRun(now);
+    m_run = RowingRun(now);
 
     m_announcer = collaborators.announcer ? std::move(collaborators.announcer)
                                           : std::make_unique<RaceAnnouncer>(preferences, m_clock);
@@ -148,7 +148,7 @@ void SessionStore::restoreSession()
     if (!m_saved.liveBinding) {
         // In memory only: the binding is written with the next save.
         if (auto destination = liveDestination())
-            editSaved(SavedAspect::setup, [&](SavedState &s) { s.liveBinding = std::move(destination); });
+            editSaved(SavedArea::setup, [&](SavedState &s) { s.liveBinding = std::move(destination); });
     }
     if (m_saved.raceSelection) {
         setSelected(ErgIds(m_saved.raceSelection->cbegin(), m_saved.raceSelection->cend()));
@@ -344,7 +344,7 @@ void SessionStore::normalizeWorkoutNames()
         setWorkout(named.first());
     QList<Workout> rest = named.mid(1);
     if (rest != m_saved.workoutQueue.value_or(QList<Workout>{}))
-        editSaved(SavedAspect::setup, [&](SavedState &s) { s.workoutQueue = std::move(rest); });
+        editSaved(SavedArea::setup, [&](SavedState &s) { s.workoutQueue = std::move(rest); });
 }
 
 void SessionStore::save()
@@ -357,7 +357,7 @@ void SessionStore::save()
     const bool copies = m_saved.selectedWorkout != m_workout || m_saved.demoMode != m_demoMode
         || m_saved.raceTeamMode != m_teamView || m_saved.raceSelection != selection;
     if (copies) {
-        editSaved(SavedAspect::setup, [&](SavedState &s) {
+        editSaved(SavedArea::setup, [&](SavedState &s) {
             s.selectedWorkout = m_workout;
             s.demoMode = m_demoMode;
             s.raceTeamMode = m_teamView;
@@ -388,13 +388,13 @@ void SessionStore::save()
 // ---------------------------------------------------------------------------------------------
 // Setters
 
-void SessionStore::publish(SavedAspect aspect)
+void SessionStore::publish(SavedArea area)
 {
-    switch (aspect) {
-    case SavedAspect::setup:
+    switch (area) {
+    case SavedArea::setup:
         Q_EMIT setupChanged();
         return;
-    case SavedAspect::results:
+    case SavedArea::results:
         Q_EMIT resultsChanged();
         return;
     }
@@ -412,9 +412,9 @@ void SessionStore::setSaved(SavedState saved)
     m_saved = std::move(saved);
     m_saved.history = std::move(history);
     if (setup)
-        publish(SavedAspect::setup);
+        publish(SavedArea::setup);
     if (results)
-        publish(SavedAspect::results);
+        publish(SavedArea::results);
 }
 
 void SessionStore::setWorkout(const Workout &workout)

@@ -27,7 +27,7 @@
 #include "session/ergprogramming.h"
 #include "session/ergstatuscounts.h"
 #include "session/phase.h"
-#include "session/piecerun.h"
+#include "session/rowingrun.h"
 #include "session/raceentries.h"
 #include "session/readycheck.h"
 #include "session/sessionoptions.h"
@@ -93,7 +93,7 @@ class SessionStore final : public QObject
 
     // --- State and persistence --------------------------------------------------------------
     // The document, the workout, the selection, readings, programming, live figures and results
-    // are types QML cannot read: view models read them in C++ and follow the aspect signals.
+    // are types QML cannot read: view models read them in C++ and follow the area signals.
     Q_PROPERTY(RaceAnnouncer *announcer READ announcerObject CONSTANT FINAL)
     Q_PROPERTY(RaceSounds *raceSounds READ raceSoundsObject CONSTANT FINAL)
     Q_PROPERTY(OarfestBroadcast *broadcast READ broadcastObject CONSTANT FINAL)
@@ -275,14 +275,14 @@ public:
     [[nodiscard]] bool canStart() const;
 
     // ===========================================================================================
-    // The run of a piece (piecerun.h/.cpp): its frozen roster and workout, accumulators and finishes
+    // The run of a piece (rowingrun.h/.cpp): its frozen roster and workout, accumulators and finishes
     // ===========================================================================================
 
     // End-state hold of a monitor before its piece counts as finished, seconds.
-    static constexpr double kEndStateHoldSeconds = PieceRun::kEndStateHoldSeconds;
+    static constexpr double kEndStateHoldSeconds = RowingRun::kEndStateHoldSeconds;
 
     // The running, paused or last piece; changed only by the store's own verbs.
-    [[nodiscard]] const PieceRun &pieceRun() const { return m_run; }
+    [[nodiscard]] const RowingRun &rowingRun() const { return m_run; }
     [[nodiscard]] double progress(const QUuid &id) const { return m_run.progress(id); } // share done, 0…1
     [[nodiscard]] std::optional<double> finishTime(const QUuid &id) const { return m_run.finishTime(id); }
     [[nodiscard]] bool finished(const QUuid &id) const { return m_run.finished(id); }
@@ -573,7 +573,7 @@ public:
     [[nodiscard]] std::optional<QUrl> sessionFileUrl() const;
 
 Q_SIGNALS:
-    // Aspects: each covers values that cannot be properties of their own, so that a view model
+    // Areas: each covers values that cannot be properties of their own, so that a view model
     // knows which signal to follow for the getters it reads.
 
     // The setup changed: the workout, the selection, or the document outside its results (crews,
@@ -593,7 +593,7 @@ Q_SIGNALS:
     // monitor alone. Covers current().value(id), receivesMetres() and metres(id).
     void monitorReported(const QUuid &id);
     // The run's figures moved: once in a clock tick that moved them, and when a start or a reset
-    // replaces them. Covers liveStats(), consistency(), scratchedEntries(), pieceRun(),
+    // replaces them. Covers liveStats(), consistency(), scratchedEntries(), rowingRun(),
     // progress(), finishTime(), finished(), totalMetres(), fundraisingMetres(),
     // fundraisingEarned(), teamConsistency() and consistencyLabel().
     void runTicked();
@@ -667,27 +667,27 @@ private:
     void setScratchedEntries(const EntryKeys &keys);
     void setEditingSetup(bool editing);
     void setCertifyingResults(bool certifying);
-    // What part of the document an edit changes, and so which aspect signal tells of it.
-    enum class SavedAspect {
+    // What part of the document an edit changes, and so which area signal tells of it.
+    enum class SavedArea {
         setup,   // everything outside the results
         results, // the history and its certification
     };
-    void publish(SavedAspect aspect);
+    void publish(SavedArea area);
     // Edits the document in place (it can reach tens of megabytes) and tells observers of the
-    // aspect it edits.
+    // area it edits.
     template<class Edit>
-    void editSaved(SavedAspect aspect, Edit &&edit)
+    void editSaved(SavedArea area, Edit &&edit)
     {
         edit(m_saved);
-        publish(aspect);
+        publish(area);
     }
     // Runs a part's edit that may refuse; observers hear of it only when it went through.
     template<class Edit>
-    auto editSavedIf(SavedAspect aspect, Edit &&edit)
+    auto editSavedIf(SavedArea area, Edit &&edit)
     {
         auto outcome = edit(m_saved);
         if (outcome)
-            publish(aspect);
+            publish(area);
         return outcome;
     }
 
@@ -857,7 +857,7 @@ private:
     // The session clock and the run of a piece.
     std::unique_ptr<Timer> m_timer;      // the 0.1 s session clock while it runs
     double m_lastTick = 0;               // seconds since 2001; the construction time at first
-    PieceRun m_run;                      // from a start until the next start or clearing
+    RowingRun m_run;                      // from a start until the next start or clearing
 
     // Subscriptions, made once at the end of construction.
     QList<QMetaObject::Connection> m_broadcastSubscription; // the broadcast's change notifications

@@ -38,7 +38,7 @@ void SessionStore::storePreviousConfiguration(const std::optional<QString> &name
         slotName = u"Previous setup"_s;
     }
     RaceConfiguration capture = configurationSnapshot(slotName);
-    editSaved(SavedAspect::setup, [&](SavedState &s) { s.previousConfiguration = std::move(capture); });
+    editSaved(SavedArea::setup, [&](SavedState &s) { s.previousConfiguration = std::move(capture); });
 }
 
 void SessionStore::saveConfiguration(const QString &name, SaveTarget target)
@@ -50,7 +50,7 @@ void SessionStore::saveConfiguration(const QString &name, SaveTarget target)
         return;
 
     RaceConfiguration capture = configurationSnapshot(trimmed);
-    editSaved(SavedAspect::setup, [&](SavedState &s) {
+    editSaved(SavedArea::setup, [&](SavedState &s) {
         if (target == SaveTarget::newSetup) {
             capture.id = QUuid::createUuid();
             s.configurations.append(capture);
@@ -85,7 +85,7 @@ bool SessionStore::startFreshConfiguration()
         m_broadcast->disconnect();
 
     storePreviousConfiguration();
-    editSaved(SavedAspect::setup, [](SavedState &s) {
+    editSaved(SavedArea::setup, [](SavedState &s) {
         s.activeConfigurationId.reset();
         s.sessionKind = SessionKind::event;
         s.fundraising.reset();
@@ -98,7 +98,7 @@ bool SessionStore::startFreshConfiguration()
     fresh.teamScoring = TeamScoring::cumulative;
     setWorkout(fresh);
 
-    editSaved(SavedAspect::setup, [](SavedState &s) {
+    editSaved(SavedArea::setup, [](SavedState &s) {
         s.ergs.clear();
         s.teams.clear();
         s.paceErgs.clear();
@@ -129,7 +129,7 @@ void SessionStore::newGroupWorkout(std::optional<double> now)
     if (!startFreshConfiguration())
         return;
 
-    editSaved(SavedAspect::setup, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
+    editSaved(SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
 
     const double at = now.value_or(m_clock.now());
     const QDateTime moment = QDateTime::fromMSecsSinceEpoch(
@@ -155,7 +155,7 @@ void SessionStore::newLocalEvent()
 {
     if (!startFreshConfiguration())
         return;
-    editSaved(SavedAspect::setup, [](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
+    editSaved(SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
     save();
 }
 
@@ -196,7 +196,7 @@ void SessionStore::loadConfiguration(const QUuid &id)
     else
         m_broadcast->disconnect();
     applyConfiguration(configuration);
-    editSaved(SavedAspect::setup, [&](SavedState &s) { s.activeConfigurationId = configuration.id; });
+    editSaved(SavedArea::setup, [&](SavedState &s) { s.activeConfigurationId = configuration.id; });
     save();
     syncBroadcast();
 }
@@ -210,7 +210,7 @@ void SessionStore::restorePreviousConfiguration()
     applyConfiguration(kept);
     const bool listed = std::any_of(m_saved.configurations.cbegin(), m_saved.configurations.cend(),
                                     [&](const RaceConfiguration &c) { return c.id == kept.id; });
-    editSaved(SavedAspect::setup, [&](SavedState &s) {
+    editSaved(SavedArea::setup, [&](SavedState &s) {
         if (listed)
             s.activeConfigurationId = kept.id;
         else
@@ -225,7 +225,7 @@ void SessionStore::restorePreviousConfiguration()
 
 void SessionStore::applyConfiguration(const RaceConfiguration &configuration)
 {
-    editSaved(SavedAspect::setup, [&](SavedState &s) {
+    editSaved(SavedArea::setup, [&](SavedState &s) {
         s.sessionKind = configuration.sessionKind.value_or(SessionKind::groupWorkout);
         s.fundraising = configuration.fundraising;
         s.fundraisingLocalMetres = 0;
@@ -233,7 +233,7 @@ void SessionStore::applyConfiguration(const RaceConfiguration &configuration)
     });
 
     setWorkout(configuration.workout);
-    editSaved(SavedAspect::setup, [&](SavedState &s) {
+    editSaved(SavedArea::setup, [&](SavedState &s) {
         s.ergs = configuration.ergs;
         s.teams = configuration.teams;
         s.paceErgs = configuration.paceErgs;
@@ -244,7 +244,7 @@ void SessionStore::applyConfiguration(const RaceConfiguration &configuration)
 
     clearConfigurationRaceState();
 
-    editSaved(SavedAspect::setup, [&](SavedState &s) {
+    editSaved(SavedArea::setup, [&](SavedState &s) {
         s.workoutQueue = configuration.workoutQueue;
         s.warmupWorkout = configuration.warmupWorkout;
         s.warmupTimeLimitSeconds = configuration.warmupTimeLimitSeconds;
@@ -253,7 +253,7 @@ void SessionStore::applyConfiguration(const RaceConfiguration &configuration)
 
 void SessionStore::clearConfigurationRaceState()
 {
-    editSaved(SavedAspect::setup, [](SavedState &s) {
+    editSaved(SavedArea::setup, [](SavedState &s) {
         s.sessionFilePath.reset();
         s.liveBinding.reset();
         s.completedWorkoutCount.reset();
@@ -266,7 +266,7 @@ void SessionStore::clearConfigurationRaceState()
 
     changeWarmup([](WarmupTimer &w) { w.reset(); });
 
-    editSaved(SavedAspect::setup, [](SavedState &s) { s.eventReadOnly = false; });
+    editSaved(SavedArea::setup, [](SavedState &s) { s.eventReadOnly = false; });
     setPreparationStage(EventStage::preEvent);
 
     changeReadyCheck([](ReadyCheck &check) { check.clear(); });

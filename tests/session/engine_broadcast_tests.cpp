@@ -93,7 +93,7 @@ TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_FALSE(store->latest());
     EXPECT_TRUE(store->saved().history.isEmpty());
-    EXPECT_TRUE(store->pieceRun().participants().isEmpty());
+    EXPECT_TRUE(store->rowingRun().participants().isEmpty());
     EXPECT_TRUE(store->scratchedEntries().isEmpty());
     EXPECT_FALSE(cues->contains(RaceSoundCue::finish));
     EXPECT_EQ(clock.activeTimerCount(), timers); // the session clock stopped

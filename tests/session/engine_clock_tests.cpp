@@ -152,7 +152,7 @@ TEST_F(ClockTest, PieceWithoutParticipantsEndsOnlyWithAnEnabledPaceBoat)
         SCOPED_TRACE(c.name);
         open(demoSetup(0, Workout{.amount = 500}, {paceBoat(u"On"_s, 100)}));
         enterState(*store, clock, room, SessionState::rowing);
-        ASSERT_TRUE(store->pieceRun().participants().isEmpty());
+        ASSERT_TRUE(store->rowingRun().participants().isEmpty());
         editState(*store, [&](SavedState &s) { c.edit(s.paceErgs); });
         // The boat rows 500 m in 100 s, ten seconds of demo time a second.
         ASSERT_TRUE(runUntil([&] { return store->elapsed() >= 99 - 1e-6; }, 15));

@@ -15,7 +15,7 @@ TEST_F(FinishTest, ResultIsDatedByTheSessionClock)
 }
 
 // What a result holds (average rates, pace boats, rows of ergs that did not row) is the run's:
-// see piecerun_tests.cpp.
+// see rowingrun_tests.cpp.
 TEST_F(FinishTest, FinishingOnceMakesAResultAndASecondFinishDoesNothing)
 {
     open(demoSetup(2, Workout{.amount = 2000}));
@@ -103,7 +103,7 @@ TEST_F(FinishTest, ClearingResultsResetsThePieceAndKeepsTheHistory)
     EXPECT_TRUE(store->current().isEmpty()); // demo mode
     EXPECT_EQ(store->elapsed(), 0);
     EXPECT_EQ(store->saved().history.size(), 1);
-    EXPECT_TRUE(store->pieceRun().participants().isEmpty());
+    EXPECT_TRUE(store->rowingRun().participants().isEmpty());
 }
 
 TEST_F(FinishTest, EnterWarmUpFromResultsClearsThemFirst)

@@ -79,10 +79,10 @@ TEST_F(RealRaceTest, MonitorsRaceThroughRestartsStaleDataEndStatesAndADisconnect
         if (!dropped) {
             if (b.distance >= 60 && silentTicks < 8) {
                 if (silentTicks == 0)
-                    bMetresAtSilence = store->pieceRun().metres(ergs.at(1).id);
+                    bMetresAtSilence = store->rowingRun().metres(ergs.at(1).id);
                 ++silentTicks;
                 if (silentTicks == 8) { // 4 s without a reading: nothing decays
-                    EXPECT_DOUBLE_EQ(store->pieceRun().metres(ergs.at(1).id), bMetresAtSilence);
+                    EXPECT_DOUBLE_EQ(store->rowingRun().metres(ergs.at(1).id), bMetresAtSilence);
                 }
             } else if (b.distance >= 120) {
                 b.dropLink();
@@ -108,14 +108,14 @@ TEST_F(RealRaceTest, MonitorsRaceThroughRestartsStaleDataEndStatesAndADisconnect
     ASSERT_TRUE(store->finished(ergs.at(0).id));
     ASSERT_TRUE(store->finished(ergs.at(2).id));
     EXPECT_FALSE(store->finished(ergs.at(1).id));
-    EXPECT_EQ(store->pieceRun().metres(ergs.at(0).id), 200.0); // capped at the distance, restart counted whole
-    EXPECT_DOUBLE_EQ(store->pieceRun().metres(ergs.at(2).id), 151); // the monitor's own figures
-    EXPECT_DOUBLE_EQ(store->pieceRun().workSeconds(ergs.at(2).id), 30.5);
+    EXPECT_EQ(store->rowingRun().metres(ergs.at(0).id), 200.0); // capped at the distance, restart counted whole
+    EXPECT_DOUBLE_EQ(store->rowingRun().metres(ergs.at(2).id), 151); // the monitor's own figures
+    EXPECT_DOUBLE_EQ(store->rowingRun().workSeconds(ergs.at(2).id), 30.5);
     ASSERT_TRUE(cEndSeen);
     // Finished where the end state was first seen, on the race clock, not when it was trusted.
     EXPECT_NEAR(*store->finishTime(ergs.at(2).id), *cEndSeen, 0.55);
     EXPECT_FALSE(bluetooth->isConnected(ergs.at(1).id));
-    const double bMetres = store->pieceRun().metres(ergs.at(1).id);
+    const double bMetres = store->rowingRun().metres(ergs.at(1).id);
     EXPECT_GT(bMetres, 100);
 
     store->finish(); // the operator ends the race for the rower whose monitor went away
@@ -144,7 +144,7 @@ TEST_F(RealRaceTest, EndStateHoldFinishesOnTheRaceClockWithAndWithoutAPause)
                 rowOn(m, 2.5, 0.5);
         });
         clock.advance(0.1); // the last report is sampled
-        const double before = store->pieceRun().metres(id);
+        const double before = store->rowingRun().metres(id);
         if (paused) {
             store->pauseWorkout();
             const double heldAt = store->elapsed();
@@ -153,14 +153,14 @@ TEST_F(RealRaceTest, EndStateHoldFinishesOnTheRaceClockWithAndWithoutAPause)
                     rowOn(m, 2.5, 0.5); // 150 m during the pause
             });
             EXPECT_EQ(store->elapsed(), heldAt);
-            EXPECT_EQ(store->pieceRun().metres(id), before);
+            EXPECT_EQ(store->rowingRun().metres(id), before);
             store->resumeWorkout();
             clock.advance(0.1);
-            EXPECT_EQ(store->pieceRun().metres(id), before); // the pause's metres are not counted
+            EXPECT_EQ(store->rowingRun().metres(id), before); // the pause's metres are not counted
         }
         rowOn(m, 2.5, 0.5);
         clock.advance(0.1);
-        EXPECT_NEAR(store->pieceRun().metres(id), before + 2.5, 1e-9);
+        EXPECT_NEAR(store->rowingRun().metres(id), before + 2.5, 1e-9);
 
         rowOn(m, 0, 0, 10);
         clock.advance(0.1);

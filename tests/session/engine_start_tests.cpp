@@ -94,8 +94,8 @@ TEST_F(StartTest, CurrentMetresStartContinuesFromTheMonitors)
     EXPECT_EQ(store->countdown(), 0);
     EXPECT_FALSE(store->showGo());
     EXPECT_DOUBLE_EQ(store->elapsed(), 95);
-    EXPECT_DOUBLE_EQ(store->pieceRun().sessionStart(), t - 95);
-    const PieceRun &run = store->pieceRun();
+    EXPECT_DOUBLE_EQ(store->rowingRun().sessionStart(), t - 95);
+    const RowingRun &run = store->rowingRun();
     EXPECT_DOUBLE_EQ(run.metres(a.id), 350);
     EXPECT_DOUBLE_EQ(run.workSeconds(b.id), 95);
     EXPECT_EQ(run.trace(b.id), (QList<ReplayPoint>{{95, 420}}));
@@ -115,7 +115,7 @@ TEST_F(StartTest, NormalStartFreezesThePieceAndScratchesErgsThatCannotRow)
     EXPECT_EQ(store->phase(), Phase::countdown);
     EXPECT_EQ(store->countdown(), 3);
     EXPECT_EQ(*cues, QList<RaceSoundCue>{RaceSoundCue::countdown});
-    const PieceRun &run = store->pieceRun();
+    const RowingRun &run = store->rowingRun();
     EXPECT_EQ(run.participants().size(), 2);
     EXPECT_EQ(run.countdownEnd(), t + 3);
     EXPECT_EQ(run.sessionStart(), t + 3);

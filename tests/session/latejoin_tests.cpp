@@ -56,7 +56,7 @@ protected:
 
     [[nodiscard]] bool participates(const QUuid &id) const
     {
-        const auto &ergs = store->pieceRun().participants();
+        const auto &ergs = store->rowingRun().participants();
         return std::count_if(ergs.cbegin(), ergs.cend(), [&](const Erg &e) { return e.id == id; }) == 1;
     }
 };
@@ -77,7 +77,7 @@ TEST_F(JoinPieceTest, LateErgIsLoadedWithTheRunningPieceAndJoinsAtTheCurrentTime
     EXPECT_FALSE(store->programming().contains(late->id));
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 
-    const PieceRun &run = store->pieceRun();
+    const RowingRun &run = store->rowingRun();
     EXPECT_TRUE(participates(late->id));
     EXPECT_EQ(run.raceRoster().size(), 2);
     ASSERT_TRUE(elapsedAtJoin);
@@ -147,7 +147,7 @@ TEST_F(JoinPieceTest, RefusedWhenNotRowingOrAlreadyRowing)
         TaskProbe<void> probe(store->joinPiece(c.erg));
         EXPECT_TRUE(probe.done());
         drain();
-        EXPECT_EQ(store->pieceRun().participants().size(), 1);
+        EXPECT_EQ(store->rowingRun().participants().size(), 1);
         EXPECT_TRUE(late->commands.empty());
         EXPECT_TRUE(rowing->commands.empty());
         EXPECT_FALSE(store->programming().contains(late->id));
@@ -181,7 +181,7 @@ TEST_F(JoinPieceTest, DemoErgJoinsAtOnceWithoutACommand)
     EXPECT_TRUE(probe.done());
     EXPECT_TRUE(participates(demo.id));
     EXPECT_EQ(store->programming().value(demo.id), kAcknowledged);
-    EXPECT_FALSE(store->pieceRun().baseline(demo.id).has_value());
+    EXPECT_FALSE(store->rowingRun().baseline(demo.id).has_value());
 }
 
 TEST_F(JoinPieceTest, MonitorFailureLeavesItsTextAndTheErgOutOfThePiece)
@@ -215,7 +215,7 @@ TEST_F(JoinPieceTest, PieceThatEndedOrWasPausedWhileTheMonitorWasLoadedTakesNobo
         ASSERT_EQ(store->phase(), phase);
         ASSERT_TRUE(runUntil([&] { return probe.done(); }));
         EXPECT_FALSE(participates(late->id));
-        EXPECT_TRUE(store->pieceRun().trace(late->id).isEmpty()); // never joined
+        EXPECT_TRUE(store->rowingRun().trace(late->id).isEmpty()); // never joined
         EXPECT_FALSE(store->programming().contains(late->id));
     }
 }
@@ -276,8 +276,8 @@ TEST_F(ProgrammingTest, ToggleParticipationFlipsTheSelectionAndSavesExceptWhileP
     // A running piece keeps its participants.
     store->start(std::nullopt, false);
     ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::rowing; }, 4)) << store->errorText().toStdString();
-    ASSERT_EQ(store->pieceRun().participants().size(), 2);
+    ASSERT_EQ(store->rowingRun().participants().size(), 2);
     store->toggleParticipation(a.id);
     EXPECT_EQ(store->selected(), ErgIds{b.id});
-    EXPECT_EQ(store->pieceRun().participants().size(), 2);
+    EXPECT_EQ(store->rowingRun().participants().size(), 2);
 }

@@ -1,3 +1,4 @@
+#include "freshnesscases.h"
 #include "sessionstates.h"
 #include "sessiontesting.h"
 
@@ -78,20 +79,7 @@ TEST_F(ReadinessTest, MetreReadingIsLiveForLessThanThreeSeconds)
 {
     report(*first);
     const double at = clock.now();
-    struct Case
-    {
-        const char *name;
-        double age;
-        bool live;
-    };
-    const Case cases[] = {
-        {"just arrived", 0, true},
-        {"2.999 s old", 2.999, true},
-        {"3.0 s old", 3.0, false},
-        {"10 s old", 10, false},
-        {"stamped after now", -1, true},
-    };
-    for (const auto &c : cases) {
+    for (const FreshnessCase &c : kFreshnessCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(store->receivesMetres(erg(*first), at + c.age), c.live);
     }

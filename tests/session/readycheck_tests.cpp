@@ -1,5 +1,7 @@
 #include "session/readycheck.h"
 
+#include "freshnesscases.h"
+
 #include "model/modelsamples.h"
 
 #include <gtest/gtest.h>
@@ -64,20 +66,7 @@ const Workout kWorkout{.name = u"2k"_s, .amount = 2000};
 
 TEST(ReadyCheckRules, MetreReadingIsLiveForLessThanThreeSeconds)
 {
-    struct Case
-    {
-        const char *name;
-        double age;
-        bool live;
-    };
-    const Case cases[] = {
-        {"just arrived", 0, true},
-        {"2.999 s old", 2.999, true},
-        {"3.0 s old", 3.0, false},
-        {"10 s old", 10, false},
-        {"stamped after now", -1, true},
-    };
-    for (const auto &c : cases) {
+    for (const FreshnessCase &c : kFreshnessCases) {
         SCOPED_TRACE(c.name);
         FakeRoom room;
         room.live(1, c.age);

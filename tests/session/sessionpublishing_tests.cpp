@@ -191,10 +191,10 @@ TEST_F(PublishingTest, ResultsPublishTheRaceRosterWithTheirTotals)
     auto store = make();
     enterState(*store, clock, room, SessionState::rowing);
     const auto finishedOne = [&] {
-        return store->pieceRun().finished(id(1)) || store->pieceRun().finished(id(3));
+        return store->rowingRun().finished(id(1)) || store->rowingRun().finished(id(3));
     };
     ASSERT_TRUE(runClockUntil(clock, finishedOne, 0.1, 60));
-    ASSERT_FALSE(store->pieceRun().finished(id(1)) && store->pieceRun().finished(id(3)));
+    ASSERT_FALSE(store->rowingRun().finished(id(1)) && store->rowingRun().finished(id(3)));
     store->finish(AfterFinish::sameWorkout);
     ASSERT_EQ(store->phase(), Phase::results);
     // The results list the ergs that raced, not those selected since.
@@ -213,7 +213,7 @@ TEST_F(PublishingTest, ResultsPublishTheRaceRosterWithTheirTotals)
         SCOPED_TRACE(n);
         const BroadcastBoat *boat = boatWithId(*packet, text(id(n)));
         EXPECT_EQ(boat->metres, store->metres(id(n)));
-        EXPECT_EQ(boat->finishSeconds, store->pieceRun().finishTime(id(n)));
+        EXPECT_EQ(boat->finishSeconds, store->rowingRun().finishTime(id(n)));
     }
     // The pace boat stands at its distance of the raced piece after the piece's time.
     EXPECT_DOUBLE_EQ(packet->boats.at(2).metres, samples::paceBoat(2).metres(store->elapsed(), raced));
@@ -355,7 +355,7 @@ TEST_F(LiveFrameTest, FrameCarriesPhaseTimesAndBoatsInOrder)
     EXPECT_EQ(packet.elapsed, store->elapsed()); // seconds
     EXPECT_EQ(packet.goal, 1000);
     // Milliseconds since 1970.
-    EXPECT_EQ(packet.startsAt, (store->pieceRun().countdownEnd() + Clock::kUnixOffset) * 1000.0);
+    EXPECT_EQ(packet.startsAt, (store->rowingRun().countdownEnd() + Clock::kUnixOffset) * 1000.0);
     EXPECT_EQ(boatIds(packet), (QStringList{text(id(1)), text(monitor->id), text(id(202)), u"team-"_s + text(id(101)),
                                            u"team-"_s + text(id(102))}));
     const BroadcastBoat &rower = packet.boats.at(1);
@@ -408,10 +408,10 @@ TEST_F(LiveFrameTest, FinishedOrDisconnectedErgsAreNotLive)
     monitor->distance = 1000;
     report(*monitor);
     clock.advance(0.25); // a tick of the session clock takes the reading in
-    ASSERT_TRUE(store->pieceRun().finished(monitor->id));
+    ASSERT_TRUE(store->rowingRun().finished(monitor->id));
     const OarfestPacket &finished = frame();
     EXPECT_FALSE(boatWithId(finished, text(monitor->id))->live);
-    EXPECT_EQ(boatWithId(finished, text(monitor->id))->finishSeconds, store->pieceRun().finishTime(monitor->id));
+    EXPECT_EQ(boatWithId(finished, text(monitor->id))->finishSeconds, store->rowingRun().finishTime(monitor->id));
 }
 
 TEST_F(LiveFrameTest, EveryUnfinishedParticipantIsLiveInADemoPiece)
@@ -430,12 +430,12 @@ TEST_F(LiveFrameTest, EveryUnfinishedParticipantIsLiveInADemoPiece)
     store = make();
     enterState(*store, clock, room, SessionState::rowing);
     const auto finishedOne = [&] {
-        return store->pieceRun().finished(id(1)) || store->pieceRun().finished(id(3));
+        return store->rowingRun().finished(id(1)) || store->rowingRun().finished(id(3));
     };
     ASSERT_TRUE(runClockUntil(clock, finishedOne, 0.1, 60));
-    const QUuid done = store->pieceRun().finished(id(1)) ? id(1) : id(3);
+    const QUuid done = store->rowingRun().finished(id(1)) ? id(1) : id(3);
     const QUuid rowing = done == id(1) ? id(3) : id(1);
-    ASSERT_FALSE(store->pieceRun().finished(rowing));
+    ASSERT_FALSE(store->rowingRun().finished(rowing));
 
     const OarfestPacket &packet = frame();
     EXPECT_TRUE(packet.demo);

@@ -91,9 +91,9 @@ TEST_F(SessionTest, NewStoreWithoutStateFileStartsFromTheDefaults)
     EXPECT_FALSE(store->showGo());
     EXPECT_FALSE(store->editingSetup());
     EXPECT_FALSE(store->certifyingResults());
-    EXPECT_EQ(store->pieceRun().countdownEnd(), clock.now());
-    EXPECT_EQ(store->pieceRun().sessionStart(), clock.now());
-    EXPECT_TRUE(store->pieceRun().isDemo());
+    EXPECT_EQ(store->rowingRun().countdownEnd(), clock.now());
+    EXPECT_EQ(store->rowingRun().sessionStart(), clock.now());
+    EXPECT_TRUE(store->rowingRun().isDemo());
     // Construction writes nothing of its own.
     EXPECT_FALSE(QFileInfo::exists(stateFile()));
 }

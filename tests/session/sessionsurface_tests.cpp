@@ -175,7 +175,7 @@ TEST_F(SurfaceTest, RaceReadyFollowsTheStageOnce)
     EXPECT_EQ(spy.count(), store->raceReady() ? 1 : 0);
 }
 
-TEST_F(SurfaceTest, AnEqualDocumentEmitsNothingAndAChangedOneItsAspect)
+TEST_F(SurfaceTest, AnEqualDocumentEmitsNothingAndAChangedOneItsArea)
 {
     AllSignals spies(*store);
     store->setSaved(store->saved());

@@ -273,7 +273,7 @@ TEST_F(WarmupTest, SeekingDropsAnEarlierReadyCheck)
     EXPECT_EQ(store->warmupRemaining(), 270.0);
 }
 
-TEST_F(WarmupTest, SeekingWhileAPieceRunsOrMonitorsAreProgrammedChangesNothing)
+TEST_F(WarmupTest, SeekingWhileARowingRunsOrMonitorsAreProgrammedChangesNothing)
 {
     for (const Phase phase : {Phase::countdown, Phase::rowing, Phase::paused, Phase::programming}) {
         SCOPED_TRACE(phase);

@@ -24,7 +24,7 @@
 #include <functional>
 #include <optional>
 
-class PieceRun
+class RowingRun
 {
 public:
     // Freshness of a monitor's reading: younger than this counts as live.
@@ -64,7 +64,7 @@ public:
     };
 
     // Construction time: the instants of a piece that never started.
-    explicit PieceRun(double now = 0);
+    explicit RowingRun(double now = 0);
 
     // --- Starting -------------------------------------------------------------------------------
 

@@ -1,7 +1,7 @@
 // The run of a piece on its own: sampling, the demo simulation, finishes, joining and leaving,
 // and the result it becomes. Time is handed in; no store, clock or monitor is involved.
 
-#include "session/piecerun.h"
+#include "session/rowingrun.h"
 
 #include "model/modelsamples.h"
 #include "session/uuidtext.h"
@@ -53,10 +53,10 @@ constexpr double kNow = 800'000'000.0; // seconds since 2001
 // Sampling a real monitor: one erg in a 2,000 m piece that started 100 s ago
 // =============================================================================================
 
-class PieceRunSampling : public ::testing::Test
+class RowingRunSampling : public ::testing::Test
 {
 protected:
-    PieceRun run{kNow - 200};
+    RowingRun run{kNow - 200};
     Erg erg = samples::erg(1);
     double start = kNow - 100;
     double elapsed = 100;
@@ -65,14 +65,14 @@ protected:
 
     void begin(const QSet<QUuid> &overrides = {})
     {
-        run.begin(PieceRun::Start{.participants = {erg}, .roster = {erg}, .workout = Workout{.amount = 2000},
+        run.begin(RowingRun::Start{.participants = {erg}, .roster = {erg}, .workout = Workout{.amount = 2000},
                                   .demo = false, .summaryOverrides = overrides, .countdownEnd = start});
     }
     void feed(const Metrics &m, double now) { run.sample(erg.id, m, now, elapsed); }
     [[nodiscard]] double total() const { return run.metres(erg.id); }
 };
 
-TEST_F(PieceRunSampling, FirstFreshReadingOnlyBecomesTheBaseline)
+TEST_F(RowingRunSampling, FirstFreshReadingOnlyBecomesTheBaseline)
 {
     feed(reading(50, 10, 1, kNow), kNow);
     EXPECT_FALSE(run.hasMetres(erg.id));
@@ -83,7 +83,7 @@ TEST_F(PieceRunSampling, FirstFreshReadingOnlyBecomesTheBaseline)
     EXPECT_EQ(run.rateSamples(erg.id), 1);
 }
 
-TEST_F(PieceRunSampling, ReadingYoungerThanThreeSecondsIsSampledAndOlderIsNot)
+TEST_F(RowingRunSampling, ReadingYoungerThanThreeSecondsIsSampledAndOlderIsNot)
 {
     feed(reading(0, 0, 1, kNow - 10), kNow - 10);
     feed(reading(20, 5, 1, kNow - 2.999), kNow);
@@ -92,7 +92,7 @@ TEST_F(PieceRunSampling, ReadingYoungerThanThreeSecondsIsSampledAndOlderIsNot)
     EXPECT_DOUBLE_EQ(total(), 20);
 }
 
-TEST_F(PieceRunSampling, CounterRestartCountsTheNewCounterOnly)
+TEST_F(RowingRunSampling, CounterRestartCountsTheNewCounterOnly)
 {
     feed(reading(480, 100, 5, kNow), kNow);
     feed(reading(20, 4, 5, kNow + 1), kNow + 1);
@@ -100,7 +100,7 @@ TEST_F(PieceRunSampling, CounterRestartCountsTheNewCounterOnly)
     EXPECT_DOUBLE_EQ(run.workSeconds(erg.id), 4);
 }
 
-TEST_F(PieceRunSampling, LastWorkBeforeARestCountsAndRestsDoNot)
+TEST_F(RowingRunSampling, LastWorkBeforeARestCountsAndRestsDoNot)
 {
     feed(reading(400, 90, 5, kNow), kNow);
     feed(reading(500, 110, 3, kNow + 1), kNow + 1); // the rest begins: the last stretch counts
@@ -110,7 +110,7 @@ TEST_F(PieceRunSampling, LastWorkBeforeARestCountsAndRestsDoNot)
     EXPECT_EQ(run.rateSamples(erg.id), 1);
 }
 
-TEST_F(PieceRunSampling, SameNotificationOnSeveralTicksCountsOnce)
+TEST_F(RowingRunSampling, SameNotificationOnSeveralTicksCountsOnce)
 {
     feed(reading(0, 0, 1, kNow), kNow);
     const Metrics m = reading(15, 3, 1, kNow + 0.3);
@@ -121,7 +121,7 @@ TEST_F(PieceRunSampling, SameNotificationOnSeveralTicksCountsOnce)
     EXPECT_EQ(run.rateSamples(erg.id), 1);
 }
 
-TEST_F(PieceRunSampling, RebaselineLeavesOutWhatWasRowedBefore)
+TEST_F(RowingRunSampling, RebaselineLeavesOutWhatWasRowedBefore)
 {
     feed(reading(100, 20, 1, kNow), kNow);
     feed(reading(110, 22, 1, kNow + 1), kNow + 1);
@@ -131,7 +131,7 @@ TEST_F(PieceRunSampling, RebaselineLeavesOutWhatWasRowedBefore)
     EXPECT_DOUBLE_EQ(total(), 15);
 }
 
-TEST_F(PieceRunSampling, EndStateHeldTwoSecondsFinishesAtItsFirstSighting)
+TEST_F(RowingRunSampling, EndStateHeldTwoSecondsFinishesAtItsFirstSighting)
 {
     feed(reading(2000, 400, 10, kNow), kNow);
     EXPECT_FALSE(run.finished(erg.id));
@@ -146,7 +146,7 @@ TEST_F(PieceRunSampling, EndStateHeldTwoSecondsFinishesAtItsFirstSighting)
 
 // A pause stops the race clock but not the wall clock: the finish is where the race clock stood
 // when the end state was first seen, not the time since the start with the pause in it.
-TEST_F(PieceRunSampling, FinishAfterAPauseLeavesThePauseOut)
+TEST_F(RowingRunSampling, FinishAfterAPauseLeavesThePauseOut)
 {
     elapsed = 40; // 60 s of the 100 since the start were paused
     feed(reading(2000, 400, 10, kNow), kNow);
@@ -156,7 +156,7 @@ TEST_F(PieceRunSampling, FinishAfterAPauseLeavesThePauseOut)
     EXPECT_DOUBLE_EQ(*run.finishTime(erg.id), 40);
 }
 
-TEST_F(PieceRunSampling, SummaryTakesOverTotalsAndFinishes)
+TEST_F(RowingRunSampling, SummaryTakesOverTotalsAndFinishes)
 {
     struct Case
     {
@@ -202,7 +202,7 @@ TEST_F(PieceRunSampling, SummaryTakesOverTotalsAndFinishes)
     }
 }
 
-TEST_F(PieceRunSampling, ProgressIsTheShareOfThePieceDone)
+TEST_F(RowingRunSampling, ProgressIsTheShareOfThePieceDone)
 {
     struct Case
     {
@@ -219,13 +219,13 @@ TEST_F(PieceRunSampling, ProgressIsTheShareOfThePieceDone)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        run.begin(PieceRun::Start{.participants = {erg}, .workout = c.workout, .demo = false, .countdownEnd = start});
+        run.begin(RowingRun::Start{.participants = {erg}, .workout = c.workout, .demo = false, .countdownEnd = start});
         run.restoreEntrants({.participants = {erg}, .roster = {}, .totals = {{erg.id, c.metres}}});
         EXPECT_DOUBLE_EQ(run.progress(erg.id), c.expected);
     }
 }
 
-TEST_F(PieceRunSampling, DistanceCapStopsTheTotalAtTheGoalAndTracesEachSecondAndTheFinish)
+TEST_F(RowingRunSampling, DistanceCapStopsTheTotalAtTheGoalAndTracesEachSecondAndTheFinish)
 {
     feed(reading(0, 0, 1, kNow), kNow);
     elapsed = 100.5;
@@ -246,11 +246,11 @@ TEST_F(PieceRunSampling, DistanceCapStopsTheTotalAtTheGoalAndTracesEachSecondAnd
 // The demo simulation
 // =============================================================================================
 
-TEST(PieceRunDemo, SimulatedSpeedAndRateFollowThePosition)
+TEST(RowingRunDemo, SimulatedSpeedAndRateFollowThePosition)
 {
     const Erg erg = samples::erg(1);
-    PieceRun run;
-    run.begin(PieceRun::Start{.participants = {erg}, .workout = Workout{.amount = 2000}, .countdownEnd = kNow});
+    RowingRun run;
+    run.begin(RowingRun::Start{.participants = {erg}, .workout = Workout{.amount = 2000}, .countdownEnd = kNow});
     const Metrics m = run.simulate(erg.id, 10, 1.0, 0, Metrics{}, kNow + 1);
     EXPECT_NEAR(m.distance, 5.2 + 0.12 * std::sin(10.0), 1e-9);
     EXPECT_EQ(m.strokeRate, 35);
@@ -260,12 +260,12 @@ TEST(PieceRunDemo, SimulatedSpeedAndRateFollowThePosition)
     EXPECT_DOUBLE_EQ(run.metres(erg.id), m.distance);
 }
 
-TEST(PieceRunDemo, AverageRateIsTheMeanOfTheSamples)
+TEST(RowingRunDemo, AverageRateIsTheMeanOfTheSamples)
 {
     const Erg first = samples::erg(1);
     const Erg second = samples::erg(2);
-    PieceRun run;
-    run.begin(PieceRun::Start{.participants = {first, second}, .workout = Workout{.amount = 2000}});
+    RowingRun run;
+    run.begin(RowingRun::Start{.participants = {first, second}, .workout = Workout{.amount = 2000}});
     Metrics m;
     for (int i = 0; i < 7; ++i)
         m = run.simulate(first.id, 0, 0.1, 100, m, kNow); // each samples 25
@@ -275,11 +275,11 @@ TEST(PieceRunDemo, AverageRateIsTheMeanOfTheSamples)
     EXPECT_DOUBLE_EQ(rowOf(result, second.id)->averageRate, 0);
 }
 
-TEST(PieceRunDemo, IntervalsByDistanceRestBetweenRepetitions)
+TEST(RowingRunDemo, IntervalsByDistanceRestBetweenRepetitions)
 {
     const Erg erg = samples::erg(1);
-    PieceRun run;
-    run.begin(PieceRun::Start{.participants = {erg},
+    RowingRun run;
+    run.begin(RowingRun::Start{.participants = {erg},
                               .workout = Workout{.amount = 100, .repetitions = 2, .rest = 30}});
     Metrics m;
     double elapsed = 0;
@@ -298,12 +298,12 @@ TEST(PieceRunDemo, IntervalsByDistanceRestBetweenRepetitions)
 // Joining, leaving and finishing
 // =============================================================================================
 
-TEST(PieceRunEntrants, LateJoinCountsFromItsReadingAndTracesFromItsJoin)
+TEST(RowingRunEntrants, LateJoinCountsFromItsReadingAndTracesFromItsJoin)
 {
     const Erg a = samples::erg(1);
     const Erg late = samples::erg(2);
-    PieceRun run;
-    run.begin(PieceRun::Start{.participants = {a}, .roster = {a}, .workout = Workout{.amount = 2000},
+    RowingRun run;
+    run.begin(RowingRun::Start{.participants = {a}, .roster = {a}, .workout = Workout{.amount = 2000},
                               .demo = false, .countdownEnd = kNow - 42});
     run.join(late, 42, reading(350, 70, 1, kNow));
     EXPECT_TRUE(run.rows(late.id));
@@ -323,12 +323,12 @@ TEST(PieceRunEntrants, LateJoinCountsFromItsReadingAndTracesFromItsJoin)
     EXPECT_EQ(run.raceRoster().size(), 3);
 }
 
-TEST(PieceRunEntrants, LeavingFinishesAtTheRaceTimeAndTheLastOneEndsThePiece)
+TEST(RowingRunEntrants, LeavingFinishesAtTheRaceTimeAndTheLastOneEndsThePiece)
 {
     const Erg a = samples::erg(1);
     const Erg b = samples::erg(2);
-    PieceRun run;
-    run.begin(PieceRun::Start{.participants = {a, b}, .roster = {a, b}});
+    RowingRun run;
+    run.begin(RowingRun::Start{.participants = {a, b}, .roster = {a, b}});
     EXPECT_FALSE(run.leave(samples::erg(3).id, 10)); // not rowing this piece
     EXPECT_TRUE(run.leave(a.id, 12.5));
     EXPECT_EQ(run.finishTime(a.id), 12.5);
@@ -339,12 +339,12 @@ TEST(PieceRunEntrants, LeavingFinishesAtTheRaceTimeAndTheLastOneEndsThePiece)
     EXPECT_TRUE(run.everyoneFinished());
 }
 
-TEST(PieceRunEntrants, FinishOrderAndTimesReachTheResult)
+TEST(RowingRunEntrants, FinishOrderAndTimesReachTheResult)
 {
     const Erg a = samples::erg(1);
     const Erg b = samples::erg(2);
-    PieceRun run;
-    run.begin(PieceRun::Start{.participants = {a, b}, .roster = {a, b}, .workout = Workout{.amount = 1000}});
+    RowingRun run;
+    run.begin(RowingRun::Start{.participants = {a, b}, .roster = {a, b}, .workout = Workout{.amount = 1000}});
     run.leave(b.id, 30);
     run.leave(a.id, 45);
     const SessionResult result = run.result({.date = kNow, .elapsed = 45});
@@ -358,14 +358,14 @@ TEST(PieceRunEntrants, FinishOrderAndTimesReachTheResult)
 // The result
 // =============================================================================================
 
-TEST(PieceRunResult, PaceBoatFinishesWhenItReachedTheDistance)
+TEST(RowingRunResult, PaceBoatFinishesWhenItReachedTheDistance)
 {
     const PaceErg fixed = paceBoat(u"Fixed"_s, 105);
     PaceErg replay = paceBoat(u"Replay"_s, 0);
     replay.recording = QList<ReplayPoint>{{0, 0}, {200, 1000}, {400, 2100}};
     const PaceErg slow = paceBoat(u"Slow"_s, 150); // 2,000 m in 600 s
-    PieceRun run;
-    run.begin(PieceRun::Start{.participants = {samples::erg(1)}, .workout = Workout{.amount = 2000}});
+    RowingRun run;
+    run.begin(RowingRun::Start{.participants = {samples::erg(1)}, .workout = Workout{.amount = 2000}});
     const SessionResult result = run.result({.elapsed = 452.3, .paceBoats = {fixed, replay, slow}});
 
     const ResultRow *f = rowOf(result, fixed.id);
@@ -386,25 +386,25 @@ TEST(PieceRunResult, PaceBoatFinishesWhenItReachedTheDistance)
     EXPECT_NEAR(s->metres, 452.3 * 500 / 150, 1e-9);
 }
 
-TEST(PieceRunResult, PaceBoatOfAnIntervalPieceFinishesAfterItsRests)
+TEST(RowingRunResult, PaceBoatOfAnIntervalPieceFinishesAfterItsRests)
 {
     const PaceErg boat = paceBoat(u"Intervals"_s, 100); // 500 m in 100 s, then 60 s rest
     const Workout workout{.amount = 500, .repetitions = 4, .rest = 60};
-    PieceRun run;
-    run.begin(PieceRun::Start{.participants = {samples::erg(1)}, .workout = workout});
+    RowingRun run;
+    run.begin(RowingRun::Start{.participants = {samples::erg(1)}, .workout = workout});
     const SessionResult result = run.result({.elapsed = 700, .paceBoats = {boat}});
     const ResultRow *r = rowOf(result, boat.id);
     ASSERT_TRUE(r && r->finishSeconds);
     EXPECT_NEAR(*r->finishSeconds, 400 + 3 * 60, 1e-9);
 }
 
-TEST(PieceRunResult, RowsCoverParticipantsPaceBoatsAndErgsThatDidNotRow)
+TEST(RowingRunResult, RowsCoverParticipantsPaceBoatsAndErgsThatDidNotRow)
 {
     const QList<Erg> ergs{samples::erg(1), samples::erg(2), samples::erg(3)};
     PaceErg disabled = paceBoat(u"Resting"_s, 100);
     disabled.enabled = false;
-    PieceRun run;
-    run.begin(PieceRun::Start{.participants = {ergs.at(0)}, .roster = ergs, .workout = Workout{.amount = 2000}});
+    RowingRun run;
+    run.begin(RowingRun::Start{.participants = {ergs.at(0)}, .roster = ergs, .workout = Workout{.amount = 2000}});
     run.setScratchedEntries({u"erg:"_s + uuidText(ergs.at(1).id)});
     Erg renamed = ergs.at(2);
     renamed.nickname = u"Renamed"_s;

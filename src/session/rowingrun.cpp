@@ -1,7 +1,7 @@
 // How a piece's per-erg accumulators fill: from each real monitor's live readings, or from the
 // demo simulation; who has finished and when; and the result the piece becomes.
 
-#include "session/piecerun.h"
+#include "session/rowingrun.h"
 
 #include "session/uuidtext.h"
 
@@ -45,7 +45,7 @@ double timedLength(const Workout &workout)
 
 } // namespace
 
-PieceRun::PieceRun(double now)
+RowingRun::RowingRun(double now)
     : m_countdownEnd(now)
     , m_sessionStart(now)
 {
@@ -54,7 +54,7 @@ PieceRun::PieceRun(double now)
 // ---------------------------------------------------------------------------------------------
 // Starting
 
-void PieceRun::begin(Start start)
+void RowingRun::begin(Start start)
 {
     m_summaryOverrides = std::move(start.summaryOverrides);
     m_participants = std::move(start.participants);
@@ -82,7 +82,7 @@ void PieceRun::begin(Start start)
     m_endingElapsed.clear();
 }
 
-void PieceRun::beginFromMonitors(const MonitorMetrics &metrics, const MonitorMetreReadings &metres, double now,
+void RowingRun::beginFromMonitors(const MonitorMetrics &metrics, const MonitorMetreReadings &metres, double now,
                                  double elapsed)
 {
     m_previous = metrics;
@@ -97,12 +97,12 @@ void PieceRun::beginFromMonitors(const MonitorMetrics &metrics, const MonitorMet
     }
 }
 
-void PieceRun::rebaseline(const MonitorMetrics &metrics)
+void RowingRun::rebaseline(const MonitorMetrics &metrics)
 {
     m_previous = metrics;
 }
 
-void PieceRun::holdMonitorSummaries()
+void RowingRun::holdMonitorSummaries()
 {
     for (const Erg &erg : std::as_const(m_participants))
         m_summaryOverrides.insert(erg.id);
@@ -111,7 +111,7 @@ void PieceRun::holdMonitorSummaries()
 // ---------------------------------------------------------------------------------------------
 // Running
 
-double PieceRun::endedAt(const QUuid &id, double endingSince) const
+double RowingRun::endedAt(const QUuid &id, double endingSince) const
 {
     // The race clock when the end state was first seen; a pause is not part of it, while the
     // time since sessionStart would include it.
@@ -119,7 +119,7 @@ double PieceRun::endedAt(const QUuid &id, double endingSince) const
     return ended != m_endingElapsed.cend() ? *ended : endingSince - m_sessionStart;
 }
 
-void PieceRun::sample(const QUuid &id, const Metrics &reading, double now, double elapsed)
+void RowingRun::sample(const QUuid &id, const Metrics &reading, double now, double elapsed)
 {
     if (!reading.updatedAt || !(now - *reading.updatedAt < kFreshSeconds))
         return;
@@ -165,7 +165,7 @@ void PieceRun::sample(const QUuid &id, const Metrics &reading, double now, doubl
         m_previous.insert(id, reading);
 }
 
-Metrics PieceRun::simulate(const QUuid &id, int index, double dt, double elapsed, Metrics reading, double now)
+Metrics RowingRun::simulate(const QUuid &id, int index, double dt, double elapsed, Metrics reading, double now)
 {
     const double position = double(index);
     const double speed = 3.5 + 0.17 * position + 0.12 * std::sin(0.125 * elapsed + position);
@@ -226,7 +226,7 @@ Metrics PieceRun::simulate(const QUuid &id, int index, double dt, double elapsed
     return reading;
 }
 
-void PieceRun::recordProgress(const QUuid &id, double elapsed)
+void RowingRun::recordProgress(const QUuid &id, double elapsed)
 {
     if (m_workout.unit == WorkUnit::metres) {
         const auto total = m_totals.find(id);
@@ -245,7 +245,7 @@ void PieceRun::recordProgress(const QUuid &id, double elapsed)
         trace.append(ReplayPoint{t, m_totals.value(id, 0.0)});
 }
 
-void PieceRun::join(const Erg &erg, double elapsed, const std::optional<Metrics> &reading)
+void RowingRun::join(const Erg &erg, double elapsed, const std::optional<Metrics> &reading)
 {
     if (!std::any_of(m_raceRoster.cbegin(), m_raceRoster.cend(), [&](const Erg &e) { return e.id == erg.id; }))
         m_raceRoster.append(erg);
@@ -258,7 +258,7 @@ void PieceRun::join(const Erg &erg, double elapsed, const std::optional<Metrics>
         m_previous.remove(erg.id);
 }
 
-bool PieceRun::leave(const QUuid &id, double elapsed)
+bool RowingRun::leave(const QUuid &id, double elapsed)
 {
     if (!rows(id))
         return false;
@@ -266,7 +266,7 @@ bool PieceRun::leave(const QUuid &id, double elapsed)
     return true;
 }
 
-void PieceRun::finishEveryone(double elapsed)
+void RowingRun::finishEveryone(double elapsed)
 {
     for (const Erg &erg : std::as_const(m_participants)) {
         if (!m_finishes.contains(erg.id))
@@ -274,7 +274,7 @@ void PieceRun::finishEveryone(double elapsed)
     }
 }
 
-void PieceRun::updateParticipant(const QUuid &id, const std::function<void(Erg &)> &edit)
+void RowingRun::updateParticipant(const QUuid &id, const std::function<void(Erg &)> &edit)
 {
     for (Erg &erg : m_participants) {
         if (erg.id == id) {
@@ -287,7 +287,7 @@ void PieceRun::updateParticipant(const QUuid &id, const std::function<void(Erg &
 // ---------------------------------------------------------------------------------------------
 // Ending
 
-std::optional<double> PieceRun::paceBoatFinish(const PaceErg &boat, const Workout &workout, double goal,
+std::optional<double> RowingRun::paceBoatFinish(const PaceErg &boat, const Workout &workout, double goal,
                                                double elapsed)
 {
     if (!(boat.metres(elapsed, workout) >= goal))
@@ -326,7 +326,7 @@ std::optional<double> PieceRun::paceBoatFinish(const PaceErg &boat, const Workou
     return std::clamp(*reached, 0.0, elapsed);
 }
 
-SessionResult PieceRun::result(const Finishing &finishing) const
+SessionResult RowingRun::result(const Finishing &finishing) const
 {
     const double elapsed = finishing.elapsed;
     const auto teamName = [&](const std::optional<QUuid> &teamId) {
@@ -400,13 +400,13 @@ SessionResult PieceRun::result(const Finishing &finishing) const
     return result;
 }
 
-void PieceRun::dropParticipantsAndTotals()
+void RowingRun::dropParticipantsAndTotals()
 {
     m_participants.clear();
     m_totals.clear();
 }
 
-void PieceRun::clearSetup()
+void RowingRun::clearSetup()
 {
     m_participants.clear();
     m_raceRoster.clear();
@@ -415,7 +415,7 @@ void PieceRun::clearSetup()
     m_finishes.clear();
 }
 
-void PieceRun::clearResults()
+void RowingRun::clearResults()
 {
     m_participants.clear();
     m_raceRoster.clear();
@@ -431,7 +431,7 @@ void PieceRun::clearResults()
     m_endingElapsed.clear();
 }
 
-void PieceRun::restoreEntrants(const Entrants &entrants)
+void RowingRun::restoreEntrants(const Entrants &entrants)
 {
     m_participants = entrants.participants;
     m_raceRoster = entrants.roster;
@@ -441,17 +441,17 @@ void PieceRun::restoreEntrants(const Entrants &entrants)
 // ---------------------------------------------------------------------------------------------
 // Queries
 
-bool PieceRun::rows(const QUuid &id) const
+bool RowingRun::rows(const QUuid &id) const
 {
     return std::any_of(m_participants.cbegin(), m_participants.cend(), [&](const Erg &erg) { return erg.id == id; });
 }
 
-double PieceRun::goal() const
+double RowingRun::goal() const
 {
     return double(m_workout.amount) * double(m_workout.repetitions);
 }
 
-double PieceRun::totalMetres() const
+double RowingRun::totalMetres() const
 {
     double sum = 0;
     for (const double metres : m_totals)
@@ -459,12 +459,12 @@ double PieceRun::totalMetres() const
     return sum;
 }
 
-double PieceRun::averageRate(const QUuid &id) const
+double RowingRun::averageRate(const QUuid &id) const
 {
     return m_rateTotals.value(id, 0.0) / double(std::max(1, m_rateSamples.value(id, 1)));
 }
 
-double PieceRun::progress(const QUuid &id) const
+double RowingRun::progress(const QUuid &id) const
 {
     const double done = m_workout.unit == WorkUnit::metres ? m_totals.value(id, 0.0) : m_workSeconds.value(id, 0.0);
     const double share = done / goal();
@@ -473,7 +473,7 @@ double PieceRun::progress(const QUuid &id) const
     return std::min(share, 1.0);
 }
 
-std::optional<double> PieceRun::finishTime(const QUuid &id) const
+std::optional<double> RowingRun::finishTime(const QUuid &id) const
 {
     const auto found = m_finishes.constFind(id);
     if (found == m_finishes.cend())
@@ -481,7 +481,7 @@ std::optional<double> PieceRun::finishTime(const QUuid &id) const
     return *found;
 }
 
-std::optional<Metrics> PieceRun::baseline(const QUuid &id) const
+std::optional<Metrics> RowingRun::baseline(const QUuid &id) const
 {
     const auto found = m_previous.constFind(id);
     if (found == m_previous.cend())
@@ -489,7 +489,7 @@ std::optional<Metrics> PieceRun::baseline(const QUuid &id) const
     return *found;
 }
 
-bool PieceRun::everyoneFinished() const
+bool RowingRun::everyoneFinished() const
 {
     return std::all_of(m_participants.cbegin(), m_participants.cend(),
                        [this](const Erg &erg) { return m_finishes.contains(erg.id); });
