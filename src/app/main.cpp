@@ -1,12 +1,14 @@
 #include "app/appengine.h"
+#include "app/displaysettings.h"
 #include "app/qmlplugins.h"
+#include "app/sessionwindows.h"
 
 #include "platform/clock.h"
+#include "platform/qtblecentral.h"
 #include "platform/settingspreferences.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QUrl>
+#include <QQmlEngine>
 
 int main(int argc, char *argv[])
 {
@@ -15,15 +17,20 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Keelwise Catchboard"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Keelwise Catchboard"));
 
-    // The application's one wall clock and one set of user defaults; every store is handed
-    // these, none reaches for a global of its own.
+    // The application's one wall clock, one set of user defaults and one set of display
+    // settings; every window is handed these, none reaches for a global of its own.
     SystemClock clock;
     SettingsPreferences preferences;
+    DisplaySettings displaySettings(preferences);
 
-    QQmlApplicationEngine engine;
+    QQmlEngine engine;
     AppEngine::prepare(engine);
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QString::fromLatin1(AppEngine::kMainWindowUrl)));
+    SessionWindows windows({.clock = &clock,
+                            .preferences = &preferences,
+                            .displaySettings = &displaySettings,
+                            .centralFactory = QtBleCentral::factory(),
+                            .collaborators = {}},
+                           engine);
+    windows.openMainWindow();
     return QGuiApplication::exec();
 }

@@ -15,13 +15,38 @@ QtObject {
     readonly property color warning: "#FFB020"
     readonly property color negative: "#FF5A5F"
 
+    // Window chrome: the header's plate, the title group and the setup button.
+    readonly property color headerPlate: Qt.rgba(1, 1, 1, 0.05)
+    readonly property color titleGroup: Qt.rgba(1, 1, 1, 0.04)
+    readonly property color titleGroupBorder: Qt.rgba(1, 1, 1, 0.12)
+    readonly property color titleDivider: Qt.rgba(1, 1, 1, 0.16)
+    readonly property color cyan: "#64D2FF" // the system cyan of a dark appearance
+    readonly property color setupBadge: Qt.rgba(0.09, 0.15, 0.22, 1)
+    readonly property color dimmer: Qt.rgba(0, 0, 0, 0.45)
+
+    // The application's mark (AppLogo), sRGB.
+    readonly property color logoTileStart: Qt.rgba(0.1, 0.2, 0.3, 1)
+    readonly property color logoTileEnd: Qt.rgba(0.025, 0.06, 0.12, 1)
+    readonly property color logoTileOutline: Qt.rgba(1, 1, 1, 0.12)
+    readonly property color logoOar: Qt.rgba(0.18, 0.86, 0.89, 1)
+    readonly property color logoHull: Qt.rgba(0.92, 0.97, 1.0, 1)
+    readonly property color logoCockpit: Qt.rgba(0.035, 0.1, 0.16, 1)
+
     // Crew colours by index; a crew's colour index wraps after six.
     readonly property list<color> crewColors: ["#2FB8E8", "#FF8A3D", "#3DDC84", "#C77DFF", "#FFD23F", "#FF5A8A"]
 
     readonly property string fontFamily: "sans-serif"
+    // Clocks and counters: figures of equal width, so a running time does not shimmer.
+    readonly property string monospacedFontFamily: "DejaVu Sans Mono"
     readonly property int fontSizeBody: 15
     readonly property int fontSizeTitle: 22
     readonly property int fontSizeDisplay: 44
+    readonly property int fontSizeHeadline: 17
+    readonly property int fontSizeTitle3: 20
+    readonly property int fontSizeTitle2: 22
+    readonly property int fontSizeLargeTitle: 34
+    readonly property int fontSizeCallout: 14
+    readonly property int fontSizeCaption: 12
     readonly property int spacing: 12
     readonly property int radius: 10
 }

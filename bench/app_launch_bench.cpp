@@ -1,0 +1,169 @@
+// Launch: from building the application's windows to the first frame of the main window, on a
+// state file of about 3 MB (a season of results), offscreen with the software renderer. Reports
+// the resident memory of the process once that window is idle.
+#include "app/appengine.h"
+#include "app/displaysettings.h"
+#include "app/qmlplugins.h"
+#include "app/sessionwindows.h"
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "live/oarfestbroadcast.h"
+#include "platform/apppaths.h"
+#include "platform/clock.h"
+#include "platform/json.h"
+#include "platform/preferences.h"
+#include "platform/soundoutput.h"
+#include "platform/speechsynthesizer.h"
+#include "session/sessionstore.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QGuiApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "app_launch_bench";
+    static char *argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+class SilentSpeech final : public SpeechSynthesizer
+{
+public:
+    QList<SpeechVoice> installedVoices() override { return {}; }
+    void speak(const QString &, const QString &, double) override {}
+    [[nodiscard]] bool isSpeaking() const override { return false; }
+    void stop() override {}
+};
+
+class SilentOutput final : public SoundOutput
+{
+public:
+    Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override { return Failure{u"silent"_s}; }
+};
+
+QUuid idFor(int n)
+{
+    return QUuid(uint(0x1a0c0000u + uint(n)), 0x1234, 0x4abc, 0x8a, 0xbc, 0xde, 0xf0, 0x12, 0x34, 0x56, 0x78);
+}
+
+// 36 results of 8 rowers traced once a second for 7 minutes: about 3 MB of JSON.
+SavedState season()
+{
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    for (int i = 0; i < 8; ++i)
+        state.ergs.append(Erg{.id = idFor(i), .name = u"PM5 43000%1"_s.arg(1000 + i), .nickname = u"Rower %1"_s.arg(i)});
+    for (int r = 0; r < 36; ++r) {
+        SessionResult result{.id = idFor(10'000 + r), .date = 700'000'000.0 + r * 3600.25};
+        for (int i = 0; i < 8; ++i) {
+            QList<ReplayPoint> trace;
+            double metres = 0;
+            for (int s = 0; s < 420; ++s) {
+                metres += 4.7 + 0.013 * ((s * 7 + i) % 11);
+                trace.append({double(s) + 0.1 * (i % 10), metres});
+            }
+            result.rows.append(ResultRow{.id = idFor(i), .name = u"Rower %1"_s.arg(i), .metres = 2000,
+                                         .seconds = 402.3 + i, .finishSeconds = 402.3 + i, .averageRate = 28.4,
+                                         .trace = std::move(trace)});
+        }
+        state.history.append(std::move(result));
+    }
+    return state;
+}
+
+double residentMegabytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+void BM_LaunchToFirstFrame(benchmark::State &bench)
+{
+    application();
+    QTemporaryDir dir;
+    AppPaths::overrideRoot(dir.path() + u"/Tidewing"_s);
+    QDir().mkpath(AppPaths::supportFolder());
+    const QByteArray document = json::encode(season()).value();
+    {
+        QFile file(AppPaths::file(u"state.json"_s));
+        if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()) {
+            bench.SkipWithError("the state file could not be written");
+            return;
+        }
+    }
+    SystemClock clock;
+    MemoryPreferences preferences;
+    DisplaySettings displaySettings(preferences);
+    double resident = 0;
+
+    for (auto _ : bench) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QQmlEngine engine;
+        AppEngine::prepare(engine);
+        WindowServices services{
+            .clock = &clock,
+            .preferences = &preferences,
+            .displaySettings = &displaySettings,
+            .centralFactory = [](BleCentralDelegate &) -> std::unique_ptr<BleCentral> { return nullptr; },
+            .collaborators = [&] {
+                SessionCollaborators c;
+                c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<SilentSpeech>());
+                c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
+                                                            std::make_unique<SilentOutput>());
+                c.makeBroadcast = [&](const QString &file) {
+                    OarfestBroadcast::Services s;
+                    s.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+                    s.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
+                    return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(s));
+                };
+                return c;
+            }};
+        SessionWindows windows(services, engine);
+        QEventLoop firstFrame;
+        SessionWindow &main = windows.openMainWindow();
+        QObject::connect(main.window(), &QQuickWindow::frameSwapped, &firstFrame, &QEventLoop::quit);
+        QTimer::singleShot(10'000, &firstFrame, &QEventLoop::quit);
+        firstFrame.exec();
+        bench.SetIterationTime(double(elapsed.nsecsElapsed()) / 1e9);
+        if (main.store().saved().history.size() != 36) {
+            bench.SkipWithError("the state file was not read");
+            return;
+        }
+        // Idle: let the window settle for a moment, then read the process's resident memory.
+        QEventLoop idle;
+        QTimer::singleShot(300, &idle, &QEventLoop::quit);
+        idle.exec();
+        resident = residentMegabytes();
+    }
+    bench.counters["state_MB"] = double(document.size()) / 1e6;
+    bench.counters["idle_rss_MB"] = resident;
+}
+
+} // namespace
+
+// One launch per repetition: the first is the cold start, the median the usual one.
+BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);

@@ -1,0 +1,193 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.App
+
+// The header: the expanded row with the logo, the title and the instruments, or during a race
+// the 32-point collapsed row; below the expanded row, the race control panel.
+ColumnLayout {
+    id: block
+
+    required property WindowContext context
+    required property HeaderModel model
+
+    objectName: "headerBlock"
+    spacing: 10
+
+    HoverHandler {
+        onHoveredChanged: block.model.setHovered(hovered)
+    }
+
+    // Expanded row
+    Rectangle {
+        objectName: "expandedHeader"
+        visible: block.model.controlsVisible
+        Layout.fillWidth: true
+        implicitHeight: expandedRow.implicitHeight + 24
+        radius: 14
+        color: Theme.headerPlate
+
+        RowLayout {
+            id: expandedRow
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.topMargin: 12
+            anchors.bottomMargin: 12
+            spacing: 14
+
+            AppLogo {
+                objectName: "headerLogo"
+                Layout.preferredWidth: 34
+                Layout.preferredHeight: 34
+                Accessible.name: qsTr("Keelwise Live")
+            }
+
+            // Title group
+            Rectangle {
+                objectName: "titleGroup"
+                Layout.minimumHeight: 40
+                Layout.preferredHeight: Math.max(40, titleRow.implicitHeight)
+                Layout.preferredWidth: titleRow.implicitWidth
+                Layout.maximumWidth: implicitWidth
+                implicitWidth: titleRow.implicitWidth
+                radius: 9
+                color: Theme.titleGroup
+                border.color: Theme.titleGroupBorder
+                border.width: 1
+                clip: true
+
+                RowLayout {
+                    id: titleRow
+                    anchors.fill: parent
+                    spacing: 0
+
+                    Label {
+                        objectName: "headerTitle"
+                        Layout.leftMargin: 12
+                        Layout.rightMargin: 10
+                        Layout.fillWidth: true
+                        text: block.model.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font.pixelSize: Theme.fontSizeTitle3
+                        font.bold: true
+                        color: Theme.textPrimary
+                    }
+
+                    Rectangle {
+                        visible: block.model.showsSetupButton
+                        implicitWidth: 1
+                        implicitHeight: 24
+                        color: Theme.titleDivider
+                    }
+
+                    SetupButton {
+                        visible: block.model.showsSetupButton
+                        model: block.model
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+
+            // The session timer, the connection status box and the account menu.
+            Item {
+                objectName: "sessionTimerSlot"
+                implicitWidth: 0
+                implicitHeight: 0
+            }
+            Item {
+                objectName: "connectionStatusSlot"
+                implicitWidth: 0
+                implicitHeight: 0
+            }
+            Item {
+                objectName: "accountMenuSlot"
+                implicitWidth: 0
+                implicitHeight: 0
+            }
+        }
+    }
+
+    // Collapsed row
+    RowLayout {
+        objectName: "collapsedHeader"
+        visible: !block.model.controlsVisible
+        Layout.fillWidth: true
+        Layout.preferredHeight: 32
+
+        Label {
+            objectName: "collapsedTitle"
+            text: block.model.collapsedTitle
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: Theme.fontSizeHeadline
+            font.bold: true
+            color: Theme.textSecondary
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        ToolButton {
+            objectName: "showRaceControlsButton"
+            flat: true
+            Accessible.name: block.model.showControlsLabel
+            ToolTip.text: block.model.showControlsLabel
+            ToolTip.visible: hovered
+            contentItem: SymbolIcon {
+                symbol: "chevron.down"
+                size: Theme.fontSizeTitle3
+            }
+            onClicked: block.model.showControls()
+        }
+
+        Item {
+            Layout.fillWidth: true
+        }
+
+        // The broadcast chip.
+        Item {
+            objectName: "broadcastChipSlot"
+            implicitWidth: 0
+            implicitHeight: 0
+        }
+
+        Label {
+            objectName: "collapsedClock"
+            text: block.model.raceClock
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontSizeTitle2
+            font.family: Theme.monospacedFontFamily
+            color: Theme.textPrimary
+        }
+
+        Item {
+            objectName: "collapsedAccountMenuSlot"
+            implicitWidth: 0
+            implicitHeight: 0
+        }
+    }
+
+    // The race control panel.
+    Item {
+        objectName: "raceControlsSlot"
+        visible: block.model.showsRaceControls
+        Layout.fillWidth: true
+        implicitHeight: 0
+    }
+
+    Behavior on implicitHeight {
+        NumberAnimation {
+            duration: 200
+            easing.type: Easing.InOutQuad
+        }
+    }
+}

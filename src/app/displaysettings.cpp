@@ -1,0 +1,134 @@
+#include "app/displaysettings.h"
+
+#include "platform/preferences.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString key(const char16_t *name)
+{
+    return QString::fromUtf16(name);
+}
+
+template<class T, class Signal>
+void publish(DisplaySettings *settings, T &member, const T &value, Signal changed)
+{
+    if (member == value)
+        return;
+    member = value;
+    Q_EMIT(settings->*changed)();
+}
+
+// A whole number in the defaults, brought into [low, high]; anything else reads as the default.
+int readInt(const Preferences &preferences, const char16_t *name, int fallback, int low, int high)
+{
+    const auto value = preferences.intValue(key(name));
+    if (!value)
+        return fallback;
+    return int(std::clamp<qint64>(*value, low, high));
+}
+
+} // namespace
+
+DisplaySettings::DisplaySettings(Preferences &preferences, QObject *parent)
+    : QObject(parent), m_preferences(preferences)
+{
+    reload();
+}
+
+void DisplaySettings::reload()
+{
+    const Preferences &p = m_preferences;
+    publish(this, m_rowsPerPage, readInt(p, kRowsPerPageKey, 0, 0, kMaxRowsPerPage),
+            &DisplaySettings::rowsPerPageChanged);
+    publish(this, m_workoutQueueVisible, p.boolValue(key(kWorkoutQueueVisibleKey)).value_or(true),
+            &DisplaySettings::workoutQueueVisibleChanged);
+    // Texts are kept as stored: each reader decides how it shows a value it does not know.
+    publish(this, m_boatMeasurement, p.stringValue(key(kBoatMeasurementKey)).value_or(u"metres"_s),
+            &DisplaySettings::boatMeasurementChanged);
+    publish(this, m_zoomMode, p.stringValue(key(kZoomModeKey)).value_or(u"fit"_s),
+            &DisplaySettings::zoomModeChanged);
+    publish(this, m_zoomCount, readInt(p, kZoomCountKey, 3, kMinZoomCount, kMaxZoomCount),
+            &DisplaySettings::zoomCountChanged);
+    publish(this, m_statBoardEnabled, p.boolValue(key(kStatBoardKey)).value_or(false),
+            &DisplaySettings::statBoardEnabledChanged);
+    publish(this, m_statDwell, readInt(p, kStatDwellKey, 8, kMinStatDwell, kMaxStatDwell),
+            &DisplaySettings::statDwellChanged);
+    const double height = p.doubleValue(key(kStatsHeightKey)).value_or(280);
+    publish(this, m_statsHeight, std::clamp(height, kMinStatsHeight, kMaxStatsHeight),
+            &DisplaySettings::statsHeightChanged);
+    publish(this, m_teamDisplay, p.stringValue(key(kTeamDisplayKey)).value_or(u"grouped"_s),
+            &DisplaySettings::teamDisplayChanged);
+    publish(this, m_autoHideControls, p.boolValue(key(kAutoHideControlsKey)).value_or(true),
+            &DisplaySettings::autoHideControlsChanged);
+}
+
+void DisplaySettings::setRowsPerPage(int rows)
+{
+    rows = std::clamp(rows, 0, kMaxRowsPerPage);
+    m_preferences.setInt(key(kRowsPerPageKey), rows);
+    publish(this, m_rowsPerPage, rows, &DisplaySettings::rowsPerPageChanged);
+}
+
+void DisplaySettings::setWorkoutQueueVisible(bool visible)
+{
+    m_preferences.setBool(key(kWorkoutQueueVisibleKey), visible);
+    publish(this, m_workoutQueueVisible, visible, &DisplaySettings::workoutQueueVisibleChanged);
+}
+
+void DisplaySettings::setBoatMeasurement(const QString &measurement)
+{
+    m_preferences.setString(key(kBoatMeasurementKey), measurement);
+    publish(this, m_boatMeasurement, measurement, &DisplaySettings::boatMeasurementChanged);
+}
+
+void DisplaySettings::setZoomMode(const QString &mode)
+{
+    m_preferences.setString(key(kZoomModeKey), mode);
+    publish(this, m_zoomMode, mode, &DisplaySettings::zoomModeChanged);
+}
+
+void DisplaySettings::setZoomCount(int count)
+{
+    count = std::clamp(count, kMinZoomCount, kMaxZoomCount);
+    m_preferences.setInt(key(kZoomCountKey), count);
+    publish(this, m_zoomCount, count, &DisplaySettings::zoomCountChanged);
+}
+
+void DisplaySettings::setStatBoardEnabled(bool enabled)
+{
+    m_preferences.setBool(key(kStatBoardKey), enabled);
+    publish(this, m_statBoardEnabled, enabled, &DisplaySettings::statBoardEnabledChanged);
+}
+
+void DisplaySettings::setStatDwell(int seconds)
+{
+    seconds = std::clamp(seconds, kMinStatDwell, kMaxStatDwell);
+    m_preferences.setInt(key(kStatDwellKey), seconds);
+    publish(this, m_statDwell, seconds, &DisplaySettings::statDwellChanged);
+}
+
+void DisplaySettings::setStatsHeight(double points)
+{
+    if (!std::isfinite(points))
+        return;
+    points = std::clamp(points, kMinStatsHeight, kMaxStatsHeight);
+    m_preferences.setDouble(key(kStatsHeightKey), points);
+    publish(this, m_statsHeight, points, &DisplaySettings::statsHeightChanged);
+}
+
+void DisplaySettings::setTeamDisplay(const QString &display)
+{
+    m_preferences.setString(key(kTeamDisplayKey), display);
+    publish(this, m_teamDisplay, display, &DisplaySettings::teamDisplayChanged);
+}
+
+void DisplaySettings::setAutoHideControls(bool autoHide)
+{
+    m_preferences.setBool(key(kAutoHideControlsKey), autoHide);
+    publish(this, m_autoHideControls, autoHide, &DisplaySettings::autoHideControlsChanged);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqml.h>
+
+class Preferences;
+
+// How the main window shows the race to the room: ten user defaults shared by every window and
+// kept across launches. The application has one instance, so a change made in one window shows
+// in all at once. Values read from the defaults are held to what the views accept: a value of
+// the wrong type reads as the default, a number out of range is brought into it.
+class DisplaySettings final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application has one set of display settings; a window's context hands it out.")
+
+    Q_PROPERTY(int rowsPerPage READ rowsPerPage WRITE setRowsPerPage NOTIFY rowsPerPageChanged FINAL)
+    Q_PROPERTY(bool workoutQueueVisible READ workoutQueueVisible WRITE setWorkoutQueueVisible NOTIFY workoutQueueVisibleChanged FINAL)
+    Q_PROPERTY(QString boatMeasurement READ boatMeasurement WRITE setBoatMeasurement NOTIFY boatMeasurementChanged FINAL)
+    Q_PROPERTY(QString zoomMode READ zoomMode WRITE setZoomMode NOTIFY zoomModeChanged FINAL)
+    Q_PROPERTY(int zoomCount READ zoomCount WRITE setZoomCount NOTIFY zoomCountChanged FINAL)
+    Q_PROPERTY(bool statBoardEnabled READ statBoardEnabled WRITE setStatBoardEnabled NOTIFY statBoardEnabledChanged FINAL)
+    Q_PROPERTY(int statDwell READ statDwell WRITE setStatDwell NOTIFY statDwellChanged FINAL)
+    Q_PROPERTY(double statsHeight READ statsHeight WRITE setStatsHeight NOTIFY statsHeightChanged FINAL)
+    Q_PROPERTY(QString teamDisplay READ teamDisplay WRITE setTeamDisplay NOTIFY teamDisplayChanged FINAL)
+    Q_PROPERTY(bool autoHideControls READ autoHideControls WRITE setAutoHideControls NOTIFY autoHideControlsChanged FINAL)
+
+public:
+    // Keys in the user defaults.
+    static constexpr const char16_t *kRowsPerPageKey = u"liveRowsPerPage";
+    static constexpr const char16_t *kWorkoutQueueVisibleKey = u"workoutQueueVisible";
+    static constexpr const char16_t *kBoatMeasurementKey = u"boatMeasurement";
+    static constexpr const char16_t *kZoomModeKey = u"raceZoomMode";
+    static constexpr const char16_t *kZoomCountKey = u"raceZoomCount";
+    static constexpr const char16_t *kStatBoardKey = u"raceStatBoard";
+    static constexpr const char16_t *kStatDwellKey = u"raceStatDwell";
+    static constexpr const char16_t *kStatsHeightKey = u"raceStatsHeight";
+    static constexpr const char16_t *kTeamDisplayKey = u"liveTeamDisplay";
+    static constexpr const char16_t *kAutoHideControlsKey = u"raceAutoHideControls";
+
+    // Ranges the readers rely on.
+    static constexpr int kMaxRowsPerPage = 30;  // 0 is automatic
+    static constexpr int kMinZoomCount = 1;
+    static constexpr int kMaxZoomCount = 10;
+    static constexpr int kMinStatDwell = 1;     // seconds
+    static constexpr int kMaxStatDwell = 3600;
+    static constexpr double kMinStatsHeight = 230; // points
+    static constexpr double kMaxStatsHeight = 420;
+
+    explicit DisplaySettings(Preferences &preferences, QObject *parent = nullptr);
+
+    [[nodiscard]] int rowsPerPage() const { return m_rowsPerPage; }
+    [[nodiscard]] bool workoutQueueVisible() const { return m_workoutQueueVisible; }
+    [[nodiscard]] QString boatMeasurement() const { return m_boatMeasurement; }
+    [[nodiscard]] QString zoomMode() const { return m_zoomMode; }
+    [[nodiscard]] int zoomCount() const { return m_zoomCount; }
+    [[nodiscard]] bool statBoardEnabled() const { return m_statBoardEnabled; }
+    [[nodiscard]] int statDwell() const { return m_statDwell; }
+    [[nodiscard]] double statsHeight() const { return m_statsHeight; }
+    [[nodiscard]] QString teamDisplay() const { return m_teamDisplay; }
+    [[nodiscard]] bool autoHideControls() const { return m_autoHideControls; }
+
+    // Each writes the user default under its key, then publishes the value as read back.
+    void setRowsPerPage(int rows);
+    void setWorkoutQueueVisible(bool visible);
+    void setBoatMeasurement(const QString &measurement); // "metres" or "time"
+    void setZoomMode(const QString &mode);               // "fit", "track" or "dynamic"
+    void setZoomCount(int count);
+    void setStatBoardEnabled(bool enabled);
+    void setStatDwell(int seconds);
+    void setStatsHeight(double points);
+    void setTeamDisplay(const QString &display);         // "grouped", "teams" or "rowers"
+    void setAutoHideControls(bool autoHide);
+
+    // Reads every value again from the defaults, as after another program changed them.
+    void reload();
+
+Q_SIGNALS:
+    void rowsPerPageChanged();
+    void workoutQueueVisibleChanged();
+    void boatMeasurementChanged();
+    void zoomModeChanged();
+    void zoomCountChanged();
+    void statBoardEnabledChanged();
+    void statDwellChanged();
+    void statsHeightChanged();
+    void teamDisplayChanged();
+    void autoHideControlsChanged();
+
+private:
+    Preferences &m_preferences;
+    int m_rowsPerPage = 0;
+    bool m_workoutQueueVisible = true;
+    QString m_boatMeasurement;
+    QString m_zoomMode;
+    int m_zoomCount = 3;
+    bool m_statBoardEnabled = false;
+    int m_statDwell = 8;
+    double m_statsHeight = 280;
+    QString m_teamDisplay;
+    bool m_autoHideControls = true;
+};

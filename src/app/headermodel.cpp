@@ -1,0 +1,114 @@
+#include "app/headermodel.h"
+
+#include "app/displaysettings.h"
+#include "app/headerrules.h"
+#include "app/rootviewstate.h"
+#include "app/windowcontext.h"
+#include "model/workout.h"
+#include "pm5/bluetoothstore.h"
+#include "session/sessionstore.h"
+
+using namespace Qt::StringLiterals;
+
+HeaderModel::HeaderModel(QObject *parent) : QObject(parent) {}
+
+void HeaderModel::setContext(WindowContext *context)
+{
+    if (m_context == context)
+        return;
+    for (const auto &connection : std::as_const(m_inputs))
+        disconnect(connection);
+    m_inputs.clear();
+    m_context = context;
+    if (context) {
+        const auto follow = [this](auto *sender, auto signal) {
+            m_inputs.append(connect(sender, signal, this, &HeaderModel::refresh));
+        };
+        SessionStore *store = context->store();
+        for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged, &SessionStore::errorChanged,
+                            &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
+                            &SessionStore::preparationStageChanged})
+            follow(store, signal);
+        m_inputs.append(connect(store, &SessionStore::elapsedChanged, this, &HeaderModel::refreshClock));
+        follow(context->bluetooth(), &BluetoothStore::permissionDeniedChanged);
+        follow(context->displaySettings(), &DisplaySettings::autoHideControlsChanged);
+        RootViewState *state = context->state();
+        for (auto signal : {&RootViewState::eventWelcomeChanged, &RootViewState::toolbarHoverChanged,
+                            &RootViewState::competitionConfirmationChanged, &RootViewState::raceSetupChanged,
+                            &RootViewState::viewSettingsChanged, &RootViewState::broadcastSettingsChanged,
+                            &RootViewState::announcerSettingsChanged, &RootViewState::soundSettingsChanged,
+                            &RootViewState::manageChanged, &RootViewState::customWorkoutChanged,
+                            &RootViewState::editorsChanged})
+            follow(state, signal);
+    }
+    Q_EMIT contextChanged();
+    refresh();
+    refreshClock();
+}
+
+void HeaderModel::refreshClock()
+{
+    // The session clock ticks ten times a second; the text changes once a second.
+    const QString text = m_context ? clock(m_context->store()->elapsed()) : QString();
+    if (text == m_raceClock)
+        return;
+    m_raceClock = text;
+    Q_EMIT raceClockChanged();
+}
+
+void HeaderModel::refresh()
+{
+    Shown shown;
+    if (m_context) {
+        const SessionStore &store = *m_context->store();
+        const RootViewState &state = *m_context->state();
+        const SessionKind kind = store.sessionKind();
+        const HeaderVisibilityInputs inputs{
+            .sessionKind = kind,
+            .isActive = store.isActive(),
+            .autoHideControls = m_context->displaySettings()->autoHideControls(),
+            .toolbarHover = state.toolbarHover(),
+            .panelOpen = state.competitionConfirmation() || state.raceSetup() || state.viewSettings()
+                || state.broadcastSettings() || state.announcerSettings() || state.soundSettings(),
+            .adding = state.adding().has_value(),
+            .sheetOpen = state.manage() || state.customWorkout(),
+            .editorOpen = state.editorOpen(),
+            .phase = store.phase(),
+            .hasError = store.error().has_value(),
+            .bluetoothPermissionDenied = m_context->bluetooth()->permissionDenied(),
+        };
+        const bool chooserShown = state.eventWelcome();
+        const QString name = store.sessionWorkout().name;
+        shown.controlsVisible = HeaderRules::controlsVisible(inputs);
+        shown.title = HeaderRules::title(chooserShown, name, HeaderRules::TitleRow::expanded);
+        shown.collapsedTitle = HeaderRules::title(chooserShown, name, HeaderRules::TitleRow::collapsed);
+        shown.showsSetupButton = !chooserShown;
+        shown.setupSymbol = HeaderRules::setupSymbol(kind);
+        shown.setupHelp = HeaderRules::setupHelp(kind);
+        shown.setupEnabled = !store.busy();
+        shown.showsRaceControls = shown.controlsVisible && kind != SessionKind::groupWorkout && !chooserShown;
+        shown.showControlsLabel = store.sessionWording(u"Show race controls"_s);
+    }
+    if (shown == m_shown)
+        return;
+    m_shown = std::move(shown);
+    Q_EMIT headerChanged();
+}
+
+void HeaderModel::openSetup()
+{
+    if (m_context && m_shown.showsSetupButton && m_shown.setupEnabled)
+        m_context->state()->setRaceSetup(true);
+}
+
+void HeaderModel::showControls()
+{
+    if (m_context)
+        m_context->state()->setToolbarHover(true);
+}
+
+void HeaderModel::setHovered(bool hovered)
+{
+    if (m_context)
+        m_context->state()->setToolbarHover(hovered);
+}

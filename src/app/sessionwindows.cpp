@@ -1,0 +1,129 @@
+#include "app/sessionwindows.h"
+
+#include "app/displaysettings.h"
+#include "app/rootviewstate.h"
+#include "platform/apppaths.h"
+#include "pm5/bluetoothstore.h"
+#include "session/sessionstore.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QUuid>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto kSessionWindowUrl = "qrc:/Catchboard/App/SessionWindow.qml";
+constexpr auto kAboutWindowUrl = "qrc:/Catchboard/App/AboutWindow.qml";
+
+// Creates a window from its QML with the given initial properties; a view that fails to load is
+// a programming error the tests catch, so it is reported with the component's own messages.
+QQuickWindow *createWindow(QQmlEngine &engine, const char *url, const QVariantMap &properties)
+{
+    QQmlComponent component(&engine, QUrl(QString::fromLatin1(url)));
+    QObject *object = component.createWithInitialProperties(properties);
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        delete object;
+        qFatal("%s did not load: %s", url, qPrintable(component.errorString()));
+    }
+    QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+    return window;
+}
+
+} // namespace
+
+SessionWindow::SessionWindow(WindowKind kind, const WindowServices &services, WindowOpener &opener,
+                             QQmlEngine *engine, QObject *parent)
+    : QObject(parent)
+{
+    m_bluetooth = std::make_unique<BluetoothStore>(*services.clock, services.centralFactory);
+    std::optional<QString> storageFile;
+    MonitorConnection connection = MonitorConnection::automatic;
+    if (kind == WindowKind::further) {
+        // A name no earlier window used; nothing opens it again once the window is closed.
+        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        storageFile = AppPaths::file(u"window-"_s + uuid + u".json"_s);
+        connection = MonitorConnection::onRequest;
+    }
+    m_store = std::make_unique<SessionStore>(*m_bluetooth, *services.clock, *services.preferences, storageFile,
+                                             connection,
+                                             services.collaborators ? services.collaborators()
+                                                                    : SessionStore::Collaborators{});
+    m_state = std::make_unique<RootViewState>(*services.clock);
+    m_context = std::make_unique<WindowContext>(
+        WindowContext::Parts{*m_store, *m_bluetooth, *services.displaySettings, *m_state, opener, kind});
+
+    if (!engine)
+        return;
+    m_window = createWindow(*engine, kSessionWindowUrl, {{u"context"_s, QVariant::fromValue(m_context.get())}});
+    connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            Q_EMIT closed();
+    });
+    m_window->show();
+}
+
+SessionWindow::~SessionWindow()
+{
+    // The views go before the stores they bind to.
+    delete m_window.data();
+}
+
+SessionWindows::SessionWindows(WindowServices services, QQmlEngine &engine, QObject *parent)
+    : QObject(parent), m_services(std::move(services)), m_engine(engine)
+{
+}
+
+SessionWindows::~SessionWindows()
+{
+    delete m_about.data();
+}
+
+SessionWindow &SessionWindows::openMainWindow()
+{
+    if (!m_main) {
+        // The main window's stores belong to the application: closing the window keeps them.
+        m_main = std::make_unique<SessionWindow>(WindowKind::main, m_services, *this, &m_engine);
+        Q_EMIT windowOpened(m_main.get());
+    }
+    return *m_main;
+}
+
+std::unique_ptr<SessionWindow> SessionWindows::makeHeadlessWindow(WindowKind kind)
+{
+    return std::make_unique<SessionWindow>(kind, m_services, *this, nullptr);
+}
+
+void SessionWindows::openNewWindow()
+{
+    auto window = std::make_unique<SessionWindow>(WindowKind::further, m_services, *this, &m_engine);
+    SessionWindow *opened = window.get();
+    // A further window's stores go with the window; released after the close has returned.
+    connect(opened, &SessionWindow::closed, this, [this, opened] {
+        QMetaObject::invokeMethod(this, [this, opened] { release(opened); }, Qt::QueuedConnection);
+    });
+    m_further.push_back(std::move(window));
+    Q_EMIT windowOpened(opened);
+}
+
+void SessionWindows::release(SessionWindow *window)
+{
+    const auto found = std::find_if(m_further.begin(), m_further.end(),
+                                    [window](const auto &held) { return held.get() == window; });
+    if (found != m_further.end())
+        m_further.erase(found);
+}
+
+void SessionWindows::showAbout()
+{
+    if (!m_about)
+        m_about = createWindow(m_engine, kAboutWindowUrl, {});
+    m_about->show();
+    m_about->raise();
+    m_about->requestActivate();
+}

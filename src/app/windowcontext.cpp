@@ -1,0 +1,63 @@
+#include "app/windowcontext.h"
+
+#include "app/rootviewstate.h"
+#include "session/sessionstore.h"
+
+WindowOpener::~WindowOpener() = default;
+
+WindowContext::WindowContext(Parts parts, QObject *parent) : QObject(parent), m_parts(parts)
+{
+    SessionStore &store = m_parts.store;
+    connect(&store, &SessionStore::phaseChanged, this, &WindowContext::closeQuestionChanged);
+    connect(&store, &SessionStore::setupChanged, this, &WindowContext::closeQuestionChanged);
+    connect(&m_parts.state, &RootViewState::eventWelcomeChanged, this, &WindowContext::closeQuestionChanged);
+}
+
+std::optional<CloseQuestion> WindowContext::closeQuestion() const
+{
+    auto question = WindowCloseRules::question(m_parts.kind, m_parts.store.phase(), !m_parts.state.eventWelcome());
+    if (question) {
+        question->title = m_parts.store.sessionWording(question->title);
+        question->detail = m_parts.store.sessionWording(question->detail);
+    }
+    return question;
+}
+
+QString WindowContext::closeTitle() const
+{
+    const auto question = closeQuestion();
+    return question ? question->title : QString();
+}
+
+QString WindowContext::closeDetail() const
+{
+    const auto question = closeQuestion();
+    return question ? question->detail : QString();
+}
+
+QString WindowContext::closeConfirmLabel() const
+{
+    const auto question = closeQuestion();
+    return question ? question->confirmLabel : QString();
+}
+
+void WindowContext::openNewWindow()
+{
+    m_parts.opener.openNewWindow();
+}
+
+void WindowContext::showAbout()
+{
+    m_parts.opener.showAbout();
+}
+
+void WindowContext::confirmClose()
+{
+    const auto question = closeQuestion();
+    if (question && question->finishesPiece)
+        m_parts.store.finish(AfterFinish::nextWorkout);
+    if (!m_closeConfirmed) {
+        m_closeConfirmed = true;
+        Q_EMIT closeConfirmedChanged();
+    }
+}

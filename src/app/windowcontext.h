@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/windowclose.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqml.h>
+
+class BluetoothStore;
+class DisplaySettings;
+class RootViewState;
+class SessionStore;
+
+Q_MOC_INCLUDE("app/displaysettings.h")
+Q_MOC_INCLUDE("app/rootviewstate.h")
+Q_MOC_INCLUDE("pm5/bluetoothstore.h")
+Q_MOC_INCLUDE("session/sessionstore.h")
+
+// What a window asks of the application: more windows and the About window.
+class WindowOpener
+{
+public:
+    virtual ~WindowOpener();
+    virtual void openNewWindow() = 0;
+    virtual void showAbout() = 0;
+};
+
+// Everything one session window's views reach: the window's own stores and view state, and the
+// application's display settings. Handed to the window's root view as its one initial property,
+// so no two windows can share a store by accident.
+class WindowContext final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A session window makes its context and hands it to its root view.")
+
+    Q_PROPERTY(SessionStore *store READ store CONSTANT FINAL)
+    Q_PROPERTY(BluetoothStore *bluetooth READ bluetooth CONSTANT FINAL)
+    Q_PROPERTY(DisplaySettings *displaySettings READ displaySettings CONSTANT FINAL)
+    Q_PROPERTY(RootViewState *state READ state CONSTANT FINAL)
+    Q_PROPERTY(bool mainWindow READ mainWindow CONSTANT FINAL)
+    // Closing the window: empty title when it closes without a question.
+    Q_PROPERTY(QString closeTitle READ closeTitle NOTIFY closeQuestionChanged FINAL)
+    Q_PROPERTY(QString closeDetail READ closeDetail NOTIFY closeQuestionChanged FINAL)
+    Q_PROPERTY(QString closeConfirmLabel READ closeConfirmLabel NOTIFY closeQuestionChanged FINAL)
+    Q_PROPERTY(bool closeConfirmed READ closeConfirmed NOTIFY closeConfirmedChanged FINAL)
+
+public:
+    struct Parts
+    {
+        SessionStore &store;
+        BluetoothStore &bluetooth;
+        DisplaySettings &displaySettings;
+        RootViewState &state;
+        WindowOpener &opener;
+        WindowKind kind;
+    };
+
+    explicit WindowContext(Parts parts, QObject *parent = nullptr);
+
+    [[nodiscard]] SessionStore *store() const { return &m_parts.store; }
+    [[nodiscard]] BluetoothStore *bluetooth() const { return &m_parts.bluetooth; }
+    [[nodiscard]] DisplaySettings *displaySettings() const { return &m_parts.displaySettings; }
+    [[nodiscard]] RootViewState *state() const { return &m_parts.state; }
+    [[nodiscard]] bool mainWindow() const { return m_parts.kind == WindowKind::main; }
+    [[nodiscard]] WindowKind kind() const { return m_parts.kind; }
+
+    // The question closing the window asks now, in the session's wording.
+    [[nodiscard]] std::optional<CloseQuestion> closeQuestion() const;
+    [[nodiscard]] QString closeTitle() const;
+    [[nodiscard]] QString closeDetail() const;
+    [[nodiscard]] QString closeConfirmLabel() const;
+    [[nodiscard]] bool closeConfirmed() const { return m_closeConfirmed; }
+
+    Q_INVOKABLE void openNewWindow();
+    Q_INVOKABLE void showAbout();
+    // The operator agreed to close: a running piece is finished as "Finish Race" finishes it
+    // (a countdown keeps no result), and the window may close without asking again.
+    Q_INVOKABLE void confirmClose();
+
+Q_SIGNALS:
+    void closeQuestionChanged();
+    void closeConfirmedChanged();
+
+private:
+    Parts m_parts;
+    bool m_closeConfirmed = false;
+};

@@ -1,0 +1,94 @@
+#include "app/displaysettings.h"
+#include "platform/preferences.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+TEST(DisplaySettings, AFreshInstallationShowsTheDefaults)
+{
+    MemoryPreferences preferences;
+    const DisplaySettings settings(preferences);
+    EXPECT_EQ(settings.rowsPerPage(), 0);
+    EXPECT_TRUE(settings.workoutQueueVisible());
+    EXPECT_EQ(settings.boatMeasurement(), u"metres"_s);
+    EXPECT_EQ(settings.zoomMode(), u"fit"_s);
+    EXPECT_EQ(settings.zoomCount(), 3);
+    EXPECT_FALSE(settings.statBoardEnabled());
+    EXPECT_EQ(settings.statDwell(), 8);
+    EXPECT_EQ(settings.statsHeight(), 280);
+    EXPECT_EQ(settings.teamDisplay(), u"grouped"_s);
+    EXPECT_TRUE(settings.autoHideControls());
+}
+
+TEST(DisplaySettings, StoredValuesAreReadUnderTheirKeysAndHeldToTheirRanges)
+{
+    struct Case
+    {
+        const char *name;
+        const char16_t *key;
+        QVariant stored;
+        int (*read)(const DisplaySettings &);
+        int expected;
+    } const cases[] = {
+        {"rows", DisplaySettings::kRowsPerPageKey, 12, [](const DisplaySettings &s) { return s.rowsPerPage(); }, 12},
+        {"rows below 0", DisplaySettings::kRowsPerPageKey, -4, [](const DisplaySettings &s) { return s.rowsPerPage(); }, 0},
+        {"rows far above", DisplaySettings::kRowsPerPageKey, 5000, [](const DisplaySettings &s) { return s.rowsPerPage(); }, 30},
+        {"rows as text", DisplaySettings::kRowsPerPageKey, u"12"_s, [](const DisplaySettings &s) { return s.rowsPerPage(); }, 0},
+        {"zoom count", DisplaySettings::kZoomCountKey, 7, [](const DisplaySettings &s) { return s.zoomCount(); }, 7},
+        {"zoom count 0", DisplaySettings::kZoomCountKey, 0, [](const DisplaySettings &s) { return s.zoomCount(); }, 1},
+        {"zoom count 11", DisplaySettings::kZoomCountKey, 11, [](const DisplaySettings &s) { return s.zoomCount(); }, 10},
+        {"dwell 0", DisplaySettings::kStatDwellKey, 0, [](const DisplaySettings &s) { return s.statDwell(); }, 1},
+        {"stats height low", DisplaySettings::kStatsHeightKey, 10.0, [](const DisplaySettings &s) { return int(s.statsHeight()); }, 230},
+        {"stats height high", DisplaySettings::kStatsHeightKey, 9000.0, [](const DisplaySettings &s) { return int(s.statsHeight()); }, 420},
+        {"stats height as bool", DisplaySettings::kStatsHeightKey, true, [](const DisplaySettings &s) { return int(s.statsHeight()); }, 280},
+        {"auto-hide off", DisplaySettings::kAutoHideControlsKey, false, [](const DisplaySettings &s) { return int(s.autoHideControls()); }, 0},
+        {"auto-hide as a number", DisplaySettings::kAutoHideControlsKey, 0, [](const DisplaySettings &s) { return int(s.autoHideControls()); }, 1},
+    };
+    for (const Case &c : cases) {
+        MemoryPreferences preferences;
+        preferences.setRaw(QString::fromUtf16(c.key), c.stored);
+        const DisplaySettings settings(preferences);
+        EXPECT_EQ(c.read(settings), c.expected) << c.name;
+    }
+}
+
+TEST(DisplaySettings, AnUnknownTextIsKeptForItsReaderToDecide)
+{
+    MemoryPreferences preferences;
+    preferences.setString(u"raceZoomMode"_s, u"orbit"_s);
+    const DisplaySettings settings(preferences);
+    EXPECT_EQ(settings.zoomMode(), u"orbit"_s);
+}
+
+TEST(DisplaySettings, AChangeIsWrittenUnderItsKeyAndPublishedOnce)
+{
+    MemoryPreferences preferences;
+    DisplaySettings settings(preferences);
+    QSignalSpy zoom(&settings, &DisplaySettings::zoomModeChanged);
+    QSignalSpy height(&settings, &DisplaySettings::statsHeightChanged);
+
+    settings.setZoomMode(u"track"_s);
+    settings.setZoomMode(u"track"_s);
+    EXPECT_EQ(zoom.count(), 1);
+    EXPECT_EQ(preferences.stringValue(u"raceZoomMode"_s), u"track"_s);
+
+    settings.setStatsHeight(1000);
+    EXPECT_EQ(settings.statsHeight(), 420);
+    EXPECT_EQ(preferences.doubleValue(u"raceStatsHeight"_s), 420);
+    settings.setStatsHeight(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(settings.statsHeight(), 420);
+    EXPECT_EQ(height.count(), 1);
+
+    settings.setZoomCount(0);
+    EXPECT_EQ(preferences.intValue(u"raceZoomCount"_s), 1);
+    settings.setAutoHideControls(false);
+    EXPECT_EQ(preferences.boolValue(u"raceAutoHideControls"_s), false);
+
+    // A second settings object on the same defaults (the next launch) reads what was written.
+    const DisplaySettings nextLaunch(preferences);
+    EXPECT_EQ(nextLaunch.zoomMode(), u"track"_s);
+    EXPECT_EQ(nextLaunch.zoomCount(), 1);
+    EXPECT_FALSE(nextLaunch.autoHideControls());
+}

@@ -1,0 +1,250 @@
+#include "app/rootviewstate.h"
+#include "app/sessionwindows.h"
+#include "pm5/bluetoothstore.h"
+#include "session/sessionstates.h"
+#include "session/sessionstore.h"
+#include "support/screenharness.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Shell : public ::testing::Test
+{
+protected:
+    ScreenHarness screen;
+
+    // The main window with a session open from the chooser's tile, by a click.
+    SessionWindow &openSession(const QString &tile = u"newCompetitionTile"_s)
+    {
+        SessionWindow &main = screen.mainWindow();
+        screen.click(tile);
+        return main;
+    }
+};
+
+} // namespace
+
+TEST_F(Shell, TheMainWindowOpensDarkOnTheChooserAtItsSize)
+{
+    SessionWindow &main = screen.mainWindow();
+    QQuickWindow *window = main.window();
+    EXPECT_EQ(window->title(), u"Keelwise Catchboard"_s);
+    EXPECT_EQ(window->size(), QSize(1440, 900));
+    EXPECT_EQ(window->minimumSize(), QSize(1200, 800));
+    EXPECT_NEAR(window->color().redF(), 0.024, 0.002);
+    EXPECT_NEAR(window->color().greenF(), 0.059, 0.002);
+    EXPECT_NEAR(window->color().blueF(), 0.11, 0.002);
+    EXPECT_EQ(main.store().storageFile(), screen.paths.file(u"state.json"_s));
+
+    EXPECT_TRUE(screen.isShown(u"sessionChooser"_s));
+    EXPECT_EQ(screen.text(u"headerTitle"_s), u"Keelwise Catchboard"_s);
+    EXPECT_FALSE(screen.isShown(u"setupButton"_s));
+    EXPECT_FALSE(screen.isShown(u"raceControlsSlot"_s));
+    screen.screenshot();
+}
+
+TEST_F(Shell, EachChoiceOpensItsSessionAndTheSetupButtonForIt)
+{
+    struct Case
+    {
+        const char *tile;
+        SessionKind kind;
+        bool demo;
+        QString setupHelp;
+    } const cases[] = {
+        {"newCompetitionTile", SessionKind::localEvent, false, u"Race Setup"_s},
+        {"newGroupWorkoutTile", SessionKind::groupWorkout, false, u"Workout Setup"_s},
+        {"demoTile", SessionKind::localEvent, true, u"Race Setup"_s},
+    };
+    for (const Case &c : cases) {
+        ScreenHarness harness;
+        SessionWindow &main = harness.mainWindow();
+        harness.click(QString::fromLatin1(c.tile));
+
+        EXPECT_FALSE(harness.isShown(u"sessionChooser"_s)) << c.tile;
+        EXPECT_EQ(main.store().sessionKind(), c.kind) << c.tile;
+        EXPECT_EQ(main.store().demoMode(), c.demo) << c.tile;
+        ASSERT_TRUE(harness.isShown(u"setupButton"_s)) << c.tile;
+        EXPECT_EQ(harness.find(u"setupButton"_s)->property("model").value<QObject *>()->property("setupHelp"),
+                  c.setupHelp)
+            << c.tile;
+        EXPECT_EQ(harness.isShown(u"raceControlsSlot"_s), c.kind != SessionKind::groupWorkout) << c.tile;
+
+        harness.click(u"setupButton"_s);
+        EXPECT_TRUE(main.state().raceSetup()) << c.tile;
+        harness.screenshot(QString::fromLatin1(c.tile));
+    }
+}
+
+TEST_F(Shell, ARunningRaceCollapsesTheHeaderAndShowRaceControlsExpandsIt)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    EXPECT_TRUE(screen.isShown(u"expandedHeader"_s));
+
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    main.state().setToolbarHover(false); // the pointer left the header after the start
+    screen.settle();
+    EXPECT_TRUE(screen.isShown(u"collapsedHeader"_s));
+    EXPECT_FALSE(screen.isShown(u"expandedHeader"_s));
+    EXPECT_EQ(screen.text(u"collapsedTitle"_s), u"Untitled event"_s); // the new race has no name yet
+    screen.screenshot(u"collapsed"_s);
+
+    screen.click(u"showRaceControlsButton"_s);
+    EXPECT_TRUE(screen.isShown(u"expandedHeader"_s));
+
+    // Turning auto-hide off in any window keeps the header expanded in this one.
+    main.state().setToolbarHover(false);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"collapsedHeader"_s));
+    screen.mainWindow().context().openNewWindow();
+    ASSERT_EQ(screen.windows.furtherWindows().size(), 1u);
+    screen.windows.furtherWindows().front()->context().displaySettings()->setAutoHideControls(false);
+    screen.settle();
+    EXPECT_TRUE(screen.isShown(u"expandedHeader"_s));
+}
+
+TEST_F(Shell, FurtherWindowsKeepTheirOwnFilesAndRostersAndStartNoScan)
+{
+    SessionWindow &main = screen.mainWindow();
+    const int centrals = screen.room.centralCount();
+
+    screen.press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    screen.use(main.window());
+    screen.press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    const auto &further = screen.windows.furtherWindows();
+    ASSERT_EQ(further.size(), 2u);
+
+    static const QRegularExpression name(u"^window-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json$"_s);
+    const QString first = further[0]->store().storageFile();
+    const QString second = further[1]->store().storageFile();
+    EXPECT_NE(first, second);
+    for (const QString &file : {first, second}) {
+        EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(screen.paths.root()).absolutePath());
+        EXPECT_TRUE(name.match(QFileInfo(file).fileName()).hasMatch()) << file.toStdString();
+    }
+    EXPECT_EQ(screen.room.centralCount(), centrals) << "a further window started Bluetooth";
+
+    // A demo roster in one further window is not in the other, nor in the main window.
+    screen.use(further[0]->window());
+    screen.click(u"demoTile"_s);
+    EXPECT_FALSE(further[0]->store().available().isEmpty());
+    EXPECT_TRUE(further[1]->store().available().isEmpty());
+    EXPECT_TRUE(main.store().available().isEmpty());
+    EXPECT_EQ(screen.room.centralCount(), centrals);
+    screen.screenshot(u"further"_s);
+}
+
+TEST_F(Shell, AboutOpensOnceAtTheSizeOfItsContent)
+{
+    SessionWindow &main = screen.mainWindow();
+    main.context().showAbout();
+    main.context().showAbout();
+    QQuickWindow *about = screen.windows.aboutWindow();
+    ASSERT_NE(about, nullptr);
+    int abouts = 0;
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        abouts += window->title() == u"About Keelwise"_s && window->isVisible();
+    EXPECT_EQ(abouts, 1);
+
+    screen.use(about);
+    EXPECT_EQ(about->width(), 520);
+    EXPECT_EQ(about->minimumSize(), about->maximumSize());
+    EXPECT_EQ(about->height(), int(screen.item(u"aboutContent"_s)->implicitHeight()) + 64);
+    EXPECT_EQ(screen.text(u"aboutVersion"_s), u"0.1.0"_s);
+    screen.screenshot();
+}
+
+TEST_F(Shell, ClosingDuringARaceAsksAndCancellingKeepsTheRace)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+
+    EXPECT_FALSE(main.window()->close());
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"closeWindowDialog"_s));
+    EXPECT_EQ(main.window()->property("visible"), true);
+    screen.screenshot(u"question"_s);
+
+    screen.click(u"cancelCloseButton"_s);
+    EXPECT_FALSE(screen.isShown(u"closeWindowDialog"_s));
+    EXPECT_EQ(main.store().phase(), Phase::rowing);
+    screen.advance(1.0);
+    EXPECT_EQ(main.store().phase(), Phase::rowing);
+    EXPECT_TRUE(main.window()->isVisible());
+
+    main.window()->close();
+    screen.settle();
+    screen.click(u"confirmCloseButton"_s);
+    EXPECT_FALSE(main.window()->isVisible());
+    EXPECT_TRUE(main.store().latest().has_value()) << "the race was dropped, not finished";
+    EXPECT_EQ(main.store().saved().history.size(), 1);
+}
+
+TEST_F(Shell, ACountdownStoppedByClosingKeepsNoResult)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    enterState(main.store(), screen.clock, screen.room, SessionState::countdown);
+    main.window()->close();
+    screen.settle();
+    screen.click(u"confirmCloseButton"_s);
+    EXPECT_FALSE(main.window()->isVisible());
+    EXPECT_EQ(main.store().phase(), Phase::ready);
+    EXPECT_FALSE(main.store().latest().has_value());
+}
+
+TEST_F(Shell, AFurtherWindowAsksOnlyWhileItsSessionIsOpen)
+{
+    SessionWindow &main = screen.mainWindow();
+    main.context().openNewWindow();
+    SessionWindow *chooserOnly = screen.windows.furtherWindows().back().get();
+    screen.use(chooserOnly->window());
+    EXPECT_TRUE(chooserOnly->window()->close()) << "a window with no session open closes at once";
+    screen.settle();
+    EXPECT_TRUE(screen.windows.furtherWindows().empty()) << "its stores were kept";
+
+    main.context().openNewWindow();
+    SessionWindow *open = screen.windows.furtherWindows().back().get();
+    screen.use(open->window());
+    screen.click(u"newCompetitionTile"_s);
+    EXPECT_FALSE(open->window()->close());
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"closeWindowDialog"_s));
+    screen.click(u"confirmCloseButton"_s);
+    screen.settle();
+    EXPECT_TRUE(screen.windows.furtherWindows().empty());
+    EXPECT_TRUE(main.window()->isVisible());
+}
+
+TEST_F(Shell, OutsideTextIsShownAsPlainText)
+{
+    SessionWindow &main = openSession();
+    const QString markup = u"<b>x</b><img src=\"file:///etc/hostname\">"_s;
+    Workout workout = main.store().workout();
+    workout.name = markup;
+    main.store().setWorkout(workout);
+    screen.settle();
+
+    QQuickItem *title = screen.item(u"headerTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), markup);
+    EXPECT_EQ(title->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(title->property("lineCount").toInt(), 1);
+}
+
+TEST_F(Shell, TheDisplayClockFollowsTheInjectedClock)
+{
+    SessionWindow &main = screen.mainWindow();
+    const double start = main.state().zoomClock();
+    EXPECT_EQ(main.state().zoomCycleStart(), start);
+    screen.advance(3.0);
+    EXPECT_DOUBLE_EQ(main.state().zoomClock(), start + 3.0);
+    EXPECT_EQ(main.state().zoomCycleStart(), start);
+}

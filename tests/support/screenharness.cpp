@@ -1,0 +1,253 @@
+#include "support/screenharness.h"
+
+#include "app/appengine.h"
+#include "app/qmlplugins.h"
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "live/oarfestbroadcast.h"
+#include "session/sessionstore.h"
+#include "support/fakesoundoutput.h"
+#include "support/fakespeechsynthesizer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QObject *findIn(QObject *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    // Items first through the visual tree (popups live under the window's overlay), then
+    // through ownership for non-visual objects such as a Popup itself.
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (QObject *found = findIn(child, name))
+                return found;
+        }
+    }
+    return root->findChild<QObject *>(name);
+}
+
+} // namespace
+
+ScreenHarness::ScreenHarness()
+{
+    AppEngine::prepare(engine);
+}
+
+ScreenHarness::~ScreenHarness()
+{
+    m_ownWindows.clear();
+    m_viewWindow.reset();
+}
+
+WindowServices ScreenHarness::services()
+{
+    WindowServices services;
+    services.clock = &clock;
+    services.preferences = &preferences;
+    services.displaySettings = &displaySettings;
+    services.centralFactory = room.factory();
+    services.collaborators = [this] {
+        SessionCollaborators c;
+        c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<FakeSpeechSynthesizer>());
+        c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
+                                                    std::make_unique<FakeSoundOutput>());
+        c.makeBroadcast = [this](const QString &file) {
+            OarfestBroadcast::Services broadcast;
+            broadcast.transport = &http;
+            broadcast.secrets = &secrets;
+            return std::make_unique<OarfestBroadcast>(file, clock, preferences, broadcast);
+        };
+        return c;
+    };
+    return services;
+}
+
+SessionWindow &ScreenHarness::mainWindow()
+{
+    const bool opening = windows.mainWindow() == nullptr;
+    SessionWindow &main = windows.openMainWindow();
+    if (opening)
+        use(main.window());
+    return main;
+}
+
+SessionWindow &ScreenHarness::viewWindow()
+{
+    if (!m_viewWindow)
+        m_viewWindow = windows.makeHeadlessWindow(WindowKind::main);
+    return *m_viewWindow;
+}
+
+QQuickItem *ScreenHarness::show(const QString &url, QSize size, const QVariantMap &properties)
+{
+    QQmlComponent component(&engine, QUrl(url));
+    QObject *object = component.createWithInitialProperties(properties);
+    if (!object) {
+        ADD_FAILURE() << url.toStdString() << " did not load: " << component.errorString().toStdString();
+        return nullptr;
+    }
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::CppOwnership);
+    if (auto *window = qobject_cast<QQuickWindow *>(object)) {
+        m_ownWindows.emplace_back(window);
+        window->resize(size);
+        window->show();
+        use(window);
+        return window->contentItem();
+    }
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        ADD_FAILURE() << url.toStdString() << " is neither an item nor a window";
+        return nullptr;
+    }
+    auto window = std::make_unique<QQuickWindow>();
+    window->setColor(Qt::black);
+    window->resize(size);
+    item->setParentItem(window->contentItem());
+    item->setParent(window->contentItem());
+    item->setSize(QSizeF(size));
+    window->show();
+    use(window.get());
+    m_ownWindows.push_back(std::move(window));
+    return item;
+}
+
+void ScreenHarness::use(QQuickWindow *window)
+{
+    m_window = window;
+    if (!window)
+        return;
+    if (!window->isVisible())
+        window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    settle();
+}
+
+QObject *ScreenHarness::find(const QString &objectName) const
+{
+    if (!m_window)
+        return nullptr;
+    if (QObject *found = findIn(m_window->contentItem(), objectName))
+        return found;
+    return m_window->findChild<QObject *>(objectName);
+}
+
+QQuickItem *ScreenHarness::item(const QString &objectName) const
+{
+    return qobject_cast<QQuickItem *>(find(objectName));
+}
+
+QString ScreenHarness::text(const QString &objectName) const
+{
+    QObject *found = find(objectName);
+    return found ? found->property("text").toString() : QString();
+}
+
+bool ScreenHarness::isShown(const QString &objectName) const
+{
+    QObject *found = find(objectName);
+    if (auto *item = qobject_cast<QQuickItem *>(found))
+        return item->isVisible() && item->window() == m_window;
+    // A popup or dialog: shown while open.
+    return found && found->property("visible").toBool();
+}
+
+void ScreenHarness::click(const QString &objectName)
+{
+    QQuickItem *target = item(objectName);
+    if (!target) {
+        ADD_FAILURE() << "no item named " << objectName.toStdString();
+        return;
+    }
+    if (!target->isVisible() || !target->isEnabled()) {
+        ADD_FAILURE() << objectName.toStdString() << " is " << (target->isVisible() ? "disabled" : "hidden");
+        return;
+    }
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle();
+}
+
+void ScreenHarness::type(const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x20 && ch.unicode() < 0x7f) {
+            QTest::keyClick(m_window, char(ch.unicode()));
+        } else {
+            // Beyond ASCII the key has no code of its own; the text carries the character.
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(m_window, &press);
+            QCoreApplication::sendEvent(m_window, &release);
+        }
+    }
+    settle();
+}
+
+void ScreenHarness::press(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_window, Qt::Key(key), modifiers);
+    settle();
+}
+
+void ScreenHarness::advance(double seconds)
+{
+    constexpr double kStep = SessionStore::kClockPeriod;
+    const double end = clock.now() + seconds;
+    while (clock.now() < end - 1e-9) {
+        clock.advanceTo(std::min(end, clock.now() + kStep));
+        QCoreApplication::processEvents();
+    }
+    settle();
+}
+
+void ScreenHarness::settle()
+{
+    // Popups open and close with transitions of a few frames; the offscreen window renders as
+    // soon as it is asked, so a handful of passes leaves nothing pending.
+    for (int pass = 0; pass < 5; ++pass) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        QTest::qWait(20);
+    }
+}
+
+QString ScreenHarness::screenshot(const QString &suffix)
+{
+    const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString name = test ? QString::fromLatin1(test->test_suite_name()) + u'.' + QString::fromLatin1(test->name())
+                        : u"screen"_s;
+    name.replace(u'/', u'_');
+    if (!suffix.isEmpty())
+        name += u'-' + suffix;
+    const QString folder = qEnvironmentVariable("KEELWISE_SCREENSHOTS", u"screenshots"_s);
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + name + u".png"_s;
+    if (!m_window) {
+        ADD_FAILURE() << "no window to take a picture of";
+        return path;
+    }
+    settle();
+    const QImage image = m_window->grabWindow();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(path)) << path.toStdString();
+    return path;
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "app/displaysettings.h"
+#include "app/sessionwindows.h"
+#include "platform/preferences.h"
+#include "platform/qthttptransport.h"
+#include "support/manualclock.h"
+#include "support/memorysecretstore.h"
+#include "support/simulatedpm5room.h"
+#include "support/temppaths.h"
+
+#include <QQmlEngine>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+class QQuickItem;
+class QQuickWindow;
+
+// Drives the screens as a person would, offscreen: each window's stores are built on the fakes
+// (manual clock, simulated PM5 room, in-memory preferences and secrets, a temporary Tidewing
+// folder, a broadcast that reaches only 127.0.0.1), views are loaded at a given size, items are
+// found by objectName and worked with real mouse and key events, the manual clock is advanced
+// with the event loop, and pictures land in build/<preset>/screenshots/.
+class ScreenHarness
+{
+public:
+    ScreenHarness();
+    ~ScreenHarness();
+    ScreenHarness(const ScreenHarness &) = delete;
+    ScreenHarness &operator=(const ScreenHarness &) = delete;
+
+    ManualClock clock;
+    TempPaths paths;
+    MemoryPreferences preferences;
+    SimulatedPM5Room room{clock};
+    MemorySecretStore secrets{&clock};
+    QtHttpTransport http;
+    DisplaySettings displaySettings{preferences};
+    QQmlEngine engine;
+    SessionWindows windows{services(), engine};
+
+    [[nodiscard]] WindowServices services();
+
+    // The application's main window, opened on first use; interactions go to it from then on.
+    SessionWindow &mainWindow();
+    // A window's stores and context without views, for a test of one view (made once).
+    SessionWindow &viewWindow();
+    // Loads a view (a "qrc:/Catchboard/<Module>/<View>.qml" URL) with its initial properties
+    // into an offscreen window of `size`, and directs interactions to it. A view that is itself
+    // a window is shown as it is, resized to `size`.
+    QQuickItem *show(const QString &url, QSize size, const QVariantMap &properties = {});
+
+    // Directs interactions to `window` (one the application opened, for example).
+    void use(QQuickWindow *window);
+    [[nodiscard]] QQuickWindow *window() const { return m_window; }
+
+    // The first item or object named `objectName` in the window, its popups included.
+    [[nodiscard]] QObject *find(const QString &objectName) const;
+    [[nodiscard]] QQuickItem *item(const QString &objectName) const;
+    // The item's "text", its visible state as the window shows it.
+    [[nodiscard]] QString text(const QString &objectName) const;
+    [[nodiscard]] bool isShown(const QString &objectName) const; // visible, with every ancestor
+
+    // Real input: a left click at the item's centre (it must be shown and enabled), typed text
+    // to the focused item, one key press.
+    void click(const QString &objectName);
+    void type(const QString &text);
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    // Moves the manual clock in steps of the session clock, running the event loop at each.
+    void advance(double seconds);
+    // Runs the event loop until the window's pending work (polish, layout, popups) has settled.
+    void settle();
+
+    // Saves the window's picture as <suite>.<test>[-<suffix>].png under the screenshots folder
+    // and returns the path.
+    QString screenshot(const QString &suffix = {});
+
+private:
+    std::unique_ptr<SessionWindow> m_viewWindow;
+    std::vector<std::unique_ptr<QQuickWindow>> m_ownWindows;
+    QQuickWindow *m_window = nullptr;
+};
