@@ -462,8 +462,9 @@ QCoro::Task<Result<QString>> LivePortalAccount::createBroadcast(BroadcastRequest
         m_createdCode.reset();
     }
     m_slugInputs = broadcast;
+    // Copies: GCC 12 moves from an lvalue named in co_return.
     if (m_createdCode)
-        co_return *m_createdCode;
+        co_return QString(*m_createdCode);
 
     const auto club = std::find_if(m_clubs.cbegin(), m_clubs.cend(),
                                    [&](const PortalClub &c) { return c.id == broadcast.clubId; });
@@ -534,7 +535,7 @@ QCoro::Task<Result<QString>> LivePortalAccount::createBroadcast(BroadcastRequest
         }
     }
     m_createdCode = makeCode(eventId, token.value(), broadcast.name, clubName);
-    co_return *m_createdCode;
+    co_return QString(*m_createdCode);
 }
 
 QCoro::Task<Result<QList<WorkoutPlan>>> LivePortalAccount::workoutPlans()
