@@ -207,7 +207,7 @@ void LivePortalAccount::loadPage(const QUrl &url)
     Q_EMIT pageRequested(url);
 }
 
-NavigationDecision LivePortalAccount::decideNavigation(const QUrl &url, NavigationKind kind, FrameKind frame) const
+NavigationDecision LivePortalAccount::decideNavigation(const QUrl &url, NavigationKind kind, NavigationFrame frame) const
 {
     return ::decideNavigation(m_site, url, kind, frame);
 }

@@ -23,7 +23,7 @@ bool isServiceHost(const PortalSite &site, const QString &asciiHost)
 
 } // namespace
 
-NavigationDecision decideNavigation(const PortalSite &site, const QUrl &url, NavigationKind kind, FrameKind frame)
+NavigationDecision decideNavigation(const PortalSite &site, const QUrl &url, NavigationKind kind, NavigationFrame frame)
 {
     if (!url.isValid() || url.isRelative() || hasUserInfo(url))
         return NavigationDecision::refuse;
@@ -33,7 +33,7 @@ NavigationDecision decideNavigation(const PortalSite &site, const QUrl &url, Nav
         && isServiceHost(site, host))
         return NavigationDecision::allow;
 
-    if (kind == NavigationKind::link && frame == FrameKind::main && url.scheme() == u"https"_s && !host.isEmpty())
+    if (kind == NavigationKind::link && frame == NavigationFrame::main && url.scheme() == u"https"_s && !host.isEmpty())
         return NavigationDecision::openInBrowser;
     return NavigationDecision::refuse;
 }

@@ -16,7 +16,7 @@ enum class NavigationKind {
     other,          // scripts and anything else
 };
 
-enum class FrameKind { main, sub };
+enum class NavigationFrame { main, sub };
 
 enum class NavigationDecision {
     allow,
@@ -31,4 +31,4 @@ enum class NavigationDecision {
 // is refused. Of the refused ones, only a link the operator followed in the page itself to an
 // https address is offered to the system's browser.
 [[nodiscard]] NavigationDecision decideNavigation(const PortalSite &site, const QUrl &url, NavigationKind kind,
-                                                  FrameKind frame);
+                                                  NavigationFrame frame);

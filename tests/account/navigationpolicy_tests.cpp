@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Kind = NavigationKind;
-using Frame = FrameKind;
+using Frame = NavigationFrame;
 using Decision = NavigationDecision;
 
 const PortalSite kSite{QUrl(u"https://live.keelwise.app"_s), u"id.keelwise.app"_s};
