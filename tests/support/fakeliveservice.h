@@ -17,7 +17,7 @@ class QTcpSocket;
 // The live web service as the broadcast sees it, on 127.0.0.1 at a free port: the ingest
 // settings (GET) and upload (POST), the certification and the public event status, with events
 // kept in memory. Every request is recorded. Each endpoint can be switched to misbehave.
-class FakeLiveService final : public QAbstractHttpServer
+class FakeLiveService : public QAbstractHttpServer
 {
     Q_OBJECT
 public:

@@ -1,0 +1,172 @@
+#include "account/accountmenumodel.h"
+
+#include "session/sessionstore.h"
+
+using namespace Qt::StringLiterals;
+
+AccountMenuModel::AccountMenuModel(QObject *parent) : AccountMenuModel(LivePortalAccount::Services{}, parent)
+{
+}
+
+AccountMenuModel::AccountMenuModel(LivePortalAccount::Services services, QObject *parent)
+    : QObject(parent), m_account(new LivePortalAccount(std::move(services), this))
+{
+    for (auto signal : {&LivePortalAccount::checkedAccountChanged, &LivePortalAccount::signedInChanged,
+                        &LivePortalAccount::errorChanged})
+        connect(m_account, signal, this, &AccountMenuModel::statusChanged);
+    connect(m_account, &LivePortalAccount::signedInChanged, this, &AccountMenuModel::accountSignedInChanged);
+}
+
+void AccountMenuModel::setStore(SessionStore *store)
+{
+    if (m_store == store)
+        return;
+    m_store = store;
+    delete m_results;
+    m_results = new ResultsLinksModel(store ? &store->broadcast() : nullptr, ResultsLinksModel::Owner::menu, this);
+    Q_EMIT storeChanged();
+}
+
+QString AccountMenuModel::status() const
+{
+    if (!m_account->checkedAccount())
+        return u"Checking…"_s;
+    const auto &error = m_account->error();
+    if (error && m_account->signedIn())
+        return u"Offline"_s;
+    if (m_account->signedIn())
+        return u"Signed in"_s;
+    if (error && *error != u"Sign in required"_s)
+        return u"Unavailable"_s;
+    return u"Not signed in"_s;
+}
+
+QString AccountMenuModel::helpText() const
+{
+    return u"Keelwise account · "_s + status();
+}
+
+QString AccountMenuModel::accessibleName() const
+{
+    return u"Keelwise account, "_s + status();
+}
+
+void AccountMenuModel::shown()
+{
+    refresh();
+}
+
+void AccountMenuModel::windowActivated()
+{
+    refresh();
+}
+
+void AccountMenuModel::refresh()
+{
+    TaskScope::start(m_account->refresh());
+}
+
+void AccountMenuModel::toggleMenu()
+{
+    setMenuOpen(!m_menuOpen);
+}
+
+void AccountMenuModel::signIn()
+{
+    setMenuOpen(false);
+    setLoggingIn(true);
+    setPortalTitle(u"Sign in to Keelwise"_s);
+    m_account->signIn();
+    setPortalOpen(true);
+}
+
+void AccountMenuModel::openAccountPage()
+{
+    open(u"My Account"_s, m_account->site().identityAddress(u"/realms/keelwise/account/"_s));
+}
+
+void AccountMenuModel::openSessionsPage()
+{
+    open(u"Manage Sessions"_s, m_account->site().address(u"/manage"_s));
+}
+
+void AccountMenuModel::openClubsPage()
+{
+    open(u"Clubs & Organizers"_s, m_account->site().address(u"/manage/clubs"_s));
+}
+
+void AccountMenuModel::open(const QString &title, const QUrl &url)
+{
+    setMenuOpen(false);
+    setLoggingIn(false);
+    setPortalTitle(title);
+    m_account->setError(std::nullopt);
+    m_account->loadPage(url);
+    setPortalOpen(true);
+}
+
+void AccountMenuModel::showResults()
+{
+    setMenuOpen(false);
+    setResultsOpen(true);
+}
+
+void AccountMenuModel::portalDismissed()
+{
+    setPortalOpen(false);
+    refresh();
+}
+
+void AccountMenuModel::closeResults()
+{
+    setResultsOpen(false);
+}
+
+void AccountMenuModel::accountSignedInChanged()
+{
+    // Only a sign-in begun with "Sign In" closes the sheet; a page opened by a tile stays.
+    if (!m_account->signedIn() || !m_loggingIn || !m_portalOpen)
+        return;
+    setLoggingIn(false);
+    portalDismissed();
+}
+
+void AccountMenuModel::setMenuOpen(bool open)
+{
+    if (m_menuOpen == open)
+        return;
+    m_menuOpen = open;
+    Q_EMIT menuOpenChanged();
+}
+
+void AccountMenuModel::setPortalOpen(bool open)
+{
+    if (m_portalOpen == open)
+        return;
+    m_portalOpen = open;
+    Q_EMIT portalOpenChanged();
+}
+
+void AccountMenuModel::setLoggingIn(bool loggingIn)
+{
+    if (m_loggingIn == loggingIn)
+        return;
+    m_loggingIn = loggingIn;
+    Q_EMIT loggingInChanged();
+}
+
+void AccountMenuModel::setPortalTitle(const QString &title)
+{
+    if (m_portalTitle == title)
+        return;
+    m_portalTitle = title;
+    Q_EMIT portalTitleChanged();
+}
+
+void AccountMenuModel::setResultsOpen(bool open)
+{
+    if (m_resultsOpen == open)
+        return;
+    m_resultsOpen = open;
+    Q_EMIT resultsOpenChanged();
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "account/liveportalaccount.h"
+#include "account/resultslinksmodel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include "session/sessionstore.h"
+
+// The account button in a window's header and in the session chooser: the account's status at
+// a glance, its popover with the refresh and sign-in buttons and four tiles, the portal sheet
+// that shows the service's pages, and the Results sheet. Each menu owns its account client.
+class AccountMenuModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged REQUIRED FINAL)
+    Q_PROPERTY(LivePortalAccount *account READ account CONSTANT FINAL)
+    Q_PROPERTY(ResultsLinksModel *results READ results NOTIFY storeChanged FINAL)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString helpText READ helpText NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY statusChanged FINAL)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY statusChanged FINAL)
+    Q_PROPERTY(bool menuOpen READ menuOpen NOTIFY menuOpenChanged FINAL)
+    Q_PROPERTY(bool portalOpen READ portalOpen NOTIFY portalOpenChanged FINAL)
+    Q_PROPERTY(bool loggingIn READ loggingIn NOTIFY loggingInChanged FINAL)
+    Q_PROPERTY(QString portalTitle READ portalTitle NOTIFY portalTitleChanged FINAL)
+    Q_PROPERTY(bool resultsOpen READ resultsOpen NOTIFY resultsOpenChanged FINAL)
+
+public:
+    explicit AccountMenuModel(QObject *parent = nullptr);
+    explicit AccountMenuModel(LivePortalAccount::Services services, QObject *parent = nullptr);
+
+    [[nodiscard]] SessionStore *store() const { return m_store; }
+    void setStore(SessionStore *store);
+    [[nodiscard]] LivePortalAccount *account() const { return m_account; }
+    [[nodiscard]] ResultsLinksModel *results() const { return m_results; }
+
+    // "Checking…", "Offline", "Signed in", "Unavailable" or "Not signed in".
+    [[nodiscard]] QString status() const;
+    [[nodiscard]] QString helpText() const;       // "Keelwise account · " + status
+    [[nodiscard]] QString accessibleName() const; // "Keelwise account, " + status
+    [[nodiscard]] bool signedIn() const { return m_account->signedIn(); }
+    [[nodiscard]] bool menuOpen() const { return m_menuOpen; }
+    [[nodiscard]] bool portalOpen() const { return m_portalOpen; }
+    [[nodiscard]] bool loggingIn() const { return m_loggingIn; }
+    [[nodiscard]] QString portalTitle() const { return m_portalTitle; }
+    [[nodiscard]] bool resultsOpen() const { return m_resultsOpen; }
+
+    // Refresh triggers: the menu put on screen, the window becoming active, the refresh button.
+    Q_INVOKABLE void shown();
+    Q_INVOKABLE void windowActivated();
+    Q_INVOKABLE void refresh();
+
+    Q_INVOKABLE void toggleMenu();
+    Q_INVOKABLE void signIn();
+    // The tiles: "Account", "Sessions", "Clubs" open the service's pages; "Results" the sheet.
+    Q_INVOKABLE void openAccountPage();
+    Q_INVOKABLE void openSessionsPage();
+    Q_INVOKABLE void openClubsPage();
+    Q_INVOKABLE void showResults();
+    // The portal sheet went away, by "Done" or otherwise: the account is read again.
+    Q_INVOKABLE void portalDismissed();
+    Q_INVOKABLE void closeResults();
+
+Q_SIGNALS:
+    void storeChanged();
+    void statusChanged();
+    void menuOpenChanged();
+    void portalOpenChanged();
+    void loggingInChanged();
+    void portalTitleChanged();
+    void resultsOpenChanged();
+
+private:
+    void open(const QString &title, const QUrl &url);
+    void setMenuOpen(bool open);
+    void setPortalOpen(bool open);
+    void setLoggingIn(bool loggingIn);
+    void setPortalTitle(const QString &title);
+    void setResultsOpen(bool open);
+    void accountSignedInChanged();
+
+    QPointer<SessionStore> m_store;
+    LivePortalAccount *m_account = nullptr; // a child
+    ResultsLinksModel *m_results = nullptr; // a child, made with the store
+    bool m_menuOpen = false;
+    bool m_portalOpen = false;
+    bool m_loggingIn = false;
+    QString m_portalTitle = QStringLiteral("Keelwise");
+    bool m_resultsOpen = false;
+};

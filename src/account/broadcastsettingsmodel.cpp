@@ -1,0 +1,374 @@
+#include "account/broadcastsettingsmodel.h"
+
+#include "live/connectioncode.h"
+#include "platform/clock.h"
+#include "session/sessionstore.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct VisibilityChoice
+{
+    QString value;
+    QString title;
+};
+
+const std::array<VisibilityChoice, 3> &visibilities()
+{
+    static const std::array<VisibilityChoice, 3> choices{{
+        {u"unlisted"_s, u"Unlisted"_s},
+        {u"public"_s, u"Public"_s},
+        {u"private"_s, u"Private"_s},
+    }};
+    return choices;
+}
+
+} // namespace
+
+BroadcastSettingsModel::BroadcastSettingsModel(QObject *parent)
+    : BroadcastSettingsModel(LivePortalAccount::Services{}, parent)
+{
+}
+
+BroadcastSettingsModel::BroadcastSettingsModel(LivePortalAccount::Services services, QObject *parent)
+    : QObject(parent), m_account(new LivePortalAccount(std::move(services), this))
+{
+    connect(m_account, &LivePortalAccount::clubsChanged, this, &BroadcastSettingsModel::clubsChanged);
+    connect(m_account, &LivePortalAccount::clubsChanged, this, &BroadcastSettingsModel::clubChanged);
+    connect(m_account, &LivePortalAccount::errorChanged, this, &BroadcastSettingsModel::accountErrorChanged);
+    connect(m_account, &LivePortalAccount::signedInChanged, this, [this] {
+        Q_EMIT clubsChanged();
+        // The account publishes its clubs before the sign-in, so the first club is the new list's.
+        if (m_account->signedIn()) {
+            setSigningIn(false);
+            chooseFirstClub();
+        }
+    });
+}
+
+BroadcastSettingsModel::~BroadcastSettingsModel()
+{
+    m_tasks.close();
+}
+
+void BroadcastSettingsModel::setStore(SessionStore *store)
+{
+    if (m_store == store)
+        return;
+    for (const auto &c : std::as_const(m_storeConnections))
+        disconnect(c);
+    m_storeConnections.clear();
+    m_store = store;
+    if (store) {
+        OarfestBroadcast *broadcast = &store->broadcast();
+        for (auto signal : {&OarfestBroadcast::eventChanged, &OarfestBroadcast::statusChanged,
+                            &OarfestBroadcast::enabledChanged, &OarfestBroadcast::connectedChanged,
+                            &OarfestBroadcast::lastSentChanged, &OarfestBroadcast::credentialWarningChanged,
+                            &OarfestBroadcast::eventSettingsChanged})
+            m_storeConnections.append(connect(broadcast, signal, this, &BroadcastSettingsModel::linkChanged));
+        m_storeConnections.append(
+            connect(store, &SessionStore::setupChanged, this, &BroadcastSettingsModel::linkChanged));
+    }
+    Q_EMIT storeChanged();
+    Q_EMIT linkChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The status line and the linked event
+
+bool BroadcastSettingsModel::linked() const
+{
+    if (!m_store)
+        return false;
+    const OarfestBroadcast &broadcast = m_store->broadcast();
+    return m_store->liveDestination() == broadcast.server() + u'/' + broadcast.eventId();
+}
+
+QString BroadcastSettingsModel::statusText() const
+{
+    if (!linked())
+        return u"Local session"_s;
+    return m_store->broadcast().isPublishing() ? u"Broadcasting"_s : m_store->broadcast().status();
+}
+
+bool BroadcastSettingsModel::publishing() const
+{
+    return linked() && m_store->broadcast().isPublishing();
+}
+
+QString BroadcastSettingsModel::credentialWarning() const
+{
+    return m_store ? m_store->broadcast().credentialWarningText() : QString();
+}
+
+QString BroadcastSettingsModel::eventName() const
+{
+    return linked() ? m_store->broadcast().eventName() : QString();
+}
+
+QString BroadcastSettingsModel::lastReceivedText() const
+{
+    if (!linked())
+        return {};
+    const auto sent = m_store->broadcast().lastSent();
+    if (!sent)
+        return {};
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64((*sent + Clock::kUnixOffset) * 1000.0)).toLocalTime();
+    return u"Last received online: "_s + QLocale().toString(at.time(), QLocale::ShortFormat);
+}
+
+QUrl BroadcastSettingsModel::spectatorUrl() const
+{
+    return linked() ? m_store->broadcast().spectatorUrlOrEmpty() : QUrl();
+}
+
+QUrl BroadcastSettingsModel::portalUrl() const
+{
+    QString path = u"/manage"_s;
+    if (linked())
+        path += u"?event="_s + QString::fromLatin1(QUrl::toPercentEncoding(m_store->broadcast().eventId()));
+    return m_account->site().address(path);
+}
+
+QString BroadcastSettingsModel::copyTitle() const
+{
+    return m_copied ? u"Copied"_s : u"Copy"_s;
+}
+
+QString BroadcastSettingsModel::copySymbol() const
+{
+    return m_copied ? u"checkmark"_s : u"doc.on.doc"_s;
+}
+
+void BroadcastSettingsModel::copyLink()
+{
+    const QUrl url = spectatorUrl();
+    if (url.isEmpty())
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(url.toString(QUrl::FullyEncoded));
+    }
+    if (!m_copied) {
+        m_copied = true;
+        Q_EMIT copiedChanged();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Signing in and choosing
+
+void BroadcastSettingsModel::shown()
+{
+    if (linked())
+        return;
+    TaskScope::start(showing());
+}
+
+QCoro::Task<void> BroadcastSettingsModel::showing()
+{
+    const auto guard = m_tasks.guard();
+    co_await m_account->refresh();
+    if (!guard)
+        co_return;
+    chooseFirstClub(); // also after a failed refresh
+}
+
+void BroadcastSettingsModel::signIn()
+{
+    m_account->signIn();
+    setSigningIn(true);
+}
+
+void BroadcastSettingsModel::back()
+{
+    setSigningIn(false);
+}
+
+QStringList BroadcastSettingsModel::clubChoices() const
+{
+    QStringList choices{u"Choose club"_s};
+    for (const PortalClub &club : m_account->clubs())
+        choices.append(club.name);
+    return choices;
+}
+
+int BroadcastSettingsModel::clubIndex() const
+{
+    const auto &clubs = m_account->clubs();
+    for (qsizetype i = 0; i < clubs.size(); ++i) {
+        if (clubs[i].id == m_clubId)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+bool BroadcastSettingsModel::offersCreateClub() const
+{
+    return m_account->signedIn() && m_account->clubs().isEmpty();
+}
+
+void BroadcastSettingsModel::chooseClub(int index)
+{
+    const auto &clubs = m_account->clubs();
+    setClubId(index >= 1 && index <= clubs.size() ? clubs[index - 1].id : QString());
+}
+
+void BroadcastSettingsModel::chooseFirstClub()
+{
+    const auto &clubs = m_account->clubs();
+    setClubId(clubs.isEmpty() ? QString() : clubs.first().id);
+}
+
+QStringList BroadcastSettingsModel::visibilityChoices() const
+{
+    QStringList titles;
+    for (const auto &choice : visibilities())
+        titles.append(choice.title);
+    return titles;
+}
+
+int BroadcastSettingsModel::visibilityIndex() const
+{
+    const auto &choices = visibilities();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].value == m_visibility)
+            return int(i);
+    }
+    return 0;
+}
+
+void BroadcastSettingsModel::chooseVisibility(int index)
+{
+    const auto &choices = visibilities();
+    if (index >= 0 && std::size_t(index) < choices.size())
+        setVisibility(choices[std::size_t(index)].value);
+}
+
+QString BroadcastSettingsModel::goLiveTitle() const
+{
+    return m_promoting ? u"Creating broadcast…"_s : u"Go Live"_s;
+}
+
+bool BroadcastSettingsModel::canGoLive() const
+{
+    return !m_promoting && !m_clubId.isEmpty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Going live
+
+void BroadcastSettingsModel::goLive()
+{
+    if (!canGoLive() || !m_store)
+        return;
+    setPromoting(true);
+    setPromotionError(std::nullopt);
+    TaskScope::start(promote());
+}
+
+QCoro::Task<void> BroadcastSettingsModel::promote()
+{
+    const auto guard = m_tasks.guard();
+    QPointer<SessionStore> store = m_store;
+
+    // A session bound to another event refuses every new one: checked before anything is
+    // created, so no attempt leaves an event behind on the service. Only the event that the
+    // account's cached code names can still be the bound one.
+    QString target;
+    if (const auto &cached = m_account->createdCode()) {
+        if (const auto code = decodeConnectionCode(*cached))
+            target = code.value().server + u'/' + code.value().eventId;
+    }
+    if (auto bound = store->validateLiveDestination(target); !bound) {
+        setPromotionError(bound.error());
+        setPromoting(false);
+        co_return;
+    }
+
+    // A named local: GCC 12 mishandles braced temporaries inside a co_await expression.
+    BroadcastRequest request{.name = store->workout().name,
+                             .kind = store->sessionKind(),
+                             .clubId = m_clubId,
+                             .visibility = m_visibility,
+                             .workout = store->workout()};
+    auto code = co_await m_account->createBroadcast(std::move(request));
+    if (!guard)
+        co_return;
+    if (!code || !store) {
+        // A closed window leaves nothing to bind; the sheet goes with it.
+        setPromotionError(code ? std::nullopt : std::optional<QString>(code.error()));
+        setPromoting(false);
+        co_return;
+    }
+
+    const SessionStore::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
+    auto bound = co_await store->connectEvent(code.take(), std::nullopt, options);
+    if (!guard)
+        co_return;
+    if (!bound) {
+        setPromotionError(bound.error());
+        setPromoting(false);
+        co_return;
+    }
+    Q_EMIT connected();
+    setPromoting(false);
+    Q_EMIT linkChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters
+
+void BroadcastSettingsModel::setSigningIn(bool signingIn)
+{
+    if (m_signingIn == signingIn)
+        return;
+    m_signingIn = signingIn;
+    Q_EMIT signingInChanged();
+}
+
+void BroadcastSettingsModel::setClubId(const QString &clubId)
+{
+    if (m_clubId == clubId)
+        return;
+    const bool could = canGoLive();
+    m_clubId = clubId;
+    Q_EMIT clubChanged();
+    if (could != canGoLive())
+        Q_EMIT canGoLiveChanged();
+}
+
+void BroadcastSettingsModel::setVisibility(const QString &visibility)
+{
+    if (m_visibility == visibility)
+        return;
+    m_visibility = visibility;
+    Q_EMIT visibilityChanged();
+}
+
+void BroadcastSettingsModel::setPromoting(bool promoting)
+{
+    if (m_promoting == promoting)
+        return;
+    const bool could = canGoLive();
+    m_promoting = promoting;
+    Q_EMIT promotingChanged();
+    if (could != canGoLive())
+        Q_EMIT canGoLiveChanged();
+}
+
+void BroadcastSettingsModel::setPromotionError(const std::optional<QString> &error)
+{
+    if (m_promotionError == error)
+        return;
+    m_promotionError = error;
+    Q_EMIT promotionErrorChanged();
+}

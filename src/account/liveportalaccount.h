@@ -1,0 +1,167 @@
+#pragma once
+
+#include "account/navigationpolicy.h"
+#include "account/portalsite.h"
+#include "account/portaltypes.h"
+
+#include "model/workoutplan.h"
+#include "platform/result.h"
+#include "platform/taskscope.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkCookie>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+class HttpTransport;
+
+// What an account client works with; every absent one is the application's own.
+struct LivePortalAccountServices
+{
+    HttpTransport *transport = nullptr; // default: a transport of its own
+    std::optional<PortalSite> site;     // default: the build's live service
+};
+
+// The client of the operator's account on the live service. The operator signs in on the
+// service's own pages in an embedded browser; the page mirrors that browser's cookies here, and
+// the client calls the service's JSON API with the ones that belong to the service's host.
+//
+// Every screen that needs the account owns one; all of them share the sign-in through the
+// browser profile's one cookie store, and each refreshes itself when the cookies change. The
+// client keeps no file, setting or secret of its own: the cookies and the last connection code
+// it made live only in memory. A connection code holds an event's publisher key and is never
+// logged.
+//
+// Everything runs on the main thread. Requests refuse redirects, carry a 20 s time-out and no
+// cookie jar; their answers are read with a size cap.
+class LivePortalAccount : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A screen's model owns its account client.")
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY signedInChanged FINAL)
+    Q_PROPERTY(bool checkedAccount READ checkedAccount NOTIFY checkedAccountChanged FINAL)
+    Q_PROPERTY(bool checkingAccount READ checkingAccount NOTIFY checkingAccountChanged FINAL)
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: nothing to show
+
+public:
+    using Services = LivePortalAccountServices;
+
+    // Makes no request; starts signed out and unchecked whatever cookies arrive later.
+    explicit LivePortalAccount(Services services = {}, QObject *parent = nullptr);
+    ~LivePortalAccount() override;
+
+    [[nodiscard]] const PortalSite &site() const { return m_site; }
+
+    // Published state.
+    [[nodiscard]] bool signedIn() const { return m_signedIn; }
+    [[nodiscard]] bool checkedAccount() const { return m_checkedAccount; }
+    [[nodiscard]] bool checkingAccount() const { return m_checkingAccount; }
+    [[nodiscard]] const QList<PortalClub> &clubs() const { return m_clubs; }
+    [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
+    [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
+    void setError(const std::optional<QString> &error); // owners clear it before opening a page
+
+    // The idempotency key of broadcast creation ("session-" and a lower-case UUID) and the code
+    // of the event that creation made or found. An owner starting a new session sets a fresh
+    // slug and clears the code, so the next creation makes a new event.
+    [[nodiscard]] const QString &creationSlug() const { return m_creationSlug; }
+    [[nodiscard]] const std::optional<QString> &createdCode() const { return m_createdCode; }
+    void setCreationSlug(const QString &slug);
+    void setCreatedCode(const std::optional<QString> &code);
+    [[nodiscard]] static QString newCreationSlug();
+
+    // --- The sign-in page ---------------------------------------------------------------------
+    // The embedded browser shows the page last asked for; pageRequested tells a page already
+    // on screen to load it (with a 60 s time-out).
+    [[nodiscard]] const std::optional<QUrl> &requestedPage() const { return m_requestedPage; }
+    // Clears `error` and asks for the service's sign-in page, which returns to "/manage".
+    Q_INVOKABLE void signIn();
+    // Asks for one of the service's own pages (the account menu's tiles).
+    void loadPage(const QUrl &url);
+    [[nodiscard]] NavigationDecision decideNavigation(const QUrl &url, NavigationKind kind, NavigationFrame frame) const;
+    // A page finished loading: the return to "/manage" on the service's host refreshes.
+    void pageFinished(const QUrl &url);
+    // A page could not start loading: its description becomes `error`.
+    void pageFailed(const QString &description);
+
+    // --- The mirrored cookie store ------------------------------------------------------------
+    // Each change refreshes the account, as a sign-in or sign-out in any browser may be behind it.
+    void setCookies(const QList<QNetworkCookie> &cookies);
+    void addCookie(const QNetworkCookie &cookie);
+    void removeCookie(const QNetworkCookie &cookie);
+    [[nodiscard]] const QList<QNetworkCookie> &cookies() const { return m_cookies; }
+
+    // --- Requests -----------------------------------------------------------------------------
+    // Reads the clubs, which tells whether the sign-in holds. Never fails: a failure becomes
+    // `error`. Asked for while one runs, it returns at once and the running one goes round once
+    // more when it ends, so a cookie that arrived meanwhile is not missed.
+    [[nodiscard]] QCoro::Task<void> refresh();
+
+    // The one HTTP primitive: GET `path` (appended to the base URL), or POST the JSON `body`.
+    // Gives the answer's bytes, a JSON object or array, for any 2xx status. A 401 signs the
+    // account out. A failure's sentence is the service's "error" text where it gave one.
+    [[nodiscard]] QCoro::Task<Result<QByteArray>> request(QString path, std::optional<QByteArray> body = std::nullopt);
+
+    // --- The account API ----------------------------------------------------------------------
+    [[nodiscard]] QCoro::Task<Result<QList<PortalSession>>> sessions();
+    [[nodiscard]] QCoro::Task<Result<QString>> connectionCode(PortalSession session);
+    // Creates the event for a new live session, or finds the one an earlier call with the same
+    // slug made, and gives its connection code; a repeated call gives the cached code. A call
+    // with other inputs than the attempt that made the cached code or used the slug starts
+    // afresh (a new slug, no cached code), so an edit after a failed attempt is not ignored.
+    [[nodiscard]] QCoro::Task<Result<QString>> createBroadcast(BroadcastRequest broadcast);
+    [[nodiscard]] QCoro::Task<Result<QList<WorkoutPlan>>> workoutPlans();
+    [[nodiscard]] QCoro::Task<Result<void>> savePlan(WorkoutPlan plan);
+    [[nodiscard]] QCoro::Task<Result<void>> deletePlan(QUuid id);
+
+Q_SIGNALS:
+    void signedInChanged();
+    void checkedAccountChanged();
+    void checkingAccountChanged();
+    void clubsChanged();
+    void errorChanged();
+    void pageRequested(const QUrl &url);
+
+private:
+    void setSignedIn(bool signedIn);
+    void setCheckedAccount(bool checked);
+    void setCheckingAccount(bool checking);
+    void setClubs(QList<PortalClub> clubs);
+    void cookiesChanged();
+    [[nodiscard]] QByteArray cookieHeader() const;
+    // The publisher key of an event; `failure` is the sentence for an answer without one.
+    [[nodiscard]] QCoro::Task<Result<QString>> fetchToken(QString eventId, QString failure);
+    [[nodiscard]] QString makeCode(const QString &eventId, const QString &token, const QString &eventName,
+                                   const QString &club) const;
+
+    PortalSite m_site;
+    std::unique_ptr<HttpTransport> m_ownTransport;
+    HttpTransport *m_transport = nullptr;
+
+    bool m_signedIn = false;
+    bool m_checkedAccount = false;
+    bool m_checkingAccount = false;
+    bool m_refreshAgain = false;
+    QList<PortalClub> m_clubs;
+    std::optional<QString> m_error;
+
+    QString m_creationSlug;
+    std::optional<QString> m_createdCode;
+    std::optional<BroadcastRequest> m_slugInputs; // what the current slug was last used to create
+
+    std::optional<QUrl> m_requestedPage;
+    QList<QNetworkCookie> m_cookies;
+
+    // Last: ends first, so no coroutine resumed by the transport's end touches the account.
+    TaskScope m_tasks;
+};

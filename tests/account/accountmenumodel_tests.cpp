@@ -1,0 +1,200 @@
+#include "accountscreentesting.h"
+
+#include "account/accountmenumodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+namespace {
+
+class AccountMenuTest : public AccountScreenTest
+{
+protected:
+    void SetUp() override { makeMenu(); }
+
+    void makeMenu()
+    {
+        menu.reset();
+        menu = std::make_unique<AccountMenuModel>(services());
+        menu->setStore(store.get());
+    }
+
+    [[nodiscard]] qsizetype clubRequests() const { return service.requests(Route::Clubs).size(); }
+
+    std::unique_ptr<SessionStore> store = make();
+    std::unique_ptr<AccountMenuModel> menu;
+};
+
+TEST_F(AccountMenuTest, StatusFollowsTheAccount)
+{
+    EXPECT_EQ(menu->status(), u"Checking…"_s);
+    EXPECT_FALSE(menu->signedIn());
+    EXPECT_EQ(menu->helpText(), u"Keelwise account · Checking…"_s);
+    EXPECT_EQ(menu->accessibleName(), u"Keelwise account, Checking…"_s);
+
+    struct Case { const char *name; bool cookie; std::optional<Fault> fault; QString status; };
+    const Case cases[] = {
+        {"signed in", true, std::nullopt, u"Signed in"_s},
+        {"signed in, then a failure", true, Fault::withStatus(500, u"Down."_s), u"Offline"_s},
+        {"service says sign in", false, std::nullopt, u"Not signed in"_s},
+        {"signed out with another error", false, Fault::withStatus(503, u"Down."_s), u"Unavailable"_s},
+        {"signed out, unreachable", false, Fault::withBody(502, {}), u"Unavailable"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeMenu();
+        if (c.cookie)
+            signIn(*menu->account());
+        if (c.fault)
+            service.setFault(Route::Clubs, *c.fault, 1);
+        menu->refresh();
+        waitForRefresh(*menu->account());
+        spinUntil([&] { return !menu->account()->checkingAccount(); });
+        EXPECT_EQ(menu->status(), c.status);
+        EXPECT_EQ(menu->helpText(), u"Keelwise account · "_s + c.status);
+    }
+}
+
+TEST_F(AccountMenuTest, SignInOpensThePortalWhichClosesOnceSignedIn)
+{
+    menu->toggleMenu();
+    ASSERT_TRUE(menu->menuOpen());
+    menu->signIn();
+    EXPECT_FALSE(menu->menuOpen());
+    EXPECT_TRUE(menu->loggingIn());
+    EXPECT_TRUE(menu->portalOpen());
+    EXPECT_EQ(menu->portalTitle(), u"Sign in to Keelwise"_s);
+    EXPECT_EQ(menu->account()->requestedPage(), QUrl(service.server() + u"/auth/login?return_to=/manage"_s));
+
+    const qsizetype before = clubRequests();
+    menu->account()->addCookie(service.signInCookie());
+    ASSERT_TRUE(spinUntil([&] { return !menu->portalOpen() && !menu->account()->checkingAccount(); }));
+    EXPECT_FALSE(menu->loggingIn());
+    EXPECT_TRUE(menu->signedIn());
+    EXPECT_EQ(menu->status(), u"Signed in"_s);
+    EXPECT_GE(clubRequests() - before, 2); // the cookie's refresh, then the dismissal's
+}
+
+TEST_F(AccountMenuTest, TilesOpenTheServicesPages)
+{
+    struct Case { const char *name; void (AccountMenuModel::*tile)(); QString title; QUrl url; };
+    const Case cases[] = {
+        {"account", &AccountMenuModel::openAccountPage, u"My Account"_s,
+         QUrl(u"http://localhost:%1/realms/keelwise/account/"_s.arg(service.port()))},
+        {"sessions", &AccountMenuModel::openSessionsPage, u"Manage Sessions"_s, QUrl(service.server() + u"/manage"_s)},
+        {"clubs", &AccountMenuModel::openClubsPage, u"Clubs & Organizers"_s, QUrl(service.server() + u"/manage/clubs"_s)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        menu->account()->pageFailed(u"Earlier failure."_s);
+        menu->toggleMenu();
+        (menu.get()->*c.tile)();
+        EXPECT_FALSE(menu->menuOpen());
+        EXPECT_FALSE(menu->loggingIn());
+        EXPECT_TRUE(menu->portalOpen());
+        EXPECT_EQ(menu->portalTitle(), c.title);
+        EXPECT_EQ(menu->account()->requestedPage(), c.url);
+        EXPECT_FALSE(menu->account()->error());
+        EXPECT_EQ(menu->account()->decideNavigation(c.url, NavigationKind::typed, NavigationFrame::main),
+                  NavigationDecision::allow);
+        menu->portalDismissed();
+        EXPECT_FALSE(menu->portalOpen());
+    }
+}
+
+TEST_F(AccountMenuTest, ASignInOnATilesPageLeavesThePortalOpen)
+{
+    menu->openSessionsPage();
+    menu->account()->addCookie(service.signInCookie());
+    waitForRefresh(*menu->account());
+    EXPECT_TRUE(menu->signedIn());
+    EXPECT_TRUE(menu->portalOpen());
+
+    const qsizetype before = clubRequests();
+    menu->portalDismissed();
+    waitForRefresh(*menu->account());
+    EXPECT_EQ(clubRequests() - before, 1);
+}
+
+TEST_F(AccountMenuTest, RefreshTriggersReadTheAccount)
+{
+    for (void (AccountMenuModel::*trigger)() : {&AccountMenuModel::shown, &AccountMenuModel::windowActivated,
+                                                &AccountMenuModel::refresh}) {
+        const qsizetype before = clubRequests();
+        (menu.get()->*trigger)();
+        waitForRefresh(*menu->account());
+        EXPECT_EQ(clubRequests() - before, 1);
+    }
+}
+
+TEST_F(AccountMenuTest, ResultsTileClosesThePopoverAndOpensTheSheet)
+{
+    menu->toggleMenu();
+    menu->showResults();
+    EXPECT_FALSE(menu->menuOpen());
+    EXPECT_TRUE(menu->resultsOpen());
+    menu->closeResults();
+    EXPECT_FALSE(menu->resultsOpen());
+}
+
+class ResultsLinksTest : public AccountScreenTest
+{
+protected:
+    // A broadcast whose state names an event, closed or not, on a server written with a slash.
+    std::unique_ptr<SessionStore> storeWithEvent(bool closed)
+    {
+        ConnectedEvent settings{.title = u"Spring Regatta"_s, .mode = u"live"_s, .club = u"LRC"_s, .goal = 2000};
+        settings.closed = closed;
+        BroadcastDiskState state = enabledBroadcast(settings);
+        state.server = u"https://live.example.org/"_s;
+        writeBroadcastState(state);
+        return make();
+    }
+};
+
+TEST_F(ResultsLinksTest, ClosedSavedEventsAreLinkedWithTheOwnersText)
+{
+    auto store = storeWithEvent(true);
+    struct Case { const char *name; ResultsLinksModel::Owner owner; QString title; };
+    const Case cases[] = {
+        {"menu", ResultsLinksModel::Owner::menu, u"Spring Regatta"_s},
+        {"chooser", ResultsLinksModel::Owner::chooser, u"View online results · Spring Regatta"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultsLinksModel links(&store->broadcast(), c.owner);
+        QAbstractItemModelTester tester(&links);
+        ASSERT_EQ(links.rowCount(), 1);
+        const QModelIndex row = links.index(0);
+        EXPECT_EQ(row.data(ResultsLinksModel::TitleRole).toString(), c.title);
+        EXPECT_EQ(row.data(ResultsLinksModel::UrlRole).toUrl().toString(), u"https://live.example.org/?event=evt-42"_s);
+    }
+}
+
+TEST_F(ResultsLinksTest, AnOpenEventIsNotListed)
+{
+    auto store = storeWithEvent(false);
+    ResultsLinksModel links(&store->broadcast(), ResultsLinksModel::Owner::menu);
+    EXPECT_EQ(links.rowCount(), 0);
+}
+
+TEST_F(ResultsLinksTest, AClosedSessionTheChooserRefusedIsOfferedOnce)
+{
+    auto store = storeWithEvent(true);
+    ResultsLinksModel links(&store->broadcast(), ResultsLinksModel::Owner::chooser);
+    QAbstractItemModelTester tester(&links);
+    QSignalSpy count(&links, &ResultsLinksModel::countChanged);
+
+    links.showClosedEvent(u"https://live.example.org"_s, u"evt-7"_s, u"Autumn Head"_s);
+    ASSERT_EQ(links.rowCount(), 2);
+    EXPECT_EQ(count.size(), 1);
+    EXPECT_EQ(links.links()[0].title, u"View online results · Autumn Head"_s);
+    EXPECT_EQ(links.links()[0].url.toString(), u"https://live.example.org/?event=evt-7"_s);
+
+    links.showClosedEvent(u"https://live.example.org/"_s, u"evt-42"_s, u"Spring Regatta"_s); // already saved
+    EXPECT_EQ(links.rowCount(), 1);
+    links.showClosedEvent(u"not a server"_s, u"evt-9"_s, u"Broken"_s);
+    EXPECT_EQ(links.rowCount(), 1);
+}
+
+} // namespace
