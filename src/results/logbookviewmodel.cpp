@@ -87,7 +87,8 @@ void LogbookViewModel::setPreferences(Preferences *preferences)
     m_clubName = name;
     m_goal = goal;
     Q_EMIT clubChanged();
-    rebuildTotals();
+    if (!rebuildTotals())
+        Q_EMIT totalsChanged(); // the club's share of the goal
 }
 
 void LogbookViewModel::setTextStyle(const TextStyle &style)
@@ -106,11 +107,6 @@ QString LogbookViewModel::error() const
     return m_store ? m_store->error() : QString();
 }
 
-bool LogbookViewModel::isEmpty() const
-{
-    return !m_store || m_store->accounts().isEmpty();
-}
-
 QUrl LogbookViewModel::challengeLink() const
 {
     return m_store ? LogbookTotals::challengeLink(m_period, m_store->challenges()) : QUrl();
@@ -121,7 +117,7 @@ QString LogbookViewModel::clubTotalText() const
     return ResultTexts::grouped(m_clubTotal, m_style.locale);
 }
 
-void LogbookViewModel::rebuildTotals()
+bool LogbookViewModel::rebuildTotals()
 {
     QList<AccountLine> lines;
     qint64 total = 0;
@@ -140,9 +136,16 @@ void LogbookViewModel::rebuildTotals()
                 total = std::numeric_limits<qint64>::max();
         }
     }
+    const bool wasEmpty = m_accounts.count() == 0;
     m_accounts.update(std::move(lines));
+    const bool emptiness = wasEmpty != (m_accounts.count() == 0);
+    if (total == m_clubTotal && !emptiness)
+        return false;
     m_clubTotal = total;
     Q_EMIT totalsChanged();
+    if (emptiness)
+        Q_EMIT stateChanged(); // canRefresh follows the list's emptiness too
+    return true;
 }
 
 void LogbookViewModel::challengesChanged()
@@ -202,7 +205,8 @@ void LogbookViewModel::setGoal(qint64 goal)
     if (m_preferences)
         m_preferences->setInt(kGoalKey, goal);
     Q_EMIT clubChanged();
-    rebuildTotals();
+    if (!rebuildTotals())
+        Q_EMIT totalsChanged(); // the club's share of the goal
 }
 
 void LogbookViewModel::setToken(const QString &token)

@@ -79,7 +79,7 @@ public:
 
     [[nodiscard]] bool busy() const;
     [[nodiscard]] QString error() const;
-    [[nodiscard]] bool isEmpty() const;
+    [[nodiscard]] bool isEmpty() const { return m_accounts.count() == 0; }
     [[nodiscard]] bool canRefresh() const { return !busy() && !isEmpty(); }
     [[nodiscard]] AccountLineModel *accounts() { return &m_accounts; }
     [[nodiscard]] PeriodOptionModel *periods() { return &m_periods; }
@@ -122,7 +122,7 @@ Q_SIGNALS:
     void connectChanged();
 
 private:
-    void rebuildTotals();
+    bool rebuildTotals(); // true when it announced new totals
     void challengesChanged();
     void setConnecting(bool connecting);
 
