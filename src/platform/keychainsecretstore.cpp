@@ -104,3 +104,10 @@ QCoro::Task<bool> KeychainSecretStore::write(QString service, QString account, Q
     job->setBinaryData(secret);
     co_return co_await finish(job);
 }
+
+QCoro::Task<void> KeychainSecretStore::remove(QString service, QString account)
+{
+    auto *job = new QKeychain::DeletePasswordJob(service);
+    job->setKey(account);
+    static_cast<void>(co_await finish(job));
+}

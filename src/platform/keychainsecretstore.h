@@ -16,4 +16,5 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<QByteArray>> read(QString service, QString account,
                                                               bool interactive) override;
     [[nodiscard]] QCoro::Task<bool> write(QString service, QString account, QByteArray secret) override;
+    [[nodiscard]] QCoro::Task<void> remove(QString service, QString account) override;
 };

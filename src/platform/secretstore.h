@@ -8,8 +8,8 @@
 #include <optional>
 
 // Generic password items in the platform's secret store (the Keychain on macOS, the Secret
-// Service or KWallet on Linux): one secret per (service, account) pair. Items are added or
-// updated through here, never deleted. Both operations resume on the main thread.
+// Service or KWallet on Linux): one secret per (service, account) pair. Every operation resumes
+// on the main thread.
 class SecretStore
 {
 public:
@@ -24,4 +24,7 @@ public:
 
     // Adds the item, or replaces the secret of the existing one; true once the store confirmed it.
     [[nodiscard]] virtual QCoro::Task<bool> write(QString service, QString account, QByteArray secret) = 0;
+
+    // Deletes the item when there is one; a missing item or a refusal is not reported.
+    [[nodiscard]] virtual QCoro::Task<void> remove(QString service, QString account) = 0;
 };

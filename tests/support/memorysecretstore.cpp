@@ -26,6 +26,12 @@ QCoro::Task<bool> MemorySecretStore::write(QString service, QString account, QBy
     co_return true;
 }
 
+QCoro::Task<void> MemorySecretStore::remove(QString service, QString account)
+{
+    m_items.erase({service, account});
+    co_return;
+}
+
 void MemorySecretStore::setItem(const QString &service, const QString &account, const QByteArray &secret)
 {
     m_items[{service, account}] = secret;

@@ -20,6 +20,7 @@ public:
     [[nodiscard]] QCoro::Task<std::optional<QByteArray>> read(QString service, QString account,
                                                               bool interactive) override;
     [[nodiscard]] QCoro::Task<bool> write(QString service, QString account, QByteArray secret) override;
+    [[nodiscard]] QCoro::Task<void> remove(QString service, QString account) override;
 
     void setItem(const QString &service, const QString &account, const QByteArray &secret);
     [[nodiscard]] std::optional<QByteArray> item(const QString &service, const QString &account) const;

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "results/resultviewmodel.h"
+#include "results/resulthistory.h"
+#include "results/resulttexts.h"
+#include "session/rowlistmodel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+#include "session/sessionstore.h"
+
+class HistoryLineModel : public RowListModel<HistoryLine>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The result history holds its lines.")
+public:
+    using RowListModel<HistoryLine>::RowListModel;
+};
+
+// The saved results of the window's session, newest first, and the board of the one opened.
+// It only reads the store's history.
+class HistoryViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
+    Q_PROPERTY(HistoryLineModel *lines READ lines CONSTANT FINAL)
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY isEmptyChanged FINAL)
+    Q_PROPERTY(bool showingBoard READ showingBoard NOTIFY showingBoardChanged FINAL)
+    Q_PROPERTY(ResultViewModel *board READ board CONSTANT FINAL)
+
+public:
+    explicit HistoryViewModel(QObject *parent = nullptr);
+    ~HistoryViewModel() override;
+
+    [[nodiscard]] SessionStore *store() const { return m_store; }
+    void setStore(SessionStore *store);
+
+    // The lines of `history` (newest first); the store's changes arrive through here.
+    void showHistory(const QList<SessionResult> &history);
+    void setTextStyle(const TextStyle &style);
+
+    [[nodiscard]] HistoryLineModel *lines() { return &m_lines; }
+    [[nodiscard]] bool isEmpty() const { return m_lines.count() == 0; }
+    [[nodiscard]] bool showingBoard() const { return m_showingBoard; }
+    [[nodiscard]] ResultViewModel *board() { return &m_board; }
+
+    // Shows the board of a copy of that result; an unknown id changes nothing.
+    Q_INVOKABLE void openResult(const QString &resultId);
+    // Back to the list, with no line chosen.
+    Q_INVOKABLE void closeResult();
+
+Q_SIGNALS:
+    void storeChanged();
+    void isEmptyChanged();
+    void showingBoardChanged();
+
+private:
+    void readStore();
+
+    QPointer<SessionStore> m_store;
+    QMetaObject::Connection m_storeConnection;
+    QList<SessionResult> m_history;
+    TextStyle m_style;
+    HistoryLineModel m_lines;
+    ResultViewModel m_board;
+    bool m_showingBoard = false;
+};

@@ -1,0 +1,281 @@
+#include "results/logbookviewmodel.h"
+
+#include "platform/clock.h"
+#include "platform/httptransport.h"
+#include "platform/preferences.h"
+#include "results/logbookstore.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDate today(const LogbookStore *store, const TextStyle &style)
+{
+    if (!store)
+        return QDateTime::currentDateTimeUtc().toTimeZone(style.zone).date();
+    const double ms = (store->clock().now() + Clock::kUnixOffset) * 1000.0;
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(ms)), style.zone).date();
+}
+
+} // namespace
+
+LogbookViewModel::LogbookViewModel(QObject *parent) : QObject(parent)
+{
+    const QDate now = today(nullptr, m_style);
+    m_from = QDate(now.year(), 1, 1);
+    m_to = now;
+    m_periods.reset(LogbookTotals::periods({}));
+}
+
+LogbookViewModel::~LogbookViewModel()
+{
+    m_tasks.close();
+    if (m_challengeRead)
+        m_challengeRead->cancel();
+}
+
+void LogbookViewModel::setStore(LogbookStore *store)
+{
+    if (m_store == store)
+        return;
+    for (const auto &connection : std::as_const(m_storeConnections))
+        QObject::disconnect(connection);
+    m_storeConnections.clear();
+    const bool first = !m_store;
+    m_store = store;
+    if (store) {
+        m_storeConnections = {
+            connect(store, &LogbookStore::accountsChanged, this, &LogbookViewModel::rebuildTotals),
+            connect(store, &LogbookStore::challengesChanged, this, &LogbookViewModel::challengesChanged),
+            connect(store, &LogbookStore::busyChanged, this, [this] {
+                Q_EMIT stateChanged();
+                Q_EMIT connectChanged();
+            }),
+            connect(store, &LogbookStore::errorChanged, this, &LogbookViewModel::stateChanged),
+        };
+        // The sheet's state begins with its store: the year so far, on the window's clock.
+        if (first) {
+            const QDate now = today(store, m_style);
+            m_from = QDate(now.year(), 1, 1);
+            m_to = now;
+            Q_EMIT periodChanged();
+        }
+    }
+    challengesChanged();
+    rebuildTotals();
+    Q_EMIT storeChanged();
+    Q_EMIT stateChanged();
+    Q_EMIT connectChanged();
+}
+
+void LogbookViewModel::setPreferences(Preferences *preferences)
+{
+    m_preferences = preferences;
+    QString name = u"Club"_s;
+    qint64 goal = LogbookTotals::kDefaultGoal;
+    if (preferences) {
+        name = preferences->stringValue(kClubNameKey).value_or(name);
+        goal = preferences->intValue(kGoalKey).value_or(goal);
+    }
+    if (name == m_clubName && goal == m_goal)
+        return;
+    m_clubName = name;
+    m_goal = goal;
+    Q_EMIT clubChanged();
+    if (!rebuildTotals())
+        Q_EMIT totalsChanged(); // the club's share of the goal
+}
+
+void LogbookViewModel::setTextStyle(const TextStyle &style)
+{
+    m_style = style;
+    rebuildTotals();
+}
+
+bool LogbookViewModel::busy() const
+{
+    return m_store && m_store->busy();
+}
+
+QString LogbookViewModel::error() const
+{
+    return m_store ? m_store->error() : QString();
+}
+
+QUrl LogbookViewModel::challengeLink() const
+{
+    return m_store ? LogbookTotals::challengeLink(m_period, m_store->challenges()) : QUrl();
+}
+
+QString LogbookViewModel::clubTotalText() const
+{
+    return ResultTexts::grouped(m_clubTotal, m_style.locale);
+}
+
+bool LogbookViewModel::rebuildTotals()
+{
+    QList<AccountLine> lines;
+    qint64 total = 0;
+    if (m_store) {
+        for (const auto &[account, metres] : LogbookTotals::ranked(m_store->accounts(), m_from, m_to)) {
+            AccountLine line;
+            line.id = account->id();
+            line.username = account->user.username;
+            if (account->refreshed)
+                line.refreshed = ResultTexts::monthDayTime(*account->refreshed, m_style);
+            line.metres = metres;
+            line.metresText = ResultTexts::grouped(metres, m_style.locale);
+            line.fraction = LogbookTotals::fraction(metres, m_goal);
+            lines.append(std::move(line));
+            if (__builtin_add_overflow(total, metres, &total))
+                total = std::numeric_limits<qint64>::max();
+        }
+    }
+    const bool wasEmpty = m_accounts.count() == 0;
+    m_accounts.update(std::move(lines));
+    const bool emptiness = wasEmpty != (m_accounts.count() == 0);
+    if (total == m_clubTotal && !emptiness)
+        return false;
+    m_clubTotal = total;
+    Q_EMIT totalsChanged();
+    if (emptiness)
+        Q_EMIT stateChanged(); // canRefresh follows the list's emptiness too
+    return true;
+}
+
+void LogbookViewModel::challengesChanged()
+{
+    m_periods.update(LogbookTotals::periods(m_store ? m_store->challenges() : QList<LogbookChallenge>()));
+    Q_EMIT periodChanged(); // the link follows the challenge list
+}
+
+void LogbookViewModel::selectPeriod(const QString &period)
+{
+    if (period == m_period)
+        return;
+    m_period = period;
+    const auto dates = LogbookTotals::periodDates(period, today(m_store, m_style),
+                                                  m_store ? m_store->challenges() : QList<LogbookChallenge>());
+    if (dates) {
+        m_from = dates->first;
+        m_to = dates->second;
+    }
+    Q_EMIT periodChanged();
+    rebuildTotals();
+}
+
+void LogbookViewModel::setFrom(const QDate &from)
+{
+    if (from == m_from || !from.isValid())
+        return;
+    m_from = from;
+    Q_EMIT periodChanged();
+    rebuildTotals();
+}
+
+void LogbookViewModel::setTo(const QDate &to)
+{
+    if (to == m_to || !to.isValid())
+        return;
+    m_to = to;
+    Q_EMIT periodChanged();
+    rebuildTotals();
+}
+
+void LogbookViewModel::setClubName(const QString &name)
+{
+    if (name == m_clubName)
+        return;
+    m_clubName = name;
+    if (m_preferences)
+        m_preferences->setString(kClubNameKey, name);
+    Q_EMIT clubChanged();
+}
+
+void LogbookViewModel::setGoal(qint64 goal)
+{
+    if (goal == m_goal)
+        return;
+    m_goal = goal;
+    if (m_preferences)
+        m_preferences->setInt(kGoalKey, goal);
+    Q_EMIT clubChanged();
+    if (!rebuildTotals())
+        Q_EMIT totalsChanged(); // the club's share of the goal
+}
+
+void LogbookViewModel::setToken(const QString &token)
+{
+    if (token == m_token)
+        return;
+    m_token = token;
+    Q_EMIT connectChanged();
+}
+
+void LogbookViewModel::setConnecting(bool connecting)
+{
+    if (connecting == m_connecting)
+        return;
+    m_connecting = connecting;
+    Q_EMIT connectChanged();
+}
+
+void LogbookViewModel::sheetShown()
+{
+    if (!m_store)
+        return;
+    if (m_challengeRead)
+        m_challengeRead->cancel();
+    m_challengeRead = std::make_shared<HttpCancellation>();
+    TaskScope::start(m_store->loadChallenges(m_challengeRead));
+}
+
+void LogbookViewModel::sheetClosed()
+{
+    if (m_challengeRead)
+        m_challengeRead->cancel();
+    m_challengeRead.reset();
+}
+
+void LogbookViewModel::beginConnect()
+{
+    if (!busy())
+        setConnecting(true);
+}
+
+void LogbookViewModel::cancelConnect()
+{
+    if (busy())
+        return;
+    setToken({});
+    setConnecting(false);
+}
+
+void LogbookViewModel::connectAccount()
+{
+    if (!m_store || !canConnect())
+        return;
+    m_tasks.start(m_store->connectAccount(m_token), [this](bool connected) {
+        if (!connected)
+            return; // the form stays open with the token; the store's error says why
+        setToken({});
+        setConnecting(false);
+    });
+}
+
+void LogbookViewModel::refresh()
+{
+    if (m_store && canRefresh())
+        TaskScope::start(m_store->refresh());
+}
+
+void LogbookViewModel::disconnectAccount(qint64 userId)
+{
+    if (m_store && !busy())
+        m_store->removeAccount(userId);
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "platform/taskscope.h"
+#include "results/logbooktotals.h"
+#include "results/resulttexts.h"
+#include "session/rowlistmodel.h"
+
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <memory>
+
+class HttpCancellation;
+#include "results/logbookstore.h"
+class Preferences;
+
+class AccountLineModel : public RowListModel<AccountLine>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The Logbook sheet holds its accounts.")
+public:
+    using RowListModel<AccountLine>::RowListModel;
+};
+
+class PeriodOptionModel : public RowListModel<PeriodOption>
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The Logbook sheet holds its periods.")
+public:
+    using RowListModel<PeriodOption>::RowListModel;
+};
+
+// The Logbook totals sheet: each connected account's indoor-rowing metres in the chosen
+// period, most first, the club total against the club's goal, the period picker, and the
+// connect form. It drives the window's Logbook store and owns no Logbook data.
+class LogbookViewModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(LogbookStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
+    Q_PROPERTY(bool busy READ busy NOTIFY stateChanged FINAL)
+    Q_PROPERTY(QString error READ error NOTIFY stateChanged FINAL) // empty: nothing to show
+    Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY totalsChanged FINAL)
+    Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY stateChanged FINAL)
+    Q_PROPERTY(AccountLineModel *accounts READ accounts CONSTANT FINAL)
+    Q_PROPERTY(PeriodOptionModel *periods READ periods CONSTANT FINAL)
+    Q_PROPERTY(QString period READ period WRITE selectPeriod NOTIFY periodChanged FINAL)
+    Q_PROPERTY(QDate from READ from WRITE setFrom NOTIFY periodChanged FINAL)
+    Q_PROPERTY(QDate to READ to WRITE setTo NOTIFY periodChanged FINAL)
+    Q_PROPERTY(QUrl challengeLink READ challengeLink NOTIFY periodChanged FINAL) // empty: none
+    Q_PROPERTY(QString clubName READ clubName WRITE setClubName NOTIFY clubChanged FINAL)
+    Q_PROPERTY(qint64 goal READ goal WRITE setGoal NOTIFY clubChanged FINAL)
+    Q_PROPERTY(qint64 clubTotal READ clubTotal NOTIFY totalsChanged FINAL)
+    Q_PROPERTY(QString clubTotalText READ clubTotalText NOTIFY totalsChanged FINAL)
+    Q_PROPERTY(double clubFraction READ clubFraction NOTIFY totalsChanged FINAL)
+    Q_PROPERTY(bool connecting READ connecting NOTIFY connectChanged FINAL)
+    Q_PROPERTY(QString token READ token WRITE setToken NOTIFY connectChanged FINAL)
+    Q_PROPERTY(bool canConnect READ canConnect NOTIFY connectChanged FINAL)
+
+public:
+    static inline const QString kClubNameKey = QStringLiteral("logbookClubName");
+    static inline const QString kGoalKey = QStringLiteral("logbookMetreGoal");
+
+    explicit LogbookViewModel(QObject *parent = nullptr);
+    ~LogbookViewModel() override;
+
+    [[nodiscard]] LogbookStore *store() const { return m_store; }
+    void setStore(LogbookStore *store);
+    // The user defaults behind the club name and goal, shared by every window.
+    void setPreferences(Preferences *preferences);
+    void setTextStyle(const TextStyle &style);
+
+    [[nodiscard]] bool busy() const;
+    [[nodiscard]] QString error() const;
+    [[nodiscard]] bool isEmpty() const { return m_accounts.count() == 0; }
+    [[nodiscard]] bool canRefresh() const { return !busy() && !isEmpty(); }
+    [[nodiscard]] AccountLineModel *accounts() { return &m_accounts; }
+    [[nodiscard]] PeriodOptionModel *periods() { return &m_periods; }
+    [[nodiscard]] QString period() const { return m_period; }
+    [[nodiscard]] QDate from() const { return m_from; }
+    [[nodiscard]] QDate to() const { return m_to; }
+    [[nodiscard]] QUrl challengeLink() const;
+    [[nodiscard]] QString clubName() const { return m_clubName; }
+    [[nodiscard]] qint64 goal() const { return m_goal; }
+    [[nodiscard]] qint64 clubTotal() const { return m_clubTotal; }
+    [[nodiscard]] QString clubTotalText() const;
+    [[nodiscard]] double clubFraction() const { return LogbookTotals::fraction(m_clubTotal, m_goal); }
+    [[nodiscard]] bool connecting() const { return m_connecting; }
+    [[nodiscard]] QString token() const { return m_token; }
+    [[nodiscard]] bool canConnect() const { return !busy() && !m_token.trimmed().isEmpty(); }
+
+    // Choosing the period already chosen changes nothing, so edited dates stay.
+    void selectPeriod(const QString &period);
+    void setFrom(const QDate &from);
+    void setTo(const QDate &to);
+    void setClubName(const QString &name);
+    void setGoal(qint64 goal);
+    void setToken(const QString &token);
+
+    // The sheet was shown: read the challenges; closing it cancels the read.
+    Q_INVOKABLE void sheetShown();
+    Q_INVOKABLE void sheetClosed();
+    Q_INVOKABLE void beginConnect();
+    Q_INVOKABLE void cancelConnect();
+    Q_INVOKABLE void connectAccount(); // closes the form only when the account was connected
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void disconnectAccount(qint64 userId);
+
+Q_SIGNALS:
+    void storeChanged();
+    void stateChanged();
+    void totalsChanged();
+    void periodChanged();
+    void clubChanged();
+    void connectChanged();
+
+private:
+    bool rebuildTotals(); // true when it announced new totals
+    void challengesChanged();
+    void setConnecting(bool connecting);
+
+    QPointer<LogbookStore> m_store;
+    QList<QMetaObject::Connection> m_storeConnections;
+    Preferences *m_preferences = nullptr;
+    TextStyle m_style;
+    QString m_period = QStringLiteral("ytd");
+    QDate m_from;
+    QDate m_to;
+    QString m_clubName = QStringLiteral("Club");
+    qint64 m_goal = LogbookTotals::kDefaultGoal;
+    qint64 m_clubTotal = 0;
+    bool m_connecting = false;
+    QString m_token;
+    AccountLineModel m_accounts;
+    PeriodOptionModel m_periods;
+    std::shared_ptr<HttpCancellation> m_challengeRead;
+    TaskScope m_tasks; // last: a connect that ends after the sheet went leaves it alone
+};
