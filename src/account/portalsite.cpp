@@ -1,10 +1,12 @@
 #include "account/portalsite.h"
 
+#include "platform/buildinfo.h"
+
 using namespace Qt::StringLiterals;
 
 PortalSite PortalSite::live()
 {
-    return {QUrl(u"https://live.keelwise.app"_s), u"id.keelwise.app"_s};
+    return {BuildInfo::liveServiceBaseUrl(), BuildInfo::liveServiceIdentityHost()};
 }
 
 QString PortalSite::baseText() const
