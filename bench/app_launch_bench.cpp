@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
+#include "platform/qthttptransport.h"
+#include "platform/secretstore.h"
 #include "platform/soundoutput.h"
 #include "platform/speechsynthesizer.h"
 #include "session/sessionstore.h"
@@ -56,6 +58,14 @@ class SilentOutput final : public SoundOutput
 {
 public:
     Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override { return Failure{u"silent"_s}; }
+};
+
+class NoSecrets final : public SecretStore
+{
+public:
+    QCoro::Task<std::optional<QByteArray>> read(QString, QString, bool) override { co_return std::nullopt; }
+    QCoro::Task<bool> write(QString, QString, QByteArray) override { co_return false; }
+    QCoro::Task<void> remove(QString, QString) override { co_return; }
 };
 
 QUuid idFor(int n)
@@ -117,6 +127,8 @@ void BM_LaunchToFirstFrame(benchmark::State &bench)
     SystemClock clock;
     MemoryPreferences preferences;
     DisplaySettings displaySettings(preferences);
+    QtHttpTransport logbookTransport;
+    NoSecrets secrets;
     double resident = 0;
 
     for (auto _ : bench) {
@@ -129,6 +141,8 @@ void BM_LaunchToFirstFrame(benchmark::State &bench)
             .preferences = &preferences,
             .displaySettings = &displaySettings,
             .centralFactory = [](BleCentralDelegate &) -> std::unique_ptr<BleCentral> { return nullptr; },
+            .logbookTransport = &logbookTransport,
+            .secrets = &secrets,
             .collaborators = [&] {
                 SessionCollaborators c;
                 c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<SilentSpeech>());

@@ -4,6 +4,8 @@
 #include "app/sessionwindows.h"
 
 #include "platform/clock.h"
+#include "platform/keychainsecretstore.h"
+#include "platform/qthttptransport.h"
 #include "platform/qtblecentral.h"
 #include "platform/settingspreferences.h"
 
@@ -22,6 +24,8 @@ int main(int argc, char *argv[])
     SystemClock clock;
     SettingsPreferences preferences;
     DisplaySettings displaySettings(preferences);
+    QtHttpTransport logbookTransport;
+    KeychainSecretStore secrets;
 
     QQmlEngine engine;
     AppEngine::prepare(engine);
@@ -29,6 +33,8 @@ int main(int argc, char *argv[])
                             .preferences = &preferences,
                             .displaySettings = &displaySettings,
                             .centralFactory = QtBleCentral::factory(),
+                            .logbookTransport = &logbookTransport,
+                            .secrets = &secrets,
                             .collaborators = {}},
                            engine);
     windows.openMainWindow();

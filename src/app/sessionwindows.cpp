@@ -4,6 +4,7 @@
 #include "app/rootviewstate.h"
 #include "platform/apppaths.h"
 #include "pm5/bluetoothstore.h"
+#include "results/logbookstore.h"
 #include "session/sessionstore.h"
 
 #include <QQmlComponent>
@@ -54,9 +55,11 @@ SessionWindow::SessionWindow(WindowKind kind, const WindowServices &services, Wi
                                              connection,
                                              services.collaborators ? services.collaborators()
                                                                     : SessionStore::Collaborators{});
+    // Every window's Logbook store reads the one cache file; it merges before it writes.
+    m_logbook = std::make_unique<LogbookStore>(*services.logbookTransport, *services.secrets, *services.clock);
     m_state = std::make_unique<RootViewState>(*services.clock);
-    m_context = std::make_unique<WindowContext>(
-        WindowContext::Parts{*m_store, *m_bluetooth, *services.displaySettings, *m_state, opener, kind});
+    m_context = std::make_unique<WindowContext>(WindowContext::Parts{
+        *m_store, *m_bluetooth, *m_logbook, *services.displaySettings, *m_state, opener, kind});
 
     if (!engine)
         return;

@@ -14,9 +14,12 @@
 class BluetoothStore;
 class Clock;
 class DisplaySettings;
+class HttpTransport;
+class LogbookStore;
 class Preferences;
 class QQmlEngine;
 class RootViewState;
+class SecretStore;
 class SessionStore;
 struct SessionCollaborators;
 
@@ -28,11 +31,13 @@ struct WindowServices
     Preferences *preferences = nullptr;
     DisplaySettings *displaySettings = nullptr;
     BleCentralFactory centralFactory;
+    HttpTransport *logbookTransport = nullptr; // the Concept2 Logbook's requests
+    SecretStore *secrets = nullptr;            // the Logbook's tokens
     // Empty: each store makes its own announcer, sounds and broadcast on the platform.
     std::function<SessionCollaborators()> collaborators;
 };
 
-// One session window: its own Bluetooth store, session store and view state, the context that
+// One session window: its own Bluetooth store, session store, Logbook store and view state, the context that
 // hands them to the views, and the window itself. The stores live as long as this object.
 class SessionWindow final : public QObject
 {
@@ -48,6 +53,7 @@ public:
     [[nodiscard]] WindowKind kind() const { return m_context->kind(); }
     [[nodiscard]] BluetoothStore &bluetooth() const { return *m_bluetooth; }
     [[nodiscard]] SessionStore &store() const { return *m_store; }
+    [[nodiscard]] LogbookStore &logbook() const { return *m_logbook; }
     [[nodiscard]] RootViewState &state() const { return *m_state; }
     [[nodiscard]] WindowContext &context() const { return *m_context; }
     [[nodiscard]] QQuickWindow *window() const { return m_window; } // null without an engine
@@ -58,6 +64,7 @@ Q_SIGNALS:
 private:
     std::unique_ptr<BluetoothStore> m_bluetooth;
     std::unique_ptr<SessionStore> m_store;
+    std::unique_ptr<LogbookStore> m_logbook;
     std::unique_ptr<RootViewState> m_state;
     std::unique_ptr<WindowContext> m_context;
     QPointer<QQuickWindow> m_window;

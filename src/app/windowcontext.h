@@ -8,12 +8,14 @@
 
 class BluetoothStore;
 class DisplaySettings;
+class LogbookStore;
 class RootViewState;
 class SessionStore;
 
 Q_MOC_INCLUDE("app/displaysettings.h")
 Q_MOC_INCLUDE("app/rootviewstate.h")
 Q_MOC_INCLUDE("pm5/bluetoothstore.h")
+Q_MOC_INCLUDE("results/logbookstore.h")
 Q_MOC_INCLUDE("session/sessionstore.h")
 
 // What a window asks of the application: more windows and the About window.
@@ -36,6 +38,7 @@ class WindowContext final : public QObject
 
     Q_PROPERTY(SessionStore *store READ store CONSTANT FINAL)
     Q_PROPERTY(BluetoothStore *bluetooth READ bluetooth CONSTANT FINAL)
+    Q_PROPERTY(LogbookStore *logbook READ logbook CONSTANT FINAL)
     Q_PROPERTY(DisplaySettings *displaySettings READ displaySettings CONSTANT FINAL)
     Q_PROPERTY(RootViewState *state READ state CONSTANT FINAL)
     Q_PROPERTY(bool mainWindow READ mainWindow CONSTANT FINAL)
@@ -50,6 +53,7 @@ public:
     {
         SessionStore &store;
         BluetoothStore &bluetooth;
+        LogbookStore &logbook;
         DisplaySettings &displaySettings;
         RootViewState &state;
         WindowOpener &opener;
@@ -60,6 +64,7 @@ public:
 
     [[nodiscard]] SessionStore *store() const { return &m_parts.store; }
     [[nodiscard]] BluetoothStore *bluetooth() const { return &m_parts.bluetooth; }
+    [[nodiscard]] LogbookStore *logbook() const { return &m_parts.logbook; }
     [[nodiscard]] DisplaySettings *displaySettings() const { return &m_parts.displaySettings; }
     [[nodiscard]] RootViewState *state() const { return &m_parts.state; }
     [[nodiscard]] bool mainWindow() const { return m_parts.kind == WindowKind::main; }

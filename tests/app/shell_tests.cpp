@@ -131,6 +131,8 @@ TEST_F(Shell, FurtherWindowsKeepTheirOwnFilesAndRostersAndStartNoScan)
         EXPECT_TRUE(name.match(QFileInfo(file).fileName()).hasMatch()) << file.toStdString();
     }
     EXPECT_EQ(screen.room.centralCount(), centrals) << "a further window started Bluetooth";
+    EXPECT_NE(&further[0]->logbook(), &further[1]->logbook());
+    EXPECT_EQ(further[0]->context().logbook(), &further[0]->logbook());
 
     // A demo roster in one further window is not in the other, nor in the main window.
     screen.use(further[0]->window());

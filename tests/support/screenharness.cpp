@@ -63,6 +63,8 @@ WindowServices ScreenHarness::services()
     services.preferences = &preferences;
     services.displaySettings = &displaySettings;
     services.centralFactory = room.factory();
+    services.logbookTransport = &http;
+    services.secrets = &secrets;
     services.collaborators = [this] {
         SessionCollaborators c;
         c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<FakeSpeechSynthesizer>());
