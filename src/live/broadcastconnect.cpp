@@ -3,6 +3,7 @@
 #include "live/oarfestbroadcast.h"
 
 #include "live/connectioncode.h"
+#include "live/servicetext.h"
 
 #include "platform/atomicfile.h"
 #include "platform/httptransport.h"
@@ -23,15 +24,6 @@ const QString kHiddenEvents = u"hiddenLiveEvents"_s;
 Failure<> cancelledError()
 {
     return Failure{u"The operation was cancelled."_s};
-}
-
-// The "error" text of a refusal's JSON object body, if it has one.
-std::optional<QString> errorText(const QByteArray &body)
-{
-    const QJsonValue error = QJsonDocument::fromJson(body).object().value(u"error"_s);
-    if (error.isString())
-        return error.toString();
-    return std::nullopt;
 }
 
 // A service address joined with a path, or nothing when it is no absolute http(s) URL.
@@ -82,7 +74,7 @@ QCoro::Task<Result<ConnectedEvent>> OarfestBroadcast::fetchSettings(QString serv
         co_return Failure{sent.error()};
     const HttpReply &reply = sent.value();
     if (reply.status != 200)
-        co_return Failure{errorText(reply.body).value_or(u"The event server could not be reached. Try again."_s)};
+        co_return Failure{serviceError(reply.body).value_or(u"The event server could not be reached. Try again."_s)};
 
     auto decoded = json::decode<ConnectedEvent>(reply.body);
     if (!decoded)
@@ -246,8 +238,9 @@ QCoro::Task<Result<void>> OarfestBroadcast::reconnect(std::optional<ConnectedEve
     code.server = m_state.server;
     code.eventId = m_state.eventId;
     code.key = *key;
-    code.eventName = m_state.eventName.value_or(QString());
-    code.club = m_state.club.value_or(u"NWKB"_s);
+    // The service's own title and club may be longer than a code's names or hold a tab.
+    code.eventName = codeName(m_state.eventName.value_or(QString()));
+    code.club = codeName(m_state.club.value_or(u"NWKB"_s));
     co_return co_await connect(encodeConnectionCode(code), std::move(expectedSettings));
 }
 

@@ -1,13 +1,11 @@
 // Waiting for the offline queue to drain before a session moves on, and certifying results.
 
 #include "live/oarfestbroadcast.h"
+#include "live/servicetext.h"
 
 #include "platform/clock.h"
 #include "platform/httptransport.h"
 #include "platform/json.h"
-
-#include <QJsonDocument>
-#include <QJsonObject>
 
 using namespace Qt::StringLiterals;
 
@@ -26,12 +24,18 @@ Failure<> cancelledError()
 QCoro::Task<Result<void>> OarfestBroadcast::waitUntilSynced()
 {
     const auto guard = m_tasks.guard();
-    // No snapshot queues anything new while the wait runs, so the queue can only shrink; the
-    // callback comes back however the wait ends.
-    auto snapshot = std::exchange(onSnapshot, nullptr);
+    // No snapshot queues anything new while a wait runs, so the queue can only shrink. Waits may
+    // overlap (leaving a session twice): the first takes the callback, the last one to end puts
+    // it back, however each ends.
+    if (m_drains++ == 0)
+        m_heldSnapshot = std::exchange(onSnapshot, nullptr);
     auto finish = [&](Result<void> result) {
-        if (guard)
-            onSnapshot = std::move(snapshot);
+        if (guard && --m_drains == 0) {
+            // A callback set during the wait is the newer one.
+            if (!onSnapshot)
+                onSnapshot = std::move(m_heldSnapshot);
+            m_heldSnapshot = nullptr;
+        }
         return result;
     };
 
@@ -107,8 +111,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::certifyResults(QString title)
     if (!sent)
         co_return Failure{sent.error()};
     if (!sent.value().isSuccess()) {
-        const QJsonValue error = QJsonDocument::fromJson(sent.value().body).object().value(u"error"_s);
-        co_return Failure{error.isString() ? error.toString() : u"Could not certify results."_s};
+        co_return Failure{serviceError(sent.value().body).value_or(u"Could not certify results."_s)};
     }
 
     // The service certified the event the request named; should another event have been

@@ -178,7 +178,7 @@ QCoro::Task<Result<QString>> OarfestBroadcast::connectionCode(SavedLiveEvent eve
     code.server = event.server;
     code.eventId = event.eventId;
     code.key = *key;
-    code.eventName = event.title;
+    code.eventName = codeName(event.title); // the service's title: any length, any characters
     code.club = QString();
     setConnecting(false);
     co_return encodeConnectionCode(code);

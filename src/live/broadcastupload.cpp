@@ -5,6 +5,7 @@
 #include "live/oarfestbroadcast.h"
 
 #include "live/broadcastnumbers.h"
+#include "live/servicetext.h"
 
 #include "platform/clock.h"
 #include "platform/httptransport.h"
@@ -54,6 +55,16 @@ void OarfestBroadcast::beginRace()
     m_state.raceId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     m_state.ledger = OarfestLedger();
     m_lastCapture = kDistantPast;
+    persist();
+}
+
+void OarfestBroadcast::abandonRace()
+{
+    if (!m_state.raceId)
+        return;
+    const QString race = *m_state.raceId;
+    m_state.raceId.reset();
+    m_state.pending.removeIf([&](const OarfestPacket &p) { return p.raceId == race; });
     persist();
 }
 
@@ -225,7 +236,7 @@ QCoro::Task<void> OarfestBroadcast::runUpload(OarfestPacket packet, QString sent
             if (refusal.value(u"code"_s).toString() == u"configuration_conflict"_s)
                 setConfigurationConflict(true);
             if (const QJsonValue error = refusal.value(u"error"_s); error.isString())
-                message = error.toString();
+                message = serviceText(error.toString());
         } else {
             message = sent.error();
         }

@@ -59,26 +59,47 @@ bool isUuidText(const QString &text)
     return true;
 }
 
-bool isBase64UrlCharacter(QChar c)
+bool isBase64Character(QChar c)
 {
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-'
-        || c == u'_';
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+'
+        || c == u'/';
 }
 
-// Strict unpadded base64url: only its alphabet, no "=", and no length that leaves a lone
-// character over (which holds fewer than 8 bits).
-std::optional<QByteArray> decodeBase64Url(QStringView payload)
+QString withoutControlCharacters(const QString &text)
 {
-    if (payload.size() % 4 == 1)
-        return std::nullopt;
-    for (const QChar c : payload) {
-        if (!isBase64UrlCharacter(c))
-            return std::nullopt;
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() != QChar::Other_Control)
+            kept.append(c);
     }
-    QByteArray padded = payload.toLatin1();
-    padded.append((4 - padded.size() % 4) % 4, '=');
-    auto decoded = QByteArray::fromBase64Encoding(padded, QByteArray::Base64UrlEncoding
-                                                              | QByteArray::AbortOnBase64DecodingErrors);
+    return kept;
+}
+
+// Base64 in either alphabet ("-" and "_" read as "+" and "/"), with all, some or none of its
+// "=" padding; any other character, padding anywhere but at the end, or a length that leaves
+// a lone character over (which holds fewer than 8 bits) fails.
+std::optional<QByteArray> decodeBase64(QStringView payload)
+{
+    qsizetype end = payload.size();
+    while (end > 0 && payload.size() - end < 2 && payload[end - 1] == u'=')
+        --end;
+    const QStringView data = payload.first(end);
+    if (data.size() % 4 == 1)
+        return std::nullopt;
+    QByteArray standard;
+    standard.reserve(data.size() + 3);
+    for (QChar c : data) {
+        if (c == u'-')
+            c = u'+';
+        else if (c == u'_')
+            c = u'/';
+        if (!isBase64Character(c))
+            return std::nullopt;
+        standard.append(char(c.unicode()));
+    }
+    standard.append((4 - standard.size() % 4) % 4, '=');
+    auto decoded = QByteArray::fromBase64Encoding(standard, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return std::nullopt;
     return std::move(decoded.decoded);
@@ -123,7 +144,7 @@ Result<ConnectionCode> decodeConnectionCode(const QString &text)
     if (!cleaned.startsWith(kPrefix) || exceeds(cleaned, kMaxConnectionCodeLength))
         return prefixError();
 
-    const auto bytes = decodeBase64Url(QStringView(cleaned).sliced(kPrefix.size()));
+    const auto bytes = decodeBase64(QStringView(cleaned).sliced(kPrefix.size()));
     if (!bytes)
         return invalidError();
     auto parsed = json::decode<ConnectionCode>(*bytes);
@@ -138,19 +159,24 @@ Result<ConnectionCode> decodeConnectionCode(const QString &text)
         return invalidError();
     if (!isUuidText(code.eventId))
         return invalidError();
-    // The key goes into an Authorization header and the names onto the screen: control
-    // characters in any of them mean the code is not one the service made.
+    // The key goes into an Authorization header: a control character there means the code is
+    // not one the service made. The names are only shown, so theirs are dropped.
     if (code.key.isEmpty() || exceeds(code.key, kMaxKeyLength) || hasControlCharacter(code.key))
         return invalidError();
-    if (exceeds(code.eventName, kMaxNameLength) || hasControlCharacter(code.eventName))
-        return invalidError();
-    if (exceeds(code.club, kMaxNameLength) || hasControlCharacter(code.club))
+    code.eventName = withoutControlCharacters(code.eventName);
+    code.club = withoutControlCharacters(code.club);
+    if (exceeds(code.eventName, kMaxNameLength) || exceeds(code.club, kMaxNameLength))
         return invalidError();
 
     // The server text becomes the event's Keychain account, its archive file name and the
     // start of every request URL: keep it in the one form validatedServer() gives.
     code.server = *server;
     return code;
+}
+
+QString codeName(const QString &name)
+{
+    return prefixCharacters(withoutControlCharacters(name), kMaxNameLength);
 }
 
 QString encodeConnectionCode(const ConnectionCode &code)

@@ -32,10 +32,16 @@ struct ConnectionCode
 inline constexpr qsizetype kMaxConnectionCodeLength = 8192;
 
 // Reads a pasted or generated code: whitespace anywhere is ignored, the rest must be "KW1."
-// followed by unpadded base64url of the JSON payload, and every field must pass its limits.
-// The server comes back normalised as validatedServer() gives it, so one event always has
-// one account text however its code spelt the address.
+// followed by base64 of the JSON payload (either alphabet, "=" padding optional), and every
+// field must pass its limits. Control characters in the event name and the club are dropped,
+// not refused: those are only shown. The server comes back normalised as validatedServer()
+// gives it, so one event always has one account text however its code spelt the address.
 [[nodiscard]] Result<ConnectionCode> decodeConnectionCode(const QString &text);
+
+// An event name or club as a code carries it: control characters dropped, cut to the 80
+// characters the decoder takes. Codes built from the service's own values (its title can be
+// longer, or hold a tab) pass through it, so every code the application builds decodes.
+[[nodiscard]] QString codeName(const QString &name);
 
 // "KW1." + unpadded base64url of the compact JSON payload. Checks nothing.
 [[nodiscard]] QString encodeConnectionCode(const ConnectionCode &code);

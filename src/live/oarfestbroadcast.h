@@ -122,6 +122,10 @@ public:
 
     // Capture and queue.
     void beginRace();
+    // The open race never started (its countdown was stopped): it is closed without a final
+    // frame, and its frame not yet sent leaves the queue, so neither a later capture nor a
+    // restart can show it as rowing or finished.
+    void abandonRace();
     void capture(const QString &name, bool demo, double elapsed, double goal, const QString &unit,
                  const QList<BroadcastBoat> &boats, const QString &phase = QStringLiteral("rowing"),
                  std::optional<double> startsAt = std::nullopt, bool final = false, bool force = false);
@@ -248,6 +252,8 @@ private:
     // the queue, so certifying now would publish an older frame as final.
     std::optional<QString> m_unsentFinalRace;
     BroadcastWaits m_waits;
+    int m_drains = 0;                          // waitUntilSynced() calls running
+    std::function<void()> m_heldSnapshot;      // onSnapshot, taken out while they run
     // Last: the coroutines' way to know the broadcast is still there. The destructor closes it
     // before cancelling what they wait for.
     TaskScope m_tasks;

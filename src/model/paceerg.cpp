@@ -91,13 +91,18 @@ double PaceErg::metres(double at, const Workout &workout) const
     return rowed * 500 / pace;
 }
 
+bool PaceErg::isRowablePace(double secondsPer500)
+{
+    return secondsPer500 >= kFastestPace && secondsPer500 <= kSlowestPace; // NaN fails both
+}
+
 std::optional<double> PaceErg::parseSplit(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
     const auto parts = trimmed.split(u':'); // keeps empty parts: "1:" gives "1" and ""
     if (parts.size() == 1) {
         const auto value = readNumber(parts.at(0));
-        if (value && *value > 0 && std::isfinite(*value))
+        if (value && isRowablePace(*value))
             return value;
         return std::nullopt;
     }
@@ -107,7 +112,7 @@ std::optional<double> PaceErg::parseSplit(QStringView text)
         if (!minutes || !seconds || !(*minutes >= 0) || !(*seconds >= 0) || !(*seconds < 60))
             return std::nullopt;
         const double total = *minutes * 60 + *seconds;
-        if (total > 0 && std::isfinite(total))
+        if (isRowablePace(total))
             return total;
         return std::nullopt;
     }

@@ -18,6 +18,12 @@ struct Workout;
 
 struct PaceErg
 {
+    // The paces a fixed-pace boat may row, seconds per 500 m (1:00.0 to 30:00.0): beyond any
+    // rower at one end, a boat standing still at the other. Far outside them a timed piece
+    // sends a boat to infinite metres.
+    static constexpr double kFastestPace = 60;
+    static constexpr double kSlowestPace = 1800;
+
     QUuid id = QUuid::createUuid();
     QString name{};
     double pace = 0;                              // fixed pace, seconds per 500 m
@@ -39,9 +45,15 @@ struct PaceErg
     // recording whatever the workout.
     [[nodiscard]] double metres(double at, const Workout &workout) const;
 
+    // A pace a fixed-pace boat may row: kFastestPace to kSlowestPace.
+    [[nodiscard]] static bool isRowablePace(double secondsPer500);
+    // A boat that follows a recording moves by it whatever its pace; one of a fixed pace needs a
+    // rowable one, or 0 (a new boat's, which stands still).
+    [[nodiscard]] bool hasRowablePace() const { return isReplay() || pace == 0 || isRowablePace(pace); }
+
     // The operator's typed target pace, seconds per 500 m: "1:45", "105", "2:00.5" (white space
     // around it ignored). Absent for a text that is not one or two numbers, seconds of 60 or
-    // more, a negative part, or a pace that is not finite and above 0.
+    // more, a negative part, or a pace that is not rowable.
     [[nodiscard]] static std::optional<double> parseSplit(QStringView text);
 
     // Every key is required in the file form except the three optional fields.

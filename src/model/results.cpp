@@ -209,3 +209,20 @@ std::optional<double> finishScore(TeamScoring scoring, const QList<std::optional
     }
     return std::nullopt;
 }
+
+ResultRow withFiniteNumbers(ResultRow row)
+{
+    const auto finiteOrZero = [](double value) { return std::isfinite(value) ? value : 0.0; };
+    row.metres = finiteOrZero(row.metres);
+    row.seconds = finiteOrZero(row.seconds);
+    row.averageRate = finiteOrZero(row.averageRate);
+    if (row.finishSeconds && !std::isfinite(*row.finishSeconds))
+        row.finishSeconds.reset();
+    if (row.trace) {
+        row.trace->removeIf([](const ReplayPoint &p) { return !std::isfinite(p.seconds) || !std::isfinite(p.metres); });
+    }
+    if (row.consistency
+        && (!std::isfinite(row.consistency->weightedTotal) || !std::isfinite(row.consistency->seconds)))
+        row.consistency = ConsistencyScore{};
+    return row;
+}

@@ -69,6 +69,12 @@ struct ResultRow
     friend bool operator==(const ResultRow &, const ResultRow &) = default;
 };
 
+// `row` as a result may hold it: a number that cannot be written would fail every later save
+// of the history. A metre count, time or rate that is not finite becomes 0, such a finish time
+// none (the row did not finish), a trace point holding one is dropped, and a consistency score
+// holding one counts nothing.
+[[nodiscard]] ResultRow withFiniteNumbers(ResultRow row);
+
 // One finished piece, as the history keeps it.
 struct SessionResult
 {

@@ -71,6 +71,9 @@ Result<SessionFile, SessionFileError> SessionFile::read(const QByteArray &data)
     if (hasDuplicateIds(setup.ergs) || hasDuplicateIds(setup.teams))
         return refusal(SessionFileError::invalid);
 
+    if (!std::all_of(setup.paceErgs.cbegin(), setup.paceErgs.cend(), [](const PaceErg &p) { return p.hasRowablePace(); }))
+        return refusal(SessionFileError::invalid);
+
     QSet<QUuid> ergIds;
     for (const Erg &erg : setup.ergs)
         ergIds.insert(erg.id);

@@ -38,7 +38,8 @@ struct SessionFile
     [[nodiscard]] Result<QByteArray> encoded() const;
 
     // The document in `data` once it has passed every check, in this order: size, JSON, format
-    // and version, the workouts' validity, unique erg and crew ids, a selection within the ergs.
+    // and version, the workouts' validity, unique erg and crew ids, rowable fixed paces, a
+    // selection within the ergs.
     // Nothing of a refused file is returned. A refusal carries one of the format's own errors,
     // except for bytes that do not decode: those fail without a code, with the JSON reader's
     // sentence.

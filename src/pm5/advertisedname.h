@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -8,4 +9,6 @@
 // characters dropped, white space trimmed, at most kMaxAdvertisedName characters. Absent when
 // nothing is left.
 inline constexpr qsizetype kMaxAdvertisedName = 64;
+// The name shown for a monitor that advertises nothing usable.
+inline constexpr QStringView kUnnamedMonitor = u"Concept2 PM5";
 [[nodiscard]] std::optional<QString> cleanAdvertisedName(const std::optional<QString> &name);

@@ -239,7 +239,7 @@ void BluetoothStore::peripheralDiscovered(const BleAdvertisement &advertisement)
 
     if (PMProtocol::isPM5Advertisement(names, services)) {
         m_peripherals.insert(id);
-        const QString name = localName.value_or(peripheralName.value_or(u"Concept2 PM5"_s));
+        const QString name = localName.value_or(peripheralName.value_or(kUnnamedMonitor.toString()));
         auto it = m_discovered.find(id);
         if (it == m_discovered.end() || *it != name) {
             m_discovered.insert(id, name);

@@ -20,8 +20,9 @@ void SessionStore::finish(AfterFinish after)
         return;
 
     if (m_phase == Phase::countdown) {
-        // A race that never started is not published as finished: the service goes back to
-        // the setup at rest.
+        // A race that never started is not published as finished: the broadcast drops it, and
+        // the service goes back to the setup at rest.
+        m_broadcast->abandonRace();
         setShowGo(false);
         m_announcer->stop();
         stopSessionClock();

@@ -33,6 +33,12 @@ void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
         setError(kReadOnly);
         return;
     }
+    // The service closes the event once it certifies: a piece started now would lose its
+    // broadcast mid-piece, and the certified result would not be marked here.
+    if (m_certifyingResults) {
+        setError(u"Wait until the results are certified before starting."_s);
+        return;
+    }
     if (sessionKind() == SessionKind::event && !sessionConnected()) {
         setError(u"Connect this event to Keelwise Live first."_s);
         return;

@@ -46,15 +46,20 @@ namespace RosterEdits {
 // The name reaches the screens, the state file and the live service. The Bluetooth store
 // publishes cleaned names already, so the usual short printable name passes this quick look
 // untouched and only an odd one is rebuilt.
-QString monitorName(const QString &advertised)
+std::optional<QString> usableMonitorName(const QString &advertised)
 {
     const bool printable = std::all_of(advertised.cbegin(), advertised.cend(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() < 0x7f;
     });
-    const bool trimmed = advertised.isEmpty() || (advertised.front() != u' ' && advertised.back() != u' ');
+    const bool trimmed = !advertised.isEmpty() && advertised.front() != u' ' && advertised.back() != u' ';
     if (printable && trimmed && advertised.size() <= kMaxAdvertisedName)
         return advertised;
-    return cleanAdvertisedName(advertised).value_or(QString());
+    return cleanAdvertisedName(advertised);
+}
+
+QString monitorName(const QString &advertised)
+{
+    return usableMonitorName(advertised).value_or(kUnnamedMonitor.toString());
 }
 
 Result<QList<Erg>> addDiscovered(SavedState &state, const QHash<QUuid, QString> &monitors)
@@ -73,10 +78,11 @@ Result<QList<Erg>> addDiscovered(SavedState &state, const QHash<QUuid, QString> 
 
 Result<Erg> followAdvertisedName(SavedState &state, const QUuid &id, const QString &advertised)
 {
-    const QString name = monitorName(advertised);
     // Nothing usable was advertised: the erg keeps the name it has.
-    if (name.isEmpty())
+    const std::optional<QString> usable = usableMonitorName(advertised);
+    if (!usable)
         return Failure{u"The monitor advertises no usable name."_s};
+    const QString &name = *usable;
     const auto erg = std::find_if(state.ergs.begin(), state.ergs.end(),
                                   [&](const Erg &e) { return e.id == id && !e.isDemo; });
     if (erg == state.ergs.end())

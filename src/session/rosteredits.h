@@ -20,7 +20,9 @@
 namespace RosterEdits {
 
 // A monitor's advertised name as the roster keeps it: printable, trimmed and short, else rebuilt
-// from the advertisement; empty when nothing usable is left.
+// from the advertisement; absent when nothing usable is left.
+[[nodiscard]] std::optional<QString> usableMonitorName(const QString &advertised);
+// The same, or the name the Bluetooth store shows for a monitor without one ("Concept2 PM5").
 [[nodiscard]] QString monitorName(const QString &advertised);
 
 // Adds every given monitor that is not yet an erg as a real erg; fails when none was new.

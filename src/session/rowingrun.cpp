@@ -78,6 +78,7 @@ void RowingRun::begin(Start start)
 
     m_countdownEnd = start.countdownEnd;
     m_sessionStart = m_countdownEnd;
+    m_ownStarts.clear();
     m_endingSince.clear();
     m_endingElapsed.clear();
 }
@@ -94,6 +95,9 @@ void RowingRun::beginFromMonitors(const MonitorMetrics &metrics, const MonitorMe
         m_totals.insert(erg.id, reading != metres.cend() ? reading->metres : m.distance);
         m_workSeconds.insert(erg.id, m.elapsed);
         m_traces.insert(erg.id, {ReplayPoint{elapsed, m_totals.value(erg.id)}});
+        // The piece's start is set by the monitor that has rowed longest; this one's own piece
+        // began later, and a summary from before then ended an earlier piece.
+        m_ownStarts.insert(erg.id, now - std::max(m.elapsed, 0.0));
     }
 }
 
@@ -124,7 +128,8 @@ void RowingRun::sample(const QUuid &id, const Metrics &reading, double now, doub
     if (!reading.updatedAt || !(now - *reading.updatedAt < kFreshSeconds))
         return;
 
-    if (reading.summary && reading.summary->receivedAt >= m_sessionStart && !m_summaryOverrides.contains(id)) {
+    const double start = std::max(m_sessionStart, m_ownStarts.value(id, m_sessionStart));
+    if (reading.summary && reading.summary->receivedAt >= start && !m_summaryOverrides.contains(id)) {
         const MonitorSummary &summary = *reading.summary;
         m_totals.insert(id, summary.metres);
         m_workSeconds.insert(id, summary.seconds);
@@ -397,6 +402,10 @@ SessionResult RowingRun::result(const Finishing &finishing) const
         result.rows.append(std::move(row));
         rowed.insert(rosterErg.id);
     }
+    // A pace boat or a monitor can give numbers no file can hold (an absurd pace in an old state
+    // file); the history would then refuse every later save.
+    for (ResultRow &row : result.rows)
+        row = withFiniteNumbers(std::move(row));
     return result;
 }
 

@@ -156,6 +156,7 @@ private:
     QList<PaceErg> m_paceBoats;
     double m_countdownEnd = 0;           // when the start countdown reaches zero
     double m_sessionStart = 0;           // when the piece started
+    QHash<QUuid, double> m_ownStarts;    // a start from current metres: when each erg's own piece began
     QSet<QUuid> m_summaryOverrides;      // their monitor's own summary is not their result
     QHash<QUuid, double> m_endingSince;  // first seen in an end state, seconds since 2001
     // The race clock at the moment a monitor was first seen in an end state: its finish, which

@@ -2,9 +2,10 @@
 // state file and the live setup are left alone; applying writes and publishes once, cancelling
 // puts back what the setup screens changed.
 //
-// Other parts of the session go on while a setup sheet is open: the live service reports
-// fundraising totals, a result is certified, monitors are discovered. Those are not setup edits,
-// so a cancel keeps them (and writes them, since the saves they asked for were held back).
+// Other parts of the session go on while a setup sheet is open: a piece is rowed to its result,
+// the live service reports fundraising totals, a result is certified, monitors are discovered.
+// Those are not setup edits, so a cancel keeps them (and writes them, since the saves they asked
+// for were held back). A piece still under way refuses the cancel.
 
 #include "session/sessionstore.h"
 
@@ -57,9 +58,11 @@ void SessionStore::beginSetupEditing()
         .error = m_error,
     });
 
+    // Says whether the document it restored differs from the one recorded: something from
+    // outside the setup screens was kept and has yet to be written.
     m_setupRollback = [guard = m_tasks.guard(), store = this, recorded] {
         if (!guard)
-            return;
+            return false;
         const Recorded &r = *recorded;
 
         // The document as it was, except what arrived from outside the setup screens.
@@ -102,6 +105,7 @@ void SessionStore::beginSetupEditing()
         store->setProgramming(r.programming);
         store->setConsistency(r.consistency);
         store->setError(r.error);
+        return store->m_saved != r.saved;
     };
 
     // Fundraising totals reported by the live service while the sheet is open are remembered, so
@@ -156,19 +160,16 @@ void SessionStore::cancelSetupEditing()
 {
     if (!m_editingSetup)
         return;
+    // Rolling back puts the phase and the race clock back while the session clock runs on: a
+    // piece under way would be lost without a result.
+    if (isActive() || m_phase == Phase::paused || m_phase == Phase::programming) {
+        setError(u"Finish the current workout before cancelling setup changes."_s);
+        return;
+    }
 
-    // Whether anything from outside the setup screens has to be written now.
-    const bool keptArrivals = m_fundraisingDuringSetup || m_certifiedDuringSetup
-        || [&] {
-               for (auto it = m_bluetooth.discovered().cbegin(); it != m_bluetooth.discovered().cend(); ++it) {
-                   if (!m_discoveredAtSetup.contains(it.key()))
-                       return true;
-               }
-               return false;
-           }();
-
-    if (m_setupRollback)
-        m_setupRollback();
+    // Whatever arrived from outside the setup screens (a result finished or certified,
+    // fundraising totals, monitors) is kept, and written now: its saves were held back.
+    const bool keptArrivals = m_setupRollback && m_setupRollback();
     closeSetupEditing();
 
     if (m_connectionChangedDuringSetup)

@@ -95,7 +95,11 @@ void SessionStore::syncBroadcast()
     if (m_editingSetup || !m_broadcast->enabled() || m_broadcast->connecting())
         return;
     const bool resultsShown = m_phase == Phase::results;
-    const Workout published = busy() || resultsShown ? m_run.workout() : configuredWorkout();
+    // The run's workout while its piece is under way or its result shown. A warm-up or a ready
+    // check keeps the session busy too, but then the room is about to row the configured
+    // workout: the run's is the last piece's, or before the first piece a default race.
+    const bool pieceShown = isActive() || m_phase == Phase::paused || resultsShown;
+    const Workout published = pieceShown ? m_run.workout() : configuredWorkout();
     if (published.name.trimmed().isEmpty())
         return;
 

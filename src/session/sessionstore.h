@@ -867,7 +867,8 @@ private:
 
     // Setup editing sandbox.
     bool m_editingSetup = false;           // save() writes nothing while it is open
-    std::function<void()> m_setupRollback; // restores the setup when editing is cancelled
+    std::function<bool()> m_setupRollback; // restores the setup when editing is cancelled; true when what
+                                           // it kept from outside the sheet must be written
     bool m_disconnectOnApply = false;      // applying the edited setup disconnects the live event
     bool m_connectionChangedDuringSetup = false;
 

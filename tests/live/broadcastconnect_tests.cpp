@@ -399,3 +399,44 @@ TEST_F(BroadcastConnect, PreviewConnectsNothing)
 } // namespace
 
 #include "broadcastconnect_tests.moc"
+
+// The service's own title and club are shown to the operator and may be longer than a code's
+// name or hold characters a code refuses; every code the broadcast builds from them must still
+// decode, so reconnecting, switching and the saved-events refresh keep working.
+TEST_F(BroadcastConnect, CodesBuiltFromTheServiceTitleAndClubAlwaysDecode)
+{
+    const QString long81 = QString(80, u'n') + u'X';
+    struct Case { const char *name; QString title; QString club; QString codeName; };
+    const Case cases[] = {
+        {"81-character title", long81, u"LRC"_s, QString(80, u'n')},
+        {"81-character club", u"Head"_s, long81, u"Head"_s},
+        {"title with a tab", u"Spring\tRegatta"_s, u"LRC"_s, u"SpringRegatta"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonObject settings = FakeLiveService::settings(c.title);
+        settings.insert(u"club"_s, c.club);
+        service.event(kEvent).settings = settings;
+        service.event(kEvent).closed = false;
+        QTemporaryDir own;
+        auto b = make(own.path() + u"/oarfest-broadcast.json"_s);
+        connect(*b);
+        ASSERT_EQ(b->eventName(), c.title);
+
+        const auto reconnected = run(b->reconnect());
+        EXPECT_TRUE(reconnected.ok()) << reconnected.error().toStdString();
+
+        ASSERT_EQ(b->savedEvents().size(), 1);
+        const auto code = run(b->connectionCode(b->savedEvents().constFirst()));
+        ASSERT_TRUE(code.ok()) << code.error().toStdString();
+        const auto decoded = decodeConnectionCode(code.value());
+        ASSERT_TRUE(decoded.ok()) << decoded.error().toStdString();
+        EXPECT_EQ(decoded.value().eventName, c.codeName);
+        EXPECT_EQ(decoded.value().key, kKey);
+
+        service.event(kEvent).closed = true;
+        run(b->refreshRecentEvents());
+        ASSERT_EQ(b->savedEvents().size(), 1);
+        EXPECT_TRUE(b->savedEvents().constFirst().closed);
+    }
+}

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 using Endpoint = FakeLiveService::Endpoint;
 using Fault = FakeLiveService::Fault;
@@ -101,9 +103,12 @@ TEST_F(BroadcastController, UnreadableStateFileIsMovedAsideBeforeAnythingOverwri
     BroadcastDiskState noSequence = connectedState();
     QJsonObject withoutSequence = QJsonDocument::fromJson(json::encode(noSequence).value()).object();
     withoutSequence.remove(u"sequence"_s);
+    BroadcastDiskState exhausted = connectedState();
+    exhausted.sequence = std::numeric_limits<std::int64_t>::max();
     const Case cases[] = {
         {"not JSON", "this is not a state file"},
         {"required member missing", QJsonDocument(withoutSequence).toJson()},
+        {"sequence that cannot grow", json::encode(exhausted).value()},
         {"empty file", QByteArray()},
     };
     for (const auto &c : cases) {

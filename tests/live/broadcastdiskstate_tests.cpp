@@ -163,3 +163,25 @@ TEST(BroadcastDiskState, CannotBeWrittenWithANonFiniteNumberInside)
     total.eventMetres = std::numeric_limits<double>::infinity();
     EXPECT_FALSE(json::encode(total).ok());
 }
+
+TEST(BroadcastDiskState, ASequenceThatCannotGrowIsUnreadable)
+{
+    // The next packet gets the stored sequence plus 1: at the largest number that would overflow.
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    struct Case { const char *name; std::int64_t sequence; bool readable; };
+    const Case cases[] = {
+        {"fresh", 0, true},
+        {"one below the largest", kLargest - 1, true},
+        {"the largest", kLargest, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        BroadcastDiskState state = busyState();
+        state.sequence = c.sequence;
+        const auto decoded = json::decode<BroadcastDiskState>(json::encode(state).value());
+        ASSERT_EQ(decoded.ok(), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(decoded.value().sequence, c.sequence);
+        }
+    }
+}

@@ -69,6 +69,33 @@ TEST_F(BroadcastDrain, WaitUntilSyncedRunsNoSnapshotWhileItWaits)
     EXPECT_EQ(snapshots, 1);
 }
 
+TEST_F(BroadcastDrain, OverlappingWaitsGiveTheSnapshotBackOnceTheLastEnds)
+{
+    // Leaving a session can start a second wait while the first still runs; whichever ends
+    // first, the snapshot comes back when no wait is left, and not before.
+    int snapshots = 0;
+    b->onSnapshot = [&] { ++snapshots; };
+    service.setFault(Endpoint::Ingest, Fault::stall(), 1);
+    finishRace();
+    settle();
+    ASSERT_EQ(service.stalledCount(), 1);
+
+    TaskProbe<Result<void>> first(b->waitUntilSynced());
+    advance(5.0);
+    TaskProbe<Result<void>> second(b->waitUntilSynced());
+    EXPECT_FALSE(b->onSnapshot);
+    while (!first.done())
+        advance(0.1);
+    EXPECT_FALSE(second.done());
+    EXPECT_FALSE(b->onSnapshot);
+    while (!second.done())
+        advance(0.1);
+    EXPECT_EQ(snapshots, 0);
+    ASSERT_TRUE(b->onSnapshot);
+    advance(2.0);
+    EXPECT_EQ(snapshots, 1);
+}
+
 TEST_F(BroadcastDrain, WaitUntilSyncedWaitsForTheUploadInFlight)
 {
     finishRace(); // its upload starts at once

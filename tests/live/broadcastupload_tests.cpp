@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -296,6 +297,49 @@ TEST_F(BroadcastUpload, RefusalsReachTheStatusLine)
     EXPECT_TRUE(b->connected());
     EXPECT_EQ(b->status(), u"Setup conflict · review Live event"_s);
     EXPECT_EQ(service.requests(Endpoint::Ingest).size(), ingest);
+}
+
+TEST_F(BroadcastUpload, ServiceErrorTextIsShownAsOneShortPlainSentence)
+{
+    // The reply may be megabytes long and hold line breaks, terminal escapes or direction
+    // overrides; the status shows one line of plain text of a sentence's length.
+    const QString hostile = u"Refused\u202E by\tthe\r\nservice\u0007\u001B[2J. "_s + QString(100'000, u'x');
+    const auto plain = [](const QString &shown) {
+        return std::none_of(shown.cbegin(), shown.cend(), [](QChar c) {
+            return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format;
+        });
+    };
+
+    struct Case { const char *name; Endpoint endpoint; QString prefix; };
+    const Case cases[] = {
+        {"upload refused", Endpoint::Ingest, u"Offline · updates waiting to sync · "_s},
+        {"heartbeat refused", Endpoint::Settings, u"Connection lost · "_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        connect(*b);
+        service.setFault(c.endpoint, Fault::withStatus(400, hostile), 1);
+        if (c.endpoint == Endpoint::Ingest) {
+            setup();
+            settle();
+        } else {
+            advance(12.0);
+        }
+        ASSERT_TRUE(b->status().startsWith(c.prefix)) << b->status().toStdString();
+        const QString shown = b->status().sliced(c.prefix.size());
+        EXPECT_TRUE(shown.startsWith(u"Refused by the service[2J. xxx"_s)) << shown.toStdString();
+        EXPECT_LE(shown.size(), 200);
+        EXPECT_TRUE(plain(shown));
+        service.clearFault(c.endpoint);
+    }
+
+    // Connecting shows it too, and returns it as the failure's sentence.
+    service.setFault(Endpoint::Settings, Fault::withStatus(403, hostile), 1);
+    const auto refused = run(b->connect(code()));
+    ASSERT_FALSE(refused.ok());
+    EXPECT_LE(refused.error().size(), 200);
+    EXPECT_TRUE(plain(refused.error()));
+    EXPECT_EQ(b->status(), u"Could not connect · "_s + refused.error());
 }
 
 TEST_F(BroadcastUpload, AcceptedReplyUpdatesTotalsFundraisingAndRevision)

@@ -138,17 +138,43 @@ TEST(ConnectionCodeDecoding, AcceptsExactly8192CharactersAndRefuses8193)
     EXPECT_EQ(messageOf(codeFromPayload(longer)), kPrefixMessage);
 }
 
-TEST(ConnectionCodeDecoding, RefusesPayloadsThatAreNotStrictUnpaddedBase64Url)
+TEST(ConnectionCodeDecoding, AcceptsPaddingAndTheStandardAlphabet)
+{
+    // Another tool may write the payload in standard base64 or keep its padding: find a name
+    // whose payload uses both characters that differ between the alphabets and needs padding.
+    QByteArray json;
+    ConnectionCode expected;
+    for (int n = 0; n < 64; ++n) {
+        const QString name = u"Regatta "_s + QString(n % 8, u'?') + QString(n / 8, u'~');
+        json = payload(u"https://live.keelwise.example"_s, kEventId, u"pk_live_3f9a"_s, name);
+        const QByteArray standard = json.toBase64();
+        if (standard.contains('+') && standard.contains('/') && standard.endsWith('=')) {
+            expected = ConnectionCode{.version = 1, .server = u"https://live.keelwise.example"_s, .eventId = kEventId,
+                                      .key = u"pk_live_3f9a"_s, .eventName = name, .club = u"NWKB"_s};
+            break;
+        }
+    }
+    ASSERT_FALSE(expected.eventName.isEmpty());
+
+    struct Case { const char *name; QString code; };
+    const Case cases[] = {
+        {"standard alphabet with padding", u"KW1."_s + QString::fromLatin1(json.toBase64())},
+        {"standard alphabet without padding",
+         u"KW1."_s + QString::fromLatin1(json.toBase64(QByteArray::OmitTrailingEquals))},
+        {"url alphabet with padding", u"KW1."_s + QString::fromLatin1(json.toBase64(QByteArray::Base64UrlEncoding))},
+        {"url alphabet without padding", codeFromPayload(json)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = decodeConnectionCode(c.code);
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value(), expected);
+    }
+}
+
+TEST(ConnectionCodeDecoding, RefusesPayloadsThatAreNotBase64)
 {
     const QString valid = codeFromPayload(payload());
-    QByteArray needsPadding = payload();
-    while (needsPadding.size() % 3 == 0)
-        needsPadding.insert(1, ' ');
-    const QString unpadded = codeFromPayload(needsPadding);
-    const QString padded = u"KW1."_s + QString::fromLatin1(needsPadding.toBase64(QByteArray::Base64UrlEncoding));
-    ASSERT_TRUE(padded.endsWith(u'='));
-    ASSERT_TRUE(decodeConnectionCode(unpadded).ok());
-
     QString oneOver = valid;
     while ((oneOver.size() - 4) % 4 != 1)
         oneOver += u'A';
@@ -156,9 +182,7 @@ TEST(ConnectionCodeDecoding, RefusesPayloadsThatAreNotStrictUnpaddedBase64Url)
     struct Case { const char *name; QString code; };
     const Case cases[] = {
         {"one character over a multiple of four", oneOver},
-        {"padding", padded},
-        {"plus sign", valid.first(10) + u'+' + valid.sliced(11)},
-        {"slash", valid.first(10) + u'/' + valid.sliced(11)},
+        {"padding inside the payload", valid.first(12) + u"=="_s + valid.sliced(12)},
         {"asterisk", valid.first(10) + u'*' + valid.sliced(11)},
         {"non-ASCII letter", valid.first(10) + u'\u00E9' + valid.sliced(11)},
         {"empty payload", u"KW1."_s},
@@ -214,11 +238,11 @@ TEST(ConnectionCodeDecoding, EnforcesTheFieldLimits)
         {"event name of 81", s, kEventId, k, a80 + u'a', {}, false},
         {"event name of 80 accented letters", s, kEventId, k, accented, {}, true},
         {"event name of 81 accented letters", s, kEventId, k, accented + u"e\u0301"_s, {}, false},
-        {"event name with an escape", s, kEventId, k, u"Sprints\u001B[2J"_s, {}, false},
+        {"event name with an escape", s, kEventId, k, u"Sprints\u001B[2J"_s, {}, true},
         {"club of 80", s, kEventId, k, {}, a80, true},
         {"club of 81", s, kEventId, k, {}, a80 + u'a', false},
-        {"club with a bell", s, kEventId, k, {}, u"NW\u0007KB"_s, false},
-        {"club with a C1 control", s, kEventId, k, {}, u"NW\u0085KB"_s, false},
+        {"club with a bell", s, kEventId, k, {}, u"NW\u0007KB"_s, true},
+        {"club with a C1 control", s, kEventId, k, {}, u"NW\u0085KB"_s, true},
         {"names with spaces and accents", s, kEventId, k, u"R\u00E9gate d\u2019hiver"_s, u"Aviron Club"_s, true},
         {"event id slug", s, u"winter-sprints-2026"_s, k, {}, {}, false},
         {"event id in braces", s, u'{' + kEventId + u'}', k, {}, {}, false},
@@ -236,6 +260,52 @@ TEST(ConnectionCodeDecoding, EnforcesTheFieldLimits)
             EXPECT_EQ(result.error(), kInvalidMessage);
         else
             EXPECT_EQ(result.value().eventId, c.eventId);
+    }
+}
+
+TEST(ConnectionCodeDecoding, DropsControlCharactersFromTheNamesButNotFromTheKey)
+{
+    struct Case { const char *name; QString eventName; QString club; QString shownName; QString shownClub; };
+    const QString a80 = QString(80, u'a');
+    const Case cases[] = {
+        {"escape sequence in the name", u"Sprints\u001B[2J"_s, u"NWKB"_s, u"Sprints[2J"_s, u"NWKB"_s},
+        {"tab and line break", u"Winter\tSprints\r\n"_s, u"NW\nKB"_s, u"WinterSprints"_s, u"NWKB"_s},
+        {"C1 control and DEL", u"Head\u0085\u007F"_s, u"\u0007"_s, u"Head"_s, QString()},
+        // The limit counts what is left once the control characters are gone.
+        {"80 letters and a tab", a80 + u'\t', a80 + u'\u0000', a80, a80},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = decodeConnectionCode(
+            codeFromPayload(payload(u"https://live.keelwise.example"_s, kEventId, u"pk"_s, c.eventName, c.club)));
+        ASSERT_TRUE(result.ok()) << result.error().toStdString();
+        EXPECT_EQ(result.value().eventName, c.shownName);
+        EXPECT_EQ(result.value().club, c.shownClub);
+    }
+}
+
+TEST(ConnectionCodeEncoding, NamesFitForACodeAlwaysDecode)
+{
+    QString accented;
+    for (int i = 0; i < 90; ++i)
+        accented += u"e\u0301"_s;
+    struct Case { const char *name; QString text; QString fitted; };
+    const Case cases[] = {
+        {"short name", u"Winter Sprints"_s, u"Winter Sprints"_s},
+        {"81 characters", QString(81, u'n'), QString(80, u'n')},
+        {"tab inside", u"Spring\tRegatta"_s, u"SpringRegatta"_s},
+        {"90 accented letters", accented, accented.first(160)},
+        {"control characters pushing past the limit", QString(80, u'c') + u"\u0007\u0007"_s, QString(80, u'c')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fitted = codeName(c.text);
+        EXPECT_EQ(fitted, c.fitted);
+        const ConnectionCode code{.version = 1, .server = u"https://live.keelwise.example"_s, .eventId = kEventId,
+                                  .key = u"pk"_s, .eventName = fitted, .club = fitted};
+        const auto decoded = decodeConnectionCode(encodeConnectionCode(code));
+        ASSERT_TRUE(decoded.ok()) << decoded.error().toStdString();
+        EXPECT_EQ(decoded.value(), code);
     }
 }
 

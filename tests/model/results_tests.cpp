@@ -257,6 +257,35 @@ TEST(ResultJson, RefusesToWriteNumbersThatAreNotFinite)
     EXPECT_FALSE(json::encode(undated).ok());
 }
 
+TEST(ResultRows, BuiltRowsHoldOnlyFiniteNumbers)
+{
+    // A row that could not be written would fail every later save of the history it joins.
+    struct Case { const char *name; ResultRow built; ResultRow expected; };
+    const auto withTrace = [](ResultRow r, QList<ReplayPoint> trace) { r.trace = std::move(trace); return r; };
+    const auto withFinish = [](ResultRow r, std::optional<double> finish) { r.finishSeconds = finish; return r; };
+    const auto withRate = [](ResultRow r, double rate) { r.averageRate = rate; return r; };
+    const auto withConsistency = [](ResultRow r, ConsistencyScore score) { r.consistency = score; return r; };
+    const Case kCases[] = {
+        {"finite row", row(2000, 420), row(2000, 420)},
+        {"infinite metres", row(kInf, 420), row(0, 420)},
+        {"NaN metres", row(kNaN, 420), row(0, 420)},
+        {"infinite seconds", row(2000, -kInf), row(2000, 0)},
+        {"NaN average rate", withRate(row(2000, 420), kNaN), withRate(row(2000, 420), 0)},
+        {"infinite finish: did not finish", withFinish(row(2000, 420), kInf), withFinish(row(2000, 420), std::nullopt)},
+        {"trace point past infinity left out",
+         withTrace(row(2000, 420), {{0, 0}, {1, kInf}, {2, 8}, {kNaN, 9}}), withTrace(row(2000, 420), {{0, 0}, {2, 8}})},
+        {"consistency that is not finite",
+         withConsistency(row(2000, 420), ConsistencyScore{.weightedTotal = kInf, .seconds = 1}),
+         withConsistency(row(2000, 420), ConsistencyScore{})},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ResultRow finite = withFiniteNumbers(c.built);
+        EXPECT_EQ(finite, c.expected);
+        EXPECT_TRUE(json::encode(finite).ok());
+    }
+}
+
 TEST(ResultJson, RefusesHostileDocuments)
 {
     const std::string w = R"("workout":{"name":"X","unit":"metres","amount":1,"repetitions":1,"rest":0})";

@@ -166,6 +166,11 @@ TEST(SessionFileRead, RefusesUnsoundSetups)
         {"selection naming a crew", [](RaceConfiguration &c) { c.selected.insert(c.teams[0].id); }},
         {"selection naming a pace boat", [](RaceConfiguration &c) { c.selected.insert(c.paceErgs[0].id); }},
         {"selection with no ergs", [](RaceConfiguration &c) { c.ergs.clear(); }},
+        // A fixed pace far outside what anyone rows sends a boat to infinite metres.
+        {"fixed pace of 1e-306 s", [](RaceConfiguration &c) { c.paceErgs[1].pace = 1e-306; }},
+        {"fixed pace just under 1:00", [](RaceConfiguration &c) { c.paceErgs[1].pace = 59.9; }},
+        {"fixed pace just over 30:00", [](RaceConfiguration &c) { c.paceErgs[1].pace = 1800.1; }},
+        {"negative fixed pace", [](RaceConfiguration &c) { c.paceErgs[1].pace = -110; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +194,10 @@ TEST(SessionFileRead, AcceptsWhatNoRuleCovers)
         {"no warm-up", [](RaceConfiguration &c) { c.warmupWorkout.reset(); }},
         {"erg of an unknown crew", [](RaceConfiguration &c) { c.ergs[0].teamId = samples::id(999); }},
         {"negative pledge", [](RaceConfiguration &c) { c.fundraising->pledged = -5; }},
-        {"pace boat of pace 0", [](RaceConfiguration &c) { c.paceErgs[0].pace = 0; }},
+        {"replay boat of pace 0", [](RaceConfiguration &c) { c.paceErgs[0].pace = 0; }},
+        {"fixed pace of 0, standing still", [](RaceConfiguration &c) { c.paceErgs[1].pace = 0; }},
+        {"fixed pace of 1:00", [](RaceConfiguration &c) { c.paceErgs[1].pace = 60; }},
+        {"fixed pace of 30:00", [](RaceConfiguration &c) { c.paceErgs[1].pace = 1800; }},
         {"workout at its bounds", [](RaceConfiguration &c) { c.workout.amount = 100'000; c.workout.repetitions = 20; c.workout.rest = 3600; }},
     };
     for (const auto &c : cases) {

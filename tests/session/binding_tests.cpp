@@ -211,6 +211,8 @@ TEST_F(BindingTest, ServerSetupIsAdoptedOnlyWhenItPassesTheSessionFileChecks)
     strayerSelection.selected = {demoErg(9).id};
     RaceConfiguration badWorkout = good;
     badWorkout.workout.amount = 0;
+    RaceConfiguration absurdPace = good;
+    absurdPace.paceErgs = {PaceErg{.name = u"Rocket"_s, .pace = 1e-306}};
 
     struct Case { const char *name; RaceConfiguration configuration; bool adopted; };
     const Case cases[] = {
@@ -218,6 +220,7 @@ TEST_F(BindingTest, ServerSetupIsAdoptedOnlyWhenItPassesTheSessionFileChecks)
         {"duplicate erg ids", duplicateIds, false},
         {"selection outside the roster", strayerSelection, false},
         {"invalid workout", badWorkout, false},
+        {"pace boat of an absurd pace", absurdPace, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -199,19 +199,26 @@ TEST_F(CertificationTest, TwoCallsInQuickSuccessionSendOneCertification)
     EXPECT_EQ(service.requests(Endpoint::Certify).size(), 1);
 }
 
-TEST_F(CertificationTest, ResultReplacedDuringTheWaitIsNotStamped)
+TEST_F(CertificationTest, NoPieceStartsWhileTheResultIsCertified)
 {
+    // The service closes the event once it certifies: a piece started meanwhile would lose its
+    // broadcast mid-piece and leave the certified result unmarked.
     connectStore(*store);
     finished();
-    TaskProbe<void> certifying(store->certifyResults());
-    // Another piece is rowed and finished meanwhile.
     const QUuid certified = store->latest()->id;
-    finished();
-    ASSERT_NE(store->latest()->id, certified);
+    TaskProbe<void> certifying(store->certifyResults());
+    ASSERT_TRUE(store->certifyingResults());
+    for (const bool usingCurrentMetres : {false, true}) {
+        SCOPED_TRACE(usingCurrentMetres);
+        store->start(std::nullopt, usingCurrentMetres);
+        EXPECT_EQ(store->errorText(), u"Wait until the results are certified before starting."_s);
+        EXPECT_EQ(store->phase(), Phase::results);
+        EXPECT_EQ(store->latest()->id, certified);
+    }
     waitFor(certifying);
     EXPECT_EQ(service.requests(Endpoint::Certify).size(), 1);
-    EXPECT_FALSE(store->latest()->certifiedAt);
-    EXPECT_FALSE(store->saved().history[0].certifiedAt);
+    EXPECT_TRUE(store->latest()->certifiedAt);
+    EXPECT_TRUE(store->saved().history[0].certifiedAt);
     EXPECT_FALSE(store->certifyingResults());
 }
 

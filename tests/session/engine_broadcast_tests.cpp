@@ -1,5 +1,7 @@
 #include "enginetesting.h"
 
+#include <algorithm>
+
 // The broadcast publishes to an event but is not connected, so every packet it is given stays
 // in its queue, the race's frames replacing each other under the race's id.
 class EngineBroadcastTest : public EngineTest
@@ -78,7 +80,7 @@ TEST_F(EngineBroadcastTest, RowingSendsAFrameASecondAndForcedAndFinalFramesAtOnc
 }
 
 // A stop during the countdown is not a finished race: the service keeps the countdown frame it
-// had and is shown the setup at rest again.
+// may have had and is shown the setup at rest again.
 TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
 {
     open(demoSetup(2, Workout{.name = u"Heat"_s, .amount = 2000}));
@@ -88,6 +90,7 @@ TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
     tickAt(t + 1.05);
     ASSERT_EQ(store->countdown(), 2);
     const std::int64_t sequence = raceFrame()->sequence;
+    const QString race = raceFrame()->raceId;
     store->finish();
 
     EXPECT_EQ(store->phase(), Phase::ready);
@@ -98,12 +101,29 @@ TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
     EXPECT_FALSE(cues->contains(RaceSoundCue::finish));
     EXPECT_EQ(clock.activeTimerCount(), timers); // the session clock stopped
 
-    for (const OarfestPacket &packet : store->broadcast().pending())
-        EXPECT_NE(packet.phase, u"finished"_s);
-    EXPECT_EQ(raceFrame()->sequence, sequence);
+    // Neither now nor by any later frame, restart or drain is the race shown as rowing or
+    // finished: its unsent countdown frame is dropped with it, and it takes no more frames.
+    const auto showsTheRace = [&] {
+        return std::any_of(store->broadcast().pending().cbegin(), store->broadcast().pending().cend(),
+                           [&](const OarfestPacket &p) { return p.raceId == race && p.phase != u"countdown"_s; });
+    };
+    EXPECT_FALSE(showsTheRace());
+    EXPECT_FALSE(store->broadcast().state().raceId);
     const OarfestPacket *setup = setupPacket();
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->phase, u"idle"_s);
     EXPECT_GT(setup->sequence, sequence);
     EXPECT_EQ(readState().history.size(), 0);
+
+    // A forced frame: an erg is removed after the stop.
+    store->removeErg(store->saved().ergs.constFirst().id);
+    EXPECT_FALSE(showsTheRace());
+    EXPECT_FALSE(raceFrame());
+
+    // A restart closes the races still open in the queue.
+    const SavedState saved = store->saved();
+    store.reset();
+    open(saved);
+    EXPECT_FALSE(showsTheRace());
+    EXPECT_FALSE(raceFrame());
 }

@@ -1,5 +1,7 @@
 #include "enginetesting.h"
 
+#include <cmath>
+
 // A demo piece started and rowing (or held), finished by hand.
 class FinishTest : public EngineTest
 {
@@ -129,4 +131,28 @@ TEST_F(FinishTest, ReturningTheCompetitionEndsARunningPieceOnlyWhenConfirmed)
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
     EXPECT_EQ(store->saved().history.size(), 1);
+}
+
+TEST_F(FinishTest, PaceBoatOfAnAbsurdPaceLeavesAResultThatCanBeSaved)
+{
+    // A state file written before paces were checked may hold one; its timed piece would give
+    // the boat infinite metres, and a row that cannot be written fails every later save.
+    const Workout minute{.name = u"One minute"_s, .unit = WorkUnit::seconds, .amount = 60};
+    open(demoSetup(1, minute, {paceBoat(u"Rocket"_s, 1e-306)}));
+    const QUuid rocket = store->saved().paceErgs.constFirst().id;
+    enterState(*store, clock, room, SessionState::rowing);
+    clock.advance(2);
+    store->finish();
+    ASSERT_TRUE(store->latest());
+    const ResultRow *boat = row(*store->latest(), rocket);
+    ASSERT_TRUE(boat);
+    EXPECT_TRUE(std::isfinite(boat->metres));
+    EXPECT_EQ(store->errorText(), QString());
+    ASSERT_EQ(readState().history.size(), 1);
+
+    // Later edits are written too.
+    store->setWorkout(Workout{.name = u"Renamed"_s, .unit = WorkUnit::seconds, .amount = 60});
+    store->save();
+    EXPECT_EQ(store->errorText(), QString());
+    EXPECT_EQ(readState().selectedWorkout.name, u"Renamed"_s);
 }

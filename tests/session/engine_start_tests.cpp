@@ -103,6 +103,45 @@ TEST_F(StartTest, CurrentMetresStartContinuesFromTheMonitors)
     EXPECT_EQ(clock.activeTimerCount(), timers + 1); // the session clock
 }
 
+TEST_F(StartTest, CurrentMetresStartPassesOverASummaryOfAnEarlierPiece)
+{
+    // B finished a piece a minute ago and has rowed ten seconds of a new one; A has rowed five
+    // minutes, which sets the piece's start well before B's summary arrived.
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    state.demoMode = false;
+    state.selectedWorkout = Workout{.name = u"2,000 m"_s, .amount = 2000};
+    SimulatedPM5 &a = connectedMonitor(u"PM5 A"_s);
+    SimulatedPM5 &b = connectedMonitor(u"PM5 B"_s);
+    b.sendSummary(2000, 400, 27, 100);
+    room.settle();
+    clock.advance(60);
+    a.distance = 1200;
+    a.elapsed = 300;
+    b.distance = 40;
+    b.elapsed = 10;
+    report(a);
+    report(b);
+    state.ergs = {ergFor(a, u"A"_s), ergFor(b, u"B"_s)};
+    open(state);
+    ASSERT_TRUE(bluetooth->metrics().value(b.id).summary);
+
+    store->start(clock.now(), true);
+    ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
+    clock.advance(0.1);
+    const RowingRun &run = store->rowingRun();
+    EXPECT_FALSE(run.finished(b.id));
+    EXPECT_DOUBLE_EQ(run.metres(b.id), 40);
+    EXPECT_FALSE(run.finished(a.id));
+
+    // A summary that arrives once the piece runs is B's finish.
+    b.sendSummary(2000, 410, 27, 102);
+    report(b);
+    clock.advance(0.1);
+    EXPECT_TRUE(run.finished(b.id));
+    EXPECT_DOUBLE_EQ(run.metres(b.id), 2000);
+}
+
 TEST_F(StartTest, NormalStartFreezesThePieceAndScratchesErgsThatCannotRow)
 {
     SavedState state = demoSetup(2, Workout{.amount = 1000}, {paceBoat(u"On"_s, 100)});

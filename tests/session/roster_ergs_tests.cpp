@@ -185,6 +185,13 @@ TEST_F(RosterTest, AdvertisedNamesAreStoredCleanAndShort)
 
     store->registerErg(id(3), u"\tPM5 3\r\n"_s);
     EXPECT_EQ(ergWithId(store->saved().ergs, id(3))->name, u"PM5 3"_s);
+
+    // A name with nothing printable gets the name the Bluetooth store shows for it.
+    store->discoverWorkoutErgs({{id(4), u"\u0001\u202E"_s}, {id(5), QString()}});
+    EXPECT_EQ(ergWithId(store->saved().ergs, id(4))->name, u"Concept2 PM5"_s);
+    EXPECT_EQ(ergWithId(store->saved().ergs, id(5))->name, u"Concept2 PM5"_s);
+    store->registerErg(id(6), u" \u0007 "_s);
+    EXPECT_EQ(ergWithId(store->saved().ergs, id(6))->name, u"Concept2 PM5"_s);
 }
 
 // ---------------------------------------------------------------------------------------------

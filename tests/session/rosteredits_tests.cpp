@@ -160,7 +160,10 @@ TEST(RosterEdits, KeepsMonitorNamesShortAndPrintable)
 {
     EXPECT_EQ(RosterEdits::monitorName(u"PM5 430000001"_s), u"PM5 430000001"_s);
     EXPECT_EQ(RosterEdits::monitorName(u"  PM5 7 "_s), u"PM5 7"_s);
-    EXPECT_TRUE(RosterEdits::monitorName(u"\u0001"_s).isEmpty());
+    // Nothing printable left: the name the Bluetooth store shows for an unnamed monitor.
+    EXPECT_EQ(RosterEdits::monitorName(u"\u0001"_s), u"Concept2 PM5"_s);
+    EXPECT_EQ(RosterEdits::monitorName(QString()), u"Concept2 PM5"_s);
+    EXPECT_EQ(RosterEdits::monitorName(u" \u202E\t"_s), u"Concept2 PM5"_s);
 }
 
 TEST(RosterEdits, AddsTheDemoRosterOnce)

@@ -208,6 +208,60 @@ TEST_F(SandboxTest, CancelKeepsAMonitorDiscoveredMeanwhile)
     EXPECT_TRUE(readState().ergs.contains(registered));
 }
 
+TEST_F(SandboxTest, CancelWritesAPieceFinishedMeanwhile)
+{
+    // A piece of this room alone, started and finished while the sheet is open.
+    store->stopBroadcasting();
+    store->beginSetupEditing();
+    ASSERT_TRUE(store->editingSetup());
+    enterState(*store, clock, room, SessionState::results);
+    ASSERT_TRUE(store->latest());
+    EXPECT_TRUE(readState().history.isEmpty()); // held back while the sheet is open
+
+    store->cancelSetupEditing();
+    EXPECT_FALSE(store->editingSetup());
+    ASSERT_EQ(store->saved().history.size(), 1);
+    const SavedState written = readState();
+    ASSERT_EQ(written.history.size(), 1);
+    EXPECT_EQ(written.history[0].id, store->latest()->id);
+}
+
+TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)
+{
+    const SessionState running[] = {SessionState::countdown, SessionState::rowing, SessionState::paused,
+                                    SessionState::programming};
+    for (const SessionState state : running) {
+        SCOPED_TRACE(state);
+        writeBroadcastState(enabledBroadcast());
+        heats();
+        store->stopBroadcasting();
+        store->beginSetupEditing();
+        ASSERT_TRUE(store->editingSetup());
+        enterState(*store, clock, room, state);
+        const Phase phase = store->phase();
+        const double elapsed = store->elapsed();
+
+        store->cancelSetupEditing();
+        EXPECT_TRUE(store->editingSetup());
+        EXPECT_EQ(store->errorText(), u"Finish the current workout before cancelling setup changes."_s);
+        EXPECT_EQ(store->phase(), phase);
+        EXPECT_EQ(store->elapsed(), elapsed);
+    }
+
+    // Once the piece is over, the cancel goes through and keeps its result.
+    writeBroadcastState(enabledBroadcast());
+    heats();
+    store->stopBroadcasting();
+    store->beginSetupEditing();
+    enterState(*store, clock, room, SessionState::rowing);
+    store->cancelSetupEditing();
+    ASSERT_TRUE(store->editingSetup());
+    store->finish();
+    store->cancelSetupEditing();
+    EXPECT_FALSE(store->editingSetup());
+    EXPECT_EQ(readState().history.size(), 1);
+}
+
 TEST_F(SandboxTest, ApplyAndCancelOutsideTheSandboxDoNothing)
 {
     const QByteArray before = stateBytes();

@@ -219,30 +219,60 @@ TEST_F(PublishingTest, ResultsPublishTheRaceRosterWithTheirTotals)
     EXPECT_DOUBLE_EQ(packet->boats.at(2).metres, samples::paceBoat(2).metres(store->elapsed(), raced));
 }
 
-TEST_F(PublishingTest, BusySessionPublishesTheFrozenWorkoutAtRest)
+TEST_F(PublishingTest, WarmupPublishesTheWorkoutTheRoomIsAboutToRow)
 {
-    // A group workout's timed piece is rowed and the queue moves on to a piece of metres under
-    // the same name; the warm-up that follows keeps the session busy.
+    // The warm-up keeps the session busy, but no piece is frozen then: before the first piece
+    // there is none at all, and after one the queue has moved on to the next, a piece of metres
+    // that keeps the session's workout name.
     SavedState state = restingSetup();
     state.sessionKind = SessionKind::groupWorkout;
     state.demoMode = true;
     state.ergs = {demoErg(1)};
     state.raceSelection = QList<QUuid>{id(1)};
-    state.selectedWorkout = Workout{.name = u"Warm-up piece"_s, .unit = WorkUnit::seconds, .amount = 300};
+    state.selectedWorkout = Workout{.name = u"First piece"_s, .unit = WorkUnit::seconds, .amount = 300};
     state.workoutQueue = QList<Workout>{Workout{.name = u"Next"_s, .amount = 2000}};
     writeState(state);
     auto store = make();
-    enterState(*store, clock, room, SessionState::rowing);
-    store->finish(AfterFinish::nextWorkout);
-    ASSERT_EQ(store->workout().unit, WorkUnit::metres);
-    enterState(*store, clock, room, SessionState::warmupRunning);
+
+    struct Step { const char *name; QString workout; QString unit; };
+    const Step steps[] = {
+        {"first warm-up", u"First piece"_s, u"seconds"_s},
+        {"warm-up after a piece", u"First piece"_s, u"metres"_s},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        enterState(*store, clock, room, SessionState::warmupRunning);
+        ASSERT_TRUE(store->busy());
+        store->syncBroadcast();
+        const OarfestPacket *packet = lastPacket(*store);
+        ASSERT_TRUE(packet);
+        EXPECT_EQ(packet->raceId, u"setup"_s);
+        EXPECT_EQ(packet->phase, u"idle"_s);
+        EXPECT_EQ(packet->raceName, step.workout);
+        EXPECT_EQ(packet->unit, step.unit);
+
+        store->finish(); // ends the warm-up
+        enterState(*store, clock, room, SessionState::rowing);
+        store->finish(AfterFinish::nextWorkout);
+    }
+}
+
+TEST_F(PublishingTest, ReadyCheckPublishesTheWorkoutItLoads)
+{
+    // Programming keeps the session busy before its first piece too, when nothing is frozen.
+    SavedState state = restingSetup();
+    state.sessionKind = SessionKind::groupWorkout;
+    state.selectedWorkout = Workout{.name = u"First piece"_s, .unit = WorkUnit::seconds, .amount = 300};
+    writeState(state);
+    auto store = make();
+    enterState(*store, clock, room, SessionState::programming);
+    ASSERT_TRUE(store->busy());
 
     store->syncBroadcast();
     const OarfestPacket *packet = lastPacket(*store);
     ASSERT_TRUE(packet);
     EXPECT_EQ(packet->raceId, u"setup"_s);
-    EXPECT_EQ(packet->phase, u"idle"_s);
-    EXPECT_EQ(packet->raceName, u"Warm-up piece"_s);
+    EXPECT_EQ(packet->raceName, u"First piece"_s);
     EXPECT_EQ(packet->unit, u"seconds"_s);
 }
 

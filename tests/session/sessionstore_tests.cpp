@@ -403,13 +403,41 @@ TEST_F(SessionTest, LostLinkOfAMonitorLeavesTheOverridesOfDemoErgs)
 TEST_F(SessionTest, ReleasedStoreIsNoLongerReachedByTheBluetoothStore)
 {
     SimulatedPM5 &monitor = connectedMonitor(u"PM5 1"_s);
+    // The connections of the Bluetooth store's signals, as Qt lists them: under "SIGNALS OUT",
+    // each signal followed by one line for each of its connections.
+    const auto connections = [&] {
+        static QStringList lines;
+        lines.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { lines.append(message.split(u'\n')); });
+        bluetooth->dumpObjectInfo();
+        qInstallMessageHandler(previous);
+        qsizetype count = 0;
+        bool out = false;
+        for (const QString &line : std::as_const(lines)) {
+            const QString text = line.trimmed();
+            if (text.startsWith(u"SIGNALS"_s))
+                out = text == u"SIGNALS OUT"_s;
+            else if (out && text.startsWith(u"<"_s) && text != u"<None>"_s)
+                ++count;
+        }
+        return count;
+    };
+    const qsizetype before = connections();
     auto store = make();
+    ASSERT_GT(connections(), before); // the store listens while it lives
     store.reset();
+    EXPECT_EQ(connections(), before);
+
+    // The readings and the lost link still arrive and are published, to nobody.
+    QSignalSpy metrics(bluetooth.get(), &BluetoothStore::metricsChanged);
+    QSignalSpy links(bluetooth.get(), &BluetoothStore::connectionChanged);
     monitor.distance = 10;
     report(monitor);
     monitor.dropLink();
     room.settle();
-    SUCCEED();
+    EXPECT_GT(metrics.count(), 0);
+    EXPECT_GT(links.count(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
