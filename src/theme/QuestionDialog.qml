@@ -72,9 +72,9 @@ Dialog {
         }
         Button {
             id: alternative
-            text: dialog.alternativeLabel
+            text: dialog.alternativeLabel.replace(/&/g, "&&")
             visible: dialog.alternativeLabel !== ""
-            Accessible.name: text
+            Accessible.name: dialog.alternativeLabel
             Layout.bottomMargin: 20
             // Answered before the dialog closes: a dialog that closes at once must not read as
             // dismissed without an answer.
@@ -85,9 +85,10 @@ Dialog {
         }
         Button {
             id: confirm
-            text: dialog.confirmLabel
+            // A label is shown as written: "&" is no mnemonic here.
+            text: dialog.confirmLabel.replace(/&/g, "&&")
             highlighted: true
-            Accessible.name: text
+            Accessible.name: dialog.confirmLabel
             // Buttons take Space; the default answer takes Return and Enter as well.
             Keys.onReturnPressed: dialog.accept()
             Keys.onEnterPressed: dialog.accept()
