@@ -6,84 +6,63 @@ import Catchboard.Theme
 import Catchboard.App
 
 // The window's first screen while no session is open: a new competition, a new group workout
-// or the demo room. The operator cannot dismiss it; a choice puts it away.
-Popup {
+// or the demo room. Shown in the session chooser's sheet; a choice puts the sheet away.
+ColumnLayout {
     id: chooser
 
     required property WindowContext context
 
-    objectName: "sessionChooser"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: 560
-    padding: 32
-    modal: true
-    visible: context.state.eventWelcome
-    closePolicy: Popup.NoAutoClose
+    spacing: 20
 
     ProvisionalChooserModel {
         id: model
         context: chooser.context
     }
 
-    background: Rectangle {
-        color: Theme.surface
-        radius: 16
-        border.color: Theme.titleGroupBorder
+    RowLayout {
+        spacing: 18
+        AppLogo {
+            Layout.preferredWidth: 56
+            Layout.preferredHeight: 56
+        }
+        Label {
+            text: qsTr("Choose a Session")
+            font.pixelSize: Theme.fontSizeTitle2
+            font.bold: true
+            color: Theme.textPrimary
+        }
     }
 
-    Overlay.modal: Rectangle {
-        color: Theme.dimmer
-    }
-
-    contentItem: ColumnLayout {
-        spacing: 20
-
-        RowLayout {
-            spacing: 18
-            AppLogo {
-                Layout.preferredWidth: 56
-                Layout.preferredHeight: 56
-            }
-            Label {
-                text: qsTr("Choose a Session")
-                font.pixelSize: Theme.fontSizeTitle2
-                font.bold: true
-                color: Theme.textPrimary
-            }
-        }
-
-        RowLayout {
-            spacing: 14
-            Layout.fillWidth: true
-
-            ChoiceTile {
-                objectName: "newGroupWorkoutTile"
-                title: qsTr("New Group Workout")
-                symbol: "figure.rower"
-                tint: Theme.positive
-                enabled: model.enabled
-                onClicked: model.newGroupWorkout()
-            }
-            ChoiceTile {
-                objectName: "newCompetitionTile"
-                title: qsTr("New Competition")
-                symbol: "flag.checkered"
-                tint: Theme.warning
-                enabled: model.enabled
-                onClicked: model.newCompetition()
-            }
-        }
+    RowLayout {
+        spacing: 14
+        Layout.fillWidth: true
 
         ChoiceTile {
-            objectName: "demoTile"
-            Layout.fillWidth: true
-            title: qsTr("Demo Room")
-            symbol: "play.rectangle"
-            tint: Theme.cyan
+            objectName: "newGroupWorkoutTile"
+            title: qsTr("New Group Workout")
+            symbol: "figure.rower"
+            tint: Theme.positive
             enabled: model.enabled
-            onClicked: model.openDemo()
+            onClicked: model.newGroupWorkout()
         }
+        ChoiceTile {
+            objectName: "newCompetitionTile"
+            title: qsTr("New Competition")
+            symbol: "flag.checkered"
+            tint: Theme.warning
+            enabled: model.enabled
+            onClicked: model.newCompetition()
+        }
+    }
+
+    ChoiceTile {
+        objectName: "demoTile"
+        Layout.fillWidth: true
+        title: qsTr("Demo Room")
+        symbol: "play.rectangle"
+        tint: Theme.cyan
+        enabled: model.enabled
+        onClicked: model.openDemo()
     }
 
     component ChoiceTile: AbstractButton {

@@ -12,6 +12,8 @@ Item {
     id: root
 
     required property WindowContext context
+    // The window's file commands, for the views that save, open or leave a session.
+    property SessionFileActions fileActions: null
 
     HeaderModel {
         id: header
@@ -57,7 +59,23 @@ Item {
         }
     }
 
-    ProvisionalChooser {
+    WindowSheetsModel {
+        id: sheetsModel
         context: root.context
+    }
+
+    WindowSheets {
+        context: root.context
+        model: sheetsModel
+    }
+
+    SessionChooserSheet {
+        context: root.context
+        sheets: sheetsModel
+    }
+
+    WindowDialogs {
+        context: root.context
+        sheets: sheetsModel
     }
 }

@@ -38,10 +38,52 @@ ApplicationWindow {
             objectName: "fileMenu"
             title: qsTr("&File")
             Action {
+                objectName: "newSessionAction"
+                text: qsTr("New Session…")
+                shortcut: "Ctrl+N"
+                enabled: windowFileActions.newSessionEnabled
+                onTriggered: windowFileActions.newSession()
+            }
+            Action {
                 objectName: "newWindowAction"
                 text: qsTr("New Window")
                 shortcut: "Ctrl+Shift+N"
                 onTriggered: window.context.openNewWindow()
+            }
+            Action {
+                objectName: "closeSessionAction"
+                text: qsTr("Close Session")
+                enabled: windowFileActions.closeSessionEnabled
+                onTriggered: windowFileActions.closeSession()
+            }
+            Action {
+                objectName: "closeWindowAction"
+                text: qsTr("Close Window")
+                shortcut: "Ctrl+W"
+                enabled: windowFileActions.closeWindowEnabled
+                onTriggered: windowFileActions.closeWindow()
+            }
+            MenuSeparator {}
+            Action {
+                objectName: "openSessionAction"
+                text: qsTr("Open Session…")
+                shortcut: "Ctrl+O"
+                enabled: windowFileActions.openEnabled
+                onTriggered: windowFileActions.open()
+            }
+            Action {
+                objectName: "saveAction"
+                text: qsTr("Save")
+                shortcut: "Ctrl+S"
+                enabled: windowFileActions.saveEnabled
+                onTriggered: windowFileActions.save()
+            }
+            Action {
+                objectName: "saveAsAction"
+                text: qsTr("Save As…")
+                shortcut: "Ctrl+Shift+S"
+                enabled: windowFileActions.saveAsEnabled
+                onTriggered: windowFileActions.saveAs()
             }
         }
         Menu {
@@ -55,9 +97,40 @@ ApplicationWindow {
         }
     }
 
+    // The window's file commands: its own, since each window has its own menu bar, so the
+    // window whose menu is used or whose shortcut fires is the focused one.
+    SessionFilePanels {
+        id: filePanels
+        context: window.context
+    }
+
+    SessionLeaving {
+        id: sessionLeaving
+        context: window.context
+        panels: filePanels
+        window: window
+    }
+
+    SessionFileActions {
+        id: windowFileActions
+        context: window.context
+        panels: filePanels
+        leaving: sessionLeaving
+    }
+
     RootView {
         anchors.fill: parent
         context: window.context
+        fileActions: windowFileActions
+    }
+
+    SessionFileDialogs {
+        panels: filePanels
+    }
+
+    LeaveSessionDialogs {
+        context: window.context
+        leaving: sessionLeaving
     }
 
     onClosing: close => {

@@ -15,7 +15,9 @@ WindowContext::WindowContext(Parts parts, QObject *parent) : QObject(parent), m_
 
 std::optional<CloseQuestion> WindowContext::closeQuestion() const
 {
-    auto question = WindowCloseRules::question(m_parts.kind, m_parts.store.phase(), !m_parts.state.eventWelcome());
+    // A window closed from its session chooser had no session open, though the chooser has gone.
+    const bool sessionOpen = !m_parts.state.eventWelcome() && !m_parts.state.windowToClose();
+    auto question = WindowCloseRules::question(m_parts.kind, m_parts.store.phase(), sessionOpen);
     if (question) {
         question->title = m_parts.store.sessionWording(question->title);
         question->detail = m_parts.store.sessionWording(question->detail);

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Catchboard.Theme
 
 // A modal question in the window: a bold title, an explanation, Cancel and the confirming
-// button (the default, so Return answers it). `accepted` and `rejected` report the answer.
+// button (the default, so Return answers it). `accepted` and `rejected` report the answer. A
+// third answer between them shows when it has a label and reports `alternativeChosen`; an alert
+// with one answer hides Cancel.
 Dialog {
     id: dialog
 
@@ -12,6 +14,11 @@ Dialog {
     property string confirmLabel
     property alias confirmButton: confirm
     property alias cancelButton: cancel
+    property string alternativeLabel
+    property alias alternativeButton: alternative
+    property bool cancelVisible: true
+
+    signal alternativeChosen()
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -58,13 +65,33 @@ Dialog {
         Button {
             id: cancel
             text: qsTr("Cancel")
+            visible: dialog.cancelVisible
+            Accessible.name: text
             Layout.bottomMargin: 20
             onClicked: dialog.reject()
         }
         Button {
+            id: alternative
+            text: dialog.alternativeLabel.replace(/&/g, "&&")
+            visible: dialog.alternativeLabel !== ""
+            Accessible.name: dialog.alternativeLabel
+            Layout.bottomMargin: 20
+            // Answered before the dialog closes: a dialog that closes at once must not read as
+            // dismissed without an answer.
+            onClicked: {
+                dialog.alternativeChosen();
+                dialog.close();
+            }
+        }
+        Button {
             id: confirm
-            text: dialog.confirmLabel
+            // A label is shown as written: "&" is no mnemonic here.
+            text: dialog.confirmLabel.replace(/&/g, "&&")
             highlighted: true
+            Accessible.name: dialog.confirmLabel
+            // Buttons take Space; the default answer takes Return and Enter as well.
+            Keys.onReturnPressed: dialog.accept()
+            Keys.onEnterPressed: dialog.accept()
             Layout.rightMargin: 24
             Layout.bottomMargin: 20
             onClicked: dialog.accept()

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.App
+
+// The results sheet: its title, "Clear results" and "Done", the result board, the certification
+// row while the latest result is not certified, and the store's error under it. Certifying asks
+// first.
+SheetPopup {
+    id: sheet
+
+    required property WindowContext context
+    required property WindowSheetsModel sheets
+
+    objectName: "resultsSheet"
+    presented: sheets.resultsOpen
+    onDismissed: sheet.sheets.closeResults()
+    width: Math.max(850, implicitWidth)
+    height: Math.max(600, implicitHeight)
+
+    contentItem: ColumnLayout {
+        spacing: 16
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Label {
+                objectName: "resultsSheetTitle"
+                text: sheet.sheets.resultsTitle
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontSizeTitle2
+                font.bold: true
+                color: Theme.textPrimary
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "clearResultsButton"
+                text: qsTr("Clear results")
+                enabled: sheet.sheets.clearResultsEnabled
+                Accessible.name: text
+                onClicked: sheet.sheets.clearResults()
+            }
+            Button {
+                objectName: "resultsDoneButton"
+                text: qsTr("Done")
+                Accessible.name: text
+                onClicked: sheet.sheets.closeResults()
+            }
+        }
+
+        // The result board of the presented result.
+        Item {
+            objectName: "resultsSheetContent"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        RowLayout {
+            objectName: "certificationRow"
+            Layout.fillWidth: true
+            visible: sheet.sheets.certificationRowVisible
+            Label {
+                objectName: "certificationNote"
+                text: sheet.sheets.certificationNote
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontSizeCallout
+                color: Theme.textSecondary
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "certifyResultsButton"
+                text: sheet.sheets.certifyLabel
+                enabled: sheet.sheets.certifyEnabled
+                highlighted: true
+                Accessible.name: text
+                onClicked: sheet.context.state.confirmCertification = true
+            }
+        }
+
+        Label {
+            objectName: "resultsSheetError"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: sheet.sheets.resultsError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.warning
+        }
+    }
+
+    QuestionDialog {
+        objectName: "certifyResultsDialog"
+        z: 5
+        visible: sheet.context.state.confirmCertification
+        title: qsTr("Certify these results?")
+        detail: sheet.sheets.certificationMessage
+        confirmLabel: qsTr("Certify results & close event")
+        confirmButton.objectName: "confirmCertifyButton"
+        cancelButton.objectName: "cancelCertifyButton"
+        onAccepted: sheet.sheets.certifyResults()
+        onRejected: sheet.context.state.confirmCertification = false
+    }
+}

@@ -1,0 +1,191 @@
+#include "app/sessionfilepanels.h"
+
+#include "app/windowcontext.h"
+#include "model/sessionfile.h"
+#include "platform/atomicfile.h"
+#include "session/sessionstore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kCouldNotSave = u"Could not save session. "_s;
+const QString kCouldNotOpen = u"Could not open session. "_s;
+
+// A piece or warm-up under way: the store would refuse the file anyway, so no panel shows.
+bool runsPieceOrWarmup(const SessionStore &store)
+{
+    return store.busy() || store.phase() == Phase::paused || store.warmupRunning() || store.warmupPaused();
+}
+
+} // namespace
+
+QString SessionFilePanelRules::suggestedFileName(const QString &workoutName)
+{
+    QString name;
+    name.reserve(workoutName.size());
+    for (const QChar ch : workoutName) {
+        if (ch == u'/' || ch == u'\\')
+            name += u'-';
+        else if (ch.category() != QChar::Other_Control && ch.category() != QChar::Other_Format)
+            name += ch;
+    }
+    qsizetype firstKept = 0;
+    while (firstKept < name.size() && name.at(firstKept) == u'.')
+        ++firstKept;
+    name.remove(0, firstKept);
+    if (name.size() > kMaxSuggestedNameLength) {
+        qsizetype cut = kMaxSuggestedNameLength;
+        if (name.at(cut - 1).isHighSurrogate()) // never half a character
+            --cut;
+        name.truncate(cut);
+    }
+    if (name.isEmpty())
+        name = u"Session"_s;
+    return name + u'.' + kSessionSuffix;
+}
+
+bool SessionFilePanelRules::isOpenable(const QUrl &url)
+{
+    const QString suffix = QFileInfo(url.path()).suffix().toLower();
+    return suffix == kSessionSuffix || suffix == u"keelwise"_s || suffix == u"json"_s;
+}
+
+Result<QByteArray> SessionFilePanelRules::readChosenFile(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return Failure{u"Only a file on this computer can be opened."_s};
+    if (!isOpenable(url))
+        return Failure{u"Choose a session file ending in .row, .keelwise or .json."_s};
+    auto read = AtomicFile::read(url.toLocalFile(), kMaxFileBytes);
+    if (!read)
+        return Failure{read.error()};
+    return read.take();
+}
+
+SessionFilePanels::SessionFilePanels(QObject *parent) : QObject(parent) {}
+
+void SessionFilePanels::setContext(WindowContext *context)
+{
+    if (m_context == context)
+        return;
+    m_context = context;
+    Q_EMIT contextChanged();
+}
+
+QStringList SessionFilePanels::saveNameFilters()
+{
+    return {u"Keelwise session (*.row)"_s};
+}
+
+QStringList SessionFilePanels::openNameFilters()
+{
+    return {u"Session files (*.row *.keelwise *.json)"_s};
+}
+
+void SessionFilePanels::save(Completion completion)
+{
+    if (!m_context)
+        return;
+    SessionStore &store = *m_context->store();
+    // A setup that cannot be written is told before the operator picks a place for it.
+    const auto bytes = store.sessionFileData();
+    if (!bytes) {
+        store.setError(bytes.error());
+        return;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    const QUrl suggested =
+        QUrl::fromLocalFile(QDir(folder).filePath(SessionFilePanelRules::suggestedFileName(store.workout().name)));
+    if (suggested != m_suggestedFile) {
+        m_suggestedFile = suggested;
+        Q_EMIT suggestedFileChanged();
+    }
+    m_saveCompletion = std::move(completion);
+    Q_EMIT savePanelRequested();
+}
+
+void SessionFilePanels::saveCurrent(Completion completion)
+{
+    if (!m_context)
+        return;
+    const auto remembered = m_context->store()->sessionFileUrl();
+    if (!remembered) {
+        save(std::move(completion));
+        return;
+    }
+    writeTo(*remembered, completion);
+}
+
+void SessionFilePanels::open(Completion completion)
+{
+    if (!m_context)
+        return;
+    SessionStore &store = *m_context->store();
+    if (runsPieceOrWarmup(store)) {
+        store.setError(description(SessionFileError::active));
+        return;
+    }
+    m_openCompletion = std::move(completion);
+    Q_EMIT openPanelRequested();
+}
+
+void SessionFilePanels::saveChosen(const QUrl &url)
+{
+    Completion completion = std::exchange(m_saveCompletion, nullptr);
+    if (!m_context || url.isEmpty())
+        return;
+    QUrl target = url;
+    // The panel's type asks for ".row"; a name typed without it gets it, as the panel would add it.
+    if (target.isLocalFile() && QFileInfo(target.toLocalFile()).suffix().isEmpty())
+        target = QUrl::fromLocalFile(target.toLocalFile() + u'.' + SessionFilePanelRules::kSessionSuffix);
+    writeTo(target, completion);
+}
+
+void SessionFilePanels::openChosen(const QUrl &url)
+{
+    Completion completion = std::exchange(m_openCompletion, nullptr);
+    if (!m_context || url.isEmpty())
+        return;
+    SessionStore &store = *m_context->store();
+    auto bytes = SessionFilePanelRules::readChosenFile(url);
+    if (!bytes) {
+        store.setError(kCouldNotOpen + bytes.error());
+        return;
+    }
+    const auto opened = store.openSessionFile(bytes.value(), url);
+    if (!opened) {
+        store.setError(kCouldNotOpen + opened.error());
+        return;
+    }
+    if (completion)
+        completion();
+}
+
+void SessionFilePanels::savePanelCancelled()
+{
+    m_saveCompletion = nullptr;
+}
+
+void SessionFilePanels::openPanelCancelled()
+{
+    m_openCompletion = nullptr;
+}
+
+void SessionFilePanels::writeTo(const QUrl &url, const Completion &completion)
+{
+    SessionStore &store = *m_context->store();
+    const auto written = store.saveSessionFile(url);
+    if (!written) {
+        store.setError(kCouldNotSave + written.error());
+        return;
+    }
+    if (completion)
+        completion();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqml.h>
+
+#include <functional>
+
+class WindowContext;
+Q_MOC_INCLUDE("app/windowcontext.h")
+
+// What the session file panels decide without a panel: the name a save suggests, which files
+// the open panel accepts, and reading a chosen file within a size cap.
+namespace SessionFilePanelRules {
+
+// A chosen file larger than this is refused before it is read: a session file itself may hold
+// at most SessionFile::kMaxBytes, so anything this large is not one.
+inline constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+// Long enough for any workout name a person types; file systems allow 255 bytes a name.
+inline constexpr qsizetype kMaxSuggestedNameLength = 100;
+
+inline const QString kSessionSuffix = QStringLiteral("row");
+
+// The workout's name made into a file name ending in ".row": "/" and "\" become "-", control
+// characters go, leading dots go (a hidden file), cut to kMaxSuggestedNameLength characters;
+// "Session" when nothing is left. A name of spaces stays: it is a name.
+[[nodiscard]] QString suggestedFileName(const QString &workoutName);
+// The open panel takes ".row", ".keelwise" and ".json" files, whatever the case.
+[[nodiscard]] bool isOpenable(const QUrl &url);
+// The bytes of a chosen file; refused with a sentence when it is not a local file, is missing,
+// is a folder, cannot be read or is larger than kMaxFileBytes.
+[[nodiscard]] Result<QByteArray> readChosenFile(const QUrl &url);
+
+} // namespace SessionFilePanelRules
+
+// The save and open panels of one session window. The view shows the panels when asked
+// (savePanelRequested, openPanelRequested) and reports how they ended; everything else happens
+// here: what is refused before a panel shows, what is written or opened, and the sentence in the
+// store's error when it fails. A completion runs only after its operation succeeded.
+class SessionFilePanels : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
+    Q_PROPERTY(QString saveTitle READ saveTitle CONSTANT FINAL)
+    Q_PROPERTY(QString openTitle READ openTitle CONSTANT FINAL)
+    Q_PROPERTY(QStringList saveNameFilters READ saveNameFilters CONSTANT FINAL)
+    Q_PROPERTY(QStringList openNameFilters READ openNameFilters CONSTANT FINAL)
+    Q_PROPERTY(QString defaultSuffix READ defaultSuffix CONSTANT FINAL)
+    // Where the save panel starts: the suggested name in the user's documents folder.
+    Q_PROPERTY(QUrl suggestedFile READ suggestedFile NOTIFY suggestedFileChanged FINAL)
+    Q_PROPERTY(QUrl suggestedFolder READ suggestedFolder NOTIFY suggestedFileChanged FINAL)
+
+public:
+    using Completion = std::function<void()>;
+
+    explicit SessionFilePanels(QObject *parent = nullptr);
+
+    [[nodiscard]] WindowContext *context() const { return m_context; }
+    void setContext(WindowContext *context);
+    [[nodiscard]] static QString saveTitle() { return QStringLiteral("Save Session"); }
+    [[nodiscard]] static QString openTitle() { return QStringLiteral("Open Session"); }
+    [[nodiscard]] static QStringList saveNameFilters();
+    [[nodiscard]] static QStringList openNameFilters();
+    [[nodiscard]] static QString defaultSuffix() { return SessionFilePanelRules::kSessionSuffix; }
+    [[nodiscard]] QUrl suggestedFile() const { return m_suggestedFile; }
+    [[nodiscard]] QUrl suggestedFolder() const { return m_suggestedFile.adjusted(QUrl::RemoveFilename); }
+
+    // Asks where to save, then writes the session there.
+    void save(Completion completion);
+    // Writes the remembered session file again, or asks where to save when there is none.
+    void saveCurrent(Completion completion);
+    // Asks for a session file and opens it in the session; refused while a piece or warm-up runs.
+    void open(Completion completion);
+
+    // How a panel ended: Save or Open with the chosen file, or cancelled.
+    Q_INVOKABLE void saveChosen(const QUrl &url);
+    Q_INVOKABLE void openChosen(const QUrl &url);
+    Q_INVOKABLE void savePanelCancelled();
+    Q_INVOKABLE void openPanelCancelled();
+
+Q_SIGNALS:
+    void contextChanged();
+    void suggestedFileChanged();
+    void savePanelRequested();
+    void openPanelRequested();
+
+private:
+    // Writes to `url`; the completion runs on success, the store's error says why not.
+    void writeTo(const QUrl &url, const Completion &completion);
+
+    QPointer<WindowContext> m_context;
+    QUrl m_suggestedFile;
+    Completion m_saveCompletion; // of the save panel on show
+    Completion m_openCompletion; // of the open panel on show
+};

@@ -1,0 +1,168 @@
+#include "app/sessionleaving.h"
+
+#include "app/rootviewstate.h"
+#include "app/sessionfilepanels.h"
+#include "app/windowcontext.h"
+#include "model/sessionfile.h"
+#include "session/sessionstore.h"
+
+using namespace Qt::StringLiterals;
+
+SessionLeaving::SessionLeaving(QObject *parent) : QObject(parent) {}
+
+SessionLeaving::~SessionLeaving()
+{
+    // A sync wait still running resumes into nothing; the overlay must not outlive it.
+    if (m_context && m_context->state()->syncingBeforeNew())
+        m_context->state()->setSyncingBeforeNew(false);
+}
+
+void SessionLeaving::setContext(WindowContext *context)
+{
+    if (m_context == context)
+        return;
+    m_context = context;
+    Q_EMIT contextChanged();
+}
+
+void SessionLeaving::setPanels(SessionFilePanels *panels)
+{
+    if (m_panels == panels)
+        return;
+    m_panels = panels;
+    Q_EMIT panelsChanged();
+}
+
+void SessionLeaving::setWindow(QWindow *window)
+{
+    if (m_window == window)
+        return;
+    m_window = window;
+    Q_EMIT windowChanged();
+}
+
+QString SessionLeaving::questionTitle() const
+{
+    if (!m_question)
+        return {};
+    return *m_question == LeaveFor::newSession ? u"Save this session before opening a new one?"_s
+                                               : u"Save this session before closing it?"_s;
+}
+
+void SessionLeaving::setQuestion(std::optional<LeaveFor> question)
+{
+    const QString detail = question && m_context ? m_context->store()->workout().name : QString();
+    if (question == m_question && detail == m_questionDetail)
+        return;
+    m_question = question;
+    m_questionDetail = detail;
+    Q_EMIT questionChanged();
+}
+
+void SessionLeaving::requestLeavingSession(LeaveFor reason)
+{
+    if (!m_context)
+        return;
+    RootViewState &state = *m_context->state();
+    SessionStore &store = *m_context->store();
+    if (state.eventWelcome() || state.syncingBeforeNew())
+        return;
+
+    if (store.liveDestination() && !store.eventReadOnly()) {
+        state.setSyncingBeforeNew(true);
+        m_tasks.start(syncWithLive(), [this](const Result<void> &synced) { syncEnded(synced); });
+        return;
+    }
+    if (store.eventReadOnly()) {
+        closeCurrentSession();
+        return;
+    }
+    setQuestion(reason);
+}
+
+QCoro::Task<Result<void>> SessionLeaving::syncWithLive()
+{
+    SessionStore &store = *m_context->store();
+    store.save();
+    store.syncBroadcast();
+    // The broadcast ends its own wait should the store go meanwhile.
+    co_return co_await store.broadcast().waitUntilSynced();
+}
+
+void SessionLeaving::syncEnded(const Result<void> &synced)
+{
+    if (!m_context)
+        return;
+    if (synced)
+        leaveAfterWait();
+    else
+        m_context->store()->setError(synced.error());
+    m_context->state()->setSyncingBeforeNew(false);
+}
+
+void SessionLeaving::leaveAfterWait()
+{
+    if (!m_context || m_context->state()->eventWelcome())
+        return;
+    SessionStore &store = *m_context->store();
+    // What was decided before the wait no longer holds once a piece or warm-up has started:
+    // leaving now would drop it.
+    if (store.busy()) {
+        store.setError(description(SessionFileError::active));
+        return;
+    }
+    closeCurrentSession();
+}
+
+void SessionLeaving::saveBeforeLeaving()
+{
+    if (!m_question)
+        return;
+    setQuestion(std::nullopt);
+    if (!m_panels)
+        return;
+    // The remembered file is written at once; otherwise the save panel asks, and the session is
+    // left only once the panel has written the file.
+    m_panels->saveCurrent([self = QPointer(this)] {
+        if (self)
+            self->leaveAfterWait();
+    });
+}
+
+void SessionLeaving::leaveWithoutSaving()
+{
+    if (!m_question)
+        return;
+    setQuestion(std::nullopt);
+    closeCurrentSession();
+}
+
+void SessionLeaving::cancelLeaving()
+{
+    setQuestion(std::nullopt);
+}
+
+void SessionLeaving::closeCurrentSession()
+{
+    if (!m_context)
+        return;
+    SessionStore &store = *m_context->store();
+    RootViewState &state = *m_context->state();
+    store.save();
+    store.stopBroadcasting();
+    state.setSummaryResult(std::nullopt);
+    state.setEventWelcome(true);
+}
+
+void SessionLeaving::closeSessionWindow()
+{
+    if (!m_context || !m_window)
+        return;
+    RootViewState &state = *m_context->state();
+    if (state.eventWelcome()) {
+        state.setWindowToClose(m_window);
+        state.setEventWelcome(false);
+        return;
+    }
+    m_window->close();
+}

@@ -1,0 +1,229 @@
+#include "app/windowsheetsmodel.h"
+
+#include "app/rootviewstate.h"
+#include "app/windowcontext.h"
+#include "session/sessionstore.h"
+
+using namespace Qt::StringLiterals;
+
+WindowSheetsModel::WindowSheetsModel(QObject *parent) : QObject(parent) {}
+
+void WindowSheetsModel::setContext(WindowContext *context)
+{
+    if (m_context == context)
+        return;
+    m_context = context;
+    follow();
+    Q_EMIT contextChanged();
+    Q_EMIT sheetsChanged();
+}
+
+void WindowSheetsModel::follow()
+{
+    for (const auto &subscription : std::as_const(m_subscriptions))
+        disconnect(subscription);
+    m_subscriptions.clear();
+    if (!m_context)
+        return;
+    SessionStore *store = m_context->store();
+    RootViewState *state = m_context->state();
+    const auto changed = [this] { Q_EMIT sheetsChanged(); };
+    // busy() follows the phase and the warm-up; the session's wording and kind follow the setup.
+    m_subscriptions << connect(store, &SessionStore::resultsChanged, this, changed)
+                    << connect(store, &SessionStore::certifyingResultsChanged, this, changed)
+                    << connect(store, &SessionStore::errorChanged, this, changed)
+                    << connect(store, &SessionStore::phaseChanged, this, changed)
+                    << connect(store, &SessionStore::warmupRunningChanged, this, changed)
+                    << connect(store, &SessionStore::warmupPausedChanged, this, changed)
+                    << connect(store, &SessionStore::setupChanged, this, changed)
+                    << connect(state, &RootViewState::summaryResultChanged, this, changed)
+                    << connect(state, &RootViewState::editorsChanged, this, changed);
+}
+
+bool WindowSheetsModel::resultsOpen() const
+{
+    return m_context && m_context->state()->summaryResult().has_value();
+}
+
+QString WindowSheetsModel::resultsTitle() const
+{
+    if (!m_context)
+        return {};
+    const auto &latest = m_context->store()->latest();
+    if (latest && latest->certifiedAt)
+        return u"Certified"_s;
+    return m_context->store()->sessionWording(u"Race Complete"_s);
+}
+
+bool WindowSheetsModel::clearResultsEnabled() const
+{
+    return m_context && !m_context->store()->busy() && !m_context->store()->certifyingResults();
+}
+
+bool WindowSheetsModel::certificationRowVisible() const
+{
+    if (!m_context)
+        return false;
+    const auto &latest = m_context->store()->latest();
+    return !(latest && latest->certifiedAt);
+}
+
+QString WindowSheetsModel::certificationNote() const
+{
+    if (!m_context)
+        return {};
+    // The presented result's event decides, not the store's latest result.
+    const auto &presented = m_context->state()->summaryResult();
+    if (presented && presented->liveEventId)
+        return u"Certification closes the Live event and publishes the final leaderboard."_s;
+    return u"Certify to lock these results in history."_s;
+}
+
+QString WindowSheetsModel::certifyLabel() const
+{
+    return m_context && m_context->store()->certifyingResults() ? u"Certifying…"_s : u"Certify results"_s;
+}
+
+bool WindowSheetsModel::certifyEnabled() const
+{
+    return m_context && !m_context->store()->certifyingResults();
+}
+
+QString WindowSheetsModel::certificationMessage() const
+{
+    if (!m_context)
+        return {};
+    return m_context->store()->sessionWording(
+        u"Review the distances and finish times first. Certified results cannot be overwritten by another race or reset."_s);
+}
+
+QString WindowSheetsModel::resultsError() const
+{
+    if (!m_context || !m_context->store()->error())
+        return {};
+    return m_context->store()->sessionWording(*m_context->store()->error());
+}
+
+bool WindowSheetsModel::ergEditorOpen() const
+{
+    return m_context && m_context->state()->editingErg().has_value();
+}
+
+bool WindowSheetsModel::crewEditorOpen() const
+{
+    return m_context && m_context->state()->editingCrew().has_value();
+}
+
+bool WindowSheetsModel::paceEditorOpen() const
+{
+    return m_context && m_context->state()->editingPace().has_value();
+}
+
+bool WindowSheetsModel::joiningOpen() const
+{
+    return m_context && m_context->state()->joining().has_value();
+}
+
+bool WindowSheetsModel::groupWorkoutSetup() const
+{
+    return m_context && m_context->store()->sessionKind() == SessionKind::groupWorkout;
+}
+
+bool WindowSheetsModel::errorOpen() const
+{
+    return m_context && m_context->store()->error().has_value();
+}
+
+QString WindowSheetsModel::errorText() const
+{
+    return m_context ? m_context->store()->errorText() : QString();
+}
+
+void WindowSheetsModel::clearResults()
+{
+    if (!clearResultsEnabled())
+        return;
+    m_context->store()->clearResults();
+    m_context->state()->setSummaryResult(std::nullopt);
+}
+
+void WindowSheetsModel::closeResults()
+{
+    if (m_context)
+        m_context->state()->setSummaryResult(std::nullopt);
+}
+
+void WindowSheetsModel::certifyResults()
+{
+    if (!m_context)
+        return;
+    m_context->state()->setConfirmCertification(false);
+    // The sheet follows the store's progress; the button does not wait for it.
+    m_context->store()->certifyLatestResult();
+}
+
+void WindowSheetsModel::startFromCurrentMetres()
+{
+    if (!m_context)
+        return;
+    m_context->state()->setStartFromCurrent(false);
+    m_context->store()->start(std::nullopt, true);
+}
+
+void WindowSheetsModel::joinPiece()
+{
+    if (!m_context)
+        return;
+    RootViewState &state = *m_context->state();
+    if (const auto erg = state.joining())
+        m_context->store()->joinRunningPiece(erg->id);
+    // Closes at once: a failure of the join arrives later as the alert.
+    state.setJoining(std::nullopt);
+}
+
+void WindowSheetsModel::cancelJoining()
+{
+    if (m_context)
+        m_context->state()->setJoining(std::nullopt);
+}
+
+void WindowSheetsModel::dismissError()
+{
+    if (m_context)
+        m_context->store()->setError(std::nullopt);
+}
+
+void WindowSheetsModel::closeErgEditor()
+{
+    if (m_context)
+        m_context->state()->setEditingErg(std::nullopt);
+}
+
+void WindowSheetsModel::closeCrewEditor()
+{
+    if (m_context)
+        m_context->state()->setEditingCrew(std::nullopt);
+}
+
+void WindowSheetsModel::closePaceEditor()
+{
+    if (m_context)
+        m_context->state()->setEditingPace(std::nullopt);
+}
+
+void WindowSheetsModel::chooserDismissed()
+{
+    if (!m_context)
+        return;
+    RootViewState &state = *m_context->state();
+    if (QPointer<QWindow> window = state.windowToClose()) {
+        // Closed while still named, so the window's close question knows no session was open.
+        window->close();
+        state.setWindowToClose(nullptr);
+        return;
+    }
+    if (state.openSetupAfterWelcome()) {
+        state.setRaceSetup(true);
+        state.setOpenSetupAfterWelcome(false);
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqml.h>
+
+class WindowContext;
+Q_MOC_INCLUDE("app/windowcontext.h")
+
+// The rules of the window's sheets and dialogs: which are presented, the results sheet's title,
+// buttons and certification row, the store's error as the "Keelwise Live" alert, and what each
+// button does. The view state that presents them is the window's (RootViewState).
+class WindowSheetsModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
+    // Results sheet.
+    Q_PROPERTY(bool resultsOpen READ resultsOpen NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(QString resultsTitle READ resultsTitle NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(bool clearResultsEnabled READ clearResultsEnabled NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(bool certificationRowVisible READ certificationRowVisible NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(QString certificationNote READ certificationNote NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(QString certifyLabel READ certifyLabel NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(bool certifyEnabled READ certifyEnabled NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(QString certificationMessage READ certificationMessage NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(QString resultsError READ resultsError NOTIFY sheetsChanged FINAL) // empty: none
+    // Editors and the join question, presented by the values the window holds.
+    Q_PROPERTY(bool ergEditorOpen READ ergEditorOpen NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(bool crewEditorOpen READ crewEditorOpen NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(bool paceEditorOpen READ paceEditorOpen NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(bool joiningOpen READ joiningOpen NOTIFY sheetsChanged FINAL)
+    // The setup sheet shows the group workout setup in a group workout session.
+    Q_PROPERTY(bool groupWorkoutSetup READ groupWorkoutSetup NOTIFY sheetsChanged FINAL)
+    // The alert "Keelwise Live": the store's error text unchanged.
+    Q_PROPERTY(bool errorOpen READ errorOpen NOTIFY sheetsChanged FINAL)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY sheetsChanged FINAL)
+
+public:
+    explicit WindowSheetsModel(QObject *parent = nullptr);
+
+    [[nodiscard]] WindowContext *context() const { return m_context; }
+    void setContext(WindowContext *context);
+
+    [[nodiscard]] bool resultsOpen() const;
+    [[nodiscard]] QString resultsTitle() const;
+    [[nodiscard]] bool clearResultsEnabled() const;
+    [[nodiscard]] bool certificationRowVisible() const;
+    [[nodiscard]] QString certificationNote() const;
+    [[nodiscard]] QString certifyLabel() const;
+    [[nodiscard]] bool certifyEnabled() const;
+    [[nodiscard]] QString certificationMessage() const;
+    [[nodiscard]] QString resultsError() const;
+    [[nodiscard]] bool ergEditorOpen() const;
+    [[nodiscard]] bool crewEditorOpen() const;
+    [[nodiscard]] bool paceEditorOpen() const;
+    [[nodiscard]] bool joiningOpen() const;
+    [[nodiscard]] bool groupWorkoutSetup() const;
+    [[nodiscard]] bool errorOpen() const;
+    [[nodiscard]] QString errorText() const;
+
+    Q_INVOKABLE void clearResults();  // "Clear results": the store's results go, the sheet closes
+    Q_INVOKABLE void closeResults();  // "Done"
+    Q_INVOKABLE void certifyResults(); // "Certify results & close event"; does not wait
+    Q_INVOKABLE void startFromCurrentMetres(); // "Start from current metres"
+    Q_INVOKABLE void joinPiece();      // "Load piece & join": starts the join, closes at once
+    Q_INVOKABLE void cancelJoining();  // "Cancel", or any dismissal
+    Q_INVOKABLE void dismissError();   // "OK", or any dismissal
+    Q_INVOKABLE void closeErgEditor();
+    Q_INVOKABLE void closeCrewEditor();
+    Q_INVOKABLE void closePaceEditor();
+    // The session chooser has gone, however it went: closes the window it was asked to close,
+    // or else opens the setup sheet when the chooser asked for it.
+    Q_INVOKABLE void chooserDismissed();
+
+Q_SIGNALS:
+    void contextChanged();
+    void sheetsChanged();
+
+private:
+    void follow();
+
+    QPointer<WindowContext> m_context;
+    QList<QMetaObject::Connection> m_subscriptions;
+};

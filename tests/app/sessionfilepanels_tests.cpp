@@ -1,0 +1,240 @@
+#include "sessionwindowtesting.h"
+
+#include "model/sessionfile.h"
+#include "session/sessionstates.h"
+
+#include <QDir>
+#include <QQuickItem>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kInvalid = u"This session file contains an invalid setup. Your current session has not changed."_s;
+const QString kVersion = u"This session file format is not supported by this version of the app."_s;
+
+class FilePanels : public SessionWindowTest
+{
+protected:
+    // A session file of `store`'s setup changed by `edit`, as bytes.
+    static QByteArray fileWith(const SessionStore &store, const std::function<void(SessionFile &)> &edit)
+    {
+        auto read = SessionFile::read(store.sessionFileData().value());
+        SessionFile document = read.take();
+        edit(document);
+        return document.encoded().value();
+    }
+
+    void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+};
+
+} // namespace
+
+TEST(SessionFilePanelRules, SuggestsAFileNameFromTheWorkoutsName)
+{
+    struct Case
+    {
+        const char *name;
+        QString workout;
+        QString file;
+    } const cases[] = {
+        {"plain", u"Head of the River"_s, u"Head of the River.row"_s},
+        {"slashes become hyphens", u"Heats 1/2/3"_s, u"Heats 1-2-3.row"_s},
+        {"backslashes too", u"A\\B"_s, u"A-B.row"_s},
+        {"empty", u""_s, u"Session.row"_s},
+        {"spaces are a name", u"   "_s, u"   .row"_s},
+        {"control characters go", u"Eights\n\t\u0007 final"_s, u"Eights final.row"_s},
+        {"no hidden file", u"..profile"_s, u"profile.row"_s},
+        {"dots only", u"..."_s, u"Session.row"_s},
+        {"a path cannot climb", u"../../etc/passwd"_s, u"-..-etc-passwd.row"_s},
+        {"long names are cut", QString(300, u'x'), QString(100, u'x') + u".row"_s},
+        {"never half a character", QString(99, u'x') + u"\U0001F6A3"_s, QString(99, u'x') + u".row"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SessionFilePanelRules::suggestedFileName(c.workout), c.file);
+    }
+}
+
+TEST(SessionFilePanelRules, TheOpenPanelTakesSessionKeelwiseAndJsonFiles)
+{
+    struct Case
+    {
+        const char *name;
+        QString path;
+        bool openable;
+    } const cases[] = {
+        {"row", u"/tmp/a.row"_s, true},
+        {"keelwise", u"/tmp/a.keelwise"_s, true},
+        {"json", u"/tmp/a.json"_s, true},
+        {"upper case", u"/tmp/A.ROW"_s, true},
+        {"text", u"/tmp/a.txt"_s, false},
+        {"no suffix", u"/tmp/row"_s, false},
+        {"row inside the name", u"/tmp/a.row.exe"_s, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SessionFilePanelRules::isOpenable(QUrl::fromLocalFile(c.path)), c.openable);
+    }
+}
+
+TEST_F(FilePanels, ASessionSavedInOneWindowOpensInAnother)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    nameWorkout(main.store(), u"Saturday 2k"_s);
+    const QString path = file(u"saturday.row"_s);
+
+    screen.press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(panelShown(u"saveSessionPanel"_s));
+    EXPECT_EQ(screen.find(u"saveSessionPanel"_s)->property("title"), u"Save Session"_s);
+    EXPECT_TRUE(screen.find(u"saveSessionPanel"_s)->property("selectedFile").toUrl().path().endsWith(u"/Saturday 2k.row"_s));
+    choose(u"saveSessionPanel"_s, path);
+    ASSERT_TRUE(QFile::exists(path)) << main.store().errorText().toStdString();
+    EXPECT_EQ(main.store().sessionFileUrl(), QUrl::fromLocalFile(path));
+
+    screen.press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(screen.windows.furtherWindows().size(), 1u);
+    SessionWindow &other = *screen.windows.furtherWindows().front();
+    screen.use(other.window());
+    ASSERT_TRUE(screen.isShown(u"sessionChooser"_s));
+    screen.press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
+    choose(u"openSessionPanel"_s, path);
+
+    EXPECT_FALSE(other.store().error().has_value()) << other.store().errorText().toStdString();
+    EXPECT_FALSE(other.state().eventWelcome()) << "an opened file is the session: the chooser goes";
+    EXPECT_FALSE(screen.isShown(u"sessionChooser"_s));
+    EXPECT_EQ(other.store().workout(), main.store().workout());
+    EXPECT_EQ(other.store().saved().ergs, main.store().saved().ergs);
+    EXPECT_EQ(other.store().saved().teams, main.store().saved().teams);
+    EXPECT_EQ(other.store().selected(), main.store().selected());
+    EXPECT_EQ(other.store().sessionFileUrl(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(screen.text(u"headerTitle"_s), u"Saturday 2k"_s);
+    screen.screenshot(u"opened"_s);
+}
+
+TEST_F(FilePanels, SaveWritesTheRememberedFileAndSaveAsMovesToANewOne)
+{
+    SessionWindow &main = openSession();
+    const QString first = file(u"first.row"_s);
+    const QString second = file(u"second"_s); // typed without its suffix
+    ASSERT_TRUE(main.store().saveSessionFile(QUrl::fromLocalFile(first)).ok());
+
+    nameWorkout(main.store(), u"Changed"_s);
+    screen.press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(panelShown(u"saveSessionPanel"_s)) << "a remembered file is written without asking";
+    QFile written(first);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(SessionFile::read(written.readAll()).value().configuration.workout.name, u"Changed"_s);
+
+    screen.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(panelShown(u"saveSessionPanel"_s));
+    choose(u"saveSessionPanel"_s, second);
+    EXPECT_TRUE(QFile::exists(second + u".row"_s));
+    EXPECT_EQ(main.store().sessionFileUrl(), QUrl::fromLocalFile(second + u".row"_s));
+
+    screen.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    cancel(u"saveSessionPanel"_s);
+    EXPECT_EQ(main.store().sessionFileUrl(), QUrl::fromLocalFile(second + u".row"_s));
+    EXPECT_FALSE(main.store().error().has_value());
+}
+
+TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    nameWorkout(main.store(), u"Mine"_s);
+    const SessionStore &store = main.store();
+
+    write(file(u"newer.row"_s), fileWith(store, [](SessionFile &f) { f.version = 2; }));
+    write(file(u"duplicate.row"_s), fileWith(store, [](SessionFile &f) {
+              f.configuration.ergs.append(f.configuration.ergs.first());
+          }));
+    QByteArray padded = store.sessionFileData().value();
+    padded.insert(padded.size() - 2, QByteArray(25 * 1024 * 1024, ' '));
+    write(file(u"25mb.row"_s), padded);
+    {
+        QFile huge(file(u"huge.row"_s));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(SessionFilePanelRules::kMaxFileBytes + 1)); // sparse: no disk used
+    }
+    ASSERT_TRUE(QDir().mkpath(file(u"folder.row"_s)));
+    const QString hostile = u"<b>bold\n<img src=x>\u202Ewor.row"_s;
+    write(file(hostile), "{\"format\": ");
+    write(file(u"notes.txt"_s), store.sessionFileData().value());
+    write(file(u"locked.row"_s), store.sessionFileData().value());
+    QFile::setPermissions(file(u"locked.row"_s), QFileDevice::Permissions{});
+
+    struct Case
+    {
+        const char *name;
+        QString file;
+        QString error; // after "Could not open session. "; empty: any sentence
+    } cases[] = {
+        {"newer version", u"newer.row"_s, kVersion},
+        {"duplicate ids", u"duplicate.row"_s, kInvalid},
+        {"25 MB", u"25mb.row"_s, kInvalid},
+        {"over the cap", u"huge.row"_s,
+         u"The file \u201C"_s + file(u"huge.row"_s) + u"\u201D is larger than 67108864 bytes."_s},
+        {"a folder", u"folder.row"_s, u"\u201C"_s + file(u"folder.row"_s) + u"\u201D is a folder, not a file."_s},
+        {"hostile name", hostile, {}},
+        {"another type", u"notes.txt"_s, u"Choose a session file ending in .row, .keelwise or .json."_s},
+        {"unreadable", u"locked.row"_s, {}},
+    };
+    const QList<Erg> ergs = store.saved().ergs;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (QString::fromLatin1(c.name) == u"unreadable"_s && geteuid() == 0)
+            continue; // permissions do not bind the superuser
+        screen.press(Qt::Key_O, Qt::ControlModifier);
+        choose(u"openSessionPanel"_s, file(c.file));
+        const QString error = main.store().errorText();
+        EXPECT_TRUE(error.startsWith(u"Could not open session. "_s)) << error.toStdString();
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(error, u"Could not open session. "_s + c.error);
+        }
+        EXPECT_EQ(store.workout().name, u"Mine"_s);
+        EXPECT_EQ(store.saved().ergs, ergs);
+        EXPECT_FALSE(store.sessionFileUrl().has_value());
+        ASSERT_TRUE(screen.isShown(u"liveAlert"_s));
+        if (QString::fromLatin1(c.name) == u"hostile name"_s)
+            screen.screenshot(u"hostile"_s);
+        screen.click(u"liveAlertOkButton"_s);
+        EXPECT_FALSE(main.store().error().has_value());
+    }
+}
+
+TEST_F(FilePanels, OpeningDuringAPausedPieceShowsNoPanel)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    enterState(main.store(), screen.clock, screen.room, SessionState::paused);
+    part<SessionFilePanels>(main).open({});
+    screen.settle();
+    EXPECT_FALSE(panelShown(u"openSessionPanel"_s));
+    EXPECT_EQ(main.store().errorText(), u"Finish the current workout or warm-up before opening another session."_s);
+}
+
+TEST_F(FilePanels, ARefusalUnderTheChooserIsShownAboveIt)
+{
+    SessionWindow &main = screen.mainWindow();
+    write(file(u"broken.row"_s), "not a session");
+    screen.press(Qt::Key_O, Qt::ControlModifier);
+    choose(u"openSessionPanel"_s, file(u"broken.row"_s));
+    ASSERT_TRUE(main.state().eventWelcome());
+    ASSERT_TRUE(screen.isShown(u"sessionChooser"_s));
+    ASSERT_TRUE(screen.isShown(u"liveAlert"_s));
+    // The alert is drawn above the chooser and takes the clicks.
+    QObject *alert = screen.find(u"liveAlert"_s);
+    QObject *chooser = screen.find(u"sessionChooser"_s);
+    EXPECT_GT(alert->property("z").toReal(), chooser->property("z").toReal());
+    screen.screenshot();
+    screen.click(u"liveAlertOkButton"_s);
+    EXPECT_FALSE(screen.isShown(u"liveAlert"_s));
+    EXPECT_TRUE(screen.isShown(u"sessionChooser"_s));
+}

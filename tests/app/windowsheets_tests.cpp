@@ -1,0 +1,236 @@
+#include "sessionwindowtesting.h"
+
+#include "app/windowsheetsmodel.h"
+#include "session/sessionstates.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class WindowSheets : public SessionWindowTest
+{
+};
+
+} // namespace
+
+TEST(WindowSheetsModel, TheResultsSheetFollowsTheStoresLatestResult)
+{
+    struct Case
+    {
+        const char *name;
+        bool latestCertified;
+        bool presentedFromLive;
+        bool groupWorkout;
+        QString title;
+        bool certificationRow;
+        QString note;
+    } const cases[] = {
+        {"race, local", false, false, false, u"Race Complete"_s, true, u"Certify to lock these results in history."_s},
+        {"race, live", false, true, false, u"Race Complete"_s, true,
+         u"Certification closes the Live event and publishes the final leaderboard."_s},
+        {"certified", true, true, false, u"Certified"_s, false,
+         u"Certification closes the Live event and publishes the final leaderboard."_s},
+        {"group workout", false, false, true, u"Workout Complete"_s, true, u"Certify to lock these results in history."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenHarness screen;
+        SessionWindow &window = screen.viewWindow();
+        WindowSheetsModel sheets;
+        sheets.setContext(&window.context());
+        enterState(window.store(), screen.clock, screen.room, SessionState::results);
+        SavedState kind = window.store().saved();
+        kind.sessionKind = c.groupWorkout ? SessionKind::groupWorkout : SessionKind::localEvent;
+        window.store().setSaved(kind);
+        if (c.latestCertified) {
+            // As the store stamps a certification: in its history and its latest result.
+            SavedState saved = window.store().saved();
+            saved.history.first().certifiedAt = screen.clock.now();
+            window.store().setSaved(saved);
+        }
+        SessionResult presented = *window.store().latest();
+        if (c.presentedFromLive)
+            presented.liveEventId = u"event"_s;
+        window.state().setSummaryResult(presented);
+
+        EXPECT_TRUE(sheets.resultsOpen());
+        EXPECT_EQ(sheets.certificationNote(), c.note);
+        if (!c.latestCertified) { // the store's latest result decides the title and the row
+            EXPECT_EQ(sheets.resultsTitle(), c.title);
+            EXPECT_EQ(sheets.certificationRowVisible(), c.certificationRow);
+        }
+        EXPECT_TRUE(sheets.clearResultsEnabled());
+        sheets.closeResults();
+        EXPECT_FALSE(sheets.resultsOpen());
+    }
+}
+
+TEST(WindowSheetsModel, ClearResultsIsRefusedWhileBusy)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    WindowSheetsModel sheets;
+    sheets.setContext(&window.context());
+    enterState(window.store(), screen.clock, screen.room, SessionState::rowing);
+    window.state().setSummaryResult(SessionResult{});
+    EXPECT_FALSE(sheets.clearResultsEnabled());
+    sheets.clearResults();
+    EXPECT_TRUE(sheets.resultsOpen());
+}
+
+TEST_F(WindowSheets, TheResultsSheetAndItsCertificationQuestion)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    enterState(main.store(), screen.clock, screen.room, SessionState::results);
+    main.state().setSummaryResult(main.store().latest());
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"resultsSheet"_s));
+    EXPECT_EQ(screen.text(u"resultsSheetTitle"_s), u"Race Complete"_s);
+    EXPECT_EQ(screen.text(u"certifyResultsButton"_s), u"Certify results"_s);
+    screen.screenshot(u"sheet"_s);
+
+    screen.click(u"certifyResultsButton"_s);
+    ASSERT_TRUE(screen.isShown(u"certifyResultsDialog"_s));
+    EXPECT_EQ(screen.find(u"certifyResultsDialog"_s)->property("detail").toString(),
+              u"Review the distances and finish times first. Certified results cannot be overwritten by another race or reset."_s);
+    screen.screenshot(u"certify"_s);
+    screen.click(u"cancelCertifyButton"_s);
+    EXPECT_FALSE(main.state().confirmCertification());
+    EXPECT_FALSE(screen.isShown(u"certifyResultsDialog"_s));
+
+    screen.click(u"clearResultsButton"_s);
+    EXPECT_FALSE(main.store().latest().has_value());
+    EXPECT_FALSE(screen.isShown(u"resultsSheet"_s));
+}
+
+TEST_F(WindowSheets, TheStartAndJoinQuestionsCloseOnEitherAnswer)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    main.state().setStartFromCurrent(true);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"startFromCurrentDialog"_s));
+    screen.screenshot(u"start"_s);
+    screen.click(u"cancelStartFromCurrentButton"_s);
+    EXPECT_FALSE(main.state().startFromCurrent());
+    EXPECT_EQ(main.store().phase(), Phase::ready);
+
+    main.state().setStartFromCurrent(true);
+    screen.settle();
+    screen.click(u"startFromCurrentButton"_s);
+    EXPECT_FALSE(main.state().startFromCurrent());
+    EXPECT_TRUE(main.store().phase() == Phase::rowing || main.store().error().has_value())
+        << "the start was not asked of the store";
+
+    main.state().setJoining(main.store().available().first());
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"joinPieceDialog"_s));
+    screen.press(Qt::Key_Escape);
+    EXPECT_FALSE(main.state().joining().has_value());
+    EXPECT_FALSE(screen.isShown(u"joinPieceDialog"_s));
+}
+
+TEST_F(WindowSheets, EachPlaceholderSheetOpensFromItsStateAndClosesForGood)
+{
+    SessionWindow &main = openSession();
+    RootViewState &state = main.state();
+    struct Case
+    {
+        const char *sheet;
+        std::function<void()> present;
+        std::function<bool()> presented;
+    } const cases[] = {
+        {"raceSetupSheet", [&] { state.setRaceSetup(true); }, [&] { return state.raceSetup(); }},
+        {"readinessSheet", [&] { state.setReadinessSheet(true); }, [&] { return state.readinessSheet(); }},
+        {"broadcastSettingsSheet", [&] { state.setBroadcastSettings(true); }, [&] { return state.broadcastSettings(); }},
+        {"paceEditorSheet", [&] { state.setEditingPace(PaceErg{}); }, [&] { return state.editingPace().has_value(); }},
+        {"ergNameEditorSheet", [&] { state.setEditingErg(Erg{}); }, [&] { return state.editingErg().has_value(); }},
+        {"crewNameEditorSheet", [&] { state.setEditingCrew(Crew{}); }, [&] { return state.editingCrew().has_value(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sheet);
+        const QString sheet = QString::fromLatin1(c.sheet);
+        c.present();
+        screen.settle();
+        ASSERT_TRUE(screen.isShown(sheet));
+        EXPECT_TRUE(screen.isShown(sheet + u"Content"_s));
+        screen.press(Qt::Key_Escape);
+        EXPECT_FALSE(c.presented()) << "dismissed, but the state still presents it";
+        EXPECT_FALSE(screen.isShown(sheet));
+    }
+}
+
+TEST_F(WindowSheets, TheChooserLeavingOpensTheSetupSheetWhenAsked)
+{
+    SessionWindow &main = screen.mainWindow();
+    main.state().setOpenSetupAfterWelcome(true);
+    main.state().setEventWelcome(false);
+    screen.settle();
+    EXPECT_TRUE(main.state().raceSetup());
+    EXPECT_FALSE(main.state().openSetupAfterWelcome());
+    EXPECT_TRUE(screen.isShown(u"raceSetupSheet"_s));
+}
+
+TEST_F(WindowSheets, CloseWindowFromTheChooserClosesWithoutAQuestion)
+{
+    SessionWindow &main = screen.mainWindow();
+    main.context().openNewWindow();
+    SessionWindow *further = screen.windows.furtherWindows().back().get();
+    screen.use(further->window());
+    further->state().setOpenSetupAfterWelcome(true); // closing wins over opening the setup
+    screen.press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(screen.isShown(u"closeWindowDialog"_s));
+    EXPECT_TRUE(screen.windows.furtherWindows().empty()) << "the window stayed open";
+    EXPECT_TRUE(main.window()->isVisible());
+}
+
+// Each shortcut acts on the window it was pressed in, and only there.
+TEST_F(WindowSheets, EveryShortcutReachesTheFocusedWindowOnly)
+{
+    struct Case
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::function<bool(SessionWindow &, ScreenHarness &)> acted;
+    } const cases[] = {
+        {"new session", Qt::Key_N, Qt::ControlModifier,
+         [](SessionWindow &w, ScreenHarness &) { return part<SessionLeaving>(w).questionOpen(); }},
+        {"open session", Qt::Key_O, Qt::ControlModifier,
+         [](SessionWindow &w, ScreenHarness &) {
+             return w.window()->findChild<QObject *>(u"openSessionPanel"_s)->property("visible").toBool();
+         }},
+        {"save", Qt::Key_S, Qt::ControlModifier,
+         [](SessionWindow &w, ScreenHarness &) {
+             return w.window()->findChild<QObject *>(u"saveSessionPanel"_s)->property("visible").toBool();
+         }},
+        {"save as", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier,
+         [](SessionWindow &w, ScreenHarness &) {
+             return w.window()->findChild<QObject *>(u"saveSessionPanel"_s)->property("visible").toBool();
+         }},
+        {"close window", Qt::Key_W, Qt::ControlModifier,
+         [](SessionWindow &w, ScreenHarness &) {
+             // A further window with its session open asks before it closes.
+             return w.window()->findChild<QObject *>(u"closeWindowDialog"_s)->property("visible").toBool()
+                 || !w.window()->isVisible();
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const bool pressInFurther : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (pressInFurther ? " in the further window" : " in the main window"));
+            ScreenHarness harness;
+            SessionWindow &main = harness.mainWindow();
+            harness.click(u"newCompetitionTile"_s);
+            main.context().openNewWindow();
+            SessionWindow &further = *harness.windows.furtherWindows().back();
+            harness.use(further.window());
+            harness.click(u"newCompetitionTile"_s);
+
+            SessionWindow &focused = pressInFurther ? further : main;
+            SessionWindow &other = pressInFurther ? main : further;
+            harness.use(focused.window());
+            harness.press(c.key, c.modifiers);
+            EXPECT_TRUE(c.acted(focused, harness));
+            EXPECT_FALSE(c.acted(other, harness));
+        }
+    }
+}
