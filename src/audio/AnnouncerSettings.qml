@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Catchboard.Theme
+import Catchboard.Audio
 
 // The announcer settings: speech and captions, the voice, routine call spacing and the phrase
 // file. The race setup screen shows it in a popover over the session's RaceAnnouncer.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
+import Catchboard.Audio
 
 // The race sound settings: profile, start and finish cues, volume and previews. The race setup
 // screen shows it in a popover over the session's RaceSounds.
