@@ -15,6 +15,8 @@ Pane {
 
     width: 460
     padding: 24
+    // A popover shows it outside the window's own palette: the labels keep the dark look.
+    palette.windowText: Theme.textPrimary
     background: Rectangle {
         color: Theme.surfaceRaised
         radius: 12
