@@ -12,6 +12,7 @@ ColumnLayout {
 
     required property WindowContext context
     required property HeaderModel model
+    readonly property Item raceControls: raceControlPanel
 
     objectName: "headerBlock"
     spacing: 10
@@ -97,15 +98,15 @@ ColumnLayout {
             }
 
             // The session timer, the connection status box and the account menu.
-            Item {
+            SessionTimerDisplay {
                 objectName: "sessionTimerSlot"
-                implicitWidth: 0
-                implicitHeight: 0
+                context: block.context
+                Layout.minimumWidth: implicitWidth
             }
-            Item {
+            ConnectionStatusBox {
                 objectName: "connectionStatusSlot"
-                implicitWidth: 0
-                implicitHeight: 0
+                context: block.context
+                Layout.preferredWidth: 272
             }
             Item {
                 objectName: "accountMenuSlot"
@@ -154,10 +155,9 @@ ColumnLayout {
         }
 
         // The broadcast chip.
-        Item {
+        BroadcastIndicator {
             objectName: "broadcastChipSlot"
-            implicitWidth: 0
-            implicitHeight: 0
+            context: block.context
         }
 
         Label {
@@ -177,11 +177,12 @@ ColumnLayout {
     }
 
     // The race control panel.
-    Item {
+    RaceControlPanel {
+        id: raceControlPanel
         objectName: "raceControlsSlot"
         visible: block.model.showsRaceControls
         Layout.fillWidth: true
-        implicitHeight: 0
+        context: block.context
     }
 
     Behavior on implicitHeight {

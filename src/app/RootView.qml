@@ -31,16 +31,18 @@ Item {
         spacing: 10
 
         HeaderBlock {
+            id: headerBlock
             Layout.fillWidth: true
             context: root.context
             model: header
         }
 
         // The race status strip.
-        Item {
+        RaceStatusStrip {
             objectName: "statusStripSlot"
             Layout.fillWidth: true
-            implicitHeight: 0
+            context: root.context
+            controlsVisible: header.controlsVisible
         }
 
         // The content area: lanes, course view, queue.
@@ -57,6 +59,13 @@ Item {
             Layout.fillWidth: true
             implicitHeight: 0
         }
+    }
+
+    // The countdown and syncing overlays, and the window's reactions.
+    WindowOverlays {
+        anchors.fill: parent
+        context: root.context
+        passThrough: headerBlock.raceControls
     }
 
     WindowSheetsModel {

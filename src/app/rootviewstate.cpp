@@ -49,6 +49,8 @@ void RootViewState::setStatsPage(int value) { assign(m_statsPage, value, &RootVi
 void RootViewState::restartZoomCycle()
 {
     assign(m_zoomCycleStart, m_clock.now(), &RootViewState::zoomCycleStartChanged);
+    // The cycle time (clock minus start) reads 0 at once, not at the next firing.
+    assign(m_zoomClock, m_zoomCycleStart, &RootViewState::zoomClockChanged);
 }
 
 void RootViewState::setAdding(std::optional<AddKind> kind) { assign(m_adding, kind, &RootViewState::editorsChanged); }

@@ -24,6 +24,35 @@ QtObject {
     readonly property color setupBadge: Qt.rgba(0.09, 0.15, 0.22, 1)
     readonly property color dimmer: Qt.rgba(0, 0, 0, 0.45)
 
+    // Status colours of a dark appearance: green connected, ready or publishing; orange
+    // attention and the warm-up.
+    readonly property color green: "#30D158"
+    readonly property color orange: "#FF9F0A"
+    readonly property color textOnAccent: "black"
+    // A dot or symbol named by its tone ("positive", "attention", "secondary").
+    function toneColor(tone: string): color {
+        return tone === "positive" ? green : tone === "attention" ? orange : textSecondary;
+    }
+
+    // Panels of the header and the transport: white at a low opacity.
+    readonly property color panelFill: Qt.rgba(1, 1, 1, 0.06)
+    readonly property color stripPlate: Qt.rgba(1, 1, 1, 0.045)
+    readonly property color stripBorder: Qt.rgba(1, 1, 1, 0.14)
+    readonly property color boxPlate: Qt.rgba(1, 1, 1, 0.055)
+    readonly property color boxBorder: Qt.rgba(1, 1, 1, 0.18)
+    readonly property color fundraisingPlate: Qt.rgba(0.11, 0.23, 0.27, 1)
+    readonly property color fundraisingText: Qt.rgba(0.72, 0.92, 0.85, 1)
+    readonly property color transportPlate: Qt.rgba(0, 0, 0, 0.2)
+    readonly property color pillIdle: Qt.rgba(1, 1, 1, 0.22)
+    readonly property color actionDisabledFill: Qt.rgba(1, 1, 1, 0.08)
+    readonly property color actionDisabledText: Qt.rgba(1, 1, 1, 0.5)
+
+    // The session timer: lit segments in the accent, unlit ones faintly white.
+    readonly property color timerPlate: Qt.rgba(0, 0, 0, 0.65)
+    readonly property color timerBorder: Qt.rgba(1, 1, 1, 0.18)
+    readonly property color timerIdle: Qt.rgba(0.5, 0.5, 0.5, 0.5)
+    readonly property color segmentOff: Qt.rgba(1, 1, 1, 0.055)
+
     // The application's mark (AppLogo), sRGB.
     readonly property color logoTileStart: Qt.rgba(0.1, 0.2, 0.3, 1)
     readonly property color logoTileEnd: Qt.rgba(0.025, 0.06, 0.12, 1)

@@ -22,6 +22,7 @@ constexpr std::pair<std::u16string_view, std::u16string_view> kSymbols[] = {
     {u"books.vertical", u"library_books"},
     {u"captions.bubble.fill", u"closed_caption"},
     {u"car.side.fill", u"directions_car"},
+    {u"checklist", u"checklist"},
     {u"checkmark", u"check"},
     {u"checkmark.circle.fill", u"check_circle"},
     {u"checkmark.seal", u"verified"},

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+
+// One stage tile of the race control panel: the stage's name over its action or a caption.
+// A tile without an action takes no clicks and no focus.
+AbstractButton {
+    id: tile
+
+    property string name
+    property string actionTitle
+    property string actionSymbol
+    property bool hasAction
+    property bool tileEnabled
+    property string caption
+    property int look       // 0 forward action, 1 back action, 2 current stage, 3 other stage
+    property bool warm
+    property bool current
+    property string accessibleName
+
+    readonly property color accent: warm ? Theme.orange : Theme.cyan
+    readonly property color foreground: look === 0 ? Theme.textOnAccent : look === 3 ? Theme.textSecondary : accent
+
+    implicitHeight: 40
+    implicitWidth: 120
+    enabled: hasAction && tileEnabled
+    focusPolicy: hasAction ? Qt.StrongFocus : Qt.NoFocus
+    opacity: hasAction && !tileEnabled ? 0.45 : 1
+    Accessible.role: hasAction ? Accessible.Button : Accessible.StaticText
+    Accessible.name: accessibleName
+    ToolTip.text: actionTitle
+    ToolTip.visible: hasAction && hovered
+    ToolTip.delay: 600
+
+    background: Rectangle {
+        radius: 8
+        color: tile.look === 0 ? tile.accent
+             : tile.look === 1 || tile.look === 2 ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.12)
+             : "transparent"
+        border.width: (tile.look === 0 && tile.current) || tile.look === 2 ? 2 : 1
+        border.color: (tile.look === 0 && tile.current) || tile.look === 2 ? tile.accent
+                    : tile.look === 1 ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.45)
+                    : "transparent"
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 3
+        Label {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: tile.name
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            font.pixelSize: Theme.fontSizeCaption
+            font.bold: true
+            color: tile.foreground
+        }
+        RowLayout {
+            visible: tile.hasAction
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: tile.availableWidth
+            spacing: 4
+            SymbolIcon {
+                symbol: tile.actionSymbol
+                size: Theme.fontSizeHeadline
+                color: tile.foreground
+            }
+            Label {
+                Layout.fillWidth: true
+                text: tile.actionTitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.round(Theme.fontSizeHeadline * 0.8)
+                font.pixelSize: Theme.fontSizeHeadline
+                font.bold: true
+                color: tile.foreground
+            }
+        }
+        Label {
+            visible: !tile.hasAction
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: tile.caption
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            font.pixelSize: Theme.fontSizeCaption
+            color: Theme.textSecondary
+        }
+    }
+    leftPadding: 8
+    rightPadding: 8
+}

@@ -1,0 +1,186 @@
+#include "app/groupworkoutcontrolsmodel.h"
+
+#include "app/rootviewstate.h"
+#include "app/windowcontext.h"
+#include "app/workoutpillsmodel.h"
+#include "model/workout.h"
+#include "platform/taskscope.h"
+#include "session/sessionstore.h"
+
+using namespace Qt::StringLiterals;
+
+GroupWorkoutControlsModel::GroupWorkoutControlsModel(QObject *parent)
+    : QObject(parent), m_pills(new WorkoutPillsModel(this))
+{}
+
+void GroupWorkoutControlsModel::setContext(WindowContext *context)
+{
+    if (m_context == context)
+        return;
+    for (const auto &connection : std::as_const(m_inputs))
+        disconnect(connection);
+    m_inputs.clear();
+    m_context = context;
+    if (context) {
+        SessionStore *store = context->store();
+        for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged,
+                            &SessionStore::preparationStageChanged, &SessionStore::raceReadyChanged,
+                            &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
+                            &SessionStore::warmupCompletedChanged, &SessionStore::broadcastChanged,
+                            &SessionStore::errorChanged})
+            m_inputs.append(connect(store, signal, this, &GroupWorkoutControlsModel::refresh));
+        // The clock's ticks move only the progress bar.
+        for (auto signal : {&SessionStore::elapsedChanged, &SessionStore::warmupRemainingChanged})
+            m_inputs.append(connect(store, signal, this, &GroupWorkoutControlsModel::refreshProgress));
+    }
+    Q_EMIT contextChanged();
+    refresh();
+}
+
+GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
+{
+    if (!m_context)
+        return {};
+    const SessionStore &store = *m_context->store();
+    GroupWorkoutInputs in{
+        .phase = store.phase(),
+        .warmupRunning = store.warmupRunning(),
+        .warmupPaused = store.warmupPaused(),
+        .warmupCompleted = store.warmupCompleted(),
+        .preparationStage = store.preparationStage(),
+        .raceReady = store.raceReady(),
+        .eventReadOnly = store.eventReadOnly(),
+        .nothingSelected = store.selected().isEmpty(),
+        .position = store.workoutPosition(),
+        .currentTitle = store.workout().displayWorkoutTitle(),
+        .sequenceComplete = store.saved().workoutSequenceComplete.value_or(false),
+        .warmupDuration = double(store.warmupDuration()),
+        .warmupRemaining = store.warmupRemaining(),
+        .elapsed = store.elapsed(),
+        .durationLimit = store.workout().durationLimit(),
+    };
+    for (const Workout &workout : store.sessionWorkouts())
+        in.sequenceTitles.append(workout.displayWorkoutTitle());
+    if (const auto &queue = store.saved().workoutQueue; queue && !queue->isEmpty())
+        in.firstQueuedTitle = queue->first().displayWorkoutTitle();
+    return in;
+}
+
+void GroupWorkoutControlsModel::refresh()
+{
+    m_in = inputs();
+    m_pills->update(m_in);
+    Q_EMIT panelChanged();
+    refreshProgress();
+}
+
+void GroupWorkoutControlsModel::refreshProgress()
+{
+    if (m_context) {
+        m_in.elapsed = m_context->store()->elapsed();
+        m_in.warmupRemaining = m_context->store()->warmupRemaining();
+    }
+    const GroupWorkoutProgress progress = GroupWorkoutRules::progress(m_in);
+    if (progress == m_progress)
+        return;
+    m_progress = progress;
+    Q_EMIT progressChanged();
+}
+
+QString GroupWorkoutControlsModel::playTitle() const
+{
+    return GroupWorkoutRules::showsPause(m_in) ? u"Pause"_s : u"Play"_s;
+}
+
+QString GroupWorkoutControlsModel::playSymbol() const
+{
+    return GroupWorkoutRules::showsPause(m_in) ? u"pause.fill"_s : u"play.fill"_s;
+}
+
+QString GroupWorkoutControlsModel::error() const
+{
+    return m_context ? m_context->store()->errorText() : QString();
+}
+
+void GroupWorkoutControlsModel::selectPill(int sequenceIndex)
+{
+    if (m_context && panelEnabled())
+        m_context->store()->selectSessionWorkout(sequenceIndex);
+}
+
+void GroupWorkoutControlsModel::previous()
+{
+    if (m_context && previousEnabled())
+        m_context->store()->previousWorkout();
+}
+
+void GroupWorkoutControlsModel::next()
+{
+    if (m_context && nextEnabled())
+        m_context->store()->nextWorkout();
+}
+
+void GroupWorkoutControlsModel::playOrPause()
+{
+    if (!m_context || !playEnabled())
+        return;
+    SessionStore &store = *m_context->store();
+    // Decided on the store's state at the moment of the click.
+    switch (GroupWorkoutRules::play(inputs())) {
+    case PlayDecision::pauseWarmup:
+        store.pauseWarmup();
+        break;
+    case PlayDecision::playWarmup:
+        store.playOrResumeWarmup();
+        break;
+    case PlayDecision::resume:
+        store.resumeWorkout();
+        break;
+    case PlayDecision::pause:
+        store.pauseWorkout();
+        break;
+    case PlayDecision::loadAndCheck:
+        // The window's ready-check sheet shows the loading; it is the same sheet the race
+        // road opens.
+        m_context->state()->setReadinessSheet(true);
+        TaskScope::start(store.sendWorkout());
+        break;
+    case PlayDecision::startRace:
+        store.startCheckedRace();
+        break;
+    }
+}
+
+void GroupWorkoutControlsModel::finishPiece()
+{
+    if (m_context && panelEnabled() && finishShown())
+        m_context->store()->finish(AfterFinish::nextWorkout);
+}
+
+void GroupWorkoutControlsModel::askRestart()
+{
+    if (panelEnabled())
+        setRestartAsked(true);
+}
+
+void GroupWorkoutControlsModel::confirmRestart()
+{
+    if (!m_restartAsked)
+        return;
+    setRestartAsked(false);
+    if (m_context)
+        m_context->store()->restartWorkout();
+}
+
+void GroupWorkoutControlsModel::dismissRestart()
+{
+    setRestartAsked(false);
+}
+
+void GroupWorkoutControlsModel::setRestartAsked(bool asked)
+{
+    if (m_restartAsked == asked)
+        return;
+    m_restartAsked = asked;
+    Q_EMIT restartAskedChanged();
+}

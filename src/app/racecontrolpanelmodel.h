@@ -1,0 +1,88 @@
+#pragma once
+
+#include "app/racecontrolrules.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqml.h>
+
+class RaceStageTilesModel;
+class WindowContext;
+Q_MOC_INCLUDE("app/racestagetilesmodel.h")
+Q_MOC_INCLUDE("app/windowcontext.h")
+
+// The race control panel under the header: the six stage tiles, the return and finish
+// confirmations and the "Race options" menu. Every action calls the session store or sets the
+// window's view state; the store decides what really happens and says why it refuses.
+class RaceControlPanelModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
+    Q_PROPERTY(RaceStageTilesModel *tiles READ tiles CONSTANT FINAL)
+    Q_PROPERTY(bool restarting READ restarting NOTIFY confirmationChanged FINAL)
+    Q_PROPERTY(bool finishing READ finishing NOTIFY confirmationChanged FINAL)
+    Q_PROPERTY(QString returnTitle READ returnTitle NOTIFY confirmationChanged FINAL)
+    Q_PROPERTY(QString returnMessage READ returnMessage NOTIFY panelChanged FINAL)
+    Q_PROPERTY(QString returnButton READ returnButton NOTIFY confirmationChanged FINAL)
+    Q_PROPERTY(QString finishTitle READ finishTitle NOTIFY panelChanged FINAL)
+    Q_PROPERTY(QString finishButton READ finishButton NOTIFY panelChanged FINAL)
+    Q_PROPERTY(QString optionsLabel READ optionsLabel NOTIFY panelChanged FINAL)
+    Q_PROPERTY(QString currentMetresLabel READ currentMetresLabel CONSTANT FINAL)
+    Q_PROPERTY(bool currentMetresEnabled READ currentMetresEnabled NOTIFY panelChanged FINAL)
+    Q_PROPERTY(QString error READ error NOTIFY panelChanged FINAL) // the store's refusal, empty when none
+
+public:
+    explicit RaceControlPanelModel(QObject *parent = nullptr);
+    ~RaceControlPanelModel() override;
+
+    [[nodiscard]] WindowContext *context() const { return m_context; }
+    void setContext(WindowContext *context);
+    [[nodiscard]] RaceStageTilesModel *tiles() const { return m_tiles; }
+
+    [[nodiscard]] bool restarting() const { return m_restarting; }
+    [[nodiscard]] bool finishing() const { return m_finishing; }
+    [[nodiscard]] EventStage returnStage() const { return m_returnStage; }
+    [[nodiscard]] QString returnTitle() const;
+    [[nodiscard]] QString returnMessage() const;
+    [[nodiscard]] QString returnButton() const;
+    [[nodiscard]] QString finishTitle() const;
+    [[nodiscard]] QString finishButton() const;
+    [[nodiscard]] QString optionsLabel() const;
+    [[nodiscard]] static QString currentMetresLabel();
+    [[nodiscard]] bool currentMetresEnabled() const;
+    [[nodiscard]] QString error() const;
+
+    // A click on the tile of the stage at `stageIndex` (event order); a tile without an action
+    // or a disabled one does nothing.
+    Q_INVOKABLE void activate(int stageIndex);
+    // The return confirmation's buttons.
+    Q_INVOKABLE void confirmReturn();
+    Q_INVOKABLE void cancelReturn();
+    // The finish confirmation: "Finish Race", or dismissed.
+    Q_INVOKABLE void confirmFinish();
+    Q_INVOKABLE void dismissFinish();
+    // "Start from current erg metres…": the window asks its question.
+    Q_INVOKABLE void startFromCurrentMetres();
+
+    [[nodiscard]] RaceControlInputs inputs() const;
+
+Q_SIGNALS:
+    void contextChanged();
+    void confirmationChanged();
+    void panelChanged();
+
+private:
+    void refresh();
+    void setConfirmations(bool restarting, bool finishing);
+    QString worded(const QString &text) const;
+
+    QPointer<WindowContext> m_context;
+    QList<QMetaObject::Connection> m_inputs;
+    RaceStageTilesModel *m_tiles;
+    bool m_restarting = false;
+    bool m_finishing = false;
+    EventStage m_returnStage = EventStage::warmUp;
+};

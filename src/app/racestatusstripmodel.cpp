@@ -1,0 +1,120 @@
+#include "app/racestatusstripmodel.h"
+
+#include "app/rootviewstate.h"
+#include "app/windowcontext.h"
+#include "pm5/bluetoothstore.h"
+#include "session/sessionstore.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+RaceStatusStripModel::RaceStatusStripModel(QObject *parent) : QObject(parent), m_strip(strip({})) {}
+
+StatusStrip RaceStatusStripModel::strip(const StatusStripInputs &in)
+{
+    StatusStrip strip;
+    const ErgStatusCounts &counts = in.counts;
+    strip.allReady = counts.expected > 0 && counts.ready == counts.expected;
+    strip.readinessSymbol = strip.allReady ? u"checkmark.circle.fill"_s : u"circle.dashed"_s;
+    strip.readyText = QString::number(counts.ready) + u" of "_s + QString::number(counts.expected) + u" ergs ready"_s;
+    strip.connectedText = QString::number(counts.connected) + u" connected"_s;
+    strip.readinessHelp = in.preparationStage == EventStage::readyCheck
+        ? u"Ready ergs have current metre data and an accepted workout. Click to review assignments."_s
+        : u"Ready ergs are receiving current metre data. Click to review assignments."_s;
+    strip.readinessEnabled = !in.busy;
+    strip.bluetoothDenied = in.bluetoothDenied;
+    strip.bluetoothSymbol = in.bluetoothDenied ? u"exclamationmark.triangle.fill"_s : u"antenna.radiowaves.left.and.right"_s;
+    strip.bluetoothLabel = in.bluetoothLabel;
+    strip.bluetoothHelp = in.bluetoothMessage;
+    strip.showsIssue = !in.configurationIssues.isEmpty() && in.controlsVisible;
+    strip.issueText = in.configurationIssues.value(0);
+    strip.showsFundraising = in.pledged.value_or(0) > 0;
+    if (strip.showsFundraising) {
+        strip.earnedText = in.earnedMoney + u" earned"_s;
+        strip.pledgedText = u"of "_s + in.pledgedMoney + u" pledged"_s;
+        strip.fundraisingAccessibleName =
+            u"Fundraising: "_s + in.earnedMoney + u" earned of "_s + in.pledgedMoney + u" pledged"_s;
+    }
+    return strip;
+}
+
+QString RaceStatusStripModel::enableBluetoothHint()
+{
+    return u"Turn Bluetooth on and allow access in the system settings."_s;
+}
+
+void RaceStatusStripModel::setContext(WindowContext *context)
+{
+    if (m_context == context)
+        return;
+    for (const auto &connection : std::as_const(m_inputs))
+        disconnect(connection);
+    m_inputs.clear();
+    m_context = context;
+    if (context) {
+        SessionStore *store = context->store();
+        for (auto signal : {&SessionStore::ergStatusCountsChanged, &SessionStore::preparationStageChanged,
+                            &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
+                            &SessionStore::warmupPausedChanged})
+            m_inputs.append(connect(store, signal, this, &RaceStatusStripModel::refresh));
+        // The setup's problems are worked out only when the setup changes, not on every tick.
+        m_inputs.append(connect(store, &SessionStore::setupChanged, this, [this] {
+            m_issues = m_context->store()->raceConfigurationIssues();
+            refresh();
+        }));
+        // A piece's ticks move only the money earned.
+        m_inputs.append(connect(store, &SessionStore::runTicked, this, [this] {
+            if (m_context->store()->saved().fundraising)
+                refresh();
+        }));
+        m_issues = store->raceConfigurationIssues();
+        BluetoothStore *bluetooth = context->bluetooth();
+        for (auto signal : {&BluetoothStore::permissionDeniedChanged, &BluetoothStore::statusLabelChanged,
+                            &BluetoothStore::messageChanged})
+            m_inputs.append(connect(bluetooth, signal, this, &RaceStatusStripModel::refresh));
+    }
+    Q_EMIT contextChanged();
+    refresh();
+}
+
+void RaceStatusStripModel::setControlsVisible(bool visible)
+{
+    if (m_controlsVisible == visible)
+        return;
+    m_controlsVisible = visible;
+    refresh();
+}
+
+void RaceStatusStripModel::refresh()
+{
+    StatusStripInputs in;
+    in.controlsVisible = m_controlsVisible;
+    if (m_context) {
+        const SessionStore &store = *m_context->store();
+        const BluetoothStore &bluetooth = *m_context->bluetooth();
+        in.counts = store.ergStatusCounts();
+        in.preparationStage = store.preparationStage();
+        in.busy = store.busy();
+        in.configurationIssues = m_issues;
+        in.bluetoothDenied = bluetooth.permissionDenied();
+        in.bluetoothLabel = bluetooth.statusLabel();
+        in.bluetoothMessage = bluetooth.message();
+        if (const auto &fundraising = store.saved().fundraising) {
+            in.pledged = fundraising->pledged;
+            in.earnedMoney = fundraising->money(store.fundraisingEarned(), QLocale());
+            in.pledgedMoney = fundraising->money(fundraising->pledged, QLocale());
+        }
+    }
+    StatusStrip next = strip(in);
+    if (next == m_strip)
+        return;
+    m_strip = std::move(next);
+    Q_EMIT stripChanged();
+}
+
+void RaceStatusStripModel::openSetup()
+{
+    if (m_context && !m_context->store()->busy())
+        m_context->state()->setRaceSetup(true);
+}

@@ -1,0 +1,101 @@
+#include "app/windowreactions.h"
+
+#include "app/displaysettings.h"
+#include "app/rootviewstate.h"
+#include "app/windowcontext.h"
+#include "session/sessionstore.h"
+
+using namespace Qt::StringLiterals;
+
+WindowReactions::WindowReactions(QObject *parent) : QObject(parent) {}
+
+void WindowReactions::setContext(WindowContext *context)
+{
+    if (m_context == context)
+        return;
+    for (const auto &connection : std::as_const(m_inputs))
+        disconnect(connection);
+    m_inputs.clear();
+    m_context = context;
+    if (context) {
+        SessionStore *store = context->store();
+        // The values as the window first shows them: only later changes react.
+        m_wasActive = store->isActive();
+        m_latestId = store->latest() ? std::optional(store->latest()->id) : std::nullopt;
+        m_inputs.append(connect(context->displaySettings(), &DisplaySettings::zoomModeChanged, this,
+                                &WindowReactions::zoomModeChanged));
+        m_inputs.append(connect(store, &SessionStore::phaseChanged, this, &WindowReactions::phaseChanged));
+        m_inputs.append(connect(store, &SessionStore::resultsChanged, this, &WindowReactions::resultsChanged));
+        m_inputs.append(connect(store, &SessionStore::teamViewChanged, this, &WindowReactions::teamViewChanged));
+        for (auto signal : {&SessionStore::countdownChanged, &SessionStore::showGoChanged})
+            m_inputs.append(connect(store, signal, this, &WindowReactions::overlaysChanged));
+    }
+    Q_EMIT contextChanged();
+    Q_EMIT overlaysChanged();
+}
+
+bool WindowReactions::countdownShown() const
+{
+    if (!m_context)
+        return false;
+    const SessionStore &store = *m_context->store();
+    return store.phase() == Phase::countdown || store.showGo();
+}
+
+bool WindowReactions::countdownBlocksInput() const
+{
+    return countdownShown() && !m_context->store()->showGo();
+}
+
+int WindowReactions::countdownNumber() const
+{
+    return m_context ? m_context->store()->countdown() : 0;
+}
+
+bool WindowReactions::showGo() const
+{
+    return m_context && m_context->store()->showGo();
+}
+
+void WindowReactions::cancelStart()
+{
+    if (m_context && m_context->store()->phase() == Phase::countdown)
+        m_context->store()->finish(AfterFinish::nextWorkout);
+}
+
+void WindowReactions::zoomModeChanged()
+{
+    // The course view's cycle time (clock minus start) begins again at 0.
+    m_context->state()->restartZoomCycle();
+}
+
+void WindowReactions::phaseChanged()
+{
+    Q_EMIT overlaysChanged();
+    const bool active = m_context->store()->isActive();
+    if (active == m_wasActive)
+        return;
+    m_wasActive = active;
+    if (!active)
+        return;
+    m_context->state()->setStatsPage(0);
+    m_context->state()->restartZoomCycle();
+}
+
+void WindowReactions::resultsChanged()
+{
+    const SessionStore &store = *m_context->store();
+    const std::optional<QUuid> id = store.latest() ? std::optional(store.latest()->id) : std::nullopt;
+    if (id == m_latestId)
+        return;
+    m_latestId = id;
+    // A group workout moves on to its next piece instead, and the chooser keeps its place.
+    if (m_context->state()->eventWelcome() || store.sessionKind() == SessionKind::groupWorkout)
+        return;
+    m_context->state()->setSummaryResult(store.latest());
+}
+
+void WindowReactions::teamViewChanged()
+{
+    m_context->displaySettings()->setTeamDisplay(m_context->store()->teamView() ? u"teams"_s : u"rowers"_s);
+}

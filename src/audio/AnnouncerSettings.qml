@@ -1,0 +1,245 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Audio
+
+// The announcer settings: speech and captions, the voice, routine call spacing and the phrase
+// file. The race setup screen shows it in a popover over the session's RaceAnnouncer.
+Pane {
+    id: panel
+
+    property alias announcer: settings.announcer
+    property alias isRacing: settings.isRacing
+    readonly property AnnouncerSettingsModel model: settings
+    readonly property FileDialog exportDialog: exportPanel
+    readonly property FileDialog importDialog: importPanel
+
+    width: 460
+    padding: 24
+    // A popover shows it outside the window's own palette: the labels keep the dark look.
+    palette.windowText: Theme.textPrimary
+    background: Rectangle {
+        color: Theme.surfaceRaised
+        radius: 12
+    }
+
+    AnnouncerSettingsModel {
+        id: settings
+    }
+
+    // The voice list is current whenever the panel opens.
+    Component.onCompleted: settings.refreshVoices()
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 16
+
+        RowLayout {
+            spacing: 8
+            SymbolIcon {
+                symbol: "megaphone.fill"
+                size: Theme.fontSizeTitle2
+            }
+            Label {
+                text: qsTr("Announcer")
+                font.pixelSize: Theme.fontSizeTitle2
+                font.bold: true
+                color: Theme.textPrimary
+            }
+        }
+
+        Switch {
+            objectName: "spokenToggle"
+            text: qsTr("Spoken announcements")
+            checked: settings.soundEnabled
+            Accessible.name: text
+            onToggled: settings.setSoundEnabled(checked)
+        }
+
+        Switch {
+            objectName: "captionsToggle"
+            text: qsTr("Closed captions (CC)")
+            checked: settings.captionsEnabled
+            Accessible.name: text
+            onToggled: settings.setCaptionsEnabled(checked)
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                text: qsTr("Voice")
+                color: Theme.textPrimary
+            }
+            ComboBox {
+                objectName: "voicePicker"
+                Layout.fillWidth: true
+                model: settings.voiceLabels
+                currentIndex: settings.voiceIndex
+                Accessible.name: qsTr("Voice")
+                onActivated: index => settings.chooseVoice(index)
+            }
+        }
+
+        Label {
+            objectName: "automaticVoiceLine"
+            visible: settings.automaticVoiceLine !== ""
+            text: settings.automaticVoiceLine
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontSizeCaption
+            color: Theme.textSecondary
+        }
+
+        Label {
+            objectName: "noVoicesLine"
+            visible: settings.noVoicesLine !== ""
+            Layout.fillWidth: true
+            text: settings.noVoicesLine
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.fontSizeCaption
+            color: Theme.textSecondary
+        }
+
+        RowLayout {
+            spacing: 8
+            Button {
+                objectName: "previewVoiceButton"
+                text: qsTr("Preview voice")
+                enabled: settings.previewEnabled
+                Accessible.name: text
+                onClicked: settings.previewVoice()
+            }
+            Button {
+                objectName: "refreshVoicesButton"
+                text: qsTr("Refresh voices")
+                Accessible.name: text
+                onClicked: settings.refreshVoices()
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: qsTr("For more natural speech, download an Enhanced or Premium English voice in System Settings → Accessibility → Read & Speak, then refresh voices here.")
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.fontSizeCaption
+            color: Theme.textSecondary
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                text: qsTr("Routine updates")
+                color: Theme.textPrimary
+            }
+            ComboBox {
+                objectName: "spacingPicker"
+                Layout.fillWidth: true
+                model: settings.spacingLabels
+                currentIndex: settings.spacingIndex
+                Accessible.name: qsTr("Routine updates")
+                onActivated: index => settings.chooseSpacing(index)
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: qsTr("Follows participating rowers and pace boats. A new leader must hold a 5 m lead for 3 seconds. Confirmed lead changes can interrupt the distance interval; all calls are at least 10 seconds apart.")
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.fontSizeCallout
+            color: Theme.textSecondary
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 1
+            color: Theme.separator
+        }
+
+        RowLayout {
+            spacing: 8
+            Button {
+                objectName: "exportPhrasesButton"
+                text: qsTr("Export phrases CSV")
+                Accessible.name: text
+                onClicked: exportPanel.open()
+            }
+            Button {
+                objectName: "importPhrasesButton"
+                text: qsTr("Import phrases CSV")
+                Accessible.name: text
+                onClicked: importPanel.open()
+            }
+        }
+
+        Label {
+            Layout.fillWidth: true
+            text: qsTr("Edit the exported CSV, then import it to apply and save your phrases. Audio and captions use the same text.")
+            wrapMode: Text.Wrap
+            font.pixelSize: Theme.fontSizeCallout
+            color: Theme.textSecondary
+        }
+
+        Label {
+            objectName: "announcerError"
+            visible: settings.error !== ""
+            Layout.fillWidth: true
+            text: settings.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.orange
+        }
+    }
+
+    FileDialog {
+        id: exportPanel
+        objectName: "exportPanel"
+        title: qsTr("Export phrases CSV")
+        fileMode: FileDialog.SaveFile
+        nameFilters: [qsTr("Comma-separated text (*.csv)")]
+        defaultSuffix: "csv"
+        selectedFile: currentFolder + "/" + settings.proposedFileName
+        // The model asks before it replaces a file, the same on every platform.
+        options: FileDialog.DontConfirmOverwrite
+        onAccepted: settings.exportTo(selectedFile)
+    }
+
+    FileDialog {
+        id: importPanel
+        objectName: "importPanel"
+        title: qsTr("Import phrases CSV")
+        fileMode: FileDialog.OpenFile
+        nameFilters: [qsTr("Comma-separated or plain text (*.csv *.txt)")]
+        onAccepted: settings.importFrom(selectedFile)
+    }
+
+    Dialog {
+        objectName: "replaceQuestion"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        visible: settings.replaceAsked
+        title: settings.replaceTitle
+        standardButtons: Dialog.Cancel
+        Label {
+            text: settings.replaceTitle
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.textPrimary
+        }
+        footer: DialogButtonBox {
+            Button {
+                objectName: "cancelReplaceButton"
+                text: qsTr("Cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "confirmReplaceButton"
+                text: qsTr("Replace")
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+        onAccepted: settings.confirmReplace()
+        onRejected: settings.cancelReplace()
+    }
+}

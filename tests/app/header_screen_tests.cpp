@@ -1,0 +1,309 @@
+#include "app/displaysettings.h"
+#include "app/groupworkoutcontrolsmodel.h"
+#include "app/racecontrolpanelmodel.h"
+#include "app/rootviewstate.h"
+#include "app/sessionwindows.h"
+#include "app/windowreactions.h"
+#include "session/sessionstates.h"
+#include "session/sessionstore.h"
+#include "support/screenharness.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A demo race whose setup has no problems, so "Prepare Ergs" opens the ready check.
+void nameTheRace(SessionStore &store)
+{
+    Workout workout = shortPiece();
+    workout.name = u"Harbour sprint"_s;
+    store.setWorkout(workout);
+}
+
+QString tileAction(ScreenHarness &screen, int stage)
+{
+    return screen.find(u"stageTile"_s + QString::number(stage))->property("actionTitle").toString();
+}
+
+// What the ready-check sheet does once it opens: loads the workout and checks the ergs.
+void runReadyCheck(ScreenHarness &screen, SessionStore &store)
+{
+    TaskProbe<void> run(store.sendWorkout());
+    screen.room.settle();
+    screen.advance(0.5);
+    EXPECT_TRUE(run.done());
+}
+
+} // namespace
+
+TEST(HeaderScreens, EveryInstrumentLoadsOnItsOwn)
+{
+    ScreenHarness screen;
+    for (const char *view : {"RootView", "RaceControlPanel", "GroupWorkoutControls", "SessionTimerDisplay",
+                             "WindowOverlays", "RaceStatusStrip", "ConnectionStatusBox", "BroadcastIndicator"}) {
+        QQmlComponent component(&screen.engine, QUrl(u"qrc:/Catchboard/App/"_s + QString::fromLatin1(view) + u".qml"_s));
+        ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
+    }
+}
+
+TEST(HeaderScreens, ADemoRaceIsPreparedStartedPausedResumedAndFinishedFromTheHeader)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.click(u"demoTile"_s);
+    SessionStore &store = main.store();
+    RootViewState &state = main.state();
+    nameTheRace(store);
+    screen.settle();
+    EXPECT_EQ(tileAction(screen, 1), u"Start Warm-up"_s);
+    screen.screenshot(u"pre-event"_s);
+
+    screen.click(u"stageTile1"_s);
+    EXPECT_EQ(store.eventStage(), EventStage::warmUp);
+    EXPECT_EQ(tileAction(screen, 0), u"Back to Pre-Event"_s);
+    EXPECT_EQ(tileAction(screen, 2), u"Prepare Ergs"_s);
+
+    screen.click(u"stageTile2"_s);
+    EXPECT_TRUE(state.readinessSheet()) << "a setup without problems opens the ready check";
+    EXPECT_FALSE(state.raceSetup());
+    runReadyCheck(screen, store);
+    state.setReadinessSheet(false);
+    ASSERT_TRUE(store.raceReady()) << store.errorText().toStdString();
+    EXPECT_EQ(tileAction(screen, 3), u"Start Race"_s);
+    EXPECT_EQ(screen.text(u"timerLabel"_s), u"ELAPSED"_s);
+
+    screen.click(u"stageTile3"_s);
+    EXPECT_EQ(store.phase(), Phase::countdown);
+    EXPECT_EQ(screen.text(u"timerLabel"_s), u"START IN"_s);
+    EXPECT_TRUE(screen.isShown(u"countdownLayer"_s));
+    screen.screenshot(u"countdown"_s);
+
+    // The count blocks the window but not the race control panel's back actions.
+    screen.click(u"stageTile1"_s);
+    ASSERT_TRUE(screen.isShown(u"returnConfirmation"_s));
+    EXPECT_TRUE(state.competitionConfirmation()) << "the header stays expanded while the question is up";
+    EXPECT_TRUE(screen.find(u"returnConfirmation"_s)->property("detail").toString().contains(u"no result kept"_s));
+    screen.screenshot(u"return-during-countdown"_s);
+    screen.click(u"cancelReturnButton"_s);
+    EXPECT_FALSE(state.competitionConfirmation());
+    EXPECT_EQ(store.phase(), Phase::countdown);
+
+    screen.advance(3.5);
+    ASSERT_EQ(store.phase(), Phase::rowing);
+    // The operator's pointer rests on the header, which keeps it expanded while the race runs.
+    state.setToolbarHover(true);
+    screen.settle();
+    EXPECT_EQ(tileAction(screen, 3), u"Pause Race"_s);
+    screen.click(u"stageTile3"_s);
+    EXPECT_EQ(store.phase(), Phase::paused);
+    EXPECT_EQ(screen.find(u"stageTile3"_s)->property("name").toString(), u"Racing · Paused"_s);
+    screen.screenshot(u"paused"_s);
+
+    screen.click(u"stageTile3"_s);
+    EXPECT_EQ(store.phase(), Phase::rowing);
+    screen.advance(1.0);
+
+    screen.click(u"stageTile4"_s);
+    ASSERT_TRUE(screen.isShown(u"finishConfirmation"_s));
+    screen.click(u"confirmFinishButton"_s);
+    EXPECT_EQ(store.phase(), Phase::results);
+    ASSERT_TRUE(store.latest().has_value());
+    ASSERT_TRUE(state.summaryResult().has_value()) << "a new race result opens the results sheet";
+    EXPECT_EQ(state.summaryResult()->id, store.latest()->id);
+    EXPECT_EQ(tileAction(screen, 5), u"Review & Certify"_s);
+    screen.screenshot(u"finished"_s);
+}
+
+TEST(HeaderScreens, ARefusedStartLeavesTheStoresSentence)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.click(u"demoTile"_s);
+    SessionStore &store = main.store();
+    nameTheRace(store);
+    screen.click(u"stageTile1"_s);
+    auto *panel = screen.find(u"raceControlsSlot"_s)->property("model").value<RaceControlPanelModel *>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->error().isEmpty());
+    // A start the ready check has not passed, as a stale click would ask for it: the store
+    // refuses and the panel passes on its sentence.
+    store.startCheckedRace();
+    EXPECT_EQ(store.phase(), Phase::ready);
+    EXPECT_EQ(panel->error(), u"Race is not ready. Check each erg's workout and live metre signal."_s);
+}
+
+TEST(HeaderScreens, TheHeaderCollapsedDuringARaceShowsTheBroadcastChip)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.click(u"demoTile"_s);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    main.state().setToolbarHover(false);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"collapsedHeader"_s))
+        << "error: " << main.store().errorText().toStdString() << " hover " << main.state().toolbarHover()
+        << " confirmation " << main.state().competitionConfirmation() << " phase " << int(main.store().phase());
+    EXPECT_EQ(screen.text(u"broadcastStatus"_s), u"Local only · Connect"_s);
+    EXPECT_FALSE(screen.isShown(u"broadcastCaption"_s));
+    screen.screenshot(u"collapsed"_s);
+    // A pointer that reaches the chip expands the header first (it hovers it), so the chip is
+    // worked from the keyboard here.
+    screen.item(u"broadcastChipSlot"_s)->forceActiveFocus();
+    screen.press(Qt::Key_Space);
+    EXPECT_TRUE(main.state().broadcastSettings());
+
+    main.state().setBroadcastSettings(false);
+    screen.click(u"showRaceControlsButton"_s);
+    ASSERT_TRUE(screen.isShown(u"expandedHeader"_s));
+    screen.click(u"liveRow"_s);
+    EXPECT_TRUE(main.state().broadcastSettings());
+    EXPECT_EQ(screen.text(u"liveState"_s), u"Local only"_s);
+    screen.screenshot(u"expanded"_s);
+}
+
+TEST(HeaderScreens, AGroupWorkoutRunsFromItsPanelAndTakesTheNextWorkout)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    SessionStore &store = window.store();
+    store.setMode(RosterMode::demo);
+    editState(store, [](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = QList<Workout>{Workout{.workoutTitle = u"Second piece"_s, .amount = 100}};
+    });
+    store.setWorkout(Workout{.workoutTitle = u"First piece"_s, .amount = 100});
+    ErgIds all;
+    for (const Erg &erg : store.available())
+        all.insert(erg.id);
+    store.setSelected(all);
+    screen.show(u"qrc:/Catchboard/App/GroupWorkoutControls.qml"_s, QSize(360, 320),
+                {{u"context"_s, QVariant::fromValue(&window.context())}});
+    EXPECT_EQ(screen.text(u"nowLine"_s), u"NOW · #1 OF 2"_s);
+    EXPECT_EQ(screen.text(u"nextLine"_s), u"Next · #2 Second piece"_s);
+    EXPECT_EQ(screen.text(u"workoutHeading"_s), u"PREPARE WORKOUT"_s);
+    screen.screenshot(u"idle"_s);
+
+    screen.click(u"playPauseButton"_s); // loads the ergs and opens the ready check
+    EXPECT_TRUE(window.state().readinessSheet());
+    screen.room.settle();
+    screen.advance(0.5);
+    ASSERT_TRUE(store.raceReady()) << store.errorText().toStdString();
+    EXPECT_EQ(screen.text(u"workoutHeading"_s), u"READY TO START"_s);
+
+    screen.click(u"playPauseButton"_s);
+    EXPECT_EQ(store.phase(), Phase::countdown);
+    EXPECT_FALSE(screen.item(u"playPauseButton"_s)->isEnabled());
+    EXPECT_TRUE(screen.item(u"finishButton"_s)->isEnabled());
+    screen.advance(3.5);
+    ASSERT_EQ(store.phase(), Phase::rowing);
+    EXPECT_EQ(screen.text(u"workoutHeading"_s), u"WORKOUT"_s);
+
+    screen.click(u"playPauseButton"_s);
+    EXPECT_EQ(store.phase(), Phase::paused);
+    EXPECT_EQ(screen.text(u"workoutHeading"_s), u"PAUSED"_s);
+    screen.screenshot(u"paused"_s);
+    screen.click(u"playPauseButton"_s);
+    EXPECT_EQ(store.phase(), Phase::rowing);
+    screen.advance(1.0);
+
+    screen.click(u"finishButton"_s);
+    EXPECT_EQ(store.saved().history.size(), 1);
+    EXPECT_EQ(screen.text(u"nowLine"_s), u"NOW · #2 OF 2"_s);
+    EXPECT_EQ(screen.text(u"workoutTitle"_s), u"Second piece"_s);
+    EXPECT_EQ(screen.text(u"nextLine"_s), u"Last workout"_s);
+    EXPECT_FALSE(window.state().summaryResult().has_value()) << "a group workout does not open the results sheet";
+    screen.screenshot(u"next"_s);
+
+    screen.click(u"restartButton"_s);
+    ASSERT_TRUE(screen.isShown(u"restartConfirmation"_s));
+    screen.click(u"cancelRestartButton"_s);
+    EXPECT_FALSE(screen.isShown(u"restartConfirmation"_s));
+}
+
+TEST(HeaderScreens, AStopDuringTheGroupCountdownKeepsNoResult)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    SessionStore &store = window.store();
+    enterState(store, screen.clock, screen.room, SessionState::countdown);
+    editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
+    screen.show(u"qrc:/Catchboard/App/GroupWorkoutControls.qml"_s, QSize(360, 320),
+                {{u"context"_s, QVariant::fromValue(&window.context())}});
+    auto *panel = qobject_cast<QQuickItem *>(screen.window()->contentItem()->childItems().value(0));
+    ASSERT_NE(panel, nullptr);
+    auto *controls = panel->property("model").value<GroupWorkoutControlsModel *>();
+    ASSERT_NE(controls, nullptr);
+    EXPECT_TRUE(controls->finishHelp().contains(u"no result is kept"_s));
+    screen.click(u"finishButton"_s);
+    EXPECT_EQ(store.phase(), Phase::ready);
+    EXPECT_TRUE(store.saved().history.isEmpty());
+}
+
+TEST(WindowReactionsRules, ResetsOnPhaseResultsTeamViewAndZoomMode)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    SessionStore &store = window.store();
+    RootViewState &state = window.state();
+    state.setEventWelcome(false);
+    editState(store, [](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
+    WindowReactions reactions;
+    reactions.setContext(&window.context());
+
+    state.setStatsPage(3);
+    screen.advance(2.0);
+    enterState(store, screen.clock, screen.room, SessionState::countdown);
+    EXPECT_EQ(state.statsPage(), 0) << "a race becoming active goes back to the first page";
+    EXPECT_EQ(state.zoomClock(), state.zoomCycleStart());
+    EXPECT_TRUE(reactions.countdownShown());
+    EXPECT_TRUE(reactions.countdownBlocksInput());
+
+    screen.advance(3.05);
+    EXPECT_EQ(store.phase(), Phase::rowing);
+    EXPECT_TRUE(reactions.showGo());
+    EXPECT_FALSE(reactions.countdownBlocksInput()) << "clicks pass during the start signal";
+    state.setStatsPage(2);
+    store.pauseWorkout();
+    EXPECT_EQ(state.statsPage(), 2) << "a pause changes nothing";
+    store.resumeWorkout();
+    EXPECT_EQ(state.statsPage(), 0) << "a resume is a race becoming active again";
+
+    store.finish(AfterFinish::sameWorkout);
+    ASSERT_TRUE(store.latest().has_value());
+    ASSERT_TRUE(state.summaryResult().has_value());
+    store.clearResults();
+    EXPECT_FALSE(state.summaryResult().has_value()) << "a cleared result closes the sheet";
+
+    // Two switches of the course mode within a second each leave the cycle at 0.
+    for (const QString &mode : {u"track"_s, u"dynamic"_s}) {
+        screen.advance(0.4);
+        window.context().displaySettings()->setZoomMode(mode);
+        EXPECT_EQ(state.zoomClock(), state.zoomCycleStart()) << mode.toStdString();
+    }
+
+    // A crew added in this window switches the lane layout of every window.
+    window.context().displaySettings()->setTeamDisplay(u"grouped"_s);
+    ASSERT_FALSE(store.teamView());
+    store.addRaceTeam(u"Harbour"_s);
+    ASSERT_TRUE(store.teamView());
+    EXPECT_EQ(screen.displaySettings.teamDisplay(), u"teams"_s);
+}
+
+TEST(WindowReactionsRules, NoResultsSheetBehindTheChooserOrInAGroupWorkout)
+{
+    for (const bool chooser : {true, false}) {
+        ScreenHarness screen;
+        SessionWindow &window = screen.viewWindow();
+        window.state().setEventWelcome(chooser);
+        WindowReactions reactions;
+        reactions.setContext(&window.context());
+        if (!chooser)
+            editState(window.store(), [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
+        enterState(window.store(), screen.clock, screen.room, SessionState::results);
+        EXPECT_FALSE(window.state().summaryResult().has_value()) << (chooser ? "chooser" : "group workout");
+    }
+}

@@ -1,0 +1,186 @@
+#include "audio/announcersettingsmodel.h"
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "audio/racesoundsettingsmodel.h"
+#include "support/fakesoundoutput.h"
+#include "support/fakespeechsynthesizer.h"
+#include "support/screenharness.h"
+
+#include <QFile>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+} // namespace
+
+TEST(AudioScreens, BothLoad)
+{
+    ScreenHarness screen;
+    for (const char *view : {"RaceSoundSettings", "AnnouncerSettings"}) {
+        QQmlComponent component(&screen.engine, QUrl(u"qrc:/Catchboard/Audio/"_s + QString::fromLatin1(view) + u".qml"_s));
+        ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
+    }
+}
+
+TEST(RaceSoundSettings, VolumeTextTruncatesThePercentage)
+{
+    struct Case
+    {
+        const char *name;
+        double volume;
+        QString text;
+    } const cases[] = {
+        {"0.6", 0.6, u"60%"_s},
+        {"0.29 is just below 29", 0.29, u"28%"_s},
+        {"full", 1.0, u"100%"_s},
+        {"silent", 0.0, u"0%"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RaceSoundSettingsModel::volumeText(c.volume), c.text);
+    }
+}
+
+TEST(RaceSoundSettings, ControlsChangeTheSoundsAndPreviewsReachTheOutput)
+{
+    ScreenHarness screen;
+    auto output = std::make_shared<FakeSoundOutput::State>();
+    RaceSounds sounds(screen.preferences, screen.clock, {}, std::make_unique<FakeSoundOutput>(output));
+    QQuickItem *panel = screen.show(u"qrc:/Catchboard/Audio/RaceSoundSettings.qml"_s, QSize(460, 640),
+                                    {{u"sounds"_s, QVariant::fromValue(&sounds)}});
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(screen.text(u"volumeText"_s), u"60%"_s);
+    EXPECT_TRUE(screen.text(u"profileDescription"_s).startsWith(u"Three short beeps"_s));
+
+    auto *model = panel->property("model").value<RaceSoundSettingsModel *>();
+    ASSERT_NE(model, nullptr);
+    model->chooseProfile(1);
+    screen.settle();
+    EXPECT_EQ(sounds.profile(), RaceSoundProfile::arcade);
+    EXPECT_EQ(screen.preferences.stringValue(RaceSounds::kProfileKey).value_or(QString()), u"arcade"_s);
+    EXPECT_TRUE(screen.text(u"profileDescription"_s).startsWith(u"Original chiptune"_s));
+
+    screen.click(u"startCuesToggle"_s);
+    EXPECT_FALSE(sounds.startEnabled());
+    screen.click(u"previewStartButton"_s); // plays even with the cue switched off
+    EXPECT_EQ(output->plays.size(), 1);
+    screen.click(u"previewFinishButton"_s);
+    EXPECT_EQ(output->plays.size(), 2);
+    screen.screenshot();
+
+    panel->setProperty("isBusy", true);
+    screen.settle();
+    EXPECT_FALSE(screen.item(u"previewStartButton"_s)->isEnabled());
+    EXPECT_TRUE(screen.item(u"finishCueToggle"_s)->isEnabled());
+    EXPECT_TRUE(screen.item(u"volumeSlider"_s)->isEnabled());
+    screen.screenshot(u"busy"_s);
+}
+
+TEST(AnnouncerSettings, VoiceOptionsFollowTheInstalledVoicesAndTheStoredChoice)
+{
+    ScreenHarness screen;
+    auto speech = std::make_shared<FakeSpeechSynthesizer::State>();
+    RaceAnnouncer announcer(screen.preferences, screen.clock, std::make_unique<FakeSpeechSynthesizer>(speech));
+    AnnouncerSettingsModel model;
+    model.setAnnouncer(&announcer);
+
+    // None installed that the announcer offers: only the automatic choice, and the panel says so.
+    EXPECT_EQ(model.voiceLabels(), QStringList{u"Automatic · best installed"_s});
+    EXPECT_EQ(model.voiceIndex(), 0);
+    EXPECT_TRUE(model.automaticVoiceLine().isEmpty());
+    EXPECT_FALSE(model.noVoicesLine().isEmpty());
+    model.previewVoice();
+    EXPECT_TRUE(announcer.errorText().isEmpty()) << "a silent preview is no error";
+
+    announcer.setVoiceIdentifier(u"com.example.gone"_s);
+    EXPECT_EQ(model.voiceLabels().last(), u"Unavailable · using automatic"_s);
+    EXPECT_EQ(model.voiceIndex(), model.voiceLabels().size() - 1);
+    model.chooseVoice(0);
+    EXPECT_TRUE(announcer.voiceIdentifier().isEmpty());
+
+    model.setIsRacing(true);
+    EXPECT_FALSE(model.previewEnabled());
+    model.chooseSpacing(2);
+    EXPECT_EQ(announcer.spacing(), 1000);
+    EXPECT_EQ(model.spacingIndex(), 2);
+}
+
+TEST(AnnouncerSettings, PhrasesExportEditImportAndABrokenFileChangesNothing)
+{
+    ScreenHarness screen;
+    RaceAnnouncer announcer(screen.preferences, screen.clock, std::make_unique<FakeSpeechSynthesizer>());
+    QQuickItem *panel = screen.show(u"qrc:/Catchboard/Audio/AnnouncerSettings.qml"_s, QSize(460, 900),
+                                    {{u"announcer"_s, QVariant::fromValue(&announcer)}});
+    ASSERT_NE(panel, nullptr);
+    auto *model = panel->property("model").value<AnnouncerSettingsModel *>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(screen.isShown(u"noVoicesLine"_s));
+
+    screen.click(u"exportPhrasesButton"_s);
+    auto *exportPanel = panel->property("exportDialog").value<QObject *>();
+    ASSERT_NE(exportPanel, nullptr);
+    screen.settle();
+    screen.screenshot(u"export-panel"_s);
+    EXPECT_TRUE(exportPanel->property("selectedFile").toUrl().toString().endsWith(u"/announcements.csv"_s));
+    QMetaObject::invokeMethod(exportPanel, "close");
+    const QString path = screen.paths.file(u"announcements.csv"_s);
+    model->exportTo(QUrl::fromLocalFile(path));
+    const QByteArray exported = readAll(path);
+    ASSERT_EQ(exported, announcer.csv().toUtf8());
+
+    // Edited on disk and imported back: the new text is in force.
+    QByteArray edited = exported;
+    edited.replace("ahead", "in front");
+    ASSERT_NE(edited, exported);
+    writeAll(path, edited);
+    model->importFrom(QUrl::fromLocalFile(path));
+    EXPECT_EQ(announcer.csv().toUtf8(), edited);
+    EXPECT_TRUE(announcer.errorText().isEmpty());
+
+    // A second export over the same file asks first; cancelling leaves the file alone.
+    writeAll(path, "keep me");
+    model->exportTo(QUrl::fromLocalFile(path));
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"replaceQuestion"_s));
+    screen.screenshot(u"replace"_s);
+    screen.click(u"cancelReplaceButton"_s);
+    EXPECT_EQ(readAll(path), QByteArray("keep me"));
+    model->exportTo(QUrl::fromLocalFile(path));
+    screen.settle();
+    screen.click(u"confirmReplaceButton"_s);
+    EXPECT_EQ(readAll(path), edited);
+
+    // A broken file is refused with the reader's message and nothing changes.
+    const QString broken = screen.paths.file(u"broken.csv"_s);
+    writeAll(broken, "event,text\nnoSuchEvent,Hello\n");
+    model->importFrom(QUrl::fromLocalFile(broken));
+    EXPECT_FALSE(announcer.errorText().isEmpty());
+    EXPECT_EQ(announcer.csv().toUtf8(), edited);
+    screen.settle();
+    EXPECT_EQ(screen.text(u"announcerError"_s), announcer.errorText());
+    screen.screenshot(u"refused"_s);
+
+    // Too large: refused before it is read.
+    writeAll(broken, QByteArray(65'537, 'a'));
+    model->importFrom(QUrl::fromLocalFile(broken));
+    EXPECT_EQ(announcer.errorText(), u"Use a CSV smaller than 64 KB."_s);
+    model->importFrom(QUrl::fromLocalFile(path));
+    EXPECT_TRUE(announcer.errorText().isEmpty()) << "a good import clears the message";
+}
