@@ -91,6 +91,7 @@ ZoomBoat ergBoat(const RaceView &v, const Erg &erg)
     }
     boat.stats = v.liveStats.value(erg.id);
     boat.longName = erg.longName.value_or(QString());
+    boat.crewId = erg.teamId;
     return boat;
 }
 

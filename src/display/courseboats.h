@@ -12,6 +12,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
+
+#include <optional>
 
 // One boat of the race display: an erg, a pace boat, or a crew that the statistics board builds.
 struct ZoomBoat
@@ -27,6 +30,7 @@ struct ZoomBoat
     bool live = false;       // moving on fresh data
     QStringList lineup{};      // crews only
     QString longName{};
+    std::optional<QUuid> crewId{}; // an erg boat's crew, any saved one; not shown
 
     friend bool operator==(const ZoomBoat &, const ZoomBoat &) = default;
 };

@@ -10,6 +10,8 @@ using namespace Qt::StringLiterals;
 
 QList<Erg> crewMembers(const RaceView &v, const QUuid &crewId)
 {
+    if (v.membersIndexed)
+        return v.membersByCrew.value(crewId);
     QList<Erg> members;
     for (const Erg &erg : v.available) {
         if (erg.teamId == crewId)
@@ -52,19 +54,27 @@ qsizetype orderPosition(const QList<T> &order, const T &id)
 template<class Item, class Rank>
 void sortByRank(QList<Item> &items, Rank rank)
 {
-    QList<std::pair<PerformanceRank, Item>> ranked;
+    if (items.size() < 2)
+        return;
+    struct Ranked
+    {
+        PerformanceRank rank;
+        QString key; // the id's text, which breaks ties
+        Item item;
+    };
+    QList<Ranked> ranked;
     ranked.reserve(items.size());
     for (const Item &item : items)
-        ranked.append({rank(item), item});
-    std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
-        if (a.first.leads(b.first))
+        ranked.append({rank(item), uuidText(item.id), item});
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+        if (a.rank.leads(b.rank))
             return true;
-        if (b.first.leads(a.first))
+        if (b.rank.leads(a.rank))
             return false;
-        return uuidText(a.second.id) < uuidText(b.second.id);
+        return a.key < b.key;
     });
     for (qsizetype i = 0; i < items.size(); ++i)
-        items[i] = ranked.at(i).second;
+        items[i] = ranked.at(i).item;
 }
 
 template<class Item>

@@ -85,40 +85,43 @@ void RaceDisplayModel::show(const RaceView &view)
 {
     const bool textsMoved = view.signalHelp != m_view.signalHelp || view.resizeStatsLabel != m_view.resizeStatsLabel;
     m_view = view;
-    const QList<ZoomBoat> course = zoomBoats(view);
-    const QList<ZoomBoat> standing = statsBoats(view, course);
-    const QStringList top = topLevelIds(view);
-    QList<LaneRow> rows = laneRows(view, top, standing);
+    m_view.indexMembers();
+    const QList<ZoomBoat> course = zoomBoats(m_view);
+    const QList<ZoomBoat> standing = statsBoats(m_view, course);
+    const QStringList top = topLevelIds(m_view);
+    QList<LaneRow> rows = laneRows(m_view, top, standing);
 
     // Names of rows that are gone no longer widen the column.
-    QSet<QString> shown;
-    for (const LaneRow &row : std::as_const(rows))
-        shown.insert(row.id);
-    const auto widthsBefore = m_nameWidths.size();
-    m_nameWidths.removeIf([&shown](const auto &entry) { return !shown.contains(entry.key()); });
-    if (m_nameWidths.size() != widthsBefore)
-        updateNameColumn();
+    if (!m_nameWidths.isEmpty()) {
+        QSet<QString> shown;
+        for (const LaneRow &row : std::as_const(rows))
+            shown.insert(row.id);
+        const auto widthsBefore = m_nameWidths.size();
+        m_nameWidths.removeIf([&shown](const auto &entry) { return !shown.contains(entry.key()); });
+        if (m_nameWidths.size() != widthsBefore)
+            updateNameColumn();
+    }
 
     m_lanes.update(std::move(rows));
     m_standings.update(boardBoats(standing));
 
-    if (const bool zoom = ::zoomEnabled(view); zoom != m_zoomEnabled) {
+    if (const bool zoom = ::zoomEnabled(m_view); zoom != m_zoomEnabled) {
         m_zoomEnabled = zoom;
         Q_EMIT zoomEnabledChanged();
     }
-    if (view.hasRaceDistance() != m_hasRaceDistance) {
-        m_hasRaceDistance = view.hasRaceDistance();
+    if (m_view.hasRaceDistance() != m_hasRaceDistance) {
+        m_hasRaceDistance = m_view.hasRaceDistance();
         Q_EMIT hasRaceDistanceChanged();
     }
-    const Leader now = leader(view, top);
+    const Leader now = leader(m_view, top);
     const bool leaderMoved = now != m_leader;
     m_leader = now;
     updateRuler();
     if (leaderMoved)
         Q_EMIT leaderChanged();
 
-    const LaneSizing sizing = laneSizing(view.rowsPerPage, int(top.size()), view.boardHeight);
-    const double nameColumn = ::nameColumnWidth(view.nameColumnWidth);
+    const LaneSizing sizing = laneSizing(m_view.rowsPerPage, int(top.size()), m_view.boardHeight);
+    const double nameColumn = ::nameColumnWidth(m_view.nameColumnWidth);
     if (sizing != m_sizing || nameColumn != m_nameColumnWidth) {
         m_sizing = sizing;
         m_nameColumnWidth = nameColumn;

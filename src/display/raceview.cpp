@@ -18,7 +18,27 @@ TeamDisplay teamDisplayFrom(const QString &text)
 
 QString rowId(QStringView kind, const QUuid &id)
 {
-    return kind + uuidText(id);
+    // The same text as uuidText(), written directly: a display update makes hundreds of these.
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    QString text(kind.size() + 36, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QChar c : kind)
+        *out++ = c;
+    const auto put = [&out](quint64 value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            *out++ = QChar(kHex[(value >> shift) & 0xF]);
+    };
+    put(id.data1, 8);
+    *out++ = u'-';
+    put(id.data2, 4);
+    *out++ = u'-';
+    put(id.data3, 4);
+    *out++ = u'-';
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    *out++ = u'-';
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+    return text;
 }
 
 QColor RaceView::color(const std::optional<QUuid> &id) const
@@ -34,6 +54,16 @@ bool RaceView::isConnected(const Erg &erg) const
         return true;
     const auto link = connection.constFind(erg.id);
     return link != connection.cend() && link->isConnected();
+}
+
+void RaceView::indexMembers()
+{
+    membersByCrew.clear();
+    for (const Erg &erg : std::as_const(available)) {
+        if (erg.teamId)
+            membersByCrew[*erg.teamId].append(erg);
+    }
+    membersIndexed = true;
 }
 
 const Metrics &RaceView::reading(const QUuid &id) const

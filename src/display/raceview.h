@@ -93,6 +93,12 @@ struct RaceView
     double nameColumnWidth = 140; // the widest name reported
     int statsPage = 0;
 
+    // Each crew's members in roster order, when indexed: the rules ask for them many times in one
+    // update. indexMembers() fills it from `available`; without it they are looked up each time.
+    QHash<QUuid, QList<Erg>> membersByCrew{};
+    bool membersIndexed = false;
+    void indexMembers();
+
     [[nodiscard]] bool isActive() const { return phase == Phase::countdown || phase == Phase::rowing; }
     // A piece counts down, rows, is paused or shows its results.
     [[nodiscard]] bool hasRaceDistance() const

@@ -9,11 +9,8 @@
 
 using namespace Qt::StringLiterals;
 
-ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QList<ZoomBoat> &courseBoats)
+ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &byId)
 {
-    QHash<QString, const ZoomBoat *> byId;
-    for (const ZoomBoat &boat : courseBoats)
-        byId.insert(boat.id, &boat);
     QList<const ZoomBoat *> members;
     for (const Erg &erg : crewMembers(v, crew.id)) {
         if (const ZoomBoat *boat = byId.value(rowId(u"erg:", erg.id)))
@@ -58,19 +55,17 @@ QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats
         }
         return boats;
     }
-    QSet<QString> crewed;
-    for (const Erg &erg : v.available) {
-        if (erg.teamId)
-            crewed.insert(rowId(u"erg:", erg.id));
-    }
+    QHash<QString, const ZoomBoat *> byId;
+    byId.reserve(courseBoats.size());
     for (const ZoomBoat &boat : courseBoats) {
-        if (!crewed.contains(boat.id) && !v.scratched.contains(boat.id))
+        byId.insert(boat.id, &boat);
+        if (!boat.crewId && !v.scratched.contains(boat.id))
             boats.append(boat);
     }
     for (const Crew &crew : v.raceTeams) {
         const QString key = rowId(u"team:", crew.id);
         if (!v.scratched.contains(key))
-            boats.append(teamBoat(v, crew, courseBoats));
+            boats.append(teamBoat(v, crew, byId));
     }
     std::stable_sort(boats.begin(), boats.end(), boatPrecedes);
     return boats;

@@ -6,12 +6,14 @@
 
 #include "display/courseboats.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 // A crew's boat from its members' course boats; its rank is the crew's own (the lane list's team
 // rank), so a crew stands where its row stands.
-[[nodiscard]] ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QList<ZoomBoat> &courseBoats);
+// `courseBoats` by id.
+[[nodiscard]] ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &courseBoats);
 
 // "rowers": the course boats in course order. Otherwise crews as team boats, single ergs and
 // pace boats, ordered as the course orders them (finishers by finish time, then metres, then id

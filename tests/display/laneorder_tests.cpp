@@ -207,3 +207,12 @@ TEST(LaneDrops, MemberMissingFromTheErgOrderIsPlacedWhereItIsShown)
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->order.ergOrder, (QList<QUuid>{idOf(3), idOf(2), idOf(1)}));
 }
+
+TEST(LaneOrder, RowIdsAreTheUpperCaseUuidText)
+{
+    for (int i = 0; i < 50; ++i) {
+        const QUuid id = QUuid::createUuid();
+        EXPECT_EQ(rowId(u"erg:", id), u"erg:"_s + id.toString(QUuid::WithoutBraces).toUpper());
+    }
+    EXPECT_EQ(rowId(u"team:", idOf(10)), u"team:00000000-0000-0000-0000-000000000010"_s);
+}

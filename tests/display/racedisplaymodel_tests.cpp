@@ -45,8 +45,8 @@ struct ListSignals
 TEST(RaceDisplayModel, TickUpdatesOnlyTheRowsThatMoved)
 {
     RaceDisplayModel model;
-    QAbstractItemModelTester laneTester(model.lanes(), QAbstractItemModelTester::FailureReportingMode::Warning);
-    QAbstractItemModelTester boardTester(model.standings(), QAbstractItemModelTester::FailureReportingMode::Warning);
+    QAbstractItemModelTester laneTester(model.lanes(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester boardTester(model.standings(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     RaceBuilder race = eightRowing();
     model.show(race);
     ASSERT_EQ(model.lanes()->rowCount(), 8);
