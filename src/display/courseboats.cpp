@@ -1,0 +1,132 @@
+#include "display/courseboats.h"
+
+#include "display/rowtexts.h"
+#include "model/racezoom.h"
+#include "platform/json.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+bool zoomEnabled(const RaceView &v)
+{
+    const RaceZoomMode mode = json::enumFromText<RaceZoomMode>(v.zoomMode.toStdString()).value_or(RaceZoomMode::fit);
+    return tracksLeaders(mode, v.zoomClock - v.zoomCycleStart);
+}
+
+PerformanceRank ergRank(const RaceView &v, const Erg &erg)
+{
+    if (!v.hasRaceDistance())
+        return {};
+    PerformanceRank rank{.metres = v.metres.value(erg.id, 0.0)};
+    if (v.isActive() && v.metresPiece() && v.progress.value(erg.id, 0.0) >= 1.0) {
+        if (const auto finish = v.finishTimes.constFind(erg.id); finish != v.finishTimes.cend())
+            rank.finishSeconds = *finish;
+    }
+    return rank;
+}
+
+PerformanceRank paceRank(const RaceView &v, const PaceErg &boat)
+{
+    const double t = v.paceSeconds();
+    const auto at = [&](double seconds) { return boat.metres(seconds, v.sessionWorkout); };
+    PerformanceRank rank{.metres = at(t)};
+    if (v.isActive() && v.metresPiece() && rank.metres >= v.totalGoal) {
+        double low = 0;
+        double high = t;
+        for (int i = 0; i < 40; ++i) {
+            const double mid = (low + high) / 2;
+            if (at(mid) >= v.totalGoal)
+                high = mid;
+            else
+                low = mid;
+        }
+        rank.finishSeconds = high;
+    }
+    return rank;
+}
+
+bool boatPrecedes(const ZoomBoat &a, const ZoomBoat &b)
+{
+    if (a.rank.leads(b.rank))
+        return true;
+    if (b.rank.leads(a.rank))
+        return false;
+    return a.id < b.id;
+}
+
+namespace {
+
+ZoomBoat ergBoat(const RaceView &v, const Erg &erg)
+{
+    const Metrics &m = v.reading(erg.id);
+    const bool connected = v.connection.value(erg.id).isConnected();
+    const bool resting = m.workoutState == 3 || m.intervalType == 2;
+    const bool fresh = m.updatedAt && v.zoomClock - *m.updatedAt < kFreshSeconds;
+
+    ZoomBoat boat{.id = rowId(u"erg:", erg.id), .name = erg.displayName(), .color = v.ergColor(erg),
+                  .rank = ergRank(v, erg), .pace = m.pace, .rate = m.strokeRate};
+    if (erg.isDemo) {
+        boat.status = resting ? u"Resting"_s : QString();
+        boat.live = !resting;
+    } else if (!connected) {
+        boat.status = u"Disconnected · last known position"_s;
+    } else if (!fresh) {
+        boat.status = u"Waiting for live data · last known position"_s;
+    } else {
+        boat.status = resting ? u"Resting"_s : QString();
+        boat.live = !resting;
+    }
+
+    if (!v.hasRaceDistance() && !v.busy) {
+        const auto reading = v.metreReadings.constFind(erg.id);
+        const double n = reading != v.metreReadings.cend() ? reading->metres : m.distance;
+        const bool readingFresh = reading != v.metreReadings.cend() && v.zoomClock - reading->receivedAt < kFreshSeconds;
+        if (!erg.isDemo && !connected)
+            boat.status = u"Erg disconnected"_s;
+        else if (erg.isDemo || readingFresh)
+            boat.status = u"Erg: "_s + groupedWhole(n) + u" m · warm-up"_s;
+        else
+            boat.status = u"Waiting for metre data"_s;
+    }
+    boat.stats = v.liveStats.value(erg.id);
+    boat.longName = erg.longName.value_or(QString());
+    boat.crewId = erg.teamId;
+    return boat;
+}
+
+ZoomBoat paceBoat(const RaceView &v, const PaceErg &pace)
+{
+    const double t = v.paceSeconds();
+    const double d = pace.metres(t, v.sessionWorkout) - pace.metres(std::max(t - 0.5, 0.0), v.sessionWorkout);
+    ZoomBoat boat{.id = rowId(u"pace:", pace.id), .name = pace.name, .color = DisplayColors::purple,
+                  .rank = paceRank(v, pace)};
+    if (v.isActive())
+        boat.pace = d > 0 ? 250.0 / d : 0;
+    else
+        boat.pace = pace.pace;
+    boat.live = !v.isActive() || d > 0;
+    boat.rate = int(pace.strokeRate.value_or(0));
+    boat.status = u"Pace boat · target SPM"_s;
+    boat.stats = v.liveStats.value(pace.id);
+    return boat;
+}
+
+} // namespace
+
+QList<ZoomBoat> zoomBoats(const RaceView &v)
+{
+    QList<ZoomBoat> boats;
+    boats.reserve(v.available.size() + v.paceErgs.size());
+    for (const Erg &erg : v.available) {
+        const bool kept = v.isActive() ? v.entryIds.contains(erg.id) : v.selected.contains(erg.id);
+        if (kept)
+            boats.append(ergBoat(v, erg));
+    }
+    for (const PaceErg &pace : v.paceErgs) {
+        if (pace.enabled)
+            boats.append(paceBoat(v, pace));
+    }
+    std::stable_sort(boats.begin(), boats.end(), boatPrecedes);
+    return boats;
+}

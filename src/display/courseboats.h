@@ -1,0 +1,58 @@
+#pragma once
+
+// The boats of the course: every erg that takes part and every enabled pace boat, leader first,
+// with their positions, figures and a status line; and when the course view takes the place of
+// the lane list.
+
+#include "display/raceview.h"
+#include "model/livestats.h"
+#include "model/results.h"
+
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+
+#include <optional>
+
+// One boat of the race display: an erg, a pace boat, or a crew that the statistics board builds.
+struct ZoomBoat
+{
+    QString id{};              // "erg:", "pace:" or "team:" followed by the upper-case UUID
+    QString name{};
+    QColor color{};
+    PerformanceRank rank{};
+    double pace = 0;         // seconds per 500 m; 0 when not available
+    int rate = 0;            // strokes per minute; 0 when not available
+    QString status{};          // may be empty
+    BoatLiveStats stats{};
+    bool live = false;       // moving on fresh data
+    QStringList lineup{};      // crews only
+    QString longName{};
+    std::optional<QUuid> crewId{}; // an erg boat's crew, any saved one; not shown
+
+    friend bool operator==(const ZoomBoat &, const ZoomBoat &) = default;
+};
+
+// The course view replaces the lane list: never for "fit" (and any unknown mode), always for
+// "track", and for "dynamic" from 10 s to 40 s of every 40 s cycle.
+[[nodiscard]] bool zoomEnabled(const RaceView &v);
+
+// An erg's ordering key: nothing before a piece; its race metres, and its finish time only while
+// a distance piece runs and the erg has covered it.
+[[nodiscard]] PerformanceRank ergRank(const RaceView &v, const Erg &erg);
+
+// A pace boat's position at the pace clock, with its finish time in a running distance piece
+// that it has covered (the moment found by bisection, at or before the clock).
+[[nodiscard]] PerformanceRank paceRank(const RaceView &v, const PaceErg &boat);
+
+// Erg boats (taking part, or selected between pieces) then enabled pace boats, sorted leader
+// first, equal ranks by id text.
+[[nodiscard]] QList<ZoomBoat> zoomBoats(const RaceView &v);
+
+// The order of the course: a before b when a's rank leads, equal ranks by id text.
+[[nodiscard]] bool boatPrecedes(const ZoomBoat &a, const ZoomBoat &b);
+
+// Seconds a reading stays fresh.
+inline constexpr double kFreshSeconds = 3.0;

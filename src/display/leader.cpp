@@ -1,0 +1,89 @@
+#include "display/leader.h"
+
+#include "display/laneorder.h"
+#include "model/results.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+double share(double value, double goal)
+{
+    if (goal >= 1)
+        value /= goal;
+    if (std::isnan(value))
+        return 0;
+    return std::clamp(value, 0.0, 1.0);
+}
+
+} // namespace
+
+double laneProgress(const RaceView &v, const Erg &erg)
+{
+    if (!v.isActive() && v.phase != Phase::paused && v.phase != Phase::results)
+        return 0;
+    if (v.isActive() && v.entryIds.contains(erg.id))
+        return v.progress.value(erg.id, 0.0);
+    const Metrics &m = v.reading(erg.id);
+    return share(v.metresPiece() ? m.distance : m.elapsed, v.totalGoal);
+}
+
+double paceProgress(const RaceView &v, const PaceErg &boat)
+{
+    const double t = v.paceSeconds();
+    const double metres = v.isActive() ? boat.metres(t, v.sessionWorkout) : boat.metres(t);
+    return share(v.metresPiece() ? metres : t, v.totalGoal);
+}
+
+double teamProgress(const RaceView &v, const Crew &crew)
+{
+    QList<double> progress;
+    for (const Erg &erg : scoredMembers(v, crew.id))
+        progress.append(laneProgress(v, erg));
+    return score(v.sessionWorkout.resolvedTeamScoring(), progress);
+}
+
+Leader leader(const RaceView &v, const QStringList &topLevelIds)
+{
+    // Each candidate carries the position of its row (a member its crew's), so that among equal
+    // values the higher row wins; a boat without a row comes after every row.
+    const auto rowOf = [&topLevelIds](const QString &id) {
+        const qsizetype at = topLevelIds.indexOf(id);
+        return at < 0 ? std::numeric_limits<qsizetype>::max() : at;
+    };
+    double best = -1;
+    qsizetype bestRow = std::numeric_limits<qsizetype>::max();
+    Leader result;
+    const auto offer = [&](double progress, const QColor &color, qsizetype row) {
+        if (progress > best || (progress == best && row < bestRow)) {
+            best = progress;
+            bestRow = row;
+            result.color = color;
+        }
+    };
+
+    if (v.teamDisplay != TeamDisplay::rowers) {
+        for (const Crew &crew : v.raceTeams) {
+            const qsizetype row = rowOf(rowId(u"team:", crew.id));
+            offer(teamProgress(v, crew), v.color(crew.id), row);
+            if (v.teamDisplay == TeamDisplay::grouped && !v.collapsedTeams.contains(crew.id)) {
+                for (const Erg &erg : crewMembers(v, crew.id))
+                    offer(laneProgress(v, erg), v.color(erg.teamId), row);
+            }
+        }
+    }
+    for (const Erg &erg : v.available) {
+        if (v.teamDisplay == TeamDisplay::rowers || !erg.teamId)
+            offer(laneProgress(v, erg), v.ergColor(erg), rowOf(rowId(u"erg:", erg.id)));
+    }
+    for (const PaceErg &pace : v.paceErgs) {
+        if (pace.enabled)
+            offer(paceProgress(v, pace), DisplayColors::purple, rowOf(rowId(u"pace:", pace.id)));
+    }
+    result.progress = best < 0 ? 0 : std::clamp(best, 0.0, 1.0);
+    return result;
+}

@@ -1,0 +1,145 @@
+#include "display/raceview.h"
+
+#include "app/displaysettings.h"
+#include "app/rootviewstate.h"
+#include "session/sessionstore.h"
+#include "session/uuidtext.h"
+
+using namespace Qt::StringLiterals;
+
+TeamDisplay teamDisplayFrom(const QString &text)
+{
+    if (text == u"teams")
+        return TeamDisplay::teams;
+    if (text == u"rowers")
+        return TeamDisplay::rowers;
+    return TeamDisplay::grouped;
+}
+
+QString rowId(QStringView kind, const QUuid &id)
+{
+    // The same text as uuidText(), written directly: a display update makes hundreds of these.
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    QString text(kind.size() + 36, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const QChar c : kind)
+        *out++ = c;
+    const auto put = [&out](quint64 value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+            *out++ = QChar(kHex[(value >> shift) & 0xF]);
+    };
+    put(id.data1, 8);
+    *out++ = u'-';
+    put(id.data2, 4);
+    *out++ = u'-';
+    put(id.data3, 4);
+    *out++ = u'-';
+    put(quint64(id.data4[0]) << 8 | id.data4[1], 4);
+    *out++ = u'-';
+    for (int i = 2; i < 8; ++i)
+        put(id.data4[i], 2);
+    return text;
+}
+
+QColor RaceView::color(const std::optional<QUuid> &id) const
+{
+    if (!id)
+        return fallbackColor;
+    return colors.value(*id, fallbackColor);
+}
+
+bool RaceView::isConnected(const Erg &erg) const
+{
+    if (erg.isDemo)
+        return true;
+    const auto link = connection.constFind(erg.id);
+    return link != connection.cend() && link->isConnected();
+}
+
+void RaceView::indexMembers()
+{
+    membersByCrew.clear();
+    for (const Erg &erg : std::as_const(available)) {
+        if (erg.teamId)
+            membersByCrew[*erg.teamId].append(erg);
+    }
+    membersIndexed = true;
+}
+
+const Metrics &RaceView::reading(const QUuid &id) const
+{
+    static const Metrics none;
+    const auto found = current.constFind(id);
+    return found == current.cend() ? none : *found;
+}
+
+RaceView RaceView::capture(const SessionStore &store, const DisplaySettings &settings, const RootViewState &state)
+{
+    RaceView v;
+    v.phase = store.phase();
+    v.busy = store.busy();
+    v.elapsed = store.elapsed();
+    v.countdown = store.countdown();
+    v.sessionWorkout = store.sessionWorkout();
+    v.totalGoal = store.totalGoal();
+
+    const SavedState &saved = store.saved();
+    v.available = store.available();
+    for (const Erg &erg : store.entries())
+        v.entryIds.insert(erg.id);
+    v.selected = store.selected();
+    v.raceTeams = store.raceTeams();
+    v.teams = saved.teams;
+    v.paceErgs = saved.paceErgs;
+    v.autoOrder = saved.autoOrder;
+    v.roomOrder = saved.roomOrder;
+    v.teamOrder = saved.teamOrder;
+    v.ergOrder = saved.ergOrder;
+    v.scratched = store.scratchedEntries();
+
+    v.current = store.current();
+    v.liveStats = store.liveStats();
+    const bool strokeSeatGame = v.sessionWorkout.resolvedSpecialMode() != SpecialMode::none;
+    for (const Erg &erg : std::as_const(v.available)) {
+        if (const double m = store.metres(erg.id); m != 0)
+            v.metres.insert(erg.id, m);
+        if (const double p = store.progress(erg.id); p != 0)
+            v.progress.insert(erg.id, p);
+        if (const auto finish = store.finishTime(erg.id))
+            v.finishTimes.insert(erg.id, *finish);
+        if (strokeSeatGame)
+            v.consistencyLabels.insert(erg.id, store.consistencyLabel(erg));
+        if (store.consistency().contains(erg.id))
+            v.hasConsistency.insert(erg.id);
+        v.colors.insert(erg.id, store.color(erg.id));
+    }
+    for (const Crew &crew : std::as_const(v.teams)) {
+        v.colors.insert(crew.id, store.color(crew.id));
+        if (strokeSeatGame)
+            v.teamConsistency.insert(crew.id, store.teamConsistency(crew.id));
+    }
+    v.fallbackColor = store.color(std::nullopt);
+
+    v.connection = store.bluetooth().connection();
+    v.metreReadings = store.bluetooth().metreReadings();
+
+    v.signalHelp = store.sessionWording(v.signalHelp);
+    v.signalAccessibleSuffix = store.sessionWording(v.signalAccessibleSuffix);
+    v.resizeStatsLabel = store.sessionWording(v.resizeStatsLabel);
+    v.collapseStatsLabel = store.sessionWording(v.collapseStatsLabel);
+    v.expandStatsLabel = store.sessionWording(v.expandStatsLabel);
+
+    v.teamDisplay = teamDisplayFrom(settings.teamDisplay());
+    v.zoomMode = settings.zoomMode();
+    v.rowsPerPage = settings.rowsPerPage();
+    v.statBoardEnabled = settings.statBoardEnabled();
+    v.statsHeight = settings.statsHeight();
+
+    v.zoomClock = state.zoomClock();
+    v.zoomCycleStart = state.zoomCycleStart();
+    v.collapsedTeams = state.collapsedTeams();
+    v.boardHeight = state.boardHeight();
+    v.nameColumnWidth = state.nameColumnWidth();
+    v.statsPage = state.statsPage();
+    return v;
+}

@@ -1,0 +1,127 @@
+#include "display/rowtexts.h"
+
+#include "display/courseboats.h"
+#include "model/pacetext.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDot = u"   ·   "_s;
+
+QString grouped(double value)
+{
+    return groupedWhole(value);
+}
+
+} // namespace
+
+QString groupedWhole(double value)
+{
+    return QLocale().toString(std::isfinite(value) ? qint64(value) : qint64(0));
+}
+
+ErgSignal ergSignal(const RaceView &v, const QList<Erg> &ergs)
+{
+    int connected = 0;
+    int receiving = 0;
+    double metres = 0;
+    for (const Erg &erg : ergs) {
+        if (!v.isConnected(erg))
+            continue;
+        ++connected;
+        if (erg.isDemo) {
+            ++receiving;
+            metres += v.reading(erg.id).distance;
+            continue;
+        }
+        const auto reading = v.metreReadings.constFind(erg.id);
+        if (reading != v.metreReadings.cend() && v.zoomClock - reading->receivedAt < kFreshSeconds) {
+            ++receiving;
+            metres += reading->metres;
+        }
+    }
+    ErgSignal signal;
+    if (ergs.isEmpty())
+        signal.text = u"No erg assigned"_s;
+    else if (connected == 0)
+        signal.text = u"Erg disconnected"_s;
+    else if (receiving == 0)
+        signal.text = u"Waiting for metre data"_s;
+    else if (ergs.size() == 1)
+        signal.text = u"Erg: "_s + grouped(metres) + u" m"_s;
+    else
+        signal.text = QString::number(receiving) + u"/"_s + QString::number(ergs.size()) + u" ergs receiving · "_s
+            + grouped(metres) + u" m"_s;
+    signal.receiving = receiving > 0;
+    signal.accessibleName = signal.text + v.signalAccessibleSuffix;
+    return signal;
+}
+
+QString liveFigures(double pace, int strokeRate)
+{
+    return split(pace) + u" /500 m"_s + kDot + (strokeRate >= 1 ? QString::number(strokeRate) : u"—"_s) + u" spm"_s;
+}
+
+QString paceBoatFigures(const PaceErg &boat)
+{
+    return split(boat.pace) + u" /500 m"_s + kDot + (boat.isReplay() ? u"Replay"_s : u"Target"_s) + kDot
+        + (boat.strokeRate ? QString::number(*boat.strokeRate) + u" spm"_s : u"Rate not set"_s);
+}
+
+QString teamState(const RaceView &v, const QList<Erg> &scored)
+{
+    if (scored.isEmpty())
+        return u"Assign erg"_s;
+    if (v.phase == Phase::countdown)
+        return u"Starting in "_s + QString::number(v.countdown);
+    if (v.isActive() && std::all_of(scored.cbegin(), scored.cend(), [&v](const Erg &erg) {
+            return v.finishTimes.contains(erg.id);
+        }))
+        return u"Finished"_s;
+    bool anyConnected = false;
+    bool rowing = false;
+    bool resting = false;
+    for (const Erg &erg : scored) {
+        if (!v.isConnected(erg))
+            continue;
+        anyConnected = true;
+        const auto reading = v.current.constFind(erg.id);
+        if (reading == v.current.cend())
+            continue;
+        const int state = reading->workoutState;
+        rowing = rowing || state == 1 || state == 4 || state == 5;
+        resting = resting || state == 3;
+    }
+    if (!anyConnected)
+        return u"Offline"_s;
+    if (rowing)
+        return u"Rowing"_s;
+    if (resting)
+        return u"Resting"_s;
+    return u"Ready"_s;
+}
+
+QString teamScoreLabel(const std::optional<double> &finishSeconds, TeamScoring scoring)
+{
+    if (finishSeconds)
+        return clock(*finishSeconds) + u" finish"_s;
+    return title(scoring);
+}
+
+QString distanceText(double metres)
+{
+    return grouped(metres) + u" m"_s;
+}
+
+QString distanceLeftText(const RaceView &v, double metres)
+{
+    if (!v.metresPiece())
+        return {};
+    return grouped(std::max(v.totalGoal - metres, 0.0)) + u" m left"_s;
+}

@@ -1,0 +1,111 @@
+#include "display/statsboats.h"
+
+#include "display/laneorder.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &byId)
+{
+    QList<const ZoomBoat *> members;
+    for (const Erg &erg : crewMembers(v, crew.id)) {
+        if (const ZoomBoat *boat = byId.value(rowId(u"erg:", erg.id)))
+            members.append(boat);
+    }
+
+    ZoomBoat boat{.id = rowId(u"team:", crew.id), .name = crew.displayName(), .color = v.color(crew.id),
+                  .rank = teamRank(v, crew)};
+    double paceSum = 0;
+    int paceCount = 0;
+    double rateSum = 0;
+    int rateCount = 0;
+    for (const ZoomBoat *member : std::as_const(members)) {
+        if (!member->live)
+            continue;
+        boat.live = true;
+        if (member->pace > 0) {
+            paceSum += member->pace;
+            ++paceCount;
+        }
+        if (member->rate > 0) {
+            rateSum += member->rate;
+            ++rateCount;
+        }
+    }
+    boat.pace = paceCount > 0 ? paceSum / paceCount : 0;
+    boat.rate = rateCount > 0 ? int(std::floor(rateSum / rateCount)) : 0;
+    boat.status = members.isEmpty() ? u"Assign erg"_s
+                                    : QString::number(members.size()) + u" ergs · Average stroke rate and split"_s;
+    boat.lineup = crew.lineup.value_or(QStringList());
+    boat.longName = crew.entryDescription();
+    return boat;
+}
+
+QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats)
+{
+    QList<ZoomBoat> boats;
+    if (v.teamDisplay == TeamDisplay::rowers) {
+        for (const ZoomBoat &boat : courseBoats) {
+            if (!v.scratched.contains(boat.id))
+                boats.append(boat);
+        }
+        return boats;
+    }
+    QHash<QString, const ZoomBoat *> byId;
+    byId.reserve(courseBoats.size());
+    for (const ZoomBoat &boat : courseBoats) {
+        byId.insert(boat.id, &boat);
+        if (!boat.crewId && !v.scratched.contains(boat.id))
+            boats.append(boat);
+    }
+    for (const Crew &crew : v.raceTeams) {
+        const QString key = rowId(u"team:", crew.id);
+        if (!v.scratched.contains(key))
+            boats.append(teamBoat(v, crew, byId));
+    }
+    std::stable_sort(boats.begin(), boats.end(), boatPrecedes);
+    return boats;
+}
+
+StatsPaging statsPaging(int boatCount, int storedPage)
+{
+    StatsPaging paging;
+    paging.pageCount = boatCount <= kCardsPerPage ? 1 : (boatCount + kCardsPerPage - 1) / kCardsPerPage;
+    paging.page = std::clamp(storedPage, 0, paging.pageCount - 1);
+    return paging;
+}
+
+double statsBoardHeight(double storedHeight, double columnHeight)
+{
+    return std::min(storedHeight, std::max(230.0, 0.6 * columnHeight));
+}
+
+double resizedStatsHeight(double startHeight, double translationY)
+{
+    return std::min(std::max(startHeight - translationY, 230.0), 420.0);
+}
+
+namespace {
+
+std::pair<int, int> entries(int page, int boatCount)
+{
+    return {page * kCardsPerPage + 1, std::min(page * kCardsPerPage + kCardsPerPage, boatCount)};
+}
+
+} // namespace
+
+QString pageDotAccessibleName(int page, int boatCount)
+{
+    const auto [first, last] = entries(page, boatCount);
+    return u"Stats entries "_s + QString::number(first) + u" to "_s + QString::number(last);
+}
+
+QString pageDotHelp(int page, int boatCount)
+{
+    const auto [first, last] = entries(page, boatCount);
+    return u"Show entries "_s + QString::number(first) + u"–"_s + QString::number(last);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// The boats of the race statistics board, the course board and the lane places: the course
+// boats with every crew's members replaced by one boat for the crew, in standing order; and the
+// board's paging.
+
+#include "display/courseboats.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// A crew's boat from its members' course boats; its rank is the crew's own (the lane list's team
+// rank), so a crew stands where its row stands.
+// `courseBoats` by id.
+[[nodiscard]] ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &courseBoats);
+
+// "rowers": the course boats in course order. Otherwise crews as team boats, single ergs and
+// pace boats, ordered as the course orders them (finishers by finish time, then metres, then id
+// text). Scratched entries are left out.
+[[nodiscard]] QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats);
+
+// The board's pages of four cards.
+struct StatsPaging
+{
+    int pageCount = 1;
+    int page = 0; // the page on show: the stored one, or the last when fewer remain
+};
+[[nodiscard]] StatsPaging statsPaging(int boatCount, int storedPage);
+inline constexpr int kCardsPerPage = 4;
+
+// The height of the board: the stored height, capped at the larger of 230 and 0.6 of the column.
+[[nodiscard]] double statsBoardHeight(double storedHeight, double columnHeight);
+// A resize drag: the height at its start minus the drag's vertical translation, within 230…420.
+[[nodiscard]] double resizedStatsHeight(double startHeight, double translationY);
+
+// The paging dot texts of page `page` (from 0) among `boatCount` boats.
+[[nodiscard]] QString pageDotAccessibleName(int page, int boatCount); // "Stats entries 1 to 4"
+[[nodiscard]] QString pageDotHelp(int page, int boatCount);           // "Show entries 1–4"

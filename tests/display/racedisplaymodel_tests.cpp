@@ -1,0 +1,211 @@
+#include "raceviews.h"
+
+#include "display/broadcastindicator.h"
+#include "display/racedisplaymodel.h"
+#include "display/sessiontimer.h"
+#include "session/sessionstates.h"
+
+#include "app/rootviewstate.h"
+#include "app/sessionwindows.h"
+#include "app/windowcontext.h"
+#include "support/screenharness.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Eight single ergs rowing, erg n at 100 × n metres: erg 8 leads.
+RaceBuilder eightRowing()
+{
+    RaceBuilder race;
+    for (int n = 1; n <= 8; ++n)
+        race.erg(n, u"Erg %1"_s.arg(n));
+    race.phase(Phase::rowing, 60);
+    for (int n = 1; n <= 8; ++n)
+        race.metres(n, 100.0 * n);
+    return race;
+}
+
+// The signals of a list model during one update.
+struct ListSignals
+{
+    explicit ListSignals(QAbstractItemModel *model)
+        : changed(model, &QAbstractItemModel::dataChanged), moved(model, &QAbstractItemModel::rowsMoved),
+          inserted(model, &QAbstractItemModel::rowsInserted), removed(model, &QAbstractItemModel::rowsRemoved),
+          reset(model, &QAbstractItemModel::modelReset)
+    {
+    }
+    QSignalSpy changed, moved, inserted, removed, reset;
+};
+
+} // namespace
+
+TEST(RaceDisplayModel, TickUpdatesOnlyTheRowsThatMoved)
+{
+    RaceDisplayModel model;
+    QAbstractItemModelTester laneTester(model.lanes(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester boardTester(model.standings(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    RaceBuilder race = eightRowing();
+    model.show(race);
+    ASSERT_EQ(model.lanes()->rowCount(), 8);
+    EXPECT_EQ(model.lanes()->rowAt(0).id, ergKey(8));
+
+    {
+        SCOPED_TRACE("a tick that changes nothing emits nothing");
+        ListSignals lanes(model.lanes());
+        QSignalSpy leader(&model, &RaceDisplayModel::leaderChanged);
+        model.show(race);
+        EXPECT_EQ(lanes.changed.count() + lanes.moved.count() + lanes.inserted.count() + lanes.removed.count()
+                      + lanes.reset.count(), 0);
+        EXPECT_EQ(leader.count(), 0);
+    }
+    {
+        SCOPED_TRACE("one boat moves without passing anyone: one row, the roles that changed");
+        ListSignals lanes(model.lanes());
+        race.metres(3, 310);
+        model.show(race);
+        ASSERT_EQ(lanes.changed.count(), 1);
+        const QModelIndex at = lanes.changed.first().at(0).value<QModelIndex>();
+        EXPECT_EQ(model.lanes()->rowAt(at.row()).id, ergKey(3));
+        const auto roles = lanes.changed.first().at(2).value<QList<int>>();
+        const auto names = model.lanes()->roleNames();
+        QStringList changedNames;
+        for (const int role : roles)
+            changedNames.append(QString::fromUtf8(names.value(role)));
+        changedNames.sort();
+        EXPECT_EQ(changedNames, (QStringList{u"distance"_s, u"distanceLeft"_s, u"progress"_s}));
+        EXPECT_EQ(lanes.moved.count(), 0);
+        EXPECT_EQ(lanes.reset.count(), 0);
+    }
+    {
+        SCOPED_TRACE("a lead change is a move, never a reset");
+        ListSignals lanes(model.lanes());
+        ListSignals board(model.standings());
+        QSignalSpy leader(&model, &RaceDisplayModel::leaderChanged);
+        race.metres(7, 850);
+        model.show(race);
+        EXPECT_EQ(lanes.moved.count(), 1);
+        EXPECT_EQ(lanes.reset.count() + lanes.inserted.count() + lanes.removed.count(), 0);
+        EXPECT_EQ(board.moved.count(), 1);
+        EXPECT_EQ(board.reset.count(), 0);
+        EXPECT_EQ(model.lanes()->rowAt(0).id, ergKey(7));
+        EXPECT_EQ(model.lanes()->rowAt(0).place, u"#1"_s);
+        EXPECT_EQ(model.lanes()->rowAt(1).place, u"#2"_s);
+        // The two boats that swapped change their places; nobody else does.
+        EXPECT_EQ(lanes.changed.count(), 2);
+        EXPECT_GE(leader.count(), 1);
+        EXPECT_DOUBLE_EQ(model.leaderProgress(), 0.425);
+    }
+}
+
+TEST(RaceDisplayModel, StatisticsBoardPagesAndCards)
+{
+    struct Case { int boats; int page; int pages; QStringList cards; int empty; };
+    const Case cases[] = {
+        {1, 0, 1, {ergKey(1)}, 3},
+        {7, 1, 2, {ergKey(3), ergKey(2), ergKey(1)}, 1},
+        {64, 15, 16, {ergKey(4), ergKey(3), ergKey(2), ergKey(1)}, 0},
+        {64, 40, 16, {ergKey(4), ergKey(3), ergKey(2), ergKey(1)}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.boats << " boats, page " << c.page);
+        RaceBuilder race;
+        for (int n = 1; n <= c.boats; ++n)
+            race.erg(n, u"E"_s);
+        race.phase(Phase::rowing, 60);
+        for (int n = 1; n <= c.boats; ++n)
+            race.metres(n, 10.0 * n);
+        race.v.statsPage = c.page;
+        race.v.statBoardEnabled = true;
+        RaceDisplayModel model;
+        model.show(race);
+        EXPECT_TRUE(model.statsBoardShown());
+        EXPECT_EQ(model.statsPageCount(), c.pages);
+        EXPECT_EQ(model.pageDots()->rowCount(), c.pages);
+        EXPECT_EQ(model.emptyCardSlots(), c.empty);
+        QStringList cards;
+        for (const BoardBoat &card : model.cards()->rows())
+            cards.append(card.id);
+        EXPECT_EQ(cards, c.cards);
+        const BoardBoat &last = model.cards()->rows().last();
+        EXPECT_EQ(last.position, std::min(c.page, c.pages - 1) * 4 + int(c.cards.size()));
+        EXPECT_DOUBLE_EQ(last.gap, 10.0 * c.boats - last.metres) << "behind the first boat of the whole list";
+        EXPECT_TRUE(model.pageDots()->rows().at(std::min(c.page, c.pages - 1)).current);
+    }
+}
+
+TEST(RaceDisplayModel, FollowsTheStoreThroughADemoRace)
+{
+    ScreenHarness harness;
+    SessionWindow &window = harness.viewWindow();
+    RaceDisplayModel model;
+    SessionTimerModel timer;
+    BroadcastIndicatorModel chip;
+    model.setContext(&window.context());
+    timer.setContext(&window.context());
+    chip.setContext(&window.context());
+    EXPECT_EQ(chip.statusLine(), u"Local only · Connect"_s);
+    EXPECT_EQ(timer.label(), u"TIMER"_s);
+
+    enterState(window.store(), harness.clock, harness.room, SessionState::rowing);
+    harness.advance(2);
+    ASSERT_GT(model.lanes()->rowCount(), 0);
+    EXPECT_TRUE(model.hasRaceDistance());
+    EXPECT_EQ(timer.label(), u"ELAPSED"_s);
+    EXPECT_GT(model.leaderProgress(), 0);
+
+    ListSignals lanes(model.lanes());
+    harness.advance(0.1);
+    EXPECT_EQ(lanes.reset.count(), 0);
+    EXPECT_LE(lanes.changed.count(), model.lanes()->rowCount());
+    EXPECT_EQ(model.lanes()->rowAt(0).place, u"#1"_s);
+
+    // A drop freezes the order on screen, switches performance order off and saves.
+    const QString last = model.lanes()->rows().last().groupId;
+    const QString first = model.lanes()->rowAt(0).groupId;
+    EXPECT_FALSE(model.dropBetween(first, first)) << "onto the zone directly above itself";
+    EXPECT_TRUE(model.dropBetween(last, first));
+    EXPECT_FALSE(window.store().saved().autoOrder);
+    EXPECT_EQ(window.store().saved().roomOrder.first(), last);
+    EXPECT_EQ(model.lanes()->rowAt(0).groupId, last);
+}
+
+TEST(RaceDisplayModel, CollapsingACrewAndTheNameColumn)
+{
+    ScreenHarness harness;
+    SessionWindow &window = harness.viewWindow();
+    window.store().setMode(RosterMode::demo);
+    RaceDisplayModel model;
+    model.setContext(&window.context());
+    const QList<Crew> crews = window.store().raceTeams();
+    ASSERT_FALSE(crews.isEmpty()) << "the demo roster has crews";
+    const QString crewId = uuidText(crews.first().id);
+    const int before = model.lanes()->rowCount();
+    model.toggleTeamCollapsed(crewId);
+    model.refresh();
+    EXPECT_LT(model.lanes()->rowCount(), before);
+    model.toggleTeamCollapsed(crewId);
+    model.refresh();
+    EXPECT_EQ(model.lanes()->rowCount(), before);
+
+    model.reportNameWidth(model.lanes()->rowAt(0).id, 40);
+    model.refresh();
+    EXPECT_EQ(model.nameColumnWidth(), 80) << "never narrower than 80 pt";
+    model.reportNameWidth(model.lanes()->rowAt(0).id, 500);
+    model.refresh();
+    EXPECT_EQ(model.nameColumnWidth(), 360);
+
+    model.enterInsertionZone(u"end"_s);
+    EXPECT_EQ(model.insertionTarget(), u"end"_s);
+    model.leaveInsertionZone(u"other"_s);
+    EXPECT_EQ(model.insertionTarget(), u"end"_s) << "only the zone that holds it clears it";
+    model.leaveInsertionZone(u"end"_s);
+    EXPECT_EQ(model.insertionTarget(), QString());
+
+    model.resizeStats(-500);
+    EXPECT_TRUE(window.context().displaySettings()->statBoardEnabled()) << "a resize drag shows the board";
+    EXPECT_EQ(window.context().displaySettings()->statsHeight(), 420);
+    model.endStatsResize();
+}

@@ -1,0 +1,120 @@
+#include "raceviews.h"
+
+#include "display/statsboats.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList idsOf(const QList<ZoomBoat> &boats)
+{
+    QStringList ids;
+    for (const ZoomBoat &boat : boats)
+        ids.append(boat.id);
+    return ids;
+}
+
+QList<ZoomBoat> boardOf(const RaceView &v)
+{
+    return statsBoats(v, zoomBoats(v));
+}
+
+} // namespace
+
+TEST(StatsBoats, CrewsBecomeOneBoat)
+{
+    RaceBuilder race;
+    race.crew(10, u"Harbor"_s).crew(20, u"Empty"_s).erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).erg(3, u"C"_s, 10);
+    race.erg(4, u"Single"_s).erg(5, u"Unraced crew"_s, 99);
+    race.phase(Phase::rowing, 60).metres(1, 300).metres(2, 250).metres(3, 200).metres(4, 100);
+    race.v.current.insert(idOf(1), Metrics{.pace = 100, .strokeRate = 30, .updatedAt = 999});
+    race.v.current.insert(idOf(2), Metrics{.pace = 110, .strokeRate = 31, .updatedAt = 999});
+    race.v.current.insert(idOf(3), Metrics{.pace = 0, .strokeRate = 0, .updatedAt = 999});
+
+    const QList<ZoomBoat> boats = boardOf(race);
+    EXPECT_EQ(idsOf(boats), (QStringList{teamKey(10), ergKey(4), teamKey(20)}))
+        << "members and an erg of an unraced crew are not boats of their own";
+    const ZoomBoat &crew = boats.first();
+    EXPECT_EQ(crew.name, u"Harbor"_s);
+    EXPECT_EQ(crew.color, kBlue);
+    EXPECT_EQ(crew.status, u"3 ergs · Average stroke rate and split"_s);
+    EXPECT_EQ(crew.rate, 30) << "30 and 31 give 30; a rate of 0 is left out";
+    EXPECT_EQ(crew.pace, 105);
+    EXPECT_TRUE(crew.live);
+    EXPECT_EQ(crew.rank.metres, 300) << "the crew's score (best), not its members' sum";
+
+    const ZoomBoat &empty = boats.last();
+    EXPECT_EQ(empty.status, u"Assign erg"_s);
+    EXPECT_EQ(empty.rank.metres, 0);
+    EXPECT_EQ(empty.rate, 0);
+    EXPECT_EQ(empty.pace, 0);
+    EXPECT_FALSE(empty.live);
+}
+
+TEST(StatsBoats, CrewOfTwoDoesNotOutrankAFasterSingle)
+{
+    RaceBuilder race;
+    race.crew(10, u"Pair"_s).erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).erg(3, u"Single"_s);
+    race.phase(Phase::rowing, 200).metres(1, 500).metres(2, 500).metres(3, 800);
+    const QList<ZoomBoat> boats = boardOf(race);
+    EXPECT_EQ(idsOf(boats), (QStringList{ergKey(3), teamKey(10)}));
+    EXPECT_EQ(boats.last().rank.metres, 500);
+}
+
+TEST(StatsBoats, FinishersStandInFinishOrder)
+{
+    RaceBuilder race;
+    race.erg(1, u"A"_s).erg(2, u"B"_s).erg(3, u"C"_s).phase(Phase::rowing, 420);
+    race.metres(1, 2000, 415).metres(2, 2000, 402).metres(3, 2000, 408);
+    EXPECT_EQ(idsOf(boardOf(race)), (QStringList{ergKey(2), ergKey(3), ergKey(1)}))
+        << "all capped at 2,000 m: the finish times decide, not the ids";
+}
+
+TEST(StatsBoats, ScratchedEntriesAndRowersDisplay)
+{
+    RaceBuilder race;
+    race.crew(10, u"Harbor"_s).crew(20, u"Tide"_s).erg(1, u"A"_s, 10).erg(2, u"B"_s, 20).erg(3, u"C"_s).erg(4, u"D"_s);
+    race.phase(Phase::rowing, 60).metres(1, 100).metres(2, 300).metres(3, 200).metres(4, 50);
+    race.v.scratched = {teamKey(20), ergKey(4)};
+    EXPECT_EQ(idsOf(boardOf(race)), (QStringList{ergKey(3), teamKey(10)}));
+
+    race.display(TeamDisplay::rowers);
+    race.v.scratched = {ergKey(4)};
+    EXPECT_EQ(idsOf(boardOf(race)), (QStringList{ergKey(2), ergKey(3), ergKey(1)}))
+        << "members as single boats, in course order";
+}
+
+TEST(StatsBoats, EqualBoatsOrderByIdText)
+{
+    RaceBuilder race;
+    race.crew(10, u"Harbor"_s).erg(3, u"A"_s).pace(2, u"Ghost"_s, 0);
+    EXPECT_EQ(idsOf(boardOf(race)), (QStringList{ergKey(3), paceKey(2), teamKey(10)}));
+}
+
+TEST(StatsPaging, PagesOfFourCards)
+{
+    struct Case { int boats; int stored; int pages; int page; };
+    const Case cases[] = {
+        {0, 0, 1, 0}, {1, 0, 1, 0}, {4, 0, 1, 0}, {5, 1, 2, 1}, {7, 1, 2, 1},
+        {64, 15, 16, 15}, {64, 20, 16, 15}, {7, 3, 2, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.boats << " boats, page " << c.stored);
+        const StatsPaging paging = statsPaging(c.boats, c.stored);
+        EXPECT_EQ(paging.pageCount, c.pages);
+        EXPECT_EQ(paging.page, c.page);
+    }
+    EXPECT_EQ(pageDotAccessibleName(0, 5), u"Stats entries 1 to 4"_s);
+    EXPECT_EQ(pageDotHelp(1, 5), u"Show entries 5–5"_s);
+    EXPECT_EQ(pageDotAccessibleName(1, 7), u"Stats entries 5 to 7"_s);
+}
+
+TEST(StatsPaging, BoardHeightAndResize)
+{
+    EXPECT_EQ(statsBoardHeight(420, 500), 300);
+    EXPECT_EQ(statsBoardHeight(280, 300), 230);
+    EXPECT_EQ(statsBoardHeight(280, 1000), 280) << "the display never raises the stored height";
+    EXPECT_EQ(resizedStatsHeight(280, -500), 420) << "dragged up";
+    EXPECT_EQ(resizedStatsHeight(280, 500), 230) << "dragged down";
+    EXPECT_EQ(resizedStatsHeight(280, -20), 300);
+}
