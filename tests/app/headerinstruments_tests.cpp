@@ -33,6 +33,9 @@ TEST(SessionTimer, ValueCaptionAndDigits)
         {"ready with a limit", {.raceReady = true, .durationLimit = 1200}, u"REMAINING"_s, u"002000"_s, true, false},
         {"a race under a limit shows the time left", {.phase = Phase::rowing, .isActive = true, .elapsed = 100.5, .durationLimit = 600},
          u"REMAINING"_s, u"000820"_s, true, false},
+        {"a limited race paused past its limit", {.phase = Phase::paused, .elapsed = 700, .durationLimit = 600},
+         u"REMAINING"_s, u"000000"_s, true, false},
+        {"a piece paused past an hour", {.phase = Phase::paused, .elapsed = 3725.2}, u"ELAPSED"_s, u"010205"_s, true, false},
         {"a hundred hours", {.phase = Phase::rowing, .isActive = true, .elapsed = 400'000}, u"ELAPSED"_s, u"995959"_s, true, false},
         {"below one second", {.warmupSelected = true, .warmupRemaining = 0.0}, u"WARM-UP"_s, u"000000"_s, true, true},
     };

@@ -1,8 +1,8 @@
 #include "raceviews.h"
 
-#include "display/broadcastindicator.h"
+#include "app/broadcastindicatormodel.h"
 #include "display/racedisplaymodel.h"
-#include "display/sessiontimer.h"
+#include "app/sessiontimermodel.h"
 #include "session/sessionstates.h"
 
 #include "app/rootviewstate.h"
