@@ -245,7 +245,9 @@ TEST_F(BroadcastSheetTest, AGoLiveOutlivedByItsSheetTouchesNothing)
     sheet->goLive();
     ASSERT_TRUE(spinUntil([&] { return service.heldCount() == 1; }));
     sheet.reset();
-    transport.setTimeoutCap(0.1);
+    // The request ends after its sheet is gone; its answer must reach nothing.
+    service.dropHeld();
+    ASSERT_TRUE(spinUntil([&] { return transport.inFlight() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(store->liveDestination());
 }

@@ -50,6 +50,11 @@ QNetworkCookie FakeAccountService::signInCookie()
 
 FakeAccountService::~FakeAccountService()
 {
+    dropHeld();
+}
+
+void FakeAccountService::dropHeld()
+{
     for (const auto &socket : std::as_const(m_held))
         if (socket)
             socket->abort();

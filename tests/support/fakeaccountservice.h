@@ -65,6 +65,7 @@ public:
     [[nodiscard]] QList<Request> requests(Route route) const;
     using FakeLiveService::requests;
     [[nodiscard]] int heldCount() const; // stalled account requests still open
+    void dropHeld();                      // closes every stalled request's connection
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
