@@ -70,6 +70,7 @@ SheetFrame {
                 text: qsTr("Target pace")
                 checkable: true
                 checked: editor.kind === 0
+                highlighted: checked
                 Accessible.name: text
                 onClicked: editor.kind = 0
             }
@@ -78,6 +79,7 @@ SheetFrame {
                 text: qsTr("Recorded session")
                 checkable: true
                 checked: editor.kind === 1
+                highlighted: checked
                 Accessible.name: text
                 onClicked: editor.kind = 1
             }

@@ -223,10 +223,10 @@ SheetFrame {
                         visible: card.showsOverride
                         enabled: card.overrideEnabled
                         checked: card.overridden
-                        text: readiness.overrideLabel
+                        text: root.model.overrideLabel
                         font.pixelSize: Theme.fontSizeCaption
-                        Accessible.name: readiness.overrideLabel
-                        onToggled: readiness.setOverride(card.ergId, checked)
+                        Accessible.name: root.model.overrideLabel
+                        onToggled: root.model.setOverride(card.ergId, checked)
                     }
                 }
             }

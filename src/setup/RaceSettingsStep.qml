@@ -49,6 +49,7 @@ ColumnLayout {
                     text: modelData
                     checkable: true
                     checked: settings.raceMode === index
+                    highlighted: checked
                     Accessible.name: modelData
                     onClicked: settings.setRaceMode(index)
                 }
@@ -141,10 +142,10 @@ ColumnLayout {
         Button {
             id: roundsGroup
             objectName: "roundsGroup"
-            text: qsTr("Rounds & rest")
+            text: qsTr("Rounds && rest")
             flat: true
             checkable: true
-            Accessible.name: text
+            Accessible.name: qsTr("Rounds & rest")
         }
         RowLayout {
             visible: roundsGroup.checked
@@ -179,10 +180,10 @@ ColumnLayout {
         Button {
             id: donationsGroup
             objectName: "donationsGroup"
-            text: qsTr("Donations & fundraising")
+            text: qsTr("Donations && fundraising")
             flat: true
             checkable: true
-            Accessible.name: text
+            Accessible.name: qsTr("Donations & fundraising")
         }
         ColumnLayout {
             visible: donationsGroup.checked

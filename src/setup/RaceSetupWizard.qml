@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -72,7 +71,8 @@ SheetFrame {
                     Layout.preferredWidth: 1
                     topPadding: 8
                     bottomPadding: 8
-                    text: modelData
+                    // A button reads "&" as a shortcut mark; the titles mean the character.
+                    text: modelData.replace("&", "&&")
                     Accessible.name: modelData
                     palette.button: index === wizard.step ? Theme.stepTint : Theme.neutralTint
                     palette.buttonText: index === wizard.step ? Theme.background : Theme.textPrimary
@@ -93,7 +93,7 @@ SheetFrame {
             contentWidth: availableWidth
 
             Loader {
-                width: scroller.availableWidth
+                width: scroller.availableWidth - 16 // clear of the scroll bar
                 sourceComponent: [raceStep, entriesStep, assignmentsStep, reviewStep][wizard.step]
             }
         }
@@ -122,9 +122,9 @@ SheetFrame {
             Button {
                 objectName: "wizardNextButton"
                 visible: !wizard.lastStep
-                text: wizard.nextLabel
+                text: wizard.nextLabel.replace("&", "&&")
                 highlighted: true
-                Accessible.name: text
+                Accessible.name: wizard.nextLabel
                 onClicked: wizard.next()
             }
             Button {
@@ -141,11 +141,11 @@ SheetFrame {
 
     Component {
         id: raceStep
-        RaceSettingsStep { store: root.store; wizard: wizard }
+        RaceSettingsStep { store: root.store; wizard: root.model }
     }
     Component {
         id: entriesStep
-        EntriesStep { store: root.store; wizard: wizard; displaySettings: root.displaySettings }
+        EntriesStep { store: root.store; wizard: root.model; displaySettings: root.displaySettings }
     }
     Component {
         id: assignmentsStep
@@ -153,7 +153,7 @@ SheetFrame {
     }
     Component {
         id: reviewStep
-        ReviewStep { store: root.store; wizard: wizard }
+        ReviewStep { store: root.store; wizard: root.model }
     }
 
     // "Add pace boat" of the entries step: a new boat, inside the sandbox.

@@ -45,6 +45,7 @@ Rectangle {
                 text: qsTr("Custom name")
                 checkable: true
                 checked: !editor.nameFromLineup
+                highlighted: checked
                 Accessible.name: text
                 onClicked: editor.setNameFromLineup(false)
             }
@@ -53,6 +54,7 @@ Rectangle {
                 text: qsTr("Use bow/cox name")
                 checkable: true
                 checked: editor.nameFromLineup
+                highlighted: checked
                 Accessible.name: text
                 onClicked: editor.setNameFromLineup(true)
             }
