@@ -153,6 +153,8 @@ public:
     [[nodiscard]] RaceSounds &raceSounds() const { return *m_raceSounds; }
     [[nodiscard]] OarfestBroadcast &broadcast() const { return *m_broadcast; }
     [[nodiscard]] BluetoothStore &bluetooth() const { return m_bluetooth; }
+    // The clock the store runs on; views that re-evaluate freshness between store changes use it.
+    [[nodiscard]] Clock &clock() const { return m_clock; }
     [[nodiscard]] const QString &storageFile() const { return m_storageFile; }
 
     // Published state.

@@ -64,6 +64,17 @@ QtObject {
     // Crew colours by index; a crew's colour index wraps after six.
     readonly property list<color> crewColors: ["#2FB8E8", "#FF8A3D", "#3DDC84", "#C77DFF", "#FFD23F", "#FF5A8A"]
 
+    // Setup sheets: cards, sections, editors and the tints their controls take.
+    readonly property color cardFill: Qt.rgba(1, 1, 1, 0.05)
+    readonly property color sectionFill: Qt.rgba(1, 1, 1, 0.04)
+    readonly property color sectionBorder: Qt.rgba(1, 1, 1, 0.1)
+    readonly property color editorFill: Qt.rgba(0, 0, 0, 0.12)
+    readonly property color lineupEditorFill: Qt.rgba(0, 0, 0, 0.15)
+    readonly property color stepTint: "#FFD60A"   // the step shown
+    readonly property color neutralTint: "#8E8E93" // the other steps, unchosen presets
+    readonly property color paceTint: "#BF5AF2"   // the pace boat editor's chosen preset and save
+    readonly property color orange: "#FF9F0A"
+
     readonly property string fontFamily: "sans-serif"
     // Clocks and counters: figures of equal width, so a running time does not shimmer.
     readonly property string monospacedFontFamily: "DejaVu Sans Mono"

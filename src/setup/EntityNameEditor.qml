@@ -1,0 +1,98 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Session
+import Catchboard.App
+import Catchboard.Setup
+
+// The name editor: an erg's screen name and club, or a crew's name and colour. Opens on the
+// window's editingErg or editingCrew and clears it when it closes.
+SheetFrame {
+    id: root
+
+    required property SessionStore store
+    required property RootViewState viewState
+    readonly property EntityNameEditorModel model: editor
+
+    signal dismissed()
+
+    objectName: "entityNameEditor"
+    implicitWidth: 420
+    implicitHeight: column.implicitHeight + 56
+
+    EntityNameEditorModel {
+        id: editor
+        store: root.store
+        viewState: root.viewState
+        onDismissed: root.dismissed()
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 28
+        spacing: 20
+
+        Label {
+            objectName: "nameEditorTitle"
+            text: editor.title
+            font.pixelSize: Theme.fontSizeTitle2
+            font.bold: true
+            color: Theme.textPrimary
+        }
+        SecondaryText {
+            objectName: "nameEditorErgName"
+            visible: !editor.editingCrew
+            text: editor.ergName
+        }
+        TextField {
+            objectName: "nameField"
+            Layout.fillWidth: true
+            text: editor.name
+            placeholderText: editor.namePlaceholder
+            Accessible.name: editor.namePlaceholder
+            onTextEdited: editor.name = text
+            onAccepted: editor.save()
+        }
+        TextField {
+            objectName: "clubField"
+            visible: !editor.editingCrew
+            Layout.fillWidth: true
+            text: editor.club
+            placeholderText: qsTr("Club (blank uses broadcast default)")
+            Accessible.name: qsTr("Club")
+            onTextEdited: editor.club = text
+        }
+        RowLayout {
+            visible: editor.editingCrew
+            Label { text: qsTr("Color"); color: Theme.textPrimary }
+            ComboBox {
+                objectName: "colorPicker"
+                model: editor.colorTitles
+                currentIndex: editor.color
+                Accessible.name: qsTr("Color")
+                onActivated: (index) => editor.color = index
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Button {
+                objectName: "nameCancelButton"
+                text: qsTr("Cancel")
+                Accessible.name: text
+                onClicked: editor.cancel()
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "nameSaveButton"
+                text: qsTr("Save")
+                highlighted: true
+                enabled: editor.saveEnabled
+                Accessible.name: text
+                onClicked: editor.save()
+            }
+        }
+    }
+}

@@ -1,0 +1,215 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Session
+import Catchboard.App
+import Catchboard.Setup
+
+// Step 2, "Entries & lineups": single entries and teams, combining and separating them, their
+// names and descriptions, and the enabled pace boats.
+ColumnLayout {
+    id: root
+
+    required property SessionStore store
+    required property RaceSetupWizardModel wizard
+    property DisplaySettings displaySettings: null
+
+    spacing: 14
+
+    EntriesStepModel {
+        id: entries
+        store: root.store
+        displaySettings: root.displaySettings
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        TextField {
+            objectName: "entryNameField"
+            Layout.fillWidth: true
+            text: entries.entryName
+            placeholderText: qsTr("Short name")
+            Accessible.name: qsTr("Short name")
+            onTextEdited: entries.entryName = text
+            onAccepted: entries.add()
+        }
+        Button {
+            objectName: "addEntryButton"
+            text: qsTr("Add")
+            highlighted: true
+            enabled: entries.addEnabled
+            Accessible.name: text
+            onClicked: entries.add()
+        }
+    }
+
+    SecondaryText {
+        objectName: "noEntriesNotice"
+        visible: entries.showsEmptyNotice
+        topPadding: 12
+        bottomPadding: 12
+        text: qsTr("No entries yet.")
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        visible: entries.showsCombineRow
+        SecondaryText { text: qsTr("Select names to combine them into a team.") }
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "combineButton"
+            text: qsTr("Combine into team")
+            enabled: entries.combineEnabled
+            Accessible.name: text
+            onClicked: entries.combine()
+        }
+    }
+
+    Repeater {
+        model: entries.entries
+        delegate: Rectangle {
+            id: card
+            required property string entryId
+            required property bool team
+            required property string shortName
+            required property string description
+            required property bool selected
+            required property string selectLabel
+
+            objectName: "entryCard:" + shortName
+            Layout.fillWidth: true
+            implicitHeight: cardColumn.implicitHeight + 20
+            radius: 8
+            color: Theme.cardFill
+
+            ColumnLayout {
+                id: cardColumn
+                anchors.fill: parent
+                anchors.margins: 10
+                spacing: 8
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    CheckBox {
+                        objectName: "entrySelect:" + card.shortName
+                        checked: card.selected
+                        Accessible.name: card.selectLabel
+                        ToolTip.text: qsTr("Select to combine")
+                        ToolTip.visible: hovered
+                        onToggled: entries.setSelected(card.entryId, checked)
+                    }
+                    TextField {
+                        objectName: "entryShortName:" + card.shortName
+                        Layout.fillWidth: true
+                        text: card.shortName
+                        placeholderText: qsTr("Short name")
+                        Accessible.name: qsTr("Short name")
+                        onEditingFinished: entries.setShortName(card.entryId, text)
+                    }
+                    SecondaryText {
+                        visible: card.team
+                        text: qsTr("Team")
+                    }
+                    Button {
+                        objectName: "entrySeparate:" + card.shortName
+                        visible: card.team
+                        text: qsTr("Separate")
+                        Accessible.name: text
+                        onClicked: entries.separate(card.entryId)
+                    }
+                    Button {
+                        objectName: "entryRemove:" + card.shortName
+                        text: qsTr("Remove")
+                        Accessible.name: text
+                        onClicked: entries.remove(card.entryId)
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 4
+                    SecondaryText {
+                        text: qsTr("Long name / description (optional)")
+                        font.pixelSize: Theme.fontSizeCaption
+                    }
+                    TextArea {
+                        objectName: "entryDescription:" + card.shortName
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 72
+                        padding: 6
+                        text: card.description
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.PlainText
+                        font.pixelSize: Theme.fontSizeBody
+                        color: Theme.textPrimary
+                        Accessible.name: qsTr("Long name / description")
+                        background: Rectangle { radius: 6; color: Theme.editorFill }
+                        onTextChanged: if (activeFocus) entries.setDescription(card.entryId, text)
+                    }
+                    SecondaryText {
+                        text: qsTr("Full names, crew list, or other details. Shown below the lane.")
+                        font.pixelSize: Theme.fontSizeCaption
+                    }
+                }
+
+                Button {
+                    id: lineupGroup
+                    objectName: "lineupGroup:" + card.shortName
+                    visible: card.team
+                    flat: true
+                    checkable: true
+                    text: qsTr("Naming from lineup (optional)")
+                    Accessible.name: text
+                }
+                Loader {
+                    Layout.fillWidth: true
+                    active: card.team && lineupGroup.checked
+                    visible: active
+                    sourceComponent: TeamLineupEditor {
+                        store: root.store
+                        teamId: card.entryId
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Label { text: qsTr("Pace boats"); font.bold: true; font.pixelSize: Theme.fontSizeHeadline; color: Theme.textPrimary }
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "addPaceBoatButton"
+            text: qsTr("Add pace boat")
+            Accessible.name: text
+            onClicked: root.wizard.addingPace = true
+        }
+    }
+
+    Repeater {
+        model: entries.paceBoats
+        delegate: RowLayout {
+            id: boatRow
+            required property string boatId
+            required property string line
+            required property int index
+            Layout.fillWidth: true
+            Label {
+                objectName: "paceBoatLine" + boatRow.index
+                text: boatRow.line
+                textFormat: Text.PlainText
+                color: Theme.textPrimary
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "paceBoatRemove" + boatRow.index
+                text: qsTr("Remove")
+                Accessible.name: qsTr("Remove pace boat")
+                onClicked: entries.removePaceBoat(boatRow.boatId)
+            }
+        }
+    }
+}

@@ -1,0 +1,282 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Session
+import Catchboard.Setup
+
+// Step 1, "Race": the name, mode, finish, team scoring, rounds and rest, donations and the live
+// broadcast's status.
+ColumnLayout {
+    id: root
+
+    required property SessionStore store
+    required property RaceSetupWizardModel wizard
+
+    spacing: 14
+
+    RaceSettingsModel {
+        id: settings
+        store: root.store
+    }
+
+    SetupSection {
+        title: qsTr("Race")
+        symbol: "flag.checkered"
+
+        ColumnLayout {
+            spacing: 6
+            Layout.fillWidth: true
+            SecondaryText { text: qsTr("Session name"); font.pixelSize: Theme.fontSizeCallout }
+            TextField {
+                objectName: "sessionNameField"
+                Layout.fillWidth: true
+                text: settings.sessionName
+                placeholderText: qsTr("Session name")
+                Accessible.name: qsTr("Session name")
+                onEditingFinished: settings.commitSessionName(text)
+            }
+        }
+        RowLayout {
+            Label { text: qsTr("Race mode"); color: Theme.textPrimary }
+            Repeater {
+                model: settings.raceModeTitles
+                delegate: Button {
+                    required property string modelData
+                    required property int index
+                    objectName: "raceMode" + index
+                    text: modelData
+                    checkable: true
+                    checked: settings.raceMode === index
+                    highlighted: checked
+                    Accessible.name: modelData
+                    onClicked: settings.setRaceMode(index)
+                }
+            }
+        }
+        SecondaryText {
+            objectName: "raceModeNote"
+            visible: settings.raceModeNote !== ""
+            text: settings.raceModeNote
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
+        RowLayout {
+            spacing: 10
+            Label { text: qsTr("Finish by"); color: Theme.textPrimary }
+            ComboBox {
+                objectName: "finishByPicker"
+                model: settings.unitTitles
+                currentIndex: settings.unit
+                implicitWidth: 200
+                Accessible.name: qsTr("Finish by")
+                onActivated: (index) => settings.setUnit(index)
+            }
+            TextField {
+                objectName: "amountField"
+                implicitWidth: 140
+                text: settings.amountText
+                placeholderText: settings.amountPlaceholder
+                Accessible.name: settings.amountPlaceholder
+                onEditingFinished: settings.setAmountText(text)
+            }
+            SecondaryText { text: settings.unitNote }
+        }
+        SecondaryText {
+            objectName: "durationText"
+            visible: settings.durationText !== ""
+            text: settings.durationText
+        }
+        RowLayout {
+            visible: settings.showsTeamScoring
+            Label { text: qsTr("Team distance"); color: Theme.textPrimary }
+            ComboBox {
+                objectName: "teamDistancePicker"
+                model: settings.teamScoringTitles
+                currentIndex: settings.teamScoring
+                implicitWidth: 180
+                Accessible.name: qsTr("Team distance")
+                onActivated: (index) => settings.setTeamScoring(index)
+            }
+        }
+    }
+
+    SetupSection {
+        title: qsTr("Live.Keelwise")
+        symbol: "antenna.radiowaves.left.and.right"
+
+        RowLayout {
+            Layout.fillWidth: true
+            SymbolIcon {
+                symbol: settings.liveConnected ? "checkmark.circle.fill" : "desktopcomputer"
+                color: settings.liveConnected ? Theme.positive : Theme.textSecondary
+            }
+            Label {
+                objectName: "liveStatus"
+                text: settings.liveStatus
+                color: settings.liveConnected ? Theme.positive : Theme.textSecondary
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "broadcastButton"
+                text: settings.broadcastButtonTitle
+                Accessible.name: text
+                onClicked: root.wizard.broadcastSheet = true
+            }
+        }
+        Label {
+            objectName: "raceSettingsError"
+            visible: settings.error !== ""
+            text: settings.error
+            textFormat: Text.PlainText
+            color: Theme.orange
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+    }
+
+    SetupSection {
+        title: qsTr("Options")
+        symbol: "slider.horizontal.3"
+
+        Button {
+            id: roundsGroup
+            objectName: "roundsGroup"
+            text: qsTr("Rounds && rest")
+            flat: true
+            checkable: true
+            Accessible.name: qsTr("Rounds & rest")
+        }
+        RowLayout {
+            visible: roundsGroup.checked
+            Layout.topMargin: 10
+            spacing: 10
+            Label { objectName: "roundsLabel"; text: settings.roundsLabel; color: Theme.textPrimary }
+            Button {
+                objectName: "roundsDown"
+                text: "−"
+                enabled: settings.rounds > 1
+                Accessible.name: qsTr("Fewer rounds")
+                onClicked: settings.stepRounds(-1)
+            }
+            Button {
+                objectName: "roundsUp"
+                text: "+"
+                enabled: settings.rounds < 20
+                Accessible.name: qsTr("More rounds")
+                onClicked: settings.stepRounds(1)
+            }
+            TextField {
+                objectName: "restField"
+                visible: settings.showsRest
+                implicitWidth: 130
+                text: settings.restText
+                placeholderText: qsTr("Rest seconds")
+                Accessible.name: qsTr("Rest seconds")
+                onEditingFinished: settings.setRestText(text)
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
+        Button {
+            id: donationsGroup
+            objectName: "donationsGroup"
+            text: qsTr("Donations && fundraising")
+            flat: true
+            checkable: true
+            Accessible.name: qsTr("Donations & fundraising")
+        }
+        ColumnLayout {
+            visible: donationsGroup.checked
+            Layout.topMargin: 10
+            Layout.fillWidth: true
+            spacing: 16
+            ColumnLayout {
+                spacing: 6
+                Layout.fillWidth: true
+                Label { text: qsTr("Donation link (optional)"); font.bold: true; color: Theme.textPrimary }
+                TextField {
+                    objectName: "donationField"
+                    Layout.fillWidth: true
+                    text: settings.donationLink
+                    placeholderText: "https://…"
+                    Accessible.name: qsTr("Donation link")
+                    onEditingFinished: settings.commitDonationLink(text)
+                }
+                Label {
+                    objectName: "donationError"
+                    visible: settings.donationError !== ""
+                    text: settings.donationError
+                    textFormat: Text.PlainText
+                    color: Theme.orange
+                }
+                SecondaryText { text: qsTr("Leave blank to hide the Donate button."); font.pixelSize: Theme.fontSizeCaption }
+            }
+            ColumnLayout {
+                spacing: 8
+                Layout.fillWidth: true
+                Label { text: qsTr("Fundraising (optional)"); font.bold: true; color: Theme.textPrimary }
+                RowLayout {
+                    Label { text: qsTr("Pledged"); color: Theme.textPrimary }
+                    TextField {
+                        objectName: "pledgedField"
+                        implicitWidth: 150
+                        text: settings.pledgedText
+                        placeholderText: qsTr("Amount")
+                        Accessible.name: qsTr("Fundraising pledged")
+                        onEditingFinished: settings.setPledgedText(text)
+                    }
+                    ComboBox {
+                        objectName: "currencyPicker"
+                        implicitWidth: 180
+                        model: settings.currencies
+                        currentIndex: settings.currencyIndex
+                        Accessible.name: qsTr("Currency")
+                        onActivated: (index) => settings.setCurrency(index)
+                    }
+                }
+                RowLayout {
+                    Label { text: qsTr("Event distance goal"); color: Theme.textPrimary }
+                    TextField {
+                        objectName: "goalField"
+                        implicitWidth: 150
+                        text: settings.goalText
+                        placeholderText: qsTr("Metres")
+                        Accessible.name: qsTr("Fundraising distance goal")
+                        onEditingFinished: settings.setGoalText(text)
+                    }
+                    SecondaryText { text: qsTr("m · 0 uses the event goal") }
+                }
+                SecondaryText {
+                    Layout.fillWidth: true
+                    font.pixelSize: Theme.fontSizeCaption
+                    text: qsTr("Earns pledges from this race’s combined metres. Resets with the race. Set pledged to 0 to hide.")
+                }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
+        Button {
+            id: audioGroup
+            objectName: "audioGroup"
+            text: qsTr("Audio")
+            flat: true
+            checkable: true
+            Accessible.name: text
+        }
+        RowLayout {
+            visible: audioGroup.checked
+            Layout.topMargin: 10
+            Button {
+                objectName: "announcerButton"
+                text: qsTr("Announcer…")
+                Accessible.name: text
+                onClicked: root.wizard.announcerOptions = true
+            }
+            Button {
+                objectName: "raceSoundsButton"
+                text: qsTr("Race sounds…")
+                Accessible.name: text
+                onClicked: root.wizard.soundOptions = true
+            }
+        }
+    }
+}

@@ -1,0 +1,177 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Session
+import Catchboard.App
+import Catchboard.Setup
+
+// The race setup sheet: four steps over the store's setup-editing sandbox, closed by "Cancel",
+// "Apply" or "Start Warm-up". The presenter closes it on `dismissed`; a sheet that goes away
+// otherwise rolls its edits back.
+SheetFrame {
+    id: root
+
+    required property SessionStore store
+    property DisplaySettings displaySettings: null
+    readonly property RaceSetupWizardModel model: wizard
+
+    signal dismissed()
+
+    objectName: "raceSetupWizard"
+    implicitWidth: 920
+    implicitHeight: 680
+
+    RaceSetupWizardModel {
+        id: wizard
+        store: root.store
+        onDismissed: root.dismissed()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 18
+        enabled: wizard.enabled
+
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                text: qsTr("Race Setup")
+                font.pixelSize: Theme.fontSizeLargeTitle
+                font.bold: true
+                color: Theme.textPrimary
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "wizardCancelButton"
+                text: qsTr("Cancel")
+                Accessible.name: text
+                onClicked: wizard.cancel()
+            }
+            Button {
+                objectName: "wizardApplyButton"
+                text: qsTr("Apply")
+                highlighted: true
+                Accessible.name: text
+                onClicked: wizard.apply()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                model: wizard.stepLabels
+                delegate: Button {
+                    required property string modelData
+                    required property int index
+                    objectName: "stepButton" + index
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    topPadding: 8
+                    bottomPadding: 8
+                    // A button reads "&" as a shortcut mark; the titles mean the character.
+                    text: modelData.replace("&", "&&")
+                    Accessible.name: modelData
+                    palette.button: index === wizard.step ? Theme.stepTint : Theme.neutralTint
+                    palette.buttonText: index === wizard.step ? Theme.background : Theme.textPrimary
+                    onClicked: wizard.showStep(index)
+                }
+            }
+        }
+
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
+
+        ScrollView {
+            id: scroller
+            objectName: "wizardScroller"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+            contentWidth: availableWidth
+
+            Loader {
+                width: scroller.availableWidth - 16 // clear of the scroll bar
+                sourceComponent: [raceStep, entriesStep, assignmentsStep, reviewStep][wizard.step]
+            }
+        }
+
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Button {
+                objectName: "wizardBackButton"
+                text: qsTr("Back")
+                enabled: wizard.backEnabled
+                Accessible.name: text
+                onClicked: wizard.back()
+                contentItem: RowLayout {
+                    SymbolIcon { symbol: "chevron.left" }
+                    Label { text: qsTr("Back"); color: Theme.textPrimary }
+                }
+            }
+            Item { Layout.fillWidth: true }
+            SecondaryText {
+                objectName: "wizardSummary"
+                text: wizard.summary
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "wizardNextButton"
+                visible: !wizard.lastStep
+                text: wizard.nextLabel.replace("&", "&&")
+                highlighted: true
+                Accessible.name: wizard.nextLabel
+                onClicked: wizard.next()
+            }
+            Button {
+                objectName: "startWarmUpButton"
+                visible: wizard.lastStep
+                text: qsTr("Start Warm-up")
+                highlighted: true
+                enabled: wizard.startWarmUpEnabled
+                Accessible.name: text
+                onClicked: wizard.startWarmUp()
+            }
+        }
+    }
+
+    Component {
+        id: raceStep
+        RaceSettingsStep { store: root.store; wizard: root.model }
+    }
+    Component {
+        id: entriesStep
+        EntriesStep { store: root.store; wizard: root.model; displaySettings: root.displaySettings }
+    }
+    Component {
+        id: assignmentsStep
+        ErgAssignmentsStep { store: root.store }
+    }
+    Component {
+        id: reviewStep
+        ReviewStep { store: root.store; wizard: root.model }
+    }
+
+    // "Add pace boat" of the entries step: a new boat, inside the sandbox.
+    Popup {
+        objectName: "addPaceBoatSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        visible: wizard.addingPace
+        closePolicy: Popup.CloseOnEscape
+        onClosed: wizard.addingPace = false
+        Loader {
+            active: wizard.addingPace
+            sourceComponent: PaceErgEditor {
+                store: root.store
+                onDismissed: wizard.addingPace = false
+            }
+        }
+    }
+}

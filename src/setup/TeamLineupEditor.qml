@@ -1,0 +1,112 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Session
+import Catchboard.Setup
+
+// The lineup panel of a team card: naming, the lineup one full name per line, role and person.
+Rectangle {
+    id: root
+
+    required property SessionStore store
+    required property string teamId
+
+    visible: editor.exists
+    implicitHeight: column.implicitHeight + 32
+    radius: 10
+    color: Theme.cardFill
+
+    TeamLineupEditorModel {
+        id: editor
+        store: root.store
+        teamId: root.teamId
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 12
+
+        Label {
+            objectName: "lineupTitle"
+            text: editor.title
+            textFormat: Text.PlainText
+            font.pixelSize: Theme.fontSizeTitle3
+            font.bold: true
+            color: Theme.textPrimary
+        }
+        RowLayout {
+            Label { text: qsTr("Team name"); color: Theme.textPrimary }
+            Button {
+                objectName: "customNameSegment"
+                text: qsTr("Custom name")
+                checkable: true
+                checked: !editor.nameFromLineup
+                highlighted: checked
+                Accessible.name: text
+                onClicked: editor.setNameFromLineup(false)
+            }
+            Button {
+                objectName: "lineupNameSegment"
+                text: qsTr("Use bow/cox name")
+                checkable: true
+                checked: editor.nameFromLineup
+                highlighted: checked
+                Accessible.name: text
+                onClicked: editor.setNameFromLineup(true)
+            }
+        }
+        TextField {
+            objectName: "teamCustomNameField"
+            visible: !editor.nameFromLineup
+            Layout.fillWidth: true
+            text: editor.customName
+            placeholderText: qsTr("Team name")
+            Accessible.name: qsTr("Team name")
+            onTextEdited: editor.setCustomName(text)
+        }
+        SecondaryText { text: qsTr("Lineup · one full name per line"); font.pixelSize: Theme.fontSizeCaption }
+        TextArea {
+            objectName: "lineupEditor"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 90
+            padding: 6
+            // Filled once from the stored lineup; afterwards the text stays as typed.
+            Component.onCompleted: text = editor.storedLineupText
+            textFormat: TextEdit.PlainText
+            color: Theme.textPrimary
+            Accessible.name: qsTr("Lineup")
+            background: Rectangle { radius: 6; color: Theme.lineupEditorFill }
+            onTextChanged: editor.setLineupText(text)
+        }
+        RowLayout {
+            visible: editor.nameFromLineup
+            ComboBox {
+                objectName: "rolePicker"
+                implicitWidth: 160
+                model: editor.roles
+                currentIndex: editor.roleIndex
+                Accessible.name: qsTr("Role")
+                onActivated: (index) => editor.setRole(index)
+            }
+            ComboBox {
+                objectName: "personPicker"
+                Layout.fillWidth: true
+                model: editor.persons
+                currentIndex: editor.personIndex
+                Accessible.name: qsTr("Person")
+                onActivated: (index) => editor.setPerson(index)
+            }
+        }
+        SecondaryText {
+            objectName: "lineupLine"
+            visible: editor.lineupLine !== ""
+            text: editor.lineupLine
+            font.pixelSize: Theme.fontSizeCaption
+            Layout.fillWidth: true
+        }
+    }
+}

@@ -1,0 +1,23 @@
+#include "setup/assignabledevices.h"
+
+#include "session/sessionstore.h"
+
+#include <algorithm>
+
+QList<AssignableDevice> assignableDevices(const SessionStore &store)
+{
+    QHash<QUuid, QString> names = store.bluetooth().discovered();
+    for (const Erg &erg : store.available()) {
+        if (erg.isPlaceholder.value_or(false))
+            continue;
+        names.insert(erg.id, erg.name);
+    }
+    QList<AssignableDevice> devices;
+    devices.reserve(names.size());
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        devices.append({it.key(), it.value()});
+    std::stable_sort(devices.begin(), devices.end(), [](const AssignableDevice &a, const AssignableDevice &b) {
+        return a.name.normalized(QString::NormalizationForm_C) < b.name.normalized(QString::NormalizationForm_C);
+    });
+    return devices;
+}

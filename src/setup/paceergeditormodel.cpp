@@ -1,0 +1,254 @@
+#include "setup/paceergeditormodel.h"
+
+#include "app/rootviewstate.h"
+#include "platform/clock.h"
+#include "session/sessionstore.h"
+#include "session/uuidtext.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+QString paceWithTenths(double secondsPer500)
+{
+    if (!(secondsPer500 > 0) || !std::isfinite(secondsPer500))
+        return u"\u2014"_s;
+    const double tenths = std::round(secondsPer500 * 10);
+    const double wholeSeconds = std::floor(tenths / 10);
+    const int tenth = int(tenths - wholeSeconds * 10);
+    const int seconds = int(std::fmod(wholeSeconds, 60.0));
+    const double minutes = std::floor(wholeSeconds / 60);
+    QString text = QString::number(minutes, 'f', 0) + u':' + (seconds < 10 ? u"0"_s : QString()) + QString::number(seconds);
+    if (tenth != 0)
+        text += u'.' + QString::number(tenth);
+    return text;
+}
+
+PaceErgEditorModel::PaceErgEditorModel(QObject *parent) : StoreViewModel(parent) {}
+
+void PaceErgEditorModel::setViewState(RootViewState *state)
+{
+    if (m_viewState == state)
+        return;
+    m_viewState = state;
+    if (state)
+        open(state->editingPace());
+    Q_EMIT viewStateChanged();
+}
+
+void PaceErgEditorModel::open(std::optional<PaceErg> existing)
+{
+    m_existing = std::move(existing);
+    m_name = m_existing ? m_existing->name : u"Pace boat"_s;
+    m_strokeRate = m_existing ? int(m_existing->strokeRate.value_or(24)) : 24;
+    // Shown with its tenths: a boat at 1:45.7 keeps its pace when saved again.
+    m_target = m_existing ? paceWithTenths(m_existing->pace) : u"2:00"_s;
+    m_openedTarget = m_target;
+    m_kind = existingIsReplay() ? 1 : 0;
+    m_replayId = existingIsReplay() ? u"existing"_s : QString();
+    Q_EMIT fieldsChanged();
+}
+
+void PaceErgEditorModel::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    Q_EMIT fieldsChanged();
+}
+
+void PaceErgEditorModel::setKind(int kind)
+{
+    if (m_kind == kind || kind < 0 || kind > 1)
+        return;
+    m_kind = kind;
+    Q_EMIT fieldsChanged();
+}
+
+void PaceErgEditorModel::setTarget(const QString &target)
+{
+    if (m_target == target)
+        return;
+    m_target = target;
+    Q_EMIT fieldsChanged();
+}
+
+void PaceErgEditorModel::setStrokeRate(int rate)
+{
+    rate = std::clamp(rate, kLowestRate, kHighestRate);
+    if (m_strokeRate == rate)
+        return;
+    m_strokeRate = rate;
+    Q_EMIT fieldsChanged();
+}
+
+void PaceErgEditorModel::setReplayId(const QString &id)
+{
+    if (m_replayId == id)
+        return;
+    m_replayId = id;
+    Q_EMIT fieldsChanged();
+}
+
+QString PaceErgEditorModel::strokeRateLabel() const
+{
+    return u"Hold stroke rate: "_s + QString::number(m_strokeRate) + u" spm"_s;
+}
+
+QStringList PaceErgEditorModel::presets()
+{
+    return {u"1:45"_s, u"2:00"_s, u"2:15"_s, u"2:30"_s};
+}
+
+QList<PaceChoice> PaceErgEditorModel::choices() const
+{
+    QList<PaceChoice> list;
+    if (!store())
+        return list;
+    const QLocale locale;
+    for (const SessionResult &result : store()->saved().history) {
+        const QDateTime date = QDateTime::fromSecsSinceEpoch(qint64(result.date + Clock::kUnixOffset));
+        const QString when = locale.toString(date.date(), QLocale::ShortFormat) + u' '
+            + locale.toString(date.time(), QLocale::ShortFormat);
+        for (const ResultRow &row : result.rows) {
+            if (!(row.metres > 0) || !(row.seconds > 0))
+                continue;
+            list.append({uuidText(result.id) + u'-' + uuidText(row.id),
+                         row.name + u" · "_s + result.workout.name + u" · "_s + when, row});
+        }
+    }
+    return list;
+}
+
+std::optional<PaceChoice> PaceErgEditorModel::choice() const
+{
+    for (PaceChoice &c : choices()) {
+        if (c.id == m_replayId)
+            return std::move(c);
+    }
+    return std::nullopt;
+}
+
+bool PaceErgEditorModel::showsPicker() const
+{
+    return existingIsReplay() || !choices().isEmpty();
+}
+
+QStringList PaceErgEditorModel::optionValues() const
+{
+    QStringList values;
+    if (existingIsReplay())
+        values.append(u"existing"_s);
+    values.append(QString());
+    for (const PaceChoice &c : choices())
+        values.append(c.id);
+    return values;
+}
+
+QStringList PaceErgEditorModel::optionLabels() const
+{
+    QStringList labels;
+    if (existingIsReplay())
+        labels.append(m_existing->source.value_or(u"Current recording"_s));
+    labels.append(u"Choose a rower’s result"_s);
+    for (const PaceChoice &c : choices())
+        labels.append(c.label);
+    return labels;
+}
+
+QString PaceErgEditorModel::choiceNote() const
+{
+    const auto chosen = choice();
+    if (!chosen)
+        return {};
+    return chosen->row.trace && chosen->row.trace->size() > 1
+        ? u"Replays recorded distance over time, including rests."_s
+        : u"This older result has totals only. The boat will use its average pace."_s;
+}
+
+QString PaceErgEditorModel::saveTitle() const
+{
+    return m_existing ? u"Save"_s : u"Add boat"_s;
+}
+
+bool PaceErgEditorModel::valid() const
+{
+    if (m_name.trimmed().isEmpty())
+        return false;
+    if (m_kind == 0)
+        return PaceErg::parseSplit(m_target).has_value();
+    if (choice())
+        return true;
+    return m_replayId == u"existing"_s && existingIsReplay();
+}
+
+void PaceErgEditorModel::addBoat()
+{
+    SessionStore *s = store();
+    if (!s || !valid())
+        return;
+    PaceErg boat;
+    if (m_kind != 0) {
+        if (m_replayId == u"existing"_s && m_existing) {
+            boat = *m_existing;
+            boat.name = m_name;
+        } else {
+            const auto chosen = choice();
+            if (!chosen)
+                return;
+            const ResultRow &row = chosen->row;
+            const bool traced = row.trace && row.trace->size() >= 2;
+            boat = PaceErg{.id = QUuid::createUuid(),
+                           .name = m_name,
+                           .pace = row.pace(),
+                           .recording = traced ? *row.trace
+                                               : QList<ReplayPoint>{{0, 0}, {row.seconds, row.metres}},
+                           .source = row.name + u" · "_s + (traced ? u"recorded replay"_s : u"average pace replay"_s),
+                           .enabled = true,
+                           .strokeRate = std::nullopt};
+        }
+    } else {
+        // An untouched target keeps the boat's exact pace, beyond the tenth the field shows.
+        const bool untouched = m_existing && !m_existing->isReplay() && m_target == m_openedTarget;
+        boat = PaceErg{.id = QUuid::createUuid(),
+                       .name = m_name,
+                       .pace = untouched ? m_existing->pace : *PaceErg::parseSplit(m_target),
+                       .recording = std::nullopt,
+                       .source = std::nullopt,
+                       .enabled = true,
+                       .strokeRate = std::nullopt};
+    }
+    boat.strokeRate = m_strokeRate;
+    boat.name = m_name.trimmed();
+
+    SavedState saved = s->saved();
+    const auto at = m_existing ? std::find_if(saved.paceErgs.begin(), saved.paceErgs.end(),
+                                              [&](const PaceErg &p) { return p.id == m_existing->id; })
+                               : saved.paceErgs.end();
+    if (at != saved.paceErgs.end()) {
+        boat.id = m_existing->id;
+        boat.enabled = m_existing->enabled;
+        *at = boat;
+    } else {
+        saved.paceErgs.append(boat);
+    }
+    s->setSaved(std::move(saved));
+    s->save();
+    dismiss();
+}
+
+void PaceErgEditorModel::cancel()
+{
+    dismiss();
+}
+
+void PaceErgEditorModel::dismiss()
+{
+    if (m_viewState)
+        m_viewState->setEditingPace(std::nullopt);
+    Q_EMIT dismissed();
+}

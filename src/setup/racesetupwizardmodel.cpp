@@ -1,0 +1,133 @@
+#include "setup/racesetupwizardmodel.h"
+
+#include "session/sessionstore.h"
+
+#include <QLocale>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+RaceSetupWizardModel::RaceSetupWizardModel(QObject *parent) : StoreViewModel(parent) {}
+
+RaceSetupWizardModel::~RaceSetupWizardModel()
+{
+    // A sheet closed by any other means than its buttons throws its edits away.
+    if (!std::exchange(m_finished, true) && store())
+        store()->cancelSetupEditing();
+}
+
+QStringList RaceSetupWizardModel::stepTitles()
+{
+    return {u"Race"_s, u"Entries & lineups"_s, u"Erg assignments"_s, u"Review & start"_s};
+}
+
+QStringList RaceSetupWizardModel::stepLabels() const
+{
+    QStringList labels;
+    const QStringList titles = stepTitles();
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        labels.append(QString::number(i + 1) + u". "_s + titles.at(i));
+    return labels;
+}
+
+QString RaceSetupWizardModel::nextLabel() const
+{
+    return lastStep() ? QString() : u"Next: "_s + stepTitles().at(m_step + 1);
+}
+
+template<class T>
+void RaceSetupWizardModel::assign(T &member, const T &value)
+{
+    if (member == value)
+        return;
+    member = value;
+    Q_EMIT changed();
+}
+
+void RaceSetupWizardModel::setBroadcastSheet(bool on) { assign(m_broadcastSheet, on); }
+void RaceSetupWizardModel::setAddingPace(bool on) { assign(m_addingPace, on); }
+void RaceSetupWizardModel::setAnnouncerOptions(bool on) { assign(m_announcerOptions, on); }
+void RaceSetupWizardModel::setSoundOptions(bool on) { assign(m_soundOptions, on); }
+
+void RaceSetupWizardModel::openSandbox()
+{
+    SessionStore *s = store();
+    if (!s || m_finished || s->editingSetup() || s->busy())
+        return;
+    s->beginSetupEditing();
+}
+
+void RaceSetupWizardModel::refresh()
+{
+    SessionStore *s = store();
+    if (!s)
+        return;
+    // Opened while busy: the sandbox opens once the session rests, before anything is editable.
+    openSandbox();
+    const bool busy = s->busy();
+    assign(m_enabled, !busy && !m_finished && s->editingSetup());
+    assign(m_startWarmUpEnabled,
+           s->raceConfigurationIssues().isEmpty() && !busy && !s->broadcast().connecting());
+    assign(m_summary, s->workout().summary(QLocale()));
+}
+
+void RaceSetupWizardModel::showStep(int step)
+{
+    if (step < 0 || step >= kStepCount)
+        return;
+    assign(m_step, step);
+}
+
+void RaceSetupWizardModel::back()
+{
+    if (m_step > 0)
+        assign(m_step, m_step - 1);
+}
+
+void RaceSetupWizardModel::next()
+{
+    if (lastStep())
+        return;
+    if (SessionStore *s = store()) {
+        s->save();
+        s->syncBroadcast();
+    }
+    assign(m_step, m_step + 1);
+}
+
+void RaceSetupWizardModel::finish()
+{
+    assign(m_enabled, false);
+    Q_EMIT dismissed();
+}
+
+void RaceSetupWizardModel::cancel()
+{
+    if (std::exchange(m_finished, true))
+        return;
+    if (SessionStore *s = store())
+        s->cancelSetupEditing();
+    finish();
+}
+
+void RaceSetupWizardModel::apply()
+{
+    if (std::exchange(m_finished, true))
+        return;
+    if (SessionStore *s = store())
+        s->applySetupEditing();
+    finish();
+}
+
+void RaceSetupWizardModel::startWarmUp()
+{
+    if (m_finished || !m_startWarmUpEnabled)
+        return;
+    m_finished = true;
+    if (SessionStore *s = store()) {
+        s->applySetupEditing();
+        s->enterWarmUp();
+    }
+    finish();
+}

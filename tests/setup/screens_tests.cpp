@@ -1,0 +1,322 @@
+#include "app/rootviewstate.h"
+#include "app/sessionwindows.h"
+#include "session/sessionstore.h"
+#include "session/uuidtext.h"
+#include "support/drive.h"
+#include "support/screenharness.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kWizard = u"qrc:/Catchboard/Setup/RaceSetupWizard.qml"_s;
+const QString kReadyCheck = u"qrc:/Catchboard/Setup/RaceReadyCheckSheet.qml"_s;
+const QString kNameEditor = u"qrc:/Catchboard/Setup/EntityNameEditor.qml"_s;
+const QString kPaceEditor = u"qrc:/Catchboard/Setup/PaceErgEditor.qml"_s;
+const QString kMarkup = u"<b>x</b><img src=\"file:///etc/hostname\">"_s;
+
+class SetupScreens : public ::testing::Test
+{
+protected:
+    ScreenHarness screen;
+
+    SessionStore &store() { return screen.viewWindow().store(); }
+
+    [[nodiscard]] QVariantMap withStore() { return {{u"store"_s, QVariant::fromValue(&store())}}; }
+
+    [[nodiscard]] QByteArray stateBytes()
+    {
+        QFile file(store().storageFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Types into the field after a click, replacing what it held, and ends the edit with Return.
+    void enter(const QString &field, const QString &text)
+    {
+        screen.click(field);
+        screen.press(Qt::Key_A, Qt::ControlModifier);
+        screen.press(Qt::Key_Backspace);
+        screen.type(text);
+        screen.press(Qt::Key_Return);
+    }
+
+    void addEntries(const QStringList &names)
+    {
+        for (const QString &name : names)
+            enter(u"entryNameField"_s, name);
+    }
+
+    // Runs the session clock and the room until `done` holds.
+    bool runUntil(const std::function<bool()> &done, double limit = 60)
+    {
+        for (double t = 0; t < limit; t += 0.05) {
+            if (done())
+                return true;
+            screen.advance(0.05);
+            screen.room.settle();
+        }
+        return done();
+    }
+};
+
+} // namespace
+
+TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
+{
+    // The room: eight monitors, one refusing every workout and one that never answers.
+    QList<SimulatedPM5 *> monitors;
+    for (int i = 1; i <= 8; ++i) {
+        SimulatedPM5 &monitor = screen.room.addMonitor(u"PM5 43000010%1"_s.arg(i));
+        monitor.workoutState = 0;
+        monitors.append(&monitor);
+    }
+    monitors.at(2)->answer = SimulatedPM5::Answer::Reject;
+    monitors.at(7)->answer = SimulatedPM5::Answer::Silent;
+    store().newLocalEvent();
+    store().setMode(RosterMode::live);
+
+    QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withStore());
+    ASSERT_NE(wizard, nullptr);
+    QSignalSpy dismissed(wizard, SIGNAL(dismissed()));
+    ASSERT_TRUE(store().editingSetup());
+
+    // 1. Race: its name, committed once.
+    enter(u"sessionNameField"_s, u"Spring Head"_s);
+    EXPECT_EQ(store().workout().name, u"Spring Head"_s);
+    screen.screenshot(u"1-race"_s);
+
+    // 2. Entries: two crews of three by combining, then two singles.
+    screen.click(u"wizardNextButton"_s);
+    EXPECT_TRUE(screen.isShown(u"noEntriesNotice"_s));
+    addEntries({u"Ann Lee"_s, u"Bo Kim"_s, u"Cy Day"_s});
+    for (const QString &name : {u"Ann Lee"_s, u"Bo Kim"_s, u"Cy Day"_s})
+        screen.click(u"entrySelect:"_s + name);
+    screen.click(u"combineButton"_s);
+    addEntries({u"Di Fox"_s, u"Ed Gray"_s, u"Flo Hart"_s});
+    for (const QString &name : {u"Di Fox"_s, u"Ed Gray"_s, u"Flo Hart"_s})
+        screen.click(u"entrySelect:"_s + name);
+    screen.click(u"combineButton"_s);
+    addEntries({u"Gus"_s, u"Hal"_s});
+    ASSERT_EQ(store().raceTeams().size(), 2);
+    EXPECT_EQ(store().raceTeams().at(0).displayName(), u"A. Lee"_s);
+    screen.screenshot(u"2-entries"_s);
+
+    // 3. Assignments: a search, three monitors a crew, one a single.
+    screen.click(u"wizardNextButton"_s);
+    screen.click(u"findErgsButton"_s);
+    screen.room.advertiseAll();
+    screen.room.settle();
+    screen.settle();
+    EXPECT_FALSE(screen.isShown(u"noErgsNotice"_s));
+    const QString first = uuidText(store().raceTeams().at(0).id);
+    const QString second = uuidText(store().raceTeams().at(1).id);
+    for (int i = 0; i < 3; ++i)
+        screen.click(u"assignSwitch:"_s + first + u':' + u"PM5 43000010%1"_s.arg(i + 1));
+    for (int i = 3; i < 6; ++i)
+        screen.click(u"assignSwitch:"_s + second + u':' + u"PM5 43000010%1"_s.arg(i + 1));
+    screen.click(u"assignMenu:Gus"_s);
+    screen.click(u"assignItem:Gus:PM5 430000107"_s);
+    screen.click(u"assignMenu:Hal"_s);
+    screen.click(u"assignItem:Hal:PM5 430000108"_s);
+    screen.room.settle();
+    screen.settle();
+    EXPECT_EQ(store().selected().size(), 8);
+    for (SimulatedPM5 *monitor : monitors)
+        EXPECT_TRUE(store().bluetooth().isConnected(monitor->id)) << monitor->id.toString().toStdString();
+    screen.screenshot(u"3-assignments"_s);
+
+    // 4. Review, then the warm-up.
+    screen.click(u"wizardNextButton"_s);
+    EXPECT_TRUE(screen.isShown(u"reviewReady"_s));
+    EXPECT_EQ(screen.text(u"reviewDetail0"_s), u"3 people · 3 ergs"_s);
+    EXPECT_EQ(screen.text(u"reviewBroadcast"_s), u"Local session"_s);
+    screen.screenshot(u"4-review"_s);
+    screen.click(u"startWarmUpButton"_s);
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_FALSE(store().editingSetup());
+    EXPECT_EQ(store().preparationStage(), EventStage::warmUp);
+
+    // The ready check: every monitor streams; one refuses the workout, one stays silent.
+    for (SimulatedPM5 *monitor : monitors)
+        monitor->startStreaming(0.5);
+    QQuickItem *sheet = screen.show(kReadyCheck, QSize(760, 1500), withStore());
+    ASSERT_NE(sheet, nullptr);
+    QSignalSpy closed(sheet, SIGNAL(dismissed()));
+    EXPECT_EQ(screen.text(u"readyCount"_s), u"0 of 8 ergs ready"_s);
+    screen.click(u"loadWorkoutButton"_s);
+    EXPECT_EQ(screen.text(u"loadWorkoutButton"_s), u"Loading workouts…"_s);
+    runUntil([&] { return store().programming().size() >= 8; }, 10);
+    screen.screenshot(u"5-ready-check-mid"_s);
+    ASSERT_TRUE(runUntil([&] { return store().phase() == Phase::ready; }, 120));
+    screen.settle();
+    EXPECT_EQ(screen.text(u"readyCount"_s), u"6 of 8 ergs ready"_s);
+    EXPECT_FALSE(screen.item(u"startRaceButton"_s)->isEnabled());
+
+    // The two stuck monitors are overridden; their metres count from the start.
+    screen.click(u"ergOverride:PM5 430000103"_s);
+    screen.click(u"ergOverride:Hal"_s);
+    EXPECT_TRUE(screen.isShown(u"overrideNotice"_s));
+    EXPECT_EQ(screen.text(u"readyCount"_s), u"8 of 8 ergs ready"_s);
+    screen.screenshot(u"6-ready-check-done"_s);
+    screen.click(u"startRaceButton"_s);
+    EXPECT_TRUE(store().isActive());
+    EXPECT_EQ(closed.count(), 1);
+    for (SimulatedPM5 *monitor : monitors)
+        monitor->stopStreaming();
+}
+
+TEST_F(SetupScreens, TheDemoRoadReachesTheStartByClicks)
+{
+    store().newLocalEvent();
+    store().setMode(RosterMode::demo);
+    QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withStore());
+    ASSERT_NE(wizard, nullptr);
+    enter(u"sessionNameField"_s, u"Demo Regatta"_s);
+    screen.click(u"stepButton2"_s);
+    EXPECT_FALSE(screen.isShown(u"findErgsButton"_s));
+    screen.screenshot(u"assignments"_s);
+    screen.click(u"stepButton3"_s);
+    EXPECT_TRUE(screen.isShown(u"reviewReady"_s));
+    screen.screenshot(u"review"_s);
+    screen.click(u"startWarmUpButton"_s);
+    ASSERT_EQ(store().preparationStage(), EventStage::warmUp);
+
+    screen.show(kReadyCheck, QSize(760, 1500), withStore());
+    screen.click(u"loadWorkoutButton"_s);
+    ASSERT_TRUE(runUntil([&] { return store().phase() == Phase::ready && store().raceReady(); }, 30));
+    screen.settle();
+    screen.screenshot(u"ready"_s);
+    screen.click(u"startRaceButton"_s);
+    EXPECT_TRUE(store().isActive());
+}
+
+TEST_F(SetupScreens, CancelAtEveryStepLeavesTheSavedStateAsItWas)
+{
+    store().newLocalEvent();
+    store().setMode(RosterMode::demo);
+    store().save();
+    struct Case
+    {
+        const char *name;
+        int step;
+        std::function<void()> edit;
+    } const cases[] = {
+        {"race", 0, [&] { enter(u"sessionNameField"_s, u"Changed"_s); }},
+        {"entries", 1, [&] { addEntries({u"Extra"_s}); }},
+        {"assignments", 2, [&] {
+             const Crew team = store().raceTeams().at(0);
+             for (const Erg &erg : store().available()) {
+                 if (erg.teamId == team.id) {
+                     screen.click(u"assignSwitch:"_s + uuidText(team.id) + u':' + erg.name);
+                     break;
+                 }
+             }
+         }},
+        {"review", 3, [&] { screen.click(u"stepButton0"_s); screen.click(u"raceMode1"_s); screen.click(u"stepButton3"_s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = stateBytes();
+        const Workout workout = store().workout();
+        QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withStore());
+        ASSERT_NE(wizard, nullptr);
+        screen.click(u"stepButton%1"_s.arg(c.step));
+        c.edit();
+        screen.click(u"wizardCancelButton"_s);
+        EXPECT_EQ(stateBytes(), before);
+        EXPECT_EQ(store().workout(), workout);
+        EXPECT_FALSE(store().editingSetup());
+    }
+}
+
+TEST_F(SetupScreens, TheNameEditorSavesWhatWasTypedAsPlainText)
+{
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        std::optional<QString> nickname;
+    } const cases[] = {
+        {"valid", u"Ann"_s, u"Ann"_s},
+        {"empty", QString(), std::nullopt},
+        {"too long", QString(200, u'n'), QString(200, u'n')},
+        {"hostile", kMarkup, kMarkup},
+    };
+    store().newLocalEvent();
+    store().setMode(RosterMode::demo);
+    RootViewState &state = screen.viewWindow().state();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Erg erg = store().available().at(0);
+        state.setEditingErg(erg);
+        screen.show(kNameEditor, QSize(420, 320),
+                    {{u"store"_s, QVariant::fromValue(&store())}, {u"viewState"_s, QVariant::fromValue(&state)}});
+        EXPECT_EQ(screen.text(u"nameEditorTitle"_s), u"Screen name"_s);
+        enter(u"nameField"_s, c.typed);
+        EXPECT_EQ(store().available().at(0).nickname, c.nickname);
+        EXPECT_FALSE(state.editingErg()) << "Return saved and closed";
+        screen.screenshot(QString::fromLatin1(c.name));
+    }
+    QQuickItem *title = screen.item(u"nameEditorErgName"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("textFormat").toInt(), int(Qt::PlainText));
+
+    // A crew: a blank name cannot be saved with the button.
+    state.setEditingCrew(store().saved().teams.at(0));
+    screen.show(kNameEditor, QSize(420, 320),
+                {{u"store"_s, QVariant::fromValue(&store())}, {u"viewState"_s, QVariant::fromValue(&state)}});
+    EXPECT_EQ(screen.text(u"nameEditorTitle"_s), u"Edit team"_s);
+    screen.click(u"nameField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.press(Qt::Key_Backspace);
+    EXPECT_FALSE(screen.item(u"nameSaveButton"_s)->isEnabled());
+    screen.type(u"Blue Boat"_s);
+    screen.click(u"nameSaveButton"_s);
+    EXPECT_EQ(store().saved().teams.at(0).displayName(), u"Blue Boat"_s);
+}
+
+TEST_F(SetupScreens, ThePaceBoatEditorAddsAndEditsBoatsWithTheirTenths)
+{
+    struct Case
+    {
+        const char *name;
+        QString boatName;
+        QString target;
+        bool saved;
+    } const cases[] = {
+        {"valid", u"Steady"_s, u"1:45.7"_s, true},
+        {"empty name", QString(), u"2:00"_s, false},
+        {"too long a pace", u"Slow"_s, u"2:60"_s, false},
+        {"hostile", kMarkup, kMarkup, false},
+    };
+    store().newLocalEvent();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype boats = store().saved().paceErgs.size();
+        QQuickItem *editor = screen.show(kPaceEditor, QSize(420, 560), withStore());
+        ASSERT_NE(editor, nullptr);
+        enter(u"boatNameField"_s, c.boatName);
+        enter(u"targetField"_s, c.target); // Return adds the boat when the form is valid
+        EXPECT_EQ(screen.item(u"paceSaveButton"_s)->isEnabled(), c.saved);
+        EXPECT_EQ(store().saved().paceErgs.size(), boats + (c.saved ? 1 : 0));
+        screen.screenshot(QString::fromLatin1(c.name));
+    }
+    ASSERT_EQ(store().saved().paceErgs.size(), 1);
+    EXPECT_DOUBLE_EQ(store().saved().paceErgs.at(0).pace, 105.7);
+
+    RootViewState &state = screen.viewWindow().state();
+    state.setEditingPace(store().saved().paceErgs.at(0));
+    screen.show(kPaceEditor, QSize(420, 560),
+                {{u"store"_s, QVariant::fromValue(&store())}, {u"viewState"_s, QVariant::fromValue(&state)}});
+    EXPECT_EQ(screen.text(u"targetField"_s), u"1:45.7"_s);
+    EXPECT_EQ(screen.text(u"paceSaveButton"_s), u"Save"_s);
+    screen.click(u"preset:2:15"_s);
+    screen.click(u"paceSaveButton"_s);
+    EXPECT_DOUBLE_EQ(store().saved().paceErgs.at(0).pace, 135);
+    EXPECT_FALSE(state.editingPace());
+}
