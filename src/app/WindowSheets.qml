@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Catchboard.App
+import Catchboard.Setup
 
 // The window's sheets whose views belong to their own screens: each is presented by the view
 // state the window keeps and stands in with its title until its view takes its place.
@@ -14,10 +15,11 @@ Item {
         objectName: "raceSetupSheet"
         presented: root.context.state.raceSetup
         onDismissed: root.context.state.raceSetup = false
-        contentItem: SheetPlaceholder {
+        // Made only while presented: the wizard opens the setup sandbox as it appears.
+        contentItem: Loader {
             objectName: "raceSetupSheetContent"
-            title: root.model.groupWorkoutSetup ? qsTr("Workout Setup") : qsTr("Race Setup")
-            onCloseRequested: root.context.state.raceSetup = false
+            active: root.context.state.raceSetup
+            sourceComponent: root.model.groupWorkoutSetup ? workoutSetupPlaceholder : raceSetupWizard
         }
     }
 
@@ -25,10 +27,13 @@ Item {
         objectName: "readinessSheet"
         presented: root.context.state.readinessSheet
         onDismissed: root.context.state.readinessSheet = false
-        contentItem: SheetPlaceholder {
+        contentItem: Loader {
             objectName: "readinessSheetContent"
-            title: qsTr("Ready Check")
-            onCloseRequested: root.context.state.readinessSheet = false
+            active: root.context.state.readinessSheet
+            sourceComponent: RaceReadyCheckSheet {
+                store: root.context.store
+                onDismissed: root.context.state.readinessSheet = false
+            }
         }
     }
 
@@ -47,10 +52,14 @@ Item {
         objectName: "paceEditorSheet"
         presented: root.model.paceEditorOpen
         onDismissed: root.model.closePaceEditor()
-        contentItem: SheetPlaceholder {
+        contentItem: Loader {
             objectName: "paceEditorSheetContent"
-            title: qsTr("Pace Boat")
-            onCloseRequested: root.model.closePaceEditor()
+            active: root.model.paceEditorOpen
+            sourceComponent: PaceErgEditor {
+                store: root.context.store
+                viewState: root.context.state
+                onDismissed: root.model.closePaceEditor()
+            }
         }
     }
 
@@ -58,10 +67,14 @@ Item {
         objectName: "ergNameEditorSheet"
         presented: root.model.ergEditorOpen
         onDismissed: root.model.closeErgEditor()
-        contentItem: SheetPlaceholder {
+        contentItem: Loader {
             objectName: "ergNameEditorSheetContent"
-            title: qsTr("Name")
-            onCloseRequested: root.model.closeErgEditor()
+            active: root.model.ergEditorOpen
+            sourceComponent: EntityNameEditor {
+                store: root.context.store
+                viewState: root.context.state
+                onDismissed: root.model.closeErgEditor()
+            }
         }
     }
 
@@ -69,10 +82,31 @@ Item {
         objectName: "crewNameEditorSheet"
         presented: root.model.crewEditorOpen
         onDismissed: root.model.closeCrewEditor()
-        contentItem: SheetPlaceholder {
+        contentItem: Loader {
             objectName: "crewNameEditorSheetContent"
-            title: qsTr("Name")
-            onCloseRequested: root.model.closeCrewEditor()
+            active: root.model.crewEditorOpen
+            sourceComponent: EntityNameEditor {
+                store: root.context.store
+                viewState: root.context.state
+                onDismissed: root.model.closeCrewEditor()
+            }
+        }
+    }
+
+    Component {
+        id: raceSetupWizard
+        RaceSetupWizard {
+            store: root.context.store
+            displaySettings: root.context.displaySettings
+            onDismissed: root.context.state.raceSetup = false
+        }
+    }
+
+    Component {
+        id: workoutSetupPlaceholder
+        SheetPlaceholder {
+            title: qsTr("Workout Setup")
+            onCloseRequested: root.context.state.raceSetup = false
         }
     }
 

@@ -73,7 +73,6 @@ QtObject {
     readonly property color stepTint: "#FFD60A"   // the step shown
     readonly property color neutralTint: "#8E8E93" // the other steps, unchosen presets
     readonly property color paceTint: "#BF5AF2"   // the pace boat editor's chosen preset and save
-    readonly property color orange: "#FF9F0A"
 
     readonly property string fontFamily: "sans-serif"
     // Clocks and counters: figures of equal width, so a running time does not shimmer.
