@@ -123,6 +123,7 @@ Item {
 
         StatsSection {
             Layout.fillWidth: true
+            Layout.maximumHeight: implicitHeight
             display: raceDisplay
         }
     }

@@ -57,7 +57,10 @@ ColumnLayout {
         objectName: "statsBoard"
         visible: section.display.statsBoardShown
         Layout.fillWidth: true
+        // Fixed to the board's height, whatever the cards would like.
         Layout.preferredHeight: section.display.statsBoardHeight
+        Layout.minimumHeight: section.display.statsBoardHeight
+        Layout.maximumHeight: section.display.statsBoardHeight
         spacing: 8
 
         RowLayout {
@@ -67,6 +70,7 @@ ColumnLayout {
             Repeater {
                 model: section.display.cards
                 CoachCard {
+                    implicitHeight: 0
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1

@@ -30,7 +30,7 @@ protected:
         SessionStore &store = main.store();
         Workout workout = shortPiece();
         workout.name = u"Harbour sprint"_s;
-        workout.amount = 500;
+        workout.amount = 1000;
         store.setWorkout(workout);
         screen.settle();
         return main;
@@ -118,7 +118,7 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     EXPECT_EQ(screen.text(u"cardBehind:"_s + card.id), u"--"_s) << "the first card is nobody's behind";
     screen.screenshot(u"statistics-board"_s);
 
-    screen.advance(120);
+    screen.advance(400);
     EXPECT_NE(store.phase(), Phase::rowing) << "every boat has finished the piece";
     screen.settle();
     screen.screenshot(u"finish"_s);
