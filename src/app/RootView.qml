@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Display
 
 // The whole content of a session window, back to front: the background, the header block, the
 // status strip and the content area, the caption inset at the bottom, and the overlays. The
@@ -46,18 +47,19 @@ Item {
         }
 
         // The content area: lanes, course view, queue.
-        RowLayout {
+        ContentArea {
             objectName: "contentSlot"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 12
+            context: root.context
+            controlsVisible: header.controlsVisible
         }
 
         // The announcement caption takes room at the bottom instead of covering the content.
-        Item {
-            objectName: "captionSlot"
+        AnnouncementCaption {
             Layout.fillWidth: true
-            implicitHeight: 0
+            Layout.preferredHeight: implicitHeight
+            announcer: root.context.store.announcer
         }
     }
 

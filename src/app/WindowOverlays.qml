@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Display
 
 // The layers over a session window's content and the window's reactions: the race countdown,
 // which takes the pointer while the count runs except over the race control panel (its back
@@ -39,10 +40,12 @@ Item {
             onWheel: wheel => wheel.accepted = true
         }
 
-        // The countdown's own drawing (the veil, the count and "Cancel start") goes here.
-        Item {
+        RaceCountdown {
             objectName: "countdownSlot"
             anchors.fill: parent
+            number: windowReactions.countdownNumber
+            go: windowReactions.showGo
+            onCancelRequested: windowReactions.cancelStart()
         }
     }
 }

@@ -26,6 +26,9 @@ constexpr auto kAboutWindowUrl = "qrc:/Catchboard/App/AboutWindow.qml";
 QQuickWindow *createWindow(QQmlEngine &engine, const char *url, const QVariantMap &properties)
 {
     QQmlComponent component(&engine, QUrl(QString::fromLatin1(url)));
+    // Qt 6.4 crashes creating a component that failed to compile instead of returning nothing.
+    if (component.isError())
+        qFatal("%s did not load: %s", url, qPrintable(component.errorString()));
     QObject *object = component.createWithInitialProperties(properties);
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {

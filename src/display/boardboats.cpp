@@ -1,6 +1,18 @@
 #include "display/boardboats.h"
 
+#include "display/rowtexts.h"
+#include "model/erg.h"
+#include "model/pacetext.h"
+#include "model/racezoom.h"
+#include "model/workout.h"
+
+#include <QLocale>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
+
+using namespace Qt::StringLiterals;
 
 QList<RowRole<BoardBoat>> BoardBoat::roles()
 {
@@ -9,6 +21,13 @@ QList<RowRole<BoardBoat>> BoardBoat::roles()
         {"position", &BoardBoat::position}, {"metres", &BoardBoat::metres}, {"gap", &BoardBoat::gap},
         {"pace", &BoardBoat::pace},   {"rate", &BoardBoat::rate},     {"status", &BoardBoat::status},
         {"live", &BoardBoat::live},   {"lineup", &BoardBoat::lineup}, {"longName", &BoardBoat::longName},
+        {"positionText", &BoardBoat::positionText}, {"rateText", &BoardBoat::rateText},
+        {"splitText", &BoardBoat::splitText},       {"metresText", &BoardBoat::metresText},
+        {"behindText", &BoardBoat::behindText},     {"statusText", &BoardBoat::statusText},
+        {"lineupText", &BoardBoat::lineupText},     {"boardTitle", &BoardBoat::boardTitle},
+        {"boardMetres", &BoardBoat::boardMetres},   {"boardSplit", &BoardBoat::boardSplit},
+        {"boardRate", &BoardBoat::boardRate},       {"boardStatus", &BoardBoat::boardStatus},
+        {"courseFraction", &BoardBoat::courseFraction},
     };
 }
 
@@ -41,7 +60,51 @@ QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings)
                       .status = boat.status,
                       .live = boat.live,
                       .lineup = boat.lineup,
-                      .longName = boat.longName});
+                      .longName = boat.longName,
+                      .finishSeconds = boat.rank.finishSeconds});
+        BoardBoat &b = boats.last();
+        const QString finished = b.finishSeconds ? u"Finished · "_s + clock(*b.finishSeconds) : QString();
+        b.positionText = u"#"_s + QString::number(b.position);
+        b.rateText = b.live && b.rate > 0 ? QString::number(b.rate) : u"—"_s;
+        b.splitText = b.live ? split(b.pace) : u"—"_s;
+        b.metresText = groupedWhole(b.metres);
+        b.behindText = b.gap < 1 ? u"--"_s : groupedWhole(b.gap);
+        b.statusText = b.finishSeconds ? finished : b.status.isEmpty() ? u"Live"_s : b.status;
+        QStringList shortNames;
+        for (const QString &name : std::as_const(b.lineup))
+            shortNames.append(lineupDisplayName(name));
+        b.lineupText = shortNames.join(u" · "_s);
+        b.boardTitle = b.positionText + u" · "_s + b.name;
+        b.boardMetres = groupedWhole(b.metres) + u" m"_s;
+        b.boardSplit = split(b.pace) + u" /500 m"_s;
+        b.boardRate = b.rate < 1 ? u"— spm"_s : QString::number(b.rate) + u" spm"_s;
+        b.boardStatus = b.finishSeconds ? finished : b.status;
     }
     return boats;
+}
+
+int clampedZoomCount(int stored)
+{
+    return std::clamp(stored, 1, 10);
+}
+
+CourseBoard courseBoard(const QList<BoardBoat> &standings, int count, std::optional<double> finish)
+{
+    CourseBoard board;
+    board.boats = standings.mid(0, clampedZoomCount(count));
+    std::vector<double> metres;
+    for (const BoardBoat &boat : std::as_const(board.boats))
+        metres.push_back(boat.metres);
+    const RaceZoomWindow window(metres, finish);
+    for (BoardBoat &boat : board.boats)
+        boat.courseFraction = window.fraction(boat.metres);
+    for (const double tick : window.ticks())
+        board.ticks.append({.fraction = window.fraction(tick), .label = groupedWhole(tick) + u" m"_s});
+    if (finish && window.lower() <= *finish && *finish <= window.upper())
+        board.finishFraction = window.fraction(*finish);
+    // Both ends whole, without grouping: the label is read aloud, not shown.
+    const auto whole = [](double value) { return QString::number(std::isfinite(value) ? qint64(value) : 0); };
+    board.scaleAccessibleName =
+        u"Distance scale "_s + whole(window.lower()) + u" to "_s + whole(window.upper()) + u" metres"_s;
+    return board;
 }

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QtQml/qqml.h>
 
+#include <optional>
+
 struct BoardBoat
 {
     QString id{};              // the boat's display row identifier
@@ -25,13 +27,52 @@ struct BoardBoat
     bool live = false;
     QStringList lineup{};
     QString longName{};
+    std::optional<double> finishSeconds{};
+
+    // The coach card's texts.
+    QString positionText{};    // "#3"
+    QString rateText{};        // "28", or "—" when not live or no rate
+    QString splitText{};       // "1:45", or "—" when not live
+    QString metresText{};      // "1,234"
+    QString behindText{};      // "--" under 1 m behind
+    QString statusText{};      // "Finished · 7:02", the status, or "Live"
+    QString lineupText{};      // short names joined with " · "; empty: no line
+
+    // The course board's row texts and where the boat sits on its metre window (0…1).
+    QString boardTitle{};      // "#1 · Name"
+    QString boardMetres{};     // "1,234 m"
+    QString boardSplit{};      // "1:45 /500 m"
+    QString boardRate{};       // "28 spm", "— spm"
+    QString boardStatus{};     // "Finished · 7:02", else the status
+    double courseFraction = 0;
 
     friend bool operator==(const BoardBoat &, const BoardBoat &) = default;
     static QList<RowRole<BoardBoat>> roles();
 };
 
-// Every boat with its place and its gap to the first boat.
+// Every boat with its place, its gap to the first boat and its card's texts.
 [[nodiscard]] QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings);
+
+// One mark of the course board's distance scale.
+struct ScaleTick
+{
+    double fraction = 0; // of the scale's usable width
+    QString label{};       // "1,250 m"
+    friend bool operator==(const ScaleTick &, const ScaleTick &) = default;
+};
+
+// The course board: the first `count` boats (count clamped to 1…10) placed on the metre window
+// of their positions and the finish, with the window's scale.
+struct CourseBoard
+{
+    QList<BoardBoat> boats{};
+    QList<ScaleTick> ticks{};
+    std::optional<double> finishFraction{}; // only when the finish lies inside the window
+    QString scaleAccessibleName{};            // "Distance scale 0 to 200 metres"
+    friend bool operator==(const CourseBoard &, const CourseBoard &) = default;
+};
+[[nodiscard]] CourseBoard courseBoard(const QList<BoardBoat> &standings, int count, std::optional<double> finish);
+[[nodiscard]] int clampedZoomCount(int stored);
 
 struct PageDot
 {

@@ -12,11 +12,12 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 RaceDisplayModel::RaceDisplayModel(QObject *parent)
-    : QObject(parent), m_lanes(this), m_standings(this), m_cards(this), m_pageDots(this)
+    : QObject(parent), m_lanes(this), m_standings(this), m_cards(this), m_pageDots(this), m_courseBoats(this)
 {
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
@@ -52,7 +53,7 @@ void RaceDisplayModel::setContext(WindowContext *context)
         follow(store, &SessionStore::monitorReported);
         for (auto signal : {&BluetoothStore::connectionChanged, &BluetoothStore::metreReadingsChanged})
             follow(context->bluetooth(), signal);
-        for (auto signal : {&DisplaySettings::teamDisplayChanged, &DisplaySettings::zoomModeChanged,
+        for (auto signal : {&DisplaySettings::teamDisplayChanged, &DisplaySettings::zoomModeChanged, &DisplaySettings::zoomCountChanged,
                             &DisplaySettings::rowsPerPageChanged, &DisplaySettings::statBoardEnabledChanged,
                             &DisplaySettings::statsHeightChanged})
             follow(context->displaySettings(), signal);
@@ -84,6 +85,7 @@ void RaceDisplayModel::refresh()
 void RaceDisplayModel::show(const RaceView &view)
 {
     const bool textsMoved = view.signalHelp != m_view.signalHelp || view.resizeStatsLabel != m_view.resizeStatsLabel;
+    const QString viewLabelBefore = viewButtonLabel();
     m_view = view;
     m_view.indexMembers();
     const QList<ZoomBoat> course = zoomBoats(m_view);
@@ -104,6 +106,13 @@ void RaceDisplayModel::show(const RaceView &view)
 
     m_lanes.update(std::move(rows));
     m_standings.update(boardBoats(standing));
+    CourseBoard board = courseBoard(m_standings.rows(), m_view.zoomCount,
+                                     m_view.metresPiece() ? std::optional<double>(m_view.totalGoal) : std::nullopt);
+    m_courseBoats.update(std::exchange(board.boats, {}));
+    if (board != m_courseScale) {
+        m_courseScale = std::move(board);
+        Q_EMIT courseScaleChanged();
+    }
 
     if (const bool zoom = ::zoomEnabled(m_view); zoom != m_zoomEnabled) {
         m_zoomEnabled = zoom;
@@ -129,7 +138,31 @@ void RaceDisplayModel::show(const RaceView &view)
     }
     if (textsMoved)
         Q_EMIT textsChanged();
+    if (viewButtonLabel() != viewLabelBefore)
+        Q_EMIT viewButtonLabelChanged();
     updateStatsBoard();
+}
+
+QString RaceDisplayModel::viewButtonLabel() const
+{
+    const QString &mode = m_view.zoomMode;
+    return u"View · "_s + (mode == u"track"_s ? u"Track"_s : mode == u"dynamic"_s ? u"Dynamic"_s : u"Fit"_s);
+}
+
+QList<double> RaceDisplayModel::scaleFractions() const
+{
+    QList<double> fractions;
+    for (const ScaleTick &tick : m_courseScale.ticks)
+        fractions.append(tick.fraction);
+    return fractions;
+}
+
+QStringList RaceDisplayModel::scaleLabels() const
+{
+    QStringList labels;
+    for (const ScaleTick &tick : m_courseScale.ticks)
+        labels.append(tick.label);
+    return labels;
 }
 
 void RaceDisplayModel::updateNameColumn()

@@ -36,6 +36,15 @@ class RaceDisplayModel : public QObject
     Q_PROPERTY(BoardBoatListModel *standings READ standings CONSTANT FINAL) // every boat, leader first
     Q_PROPERTY(BoardBoatListModel *cards READ cards CONSTANT FINAL)         // the page on show
     Q_PROPERTY(PageDotListModel *pageDots READ pageDots CONSTANT FINAL)
+    Q_PROPERTY(BoardBoatListModel *courseBoats READ courseBoats CONSTANT FINAL) // the course board's rows
+
+    // The course board's distance scale and finish line; the view button's label.
+    Q_PROPERTY(QList<double> scaleFractions READ scaleFractions NOTIFY courseScaleChanged FINAL)
+    Q_PROPERTY(QStringList scaleLabels READ scaleLabels NOTIFY courseScaleChanged FINAL)
+    Q_PROPERTY(bool courseFinishShown READ courseFinishShown NOTIFY courseScaleChanged FINAL)
+    Q_PROPERTY(double courseFinishFraction READ courseFinishFraction NOTIFY courseScaleChanged FINAL)
+    Q_PROPERTY(QString scaleAccessibleName READ scaleAccessibleName NOTIFY courseScaleChanged FINAL)
+    Q_PROPERTY(QString viewButtonLabel READ viewButtonLabel NOTIFY viewButtonLabelChanged FINAL)
 
     Q_PROPERTY(bool zoomEnabled READ zoomEnabled NOTIFY zoomEnabledChanged FINAL)
     Q_PROPERTY(bool hasRaceDistance READ hasRaceDistance NOTIFY hasRaceDistanceChanged FINAL)
@@ -113,6 +122,14 @@ public:
     [[nodiscard]] BoardBoatListModel *standings() { return &m_standings; }
     [[nodiscard]] BoardBoatListModel *cards() { return &m_cards; }
     [[nodiscard]] PageDotListModel *pageDots() { return &m_pageDots; }
+    [[nodiscard]] BoardBoatListModel *courseBoats() { return &m_courseBoats; }
+
+    [[nodiscard]] QList<double> scaleFractions() const;
+    [[nodiscard]] QStringList scaleLabels() const;
+    [[nodiscard]] bool courseFinishShown() const { return m_courseScale.finishFraction.has_value(); }
+    [[nodiscard]] double courseFinishFraction() const { return m_courseScale.finishFraction.value_or(0); }
+    [[nodiscard]] QString scaleAccessibleName() const { return m_courseScale.scaleAccessibleName; }
+    [[nodiscard]] QString viewButtonLabel() const;
 
     [[nodiscard]] bool zoomEnabled() const { return m_zoomEnabled; }
     [[nodiscard]] bool hasRaceDistance() const { return m_hasRaceDistance; }
@@ -202,6 +219,8 @@ Q_SIGNALS:
     void textsChanged();
     void insertionTargetChanged();
     void statsBoardChanged();
+    void courseScaleChanged();
+    void viewButtonLabelChanged();
 
 private:
     void scheduleRefresh();
@@ -219,6 +238,8 @@ private:
     BoardBoatListModel m_standings;
     BoardBoatListModel m_cards;
     PageDotListModel m_pageDots;
+    BoardBoatListModel m_courseBoats;
+    CourseBoard m_courseScale; // its boats are in m_courseBoats
 
     bool m_zoomEnabled = false;
     bool m_hasRaceDistance = false;

@@ -131,6 +131,7 @@ RaceView RaceView::capture(const SessionStore &store, const DisplaySettings &set
 
     v.teamDisplay = teamDisplayFrom(settings.teamDisplay());
     v.zoomMode = settings.zoomMode();
+    v.zoomCount = settings.zoomCount();
     v.rowsPerPage = settings.rowsPerPage();
     v.statBoardEnabled = settings.statBoardEnabled();
     v.statsHeight = settings.statsHeight();

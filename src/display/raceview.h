@@ -81,6 +81,7 @@ struct RaceView
     // Display settings.
     TeamDisplay teamDisplay = TeamDisplay::grouped;
     QString zoomMode{};
+    int zoomCount = 3;          // boats the course board shows, as stored
     int rowsPerPage = 0;
     bool statBoardEnabled = false;
     double statsHeight = 280;

@@ -74,6 +74,35 @@ QtObject {
     readonly property color neutralTint: "#8E8E93" // the other steps, unchosen presets
     readonly property color paceTint: "#BF5AF2"   // the pace boat editor's chosen preset and save
 
+    // The live race display: the race card, the lanes, the course board and the coach cards.
+    readonly property color raceCardFill: Qt.rgba(0.063, 0.145, 0.235, 1)
+    readonly property color raceCardBorder: Qt.rgba(0.24, 0.35, 0.46, 1)
+    readonly property color raceCardAccent: Qt.rgba(0.94, 0.78, 0.37, 1)
+    readonly property color scratchedLine: Qt.rgba(1, 1, 1, 0.04)
+    readonly property color discoveredRow: Qt.rgba(1, 1, 1, 0.06)
+    readonly property color laneTrack: Qt.rgba(0.35, 0.45, 0.56, 1)
+    readonly property color flagLight: Qt.rgba(1, 1, 1, 0.95)
+    readonly property color flagDark: Qt.rgba(0, 0, 0, 0.8)
+    readonly property color shellHighlight: Qt.rgba(1, 1, 1, 0.45)
+    readonly property color leaderPlace: "#FFD60A" // the system yellow of a dark appearance
+    readonly property color gray: "#8E8E93"
+    readonly property color laneDescription: Qt.rgba(1, 1, 1, 0.6)
+    readonly property color insertionLine: "#64D2FF"
+    readonly property color handleLine: Qt.rgba(1, 1, 1, 0.18)
+    readonly property color pageDotOther: Qt.rgba(0.557, 0.557, 0.576, 0.45)
+    readonly property color cardInk: Qt.rgba(0.08, 0.16, 0.22, 1)
+    readonly property color coachCardFill: Qt.rgba(0.86, 0.89, 0.88, 1)
+    readonly property color cardFigureFill: Qt.rgba(0.8, 0.85, 0.84, 1)
+    readonly property color cardPlace: Qt.rgba(0.08, 0.16, 0.22, 0.6)
+    readonly property color cardLine: Qt.rgba(0.08, 0.16, 0.22, 0.7)
+    readonly property color cardCellTitle: Qt.rgba(0.08, 0.16, 0.22, 0.65)
+    readonly property color cardDivider: Qt.rgba(0.08, 0.16, 0.22, 0.2)
+    readonly property color countdownVeil: Qt.rgba(0.01, 0.035, 0.065, 0.94)
+    readonly property color countdownHeading: Qt.rgba(1, 1, 1, 0.7)
+    readonly property color captionPlate: Qt.rgba(0, 0, 0, 0.9)
+    // Boats glide between readings; none when the person asked the desktop for less motion.
+    readonly property int boatGlideMs: 250
+
     readonly property string fontFamily: "sans-serif"
     // Clocks and counters: figures of equal width, so a running time does not shimmer.
     readonly property string monospacedFontFamily: "DejaVu Sans Mono"

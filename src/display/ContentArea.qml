@@ -1,0 +1,135 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.App
+import Catchboard.Display
+
+// The content area under the status strip: the race card (view button, then either the course
+// board or the ruler over the lane list) and under it the statistics section.
+Item {
+    id: area
+
+    required property WindowContext context
+    // The header's rule: the view button shows only while the race controls do.
+    property bool controlsVisible: true
+    // The desktop asked for less motion: boats and markers jump instead of gliding.
+    property bool reduceMotion: false
+
+    readonly property RaceDisplayModel display: raceDisplay
+
+    RaceDisplayModel {
+        id: raceDisplay
+        context: area.context
+        statsColumnHeight: area.height
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 4
+
+        Rectangle {
+            id: raceCard
+            objectName: "raceCard"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            radius: 14
+            color: Theme.raceCardFill
+            border.width: 1
+            border.color: Theme.raceCardBorder
+
+            Rectangle {
+                anchors.top: parent.top
+                anchors.left: parent.left; anchors.right: parent.right
+                anchors.leftMargin: 12; anchors.rightMargin: 12
+                height: 3; radius: 1.5
+                color: Theme.raceCardAccent
+            }
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 8
+
+                RowLayout {
+                    visible: area.controlsVisible
+                    Layout.fillWidth: true
+                    Item { Layout.fillWidth: true }
+                    Button {
+                        id: viewButton
+                        objectName: "viewSettingsButton"
+                        icon.width: 0
+                        text: raceDisplay.viewButtonLabel
+                        Accessible.name: qsTr("Course view and display settings")
+                        ToolTip.text: qsTr("Course view and display settings")
+                        ToolTip.visible: hovered
+                        leftPadding: 28
+                        SymbolIcon { symbol: "viewfinder"; size: 14; anchors.verticalCenter: parent.verticalCenter; x: 8 }
+                        onClicked: area.context.state.viewSettings = true
+                    }
+                }
+
+                ZoomRaceBoard {
+                    visible: raceDisplay.zoomEnabled
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    display: raceDisplay
+                    reduceMotion: area.reduceMotion
+                }
+
+                DistanceRuler {
+                    visible: !raceDisplay.zoomEnabled
+                    Layout.fillWidth: true
+                    display: raceDisplay
+                    reduceMotion: area.reduceMotion
+                }
+
+                ListView {
+                    id: lanes
+                    objectName: "laneList"
+                    visible: !raceDisplay.zoomEnabled
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    spacing: raceDisplay.rowSpacing
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                    model: raceDisplay.lanes
+                    onHeightChanged: if (visible) area.context.state.boardHeight = height
+                    onWidthChanged: raceDisplay.laneListWidth = width
+                    Component.onCompleted: area.context.state.boardHeight = height
+                    delegate: LaneRow {
+                        display: raceDisplay
+                        reduceMotion: area.reduceMotion
+                    }
+                    // Lane moves on a lead change slide rather than jump.
+                    move: Transition { enabled: !area.reduceMotion; NumberAnimation { property: "y"; duration: Theme.boatGlideMs } }
+                    moveDisplaced: Transition { enabled: !area.reduceMotion; NumberAnimation { property: "y"; duration: Theme.boatGlideMs } }
+
+                    footer: Text {
+                        width: lanes.width
+                        visible: lanes.count === 0
+                        height: visible ? implicitHeight : 0
+                        padding: 30
+                        horizontalAlignment: Text.AlignHCenter
+                        text: qsTr("No ergs yet")
+                        font.pixelSize: Theme.fontSizeTitle2
+                        color: Theme.textPrimary
+                    }
+                }
+            }
+        }
+
+        StatsSection {
+            Layout.fillWidth: true
+            Layout.maximumHeight: implicitHeight
+            display: raceDisplay
+        }
+    }
+
+    DisplaySettingsPopover {
+        context: area.context
+        anchorItem: viewButton
+    }
+}

@@ -1,0 +1,293 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Display
+
+// One row of the lane list (an erg, a crew's row or a member under it, or a pace boat): place,
+// name column, live figures or signal, distance, and the lane with its boat. A top-level row
+// carries a drag handle; every row takes drops of rows and of ergs.
+Item {
+    id: row
+
+    required property RaceDisplayModel display
+    required property int index
+    required property string rowId
+    required property int kind
+    required property string groupId
+    required property string name
+    required property color rowColor
+    required property color handleColor
+    required property string place
+    required property bool placeLeads
+    required property string distance
+    required property string distanceLeft
+    required property real progress
+    required property bool compact
+    required property bool hasLane
+    required property string description
+    required property bool scratched
+    required property string figures
+    required property bool showsSignal
+    required property string signalText
+    required property bool signalReceiving
+    required property string signalAccessibleName
+    required property string crewName
+    required property color crewColor
+    required property string memberCount
+    required property string teamMatch
+    required property string teamState
+    required property bool chevronShown
+    required property string chevronSymbol
+    required property string chevronAccessibleName
+    property bool reduceMotion: false
+
+    readonly property bool nested: kind === LaneKinds.LaneKind.member
+    readonly property bool topLevel: rowId === groupId
+
+    objectName: "laneRow:" + rowId
+    width: ListView.view ? ListView.view.width : 0
+    height: display.rowHeight
+    opacity: scratched ? 0.45 : 1
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: Qt.rgba(row.rowColor.r, row.rowColor.g, row.rowColor.b, row.nested || row.kind === LaneKinds.LaneKind.team ? 0.03 : 0.09)
+        border.width: drop.containsDrag ? 3 : 0
+        border.color: Theme.cyan
+    }
+
+    // The drag handle: the row's id as plain text, dropped on a row or between rows.
+    Rectangle {
+        id: handle
+        objectName: "dragHandle:" + row.rowId
+        visible: row.topLevel
+        width: 12
+        anchors.top: parent.top; anchors.bottom: parent.bottom; anchors.left: parent.left
+        anchors.margins: 3
+        radius: 3
+        color: row.handleColor
+        Accessible.role: Accessible.Grip
+        Accessible.name: qsTr("Move ") + row.name
+        readonly property real markHeight: Math.min(Math.max(0.25 * height, 3), 18)
+
+        // Two grip marks 22 pt apart on a tall handle, one on a short one.
+        Column {
+            anchors.centerIn: parent
+            spacing: 22 - handle.markHeight
+            Repeater {
+                model: handle.height >= 44 ? 2 : 1
+                Rectangle {
+                    width: 3; height: handle.markHeight; radius: 1.5
+                    color: Qt.rgba(1, 1, 1, 0.9)
+                }
+            }
+        }
+
+        HoverHandler { cursorShape: Qt.OpenHandCursor }
+        DragHandler {
+            id: dragHandler
+            target: dragProxy
+            onActiveChanged: if (!active) { dragProxy.Drag.drop(); dragProxy.x = 0; dragProxy.y = 0 }
+        }
+        Item {
+            id: dragProxy
+            width: 12; height: 60
+            property string payload: row.rowId
+            Drag.active: dragHandler.active
+            Drag.hotSpot.x: 6; Drag.hotSpot.y: 30
+            Drag.keys: ["text/plain"]
+            Drag.mimeData: { "text/plain": row.rowId }
+            Drag.dragType: Drag.Internal
+            Drag.supportedActions: Qt.MoveAction
+        }
+    }
+
+    DropArea {
+        id: drop
+        anchors.fill: parent
+        keys: ["text/plain"]
+        onDropped: dropEvent => {
+            const text = dropEvent.hasText ? dropEvent.text : (dropEvent.source && dropEvent.source.payload !== undefined ? dropEvent.source.payload : "");
+            const taken = row.nested ? row.display.dropOnMember(text, row.rowId.slice(4))
+                                     : row.display.dropOnto(text, row.rowId);
+            dropEvent.accepted = taken;
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: row.nested ? 0 : 20
+        anchors.rightMargin: row.nested ? 0 : 20
+        spacing: 1
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 14
+
+            Text {
+                objectName: "place:" + row.rowId
+                text: row.place
+                textFormat: Text.PlainText
+                font.family: Theme.monospacedFontFamily
+                font.pixelSize: row.display.placeFont
+                font.bold: true
+                color: row.placeLeads ? Theme.leaderPlace : Theme.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+                Layout.preferredWidth: row.display.placeWidth
+            }
+
+            RowLayout {
+                spacing: 10
+                Layout.preferredWidth: row.display.nameColumnWidth
+                Layout.maximumWidth: row.display.nameColumnWidth
+
+                AbstractButton {
+                    visible: row.chevronShown
+                    objectName: "chevron:" + row.rowId
+                    Accessible.name: row.chevronAccessibleName
+                    contentItem: SymbolIcon { symbol: row.chevronSymbol || "chevron.down"; color: Theme.textSecondary }
+                    onClicked: row.display.toggleTeamCollapsed(row.rowId.slice(5))
+                }
+                Text {
+                    id: nameText
+                    objectName: "name:" + row.rowId
+                    text: row.name
+                    textFormat: Text.PlainText
+                    font.pixelSize: row.display.rowFont
+                    font.weight: Font.DemiBold
+                    color: row.kind === LaneKinds.LaneKind.team ? row.rowColor : Theme.textPrimary
+                    elide: Text.ElideNone
+                    onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
+                    Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
+                }
+                Text {
+                    visible: row.crewName !== ""
+                    text: row.crewName
+                    textFormat: Text.PlainText
+                    font.pixelSize: row.display.crewButtonFont
+                    color: row.crewColor
+                }
+                Text {
+                    visible: row.memberCount !== ""
+                    text: row.memberCount
+                    textFormat: Text.PlainText
+                    font.pixelSize: row.display.rowFont
+                    color: Theme.textSecondary
+                }
+            }
+
+            // Before a piece the signal; from the countdown on the live figures.
+            RowLayout {
+                visible: row.showsSignal
+                spacing: 6
+                ToolTip.text: row.display.signalHelp
+                ToolTip.visible: signalHover.hovered
+                Accessible.name: row.signalAccessibleName
+                HoverHandler { id: signalHover }
+                Rectangle {
+                    width: 7; height: 7; radius: 3.5
+                    color: row.signalReceiving ? Theme.green : Theme.orange
+                }
+                Text {
+                    objectName: "signal:" + row.rowId
+                    text: row.signalText
+                    textFormat: Text.PlainText
+                    font.family: Theme.monospacedFontFamily
+                    font.pixelSize: 12
+                    color: row.signalReceiving ? Theme.green : Theme.textSecondary
+                }
+                Text {
+                    visible: row.signalReceiving
+                    text: qsTr("warm-up")
+                    font.pixelSize: 12
+                    color: Theme.textSecondary
+                }
+            }
+            Text {
+                objectName: "figures:" + row.rowId
+                visible: !row.showsSignal && row.figures !== ""
+                text: row.figures
+                textFormat: Text.PlainText
+                font.family: Theme.monospacedFontFamily
+                font.pixelSize: row.display.statusFont
+                color: Theme.textSecondary
+            }
+            Text {
+                visible: !row.showsSignal && row.teamMatch !== ""
+                text: row.teamMatch
+                textFormat: Text.PlainText
+                font.pixelSize: row.display.rowFont
+                color: Theme.cyan
+            }
+            Text {
+                objectName: "teamState:" + row.rowId
+                visible: !row.showsSignal && row.teamState !== ""
+                text: row.teamState
+                textFormat: Text.PlainText
+                font.pixelSize: row.display.statusFont
+                color: row.rowColor
+            }
+
+            Item { Layout.fillWidth: true }
+
+            Column {
+                Layout.preferredWidth: 125
+                spacing: 1
+                Text {
+                    objectName: "distance:" + row.rowId
+                    width: parent.width
+                    horizontalAlignment: Text.AlignRight
+                    text: row.distance
+                    textFormat: Text.PlainText
+                    font.family: Theme.monospacedFontFamily
+                    font.pixelSize: row.display.distanceFont
+                    font.bold: true
+                    color: row.rowColor
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.round(0.6 * row.display.distanceFont)
+                }
+                Text {
+                    visible: row.distanceLeft !== ""
+                    width: parent.width
+                    horizontalAlignment: Text.AlignRight
+                    text: row.distanceLeft
+                    textFormat: Text.PlainText
+                    font.family: Theme.monospacedFontFamily
+                    font.pixelSize: 10
+                    color: Theme.textSecondary
+                }
+            }
+        }
+
+        DenseLane {
+            visible: row.hasLane
+            Layout.fillWidth: true
+            Layout.preferredHeight: row.display.laneHeight
+            progress: row.progress
+            color: row.rowColor
+            boatWidth: row.compact ? row.display.compactBoatWidth : row.display.boatWidth
+            boatHeight: row.compact ? row.display.compactBoatHeight : row.display.boatHeight
+            fullness: row.compact ? row.display.compactFullness : row.display.fullness
+            flagCell: row.display.flagCell
+            reduceMotion: row.reduceMotion
+        }
+
+        ScrollView {
+            visible: row.description.trim() !== ""
+            Layout.fillWidth: true
+            Layout.preferredHeight: row.display.descriptionHeight
+            ToolTip.text: row.description
+            Text {
+                width: row.width - 40
+                text: row.description
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: Theme.laneDescription
+            }
+        }
+    }
+}

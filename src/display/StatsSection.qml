@@ -1,0 +1,108 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Display
+
+// The statistics section under the race card: the resize handle with its chevron, then the board
+// of four coach cards a page with its paging dots.
+ColumnLayout {
+    id: section
+
+    required property RaceDisplayModel display
+
+    spacing: 4
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 6
+
+        // The resize edge: dragging up makes the board taller.
+        Item {
+            id: resizeHandle
+            objectName: "statsResizeHandle"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 14
+            Accessible.role: Accessible.Grip
+            Accessible.name: section.display.statsResizeAccessibleName
+
+            Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: Theme.handleLine }
+            Rectangle {
+                anchors.centerIn: parent
+                width: 48; height: 3
+                color: Theme.background
+                Rectangle { anchors.centerIn: parent; width: 32; height: 3; radius: 1.5; color: Theme.gray }
+            }
+            HoverHandler { cursorShape: Qt.SizeVerCursor }
+            DragHandler {
+                id: resizeDrag
+                target: null
+                yAxis.enabled: true
+                xAxis.enabled: false
+                onTranslationChanged: if (active) section.display.resizeStats(translation.y)
+                onActiveChanged: if (!active) section.display.endStatsResize()
+            }
+        }
+        AbstractButton {
+            objectName: "statsChevron"
+            implicitWidth: 22; implicitHeight: 14
+            Accessible.name: section.display.statsChevronAccessibleName
+            contentItem: SymbolIcon { symbol: section.display.statsChevronSymbol; size: 12; color: Theme.textSecondary }
+            onClicked: section.display.toggleStatsBoard()
+        }
+    }
+
+    ColumnLayout {
+        objectName: "statsBoard"
+        visible: section.display.statsBoardShown
+        Layout.fillWidth: true
+        // Fixed to the board's height, whatever the cards would like.
+        Layout.preferredHeight: section.display.statsBoardHeight
+        Layout.minimumHeight: section.display.statsBoardHeight
+        Layout.maximumHeight: section.display.statsBoardHeight
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 10
+            Repeater {
+                model: section.display.cards
+                CoachCard {
+                    implicitHeight: 0
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 1
+                }
+            }
+            Repeater {
+                model: section.display.emptyCardSlots
+                Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1 }
+            }
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 12
+            Repeater {
+                model: section.display.pageDots
+                AbstractButton {
+                    id: dot
+                    required property int page
+                    required property bool current
+                    required property string accessibleName
+                    required property string help
+                    objectName: "pageDot:" + page
+                    implicitWidth: 20; implicitHeight: 20
+                    Accessible.name: accessibleName
+                    ToolTip.text: help
+                    ToolTip.visible: hovered
+                    contentItem: Item {
+                        Rectangle { anchors.centerIn: parent; width: 10; height: 10; radius: 5; color: dot.current ? Theme.cyan : Theme.pageDotOther }
+                    }
+                    onClicked: section.display.showStatsPage(page)
+                }
+            }
+        }
+    }
+}

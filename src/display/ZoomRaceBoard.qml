@@ -1,0 +1,188 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Catchboard.Theme
+import Catchboard.Display
+
+// The course board: the leading boats on a metre window that follows them, under a distance
+// scale whose metres fall on the same x as in every lane.
+Item {
+    id: board
+
+    required property RaceDisplayModel display
+    property bool reduceMotion: false
+
+    readonly property int shown: Math.max(list.count, 1)
+    readonly property real rowHeight: Math.max((height - 76) / shown - 10, 85)
+    readonly property real fontSize: Math.min(Math.max(0.23 * rowHeight, 20), 48)
+
+    Column {
+        anchors.fill: parent
+        spacing: 10
+
+        // The distance scale.
+        Item {
+            objectName: "distanceScale"
+            width: parent.width
+            height: 56
+            Accessible.role: Accessible.Graphic
+            Accessible.name: board.display.scaleAccessibleName
+            readonly property real usable: Math.max(width - 160, 1)
+            Repeater {
+                model: board.display.scaleFractions.length
+                Item {
+                    id: tick
+                    required property int index
+                    readonly property real tickX: board.display.scaleFractions[index] * parent.usable + 80
+                    Rectangle { x: tick.tickX - 0.5; y: 32; width: 1; height: 20; color: Qt.rgba(1, 1, 1, 0.7) }
+                    Text {
+                        x: tick.tickX - width / 2; y: 14 - height / 2
+                        text: board.display.scaleLabels[tick.index] ?? ""
+                        textFormat: Text.PlainText
+                        font.pixelSize: 18; font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "courseBoard"
+            width: parent.width
+            height: parent.height - 66
+            spacing: 10
+            clip: true
+            interactive: contentHeight > height
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            model: board.display.courseBoats
+
+            delegate: Rectangle {
+                id: boatRow
+                required property int index
+                required property string boatId
+                required property color boatColor
+                required property string boardTitle
+                required property string boardMetres
+                required property string boardSplit
+                required property string boardRate
+                required property string boardStatus
+                required property string longName
+                required property real courseFraction
+
+                objectName: "courseRow:" + boatId
+                width: list.width
+                height: board.rowHeight
+                radius: 14
+                color: Qt.rgba(boatColor.r, boatColor.g, boatColor.b, 0.09)
+
+                Column {
+                    anchors.fill: parent
+                    anchors.leftMargin: 20; anchors.rightMargin: 20
+                    anchors.topMargin: Math.min(0.08 * board.rowHeight, 20)
+                    anchors.bottomMargin: Math.min(0.08 * board.rowHeight, 20)
+                    spacing: Math.min(0.04 * board.rowHeight, 12)
+
+                    Item {
+                        width: parent.width; height: title.implicitHeight
+                        Text {
+                            id: title
+                            objectName: "courseTitle:" + boatRow.boatId
+                            width: parent.width - metresText.implicitWidth - 12
+                            text: boatRow.boardTitle
+                            textFormat: Text.PlainText
+                            color: boatRow.boatColor
+                            font.pixelSize: board.fontSize; font.bold: true
+                            fontSizeMode: Text.HorizontalFit; minimumPixelSize: 0.6 * board.fontSize
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            id: metresText
+                            anchors.right: parent.right
+                            text: boatRow.boardMetres
+                            textFormat: Text.PlainText
+                            color: Theme.textPrimary
+                            font.family: Theme.monospacedFontFamily
+                            font.pixelSize: board.fontSize; font.bold: true
+                        }
+                    }
+                    Item {
+                        width: parent.width; height: detail.implicitHeight
+                        Row {
+                            id: detail
+                            spacing: 24
+                            Repeater {
+                                model: [boatRow.boardSplit, boatRow.boardRate]
+                                Text {
+                                    required property string modelData
+                                    text: modelData
+                                    textFormat: Text.PlainText
+                                    color: Theme.textSecondary
+                                    font.family: Theme.monospacedFontFamily
+                                    font.pixelSize: 0.65 * board.fontSize; font.weight: Font.DemiBold
+                                }
+                            }
+                        }
+                        Text {
+                            anchors.right: parent.right
+                            text: boatRow.boardStatus
+                            textFormat: Text.PlainText
+                            color: Theme.textSecondary
+                            font.pixelSize: 0.65 * board.fontSize; font.weight: Font.DemiBold
+                        }
+                    }
+                    // The lane: 60 pt before the window's start, so it lines up with the scale.
+                    Item {
+                        id: track
+                        width: parent.width; height: 36
+                        readonly property real usable: Math.max(width - 120, 1)
+                        property real shownFraction: boatRow.courseFraction
+                        Behavior on shownFraction {
+                            enabled: !board.reduceMotion
+                            NumberAnimation { duration: Theme.boatGlideMs; easing.type: Easing.Linear }
+                        }
+                        Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 3; radius: 1.5; color: Theme.laneTrack }
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: track.shownFraction * track.usable + 60; height: 6; radius: 3
+                            color: Qt.rgba(boatRow.boatColor.r, boatRow.boatColor.g, boatRow.boatColor.b, 0.85)
+                        }
+                        Rectangle {
+                            visible: board.display.courseFinishShown
+                            x: board.display.courseFinishFraction * track.usable + 60
+                            width: 3; height: 36; color: "white"
+                        }
+                        RowingShell {
+                            objectName: "courseBoat:" + boatRow.boatId
+                            anchors.verticalCenter: parent.verticalCenter
+                            x: track.shownFraction * track.usable + 60 - 64
+                            width: 74; height: 28
+                            color: boatRow.boatColor
+                        }
+                    }
+                    ScrollView {
+                        visible: boatRow.longName !== ""
+                        width: parent.width; height: 30
+                        ToolTip.text: boatRow.longName
+                        Text {
+                            width: boatRow.width - 40
+                            text: boatRow.longName
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 12; color: Theme.textSecondary
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Text {
+        visible: list.count === 0
+        anchors.centerIn: parent
+        padding: 30
+        text: qsTr("Select rowers or enable a pace boat to zoom in.")
+        color: Theme.textSecondary
+        font.pixelSize: Theme.fontSizeBody
+    }
+}

@@ -1,0 +1,115 @@
+#include "display/displaysettingsmodel.h"
+
+#include "app/displaysettings.h"
+#include "app/rootviewstate.h"
+#include "app/windowcontext.h"
+#include "display/laneorder.h"
+#include "display/raceview.h"
+#include "pm5/bluetoothstore.h"
+#include "session/sessionstore.h"
+
+using namespace Qt::StringLiterals;
+
+WindowContext *DisplaySettingsModel::context() const
+{
+    return m_context;
+}
+
+void DisplaySettingsModel::setContext(WindowContext *context)
+{
+    if (m_context == context)
+        return;
+    for (const auto &connection : std::as_const(m_inputs))
+        disconnect(connection);
+    m_inputs.clear();
+    m_context = context;
+    if (context) {
+        SessionStore *store = context->store();
+        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged,
+                            &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged})
+            m_inputs.append(connect(store, signal, this, &DisplaySettingsModel::changed));
+        m_inputs.append(
+            connect(context->bluetooth(), &BluetoothStore::scanningChanged, this, &DisplaySettingsModel::changed));
+    }
+    Q_EMIT contextChanged();
+    Q_EMIT changed();
+}
+
+QString DisplaySettingsModel::worded(const QString &text) const
+{
+    return m_context ? m_context->store()->sessionWording(text) : text;
+}
+
+QString DisplaySettingsModel::raceStatsLabel() const
+{
+    return worded(u"Race stats"_s);
+}
+
+QString DisplaySettingsModel::raceEntriesLabel() const
+{
+    return worded(u"Race entries"_s);
+}
+
+QString DisplaySettingsModel::hideControlsLabel() const
+{
+    return worded(u"Hide controls during a race"_s);
+}
+
+bool DisplaySettingsModel::autoOrder() const
+{
+    return m_context && m_context->store()->saved().autoOrder;
+}
+
+QString DisplaySettingsModel::searchLabel() const
+{
+    return m_context && m_context->bluetooth()->scanning() ? u"Stop search"_s : u"Find ergs"_s;
+}
+
+QString DisplaySettingsModel::modeLabel() const
+{
+    return m_context && m_context->store()->demoMode() ? u"Use real ergs"_s : u"Demo"_s;
+}
+
+bool DisplaySettingsModel::modeEnabled() const
+{
+    return m_context && !m_context->store()->busy();
+}
+
+void DisplaySettingsModel::setAutoOrder(bool on)
+{
+    if (!m_context)
+        return;
+    SessionStore &store = *m_context->store();
+    SavedState saved = store.saved();
+    if (saved.autoOrder == on)
+        return;
+    if (!on) {
+        const FrozenOrder order = freezeOrder(
+            RaceView::capture(store, *m_context->displaySettings(), *m_context->state()));
+        saved.roomOrder = order.roomOrder;
+        saved.teamOrder = order.teamOrder;
+        saved.ergOrder = order.ergOrder;
+    }
+    saved.autoOrder = on;
+    store.setSaved(std::move(saved));
+    store.save();
+}
+
+void DisplaySettingsModel::toggleSearch()
+{
+    if (!m_context)
+        return;
+    BluetoothStore &bluetooth = *m_context->bluetooth();
+    if (bluetooth.scanning())
+        bluetooth.stopScan();
+    else
+        bluetooth.scan();
+}
+
+void DisplaySettingsModel::toggleMode()
+{
+    if (!m_context || !modeEnabled())
+        return;
+    SessionStore &store = *m_context->store();
+    store.setMode(store.demoMode() ? RosterMode::live : RosterMode::demo);
+}

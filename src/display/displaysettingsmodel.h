@@ -1,0 +1,59 @@
+#pragma once
+
+// The display settings popover beside the settings it writes directly: the session's wording of
+// its labels, "Order by performance" (which freezes the order on screen when switched off), the
+// search for monitors and the switch between demo and real ergs.
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqml.h>
+
+class WindowContext;
+Q_MOC_INCLUDE("app/windowcontext.h")
+
+class DisplaySettingsModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
+    Q_PROPERTY(QString raceStatsLabel READ raceStatsLabel NOTIFY changed FINAL)
+    Q_PROPERTY(QString raceEntriesLabel READ raceEntriesLabel NOTIFY changed FINAL)
+    Q_PROPERTY(QString hideControlsLabel READ hideControlsLabel NOTIFY changed FINAL)
+    Q_PROPERTY(bool autoOrder READ autoOrder NOTIFY changed FINAL)
+    Q_PROPERTY(QString searchLabel READ searchLabel NOTIFY changed FINAL)
+    Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY changed FINAL)
+    Q_PROPERTY(bool modeEnabled READ modeEnabled NOTIFY changed FINAL)
+
+public:
+    using QObject::QObject;
+
+    [[nodiscard]] WindowContext *context() const;
+    void setContext(WindowContext *context);
+
+    [[nodiscard]] QString raceStatsLabel() const;    // "Race stats"
+    [[nodiscard]] QString raceEntriesLabel() const;  // "Race entries"
+    [[nodiscard]] QString hideControlsLabel() const; // "Hide controls during a race"
+    [[nodiscard]] bool autoOrder() const;
+    [[nodiscard]] QString searchLabel() const;       // "Stop search" while scanning, else "Find ergs"
+    [[nodiscard]] QString modeLabel() const;         // "Use real ergs" in demo mode, else "Demo"
+    [[nodiscard]] bool modeEnabled() const;          // not while the session is busy
+
+    // Switching off first freezes the order on screen, so the lanes stay where they are; saves.
+    Q_INVOKABLE void setAutoOrder(bool on);
+    Q_INVOKABLE void toggleSearch();
+    Q_INVOKABLE void toggleMode();
+
+Q_SIGNALS:
+    void contextChanged();
+    void changed();
+
+private:
+    [[nodiscard]] QString worded(const QString &text) const;
+
+    QPointer<WindowContext> m_context;
+    QList<QMetaObject::Connection> m_inputs;
+};
