@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Account
 
 // The whole content of a session window, back to front: the background, the header block, the
 // status strip and the content area, the caption inset at the bottom, and the overlays. The
@@ -57,7 +58,19 @@ Item {
         }
     }
 
-    ProvisionalChooser {
-        context: root.context
+    // The session chooser, built anew each time the window shows it. (A Repeater rather than a
+    // Loader: Qt 6.4 refuses a bound component in a Loader.)
+    Repeater {
+        model: root.context.state.eventWelcome ? 1 : 0
+        delegate: SessionChooser {
+            store: root.context.store
+            portal: root.context.portal
+            onContinued: root.context.state.eventWelcome = false
+            onOpened: {
+                root.context.state.eventWelcome = false;
+                root.context.state.raceSetup = true;
+            }
+            onCloseWindowRequested: root.Window.window.close()
+        }
     }
 }
