@@ -259,6 +259,7 @@ Item {
         }
 
         contentItem: ResultsContent {
+            objectName: "menuResults"
             links: menu.results
             onDone: menu.closeResults()
         }

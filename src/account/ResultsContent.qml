@@ -28,7 +28,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         Button {
-            objectName: "resultsDoneButton"
+            objectName: root.objectName + "Done"
             text: qsTr("Done")
             Accessible.name: text
             onClicked: root.done()
@@ -42,7 +42,7 @@ ColumnLayout {
             required property string title
             required property url url
             required property int index
-            objectName: "resultsLink" + index
+            objectName: root.objectName + "Link" + index
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Link
             Accessible.name: title

@@ -208,6 +208,7 @@ Item {
             border.color: Theme.titleGroupBorder
         }
         contentItem: ResultsContent {
+            objectName: "chooserResults"
             links: chooser.results
             onDone: chooser.closeResults()
         }

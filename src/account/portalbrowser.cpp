@@ -23,10 +23,13 @@ QQuickWebEngineProfile *PortalBrowser::profile()
         m_profile->setPersistentStoragePath(m_storageFolder);
         m_profile->setCachePath(m_storageFolder + u"/cache"_s);
     }
+    // The sign-in browser keeps no page cache on disk.
+    m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
     QWebEngineCookieStore *store = m_profile->cookieStore();
     connect(store, &QWebEngineCookieStore::cookieAdded, this, &PortalBrowser::cookieAdded);
     connect(store, &QWebEngineCookieStore::cookieRemoved, this, &PortalBrowser::cookieRemoved);
-    // The cookies kept from earlier runs arrive as additions.
+    // The cookies kept from earlier runs arrive as additions, once the engine has opened the
+    // profile's storage (with the first page it shows).
     store->loadAllCookies();
     return m_profile;
 }
