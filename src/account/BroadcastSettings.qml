@@ -121,6 +121,7 @@ Item {
                         maximumLineCount: 2
                     }
                     Button {
+                        id: copyButton
                         objectName: "copyLinkButton"
                         text: settings.copyTitle
                         Accessible.name: text
@@ -129,10 +130,11 @@ Item {
                             spacing: 6
                             SymbolIcon {
                                 symbol: settings.copySymbol
+                                color: copyButton.palette.buttonText
                             }
                             Label {
                                 text: settings.copyTitle
-                                color: Theme.textPrimary
+                                color: copyButton.palette.buttonText
                             }
                         }
                     }
