@@ -32,8 +32,8 @@ int main(int argc, char *argv[])
     DisplaySettings displaySettings(preferences);
     QtHttpTransport logbookTransport;
     KeychainSecretStore secrets;
-    // One browser profile for the live service: a sign-in kept from an earlier run reaches every
-    // account client as soon as its cookies are read.
+    // One browser profile for the live service, shared by every window's account clients; a
+    // sign-in kept from an earlier run reaches them once the engine has read its cookies.
     PortalBrowser portal;
     (void)portal.profile();
 

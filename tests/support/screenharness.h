@@ -43,8 +43,9 @@ public:
     DisplaySettings displaySettings{preferences};
     // The live service's browser and account clients; a test points it at its fake service
     // with setServices() before it shows a view. Until then it names a closed local port.
-    PortalBrowser portal{{.transport = &http, .site = PortalSite{QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("localhost")}},
-                         paths.file(QStringLiteral("WebProfile"))};
+    PortalBrowser portal{
+        {.transport = &http, .site = PortalSite{QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("localhost")}},
+        paths.file(QStringLiteral("WebProfile"))};
     QQmlEngine engine;
     SessionWindows windows{services(), engine};
 
