@@ -8,13 +8,31 @@ AccountMenuModel::AccountMenuModel(QObject *parent) : AccountMenuModel(LivePorta
 {
 }
 
-AccountMenuModel::AccountMenuModel(LivePortalAccount::Services services, QObject *parent)
-    : QObject(parent), m_account(new LivePortalAccount(std::move(services), this))
+AccountMenuModel::AccountMenuModel(LivePortalAccount::Services services, QObject *parent) : QObject(parent)
 {
+    makeAccount(std::move(services));
+}
+
+void AccountMenuModel::makeAccount(LivePortalAccount::Services services)
+{
+    delete m_account; // its connections go with it
+    m_account = new LivePortalAccount(std::move(services), this);
     for (auto signal : {&LivePortalAccount::checkedAccountChanged, &LivePortalAccount::signedInChanged,
                         &LivePortalAccount::errorChanged})
         connect(m_account, signal, this, &AccountMenuModel::statusChanged);
     connect(m_account, &LivePortalAccount::signedInChanged, this, &AccountMenuModel::accountSignedInChanged);
+}
+
+void AccountMenuModel::setPortal(PortalBrowser *portal)
+{
+    if (m_portal == portal)
+        return;
+    m_portal = portal;
+    makeAccount(portal ? portal->services() : LivePortalAccount::Services{});
+    if (portal)
+        portal->attach(m_account);
+    Q_EMIT accountChanged();
+    Q_EMIT statusChanged();
 }
 
 void AccountMenuModel::setStore(SessionStore *store)

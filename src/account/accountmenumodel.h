@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/liveportalaccount.h"
+#include "account/portalbrowser.h"
 #include "account/resultslinksmodel.h"
 
 #include <QObject>
@@ -18,7 +19,8 @@ class AccountMenuModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged REQUIRED FINAL)
-    Q_PROPERTY(LivePortalAccount *account READ account CONSTANT FINAL)
+    Q_PROPERTY(PortalBrowser *portal READ portal WRITE setPortal NOTIFY accountChanged FINAL)
+    Q_PROPERTY(LivePortalAccount *account READ account NOTIFY accountChanged FINAL)
     Q_PROPERTY(ResultsLinksModel *results READ results NOTIFY storeChanged FINAL)
     Q_PROPERTY(QString status READ status NOTIFY statusChanged FINAL)
     Q_PROPERTY(QString helpText READ helpText NOTIFY statusChanged FINAL)
@@ -37,6 +39,9 @@ public:
     [[nodiscard]] SessionStore *store() const { return m_store; }
     void setStore(SessionStore *store);
     [[nodiscard]] LivePortalAccount *account() const { return m_account; }
+    // The portal names the service and mirrors the browser's cookies; set before it is shown.
+    [[nodiscard]] PortalBrowser *portal() const { return m_portal; }
+    void setPortal(PortalBrowser *portal);
     [[nodiscard]] ResultsLinksModel *results() const { return m_results; }
 
     // "Checking…", "Offline", "Signed in", "Unavailable" or "Not signed in".
@@ -68,6 +73,7 @@ public:
 
 Q_SIGNALS:
     void storeChanged();
+    void accountChanged();
     void statusChanged();
     void menuOpenChanged();
     void portalOpenChanged();
@@ -76,6 +82,7 @@ Q_SIGNALS:
     void resultsOpenChanged();
 
 private:
+    void makeAccount(LivePortalAccount::Services services);
     void open(const QString &title, const QUrl &url);
     void setMenuOpen(bool open);
     void setPortalOpen(bool open);
@@ -85,6 +92,7 @@ private:
     void accountSignedInChanged();
 
     QPointer<SessionStore> m_store;
+    QPointer<PortalBrowser> m_portal;
     LivePortalAccount *m_account = nullptr; // a child
     ResultsLinksModel *m_results = nullptr; // a child, made with the store
     bool m_menuOpen = false;

@@ -39,8 +39,30 @@ BroadcastSettingsModel::BroadcastSettingsModel(QObject *parent)
 }
 
 BroadcastSettingsModel::BroadcastSettingsModel(LivePortalAccount::Services services, QObject *parent)
-    : QObject(parent), m_account(new LivePortalAccount(std::move(services), this))
+    : QObject(parent)
 {
+    makeAccount(std::move(services));
+}
+
+void BroadcastSettingsModel::setPortal(PortalBrowser *portal)
+{
+    if (m_portal == portal)
+        return;
+    m_portal = portal;
+    makeAccount(portal ? portal->services() : LivePortalAccount::Services{});
+    if (portal)
+        portal->attach(m_account);
+    Q_EMIT accountChanged();
+    Q_EMIT clubsChanged();
+    Q_EMIT clubChanged();
+    Q_EMIT accountErrorChanged();
+    Q_EMIT linkChanged();
+}
+
+void BroadcastSettingsModel::makeAccount(LivePortalAccount::Services services)
+{
+    delete m_account; // its connections go with it
+    m_account = new LivePortalAccount(std::move(services), this);
     connect(m_account, &LivePortalAccount::clubsChanged, this, &BroadcastSettingsModel::clubsChanged);
     connect(m_account, &LivePortalAccount::clubsChanged, this, &BroadcastSettingsModel::clubChanged);
     connect(m_account, &LivePortalAccount::errorChanged, this, &BroadcastSettingsModel::accountErrorChanged);

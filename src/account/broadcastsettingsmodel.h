@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/liveportalaccount.h"
+#include "account/portalbrowser.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +24,8 @@ class BroadcastSettingsModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged REQUIRED FINAL)
-    Q_PROPERTY(LivePortalAccount *account READ account CONSTANT FINAL)
+    Q_PROPERTY(PortalBrowser *portal READ portal WRITE setPortal NOTIFY accountChanged FINAL)
+    Q_PROPERTY(LivePortalAccount *account READ account NOTIFY accountChanged FINAL)
     // The status line and the linked event.
     Q_PROPERTY(bool linked READ linked NOTIFY linkChanged FINAL)
     Q_PROPERTY(QString statusText READ statusText NOTIFY linkChanged FINAL)
@@ -58,6 +60,9 @@ public:
     [[nodiscard]] SessionStore *store() const { return m_store; }
     void setStore(SessionStore *store);
     [[nodiscard]] LivePortalAccount *account() const { return m_account; }
+    // The portal names the service and mirrors the browser's cookies; set before it is shown.
+    [[nodiscard]] PortalBrowser *portal() const { return m_portal; }
+    void setPortal(PortalBrowser *portal);
 
     [[nodiscard]] bool linked() const;
     [[nodiscard]] QString statusText() const;
@@ -102,6 +107,7 @@ public:
 
 Q_SIGNALS:
     void storeChanged();
+    void accountChanged();
     void linkChanged();
     void copiedChanged();
     void signingInChanged();
@@ -116,6 +122,7 @@ Q_SIGNALS:
     void connected();
 
 private:
+    void makeAccount(LivePortalAccount::Services services);
     [[nodiscard]] QCoro::Task<void> showing();
     [[nodiscard]] QCoro::Task<void> promote();
     void setSigningIn(bool signingIn);
@@ -126,6 +133,7 @@ private:
     void setPromotionError(const std::optional<QString> &error);
 
     QPointer<SessionStore> m_store;
+    QPointer<PortalBrowser> m_portal;
     LivePortalAccount *m_account = nullptr; // a child
     QList<QMetaObject::Connection> m_storeConnections;
     bool m_copied = false;

@@ -224,6 +224,11 @@ void LivePortalAccount::pageFailed(const QString &description)
     setError(description);
 }
 
+void LivePortalAccount::stopLoading()
+{
+    Q_EMIT stopRequested();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The mirrored cookie store
 
@@ -244,6 +249,11 @@ void LivePortalAccount::removeCookie(const QNetworkCookie &cookie)
 {
     m_cookies.removeIf([&](const QNetworkCookie &c) { return c.hasSameIdentifier(cookie); });
     cookiesChanged();
+}
+
+void LivePortalAccount::adoptCookies(const QList<QNetworkCookie> &cookies)
+{
+    m_cookies = cookies;
 }
 
 void LivePortalAccount::cookiesChanged()

@@ -93,12 +93,17 @@ public:
     void pageFinished(const QUrl &url);
     // A page could not start loading: its description becomes `error`.
     void pageFailed(const QString &description);
+    // Asks the page on screen to stop loading (leaving the sign-in page).
+    void stopLoading();
 
     // --- The mirrored cookie store ------------------------------------------------------------
     // Each change refreshes the account, as a sign-in or sign-out in any browser may be behind it.
     void setCookies(const QList<QNetworkCookie> &cookies);
     void addCookie(const QNetworkCookie &cookie);
     void removeCookie(const QNetworkCookie &cookie);
+    // The store as it is when the account is made: no refresh, as its owner refreshes it once it
+    // is shown.
+    void adoptCookies(const QList<QNetworkCookie> &cookies);
     [[nodiscard]] const QList<QNetworkCookie> &cookies() const { return m_cookies; }
 
     // --- Requests -----------------------------------------------------------------------------
@@ -131,6 +136,7 @@ Q_SIGNALS:
     void clubsChanged();
     void errorChanged();
     void pageRequested(const QUrl &url);
+    void stopRequested();
 
 private:
     void setSignedIn(bool signedIn);

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Account
 
 // The header: the expanded row with the logo, the title and the instruments, or during a race
 // the 32-point collapsed row; below the expanded row, the race control panel.
@@ -108,10 +109,10 @@ ColumnLayout {
                 context: block.context
                 Layout.preferredWidth: 272
             }
-            Item {
+            AccountMenu {
                 objectName: "accountMenuSlot"
-                implicitWidth: 0
-                implicitHeight: 0
+                store: block.context.store
+                portal: block.context.portal
             }
         }
     }
@@ -169,10 +170,14 @@ ColumnLayout {
             color: Theme.textPrimary
         }
 
-        Item {
-            objectName: "collapsedAccountMenuSlot"
-            implicitWidth: 0
-            implicitHeight: 0
+        // Made only while the row shows, so the expanded row's menu is the one account client.
+        Repeater {
+            model: block.model.controlsVisible ? 0 : 1
+            delegate: AccountMenu {
+                objectName: "collapsedAccountMenuSlot"
+                store: block.context.store
+                portal: block.context.portal
+            }
         }
     }
 

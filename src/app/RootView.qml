@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
 import Catchboard.Display
+import Catchboard.Account
 
 // The whole content of a session window, back to front: the background, the header block, the
 // status strip and the content area, the caption inset at the bottom, and the overlays. The

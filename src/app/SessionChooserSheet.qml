@@ -1,39 +1,42 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Account
 
-// The session chooser's sheet: on show while no session is open. The operator cannot dismiss
-// it; once it has gone, however it went, the window closes or the setup sheet opens as asked.
-Popup {
-    id: chooser
+// The session chooser while no session is open, built anew each time the window shows it. The
+// operator cannot dismiss it; once it has gone, however it went, the window closes or the setup
+// sheet opens as asked. (A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a
+// Loader.)
+Item {
+    id: sheet
 
     required property WindowContext context
     required property WindowSheetsModel sheets
 
-    objectName: "sessionChooser"
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: 560
-    padding: 32
-    modal: true
-    visible: context.state.eventWelcome
-    closePolicy: Popup.NoAutoClose
+    anchors.fill: parent
 
-    onClosed: chooser.sheets.chooserDismissed()
-
-    background: Rectangle {
-        color: Theme.surface
-        radius: 16
-        border.color: Theme.titleGroupBorder
+    Repeater {
+        model: sheet.context.state.eventWelcome ? 1 : 0
+        delegate: SessionChooser {
+            objectName: "sessionChooserSheetContent"
+            store: sheet.context.store
+            portal: sheet.context.portal
+            onContinued: sheet.context.state.eventWelcome = false
+            onOpened: {
+                // The setup sheet opens only once the chooser has gone.
+                sheet.context.state.openSetupAfterWelcome = true;
+                sheet.context.state.eventWelcome = false;
+            }
+            onCloseWindowRequested: sheet.Window.window.close()
+        }
     }
 
-    Overlay.modal: Rectangle {
-        color: Theme.dimmer
-    }
-
-    contentItem: ProvisionalChooser {
-        objectName: "sessionChooserSheetContent"
-        context: chooser.context
+    Connections {
+        target: sheet.context.state
+        function onEventWelcomeChanged() {
+            if (!sheet.context.state.eventWelcome)
+                sheet.sheets.chooserDismissed();
+        }
     }
 }

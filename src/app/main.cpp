@@ -3,6 +3,8 @@
 #include "app/qmlplugins.h"
 #include "app/sessionwindows.h"
 
+#include "account/portalbrowser.h"
+
 #include "platform/clock.h"
 #include "platform/keychainsecretstore.h"
 #include "platform/qthttptransport.h"
@@ -11,9 +13,13 @@
 
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 int main(int argc, char *argv[])
 {
+    // The sign-in browser's engine shares the scene graph's context; it must be set up before
+    // the application object exists.
+    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Tidewing"));
     QGuiApplication::setApplicationName(QStringLiteral("Keelwise Catchboard"));
@@ -26,6 +32,10 @@ int main(int argc, char *argv[])
     DisplaySettings displaySettings(preferences);
     QtHttpTransport logbookTransport;
     KeychainSecretStore secrets;
+    // One browser profile for the live service, shared by every window's account clients; a
+    // sign-in kept from an earlier run reaches them once the engine has read its cookies.
+    PortalBrowser portal;
+    (void)portal.profile();
 
     QQmlEngine engine;
     AppEngine::prepare(engine);
@@ -35,6 +45,7 @@ int main(int argc, char *argv[])
                             .centralFactory = QtBleCentral::factory(),
                             .logbookTransport = &logbookTransport,
                             .secrets = &secrets,
+                            .portal = &portal,
                             .collaborators = {}},
                            engine);
     windows.openMainWindow();

@@ -62,7 +62,7 @@ SessionWindow::SessionWindow(WindowKind kind, const WindowServices &services, Wi
     m_logbook = std::make_unique<LogbookStore>(*services.logbookTransport, *services.secrets, *services.clock);
     m_state = std::make_unique<RootViewState>(*services.clock);
     m_context = std::make_unique<WindowContext>(WindowContext::Parts{
-        *m_store, *m_bluetooth, *m_logbook, *services.displaySettings, *m_state, opener, kind});
+        *m_store, *m_bluetooth, *m_logbook, *services.displaySettings, *services.portal, *m_state, opener, kind});
 
     if (!engine)
         return;

@@ -16,6 +16,7 @@ class Clock;
 class DisplaySettings;
 class HttpTransport;
 class LogbookStore;
+class PortalBrowser;
 class Preferences;
 class QQmlEngine;
 class RootViewState;
@@ -33,6 +34,7 @@ struct WindowServices
     BleCentralFactory centralFactory;
     HttpTransport *logbookTransport = nullptr; // the Concept2 Logbook's requests
     SecretStore *secrets = nullptr;            // the Logbook's tokens
+    PortalBrowser *portal = nullptr;           // the live service's sign-in browser and account clients
     // Empty: each store makes its own announcer, sounds and broadcast on the platform.
     std::function<SessionCollaborators()> collaborators;
 };

@@ -9,11 +9,13 @@
 class BluetoothStore;
 class DisplaySettings;
 class LogbookStore;
+class PortalBrowser;
 class RootViewState;
 class SessionStore;
 
 Q_MOC_INCLUDE("app/displaysettings.h")
 Q_MOC_INCLUDE("app/rootviewstate.h")
+Q_MOC_INCLUDE("account/portalbrowser.h")
 Q_MOC_INCLUDE("pm5/bluetoothstore.h")
 Q_MOC_INCLUDE("results/logbookstore.h")
 Q_MOC_INCLUDE("session/sessionstore.h")
@@ -40,6 +42,7 @@ class WindowContext final : public QObject
     Q_PROPERTY(BluetoothStore *bluetooth READ bluetooth CONSTANT FINAL)
     Q_PROPERTY(LogbookStore *logbook READ logbook CONSTANT FINAL)
     Q_PROPERTY(DisplaySettings *displaySettings READ displaySettings CONSTANT FINAL)
+    Q_PROPERTY(PortalBrowser *portal READ portal CONSTANT FINAL)
     Q_PROPERTY(RootViewState *state READ state CONSTANT FINAL)
     Q_PROPERTY(bool mainWindow READ mainWindow CONSTANT FINAL)
     // Closing the window: empty title when it closes without a question.
@@ -55,6 +58,7 @@ public:
         BluetoothStore &bluetooth;
         LogbookStore &logbook;
         DisplaySettings &displaySettings;
+        PortalBrowser &portal; // the application's browser profile for the live service
         RootViewState &state;
         WindowOpener &opener;
         WindowKind kind;
@@ -66,6 +70,7 @@ public:
     [[nodiscard]] BluetoothStore *bluetooth() const { return &m_parts.bluetooth; }
     [[nodiscard]] LogbookStore *logbook() const { return &m_parts.logbook; }
     [[nodiscard]] DisplaySettings *displaySettings() const { return &m_parts.displaySettings; }
+    [[nodiscard]] PortalBrowser *portal() const { return &m_parts.portal; }
     [[nodiscard]] RootViewState *state() const { return &m_parts.state; }
     [[nodiscard]] bool mainWindow() const { return m_parts.kind == WindowKind::main; }
     [[nodiscard]] WindowKind kind() const { return m_parts.kind; }

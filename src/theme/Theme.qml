@@ -21,6 +21,8 @@ QtObject {
     readonly property color titleGroupBorder: Qt.rgba(1, 1, 1, 0.12)
     readonly property color titleDivider: Qt.rgba(1, 1, 1, 0.16)
     readonly property color cyan: "#64D2FF" // the system cyan of a dark appearance
+    readonly property color teal: "#6AC4DC" // the system teal of a dark appearance
+    readonly property color orange: "#FF9F0A" // the system orange of a dark appearance
     readonly property color setupBadge: Qt.rgba(0.09, 0.15, 0.22, 1)
     readonly property color dimmer: Qt.rgba(0, 0, 0, 0.45)
 

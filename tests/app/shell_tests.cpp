@@ -16,16 +16,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString kSessionName = u"Tuesday Sprints"_s;
+
+// A new session from the chooser's tile in the window the harness works on, as an operator
+// opens one offline: the tile, a name, "Run Locally Only".
+void openFromChooser(ScreenHarness &screen, const QString &tile)
+{
+    screen.click(tile);
+    screen.click(u"sessionNameField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier); // over the name the new session suggests
+    screen.type(kSessionName);
+    screen.click(u"runLocallyButton"_s);
+}
+
 class Shell : public ::testing::Test
 {
 protected:
     ScreenHarness screen;
 
-    // The main window with a session open from the chooser's tile, by a click.
+    // The main window with a session open from the chooser's tile, by clicks, and the setup it
+    // opens put away.
     SessionWindow &openSession(const QString &tile = u"newCompetitionTile"_s)
     {
         SessionWindow &main = screen.mainWindow();
-        screen.click(tile);
+        openFromChooser(screen, tile);
+        main.state().setRaceSetup(false);
+        screen.settle();
         return main;
     }
 };
@@ -57,21 +73,22 @@ TEST_F(Shell, EachChoiceOpensItsSessionAndTheSetupButtonForIt)
     {
         const char *tile;
         SessionKind kind;
-        bool demo;
         QString setupHelp;
     } const cases[] = {
-        {"newCompetitionTile", SessionKind::localEvent, false, u"Race Setup"_s},
-        {"newGroupWorkoutTile", SessionKind::groupWorkout, false, u"Workout Setup"_s},
-        {"demoTile", SessionKind::localEvent, true, u"Race Setup"_s},
+        {"newCompetitionTile", SessionKind::localEvent, u"Race Setup"_s},
+        {"newGroupWorkoutTile", SessionKind::groupWorkout, u"Workout Setup"_s},
     };
     for (const Case &c : cases) {
         ScreenHarness harness;
         SessionWindow &main = harness.mainWindow();
-        harness.click(QString::fromLatin1(c.tile));
+        openFromChooser(harness, QString::fromLatin1(c.tile));
 
         EXPECT_FALSE(harness.isShown(u"sessionChooser"_s)) << c.tile;
         EXPECT_EQ(main.store().sessionKind(), c.kind) << c.tile;
-        EXPECT_EQ(main.store().demoMode(), c.demo) << c.tile;
+        EXPECT_EQ(main.store().workout().name, kSessionName) << c.tile;
+        EXPECT_TRUE(main.store().saved().resumeSession.value_or(false)) << c.tile;
+        EXPECT_TRUE(main.state().raceSetup()) << c.tile << ": a new session opens its setup";
+        main.state().setRaceSetup(false);
         ASSERT_TRUE(harness.isShown(u"setupButton"_s)) << c.tile;
         EXPECT_EQ(harness.find(u"setupButton"_s)->property("model").value<QObject *>()->property("setupHelp"),
                   c.setupHelp)
@@ -86,7 +103,7 @@ TEST_F(Shell, EachChoiceOpensItsSessionAndTheSetupButtonForIt)
 
 TEST_F(Shell, ARunningRaceCollapsesTheHeaderAndShowRaceControlsExpandsIt)
 {
-    SessionWindow &main = openSession(u"demoTile"_s);
+    SessionWindow &main = openSession();
     EXPECT_TRUE(screen.isShown(u"expandedHeader"_s));
 
     enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
@@ -94,7 +111,7 @@ TEST_F(Shell, ARunningRaceCollapsesTheHeaderAndShowRaceControlsExpandsIt)
     screen.settle();
     EXPECT_TRUE(screen.isShown(u"collapsedHeader"_s));
     EXPECT_FALSE(screen.isShown(u"expandedHeader"_s));
-    EXPECT_EQ(screen.text(u"collapsedTitle"_s), u"Untitled event"_s); // the new race has no name yet
+    EXPECT_EQ(screen.text(u"collapsedTitle"_s), kSessionName);
     screen.screenshot(u"collapsed"_s);
 
     screen.click(u"showRaceControlsButton"_s);
@@ -136,7 +153,8 @@ TEST_F(Shell, FurtherWindowsKeepTheirOwnFilesAndRostersAndStartNoScan)
 
     // A demo roster in one further window is not in the other, nor in the main window.
     screen.use(further[0]->window());
-    screen.click(u"demoTile"_s);
+    openFromChooser(screen, u"newCompetitionTile"_s);
+    further[0]->store().setMode(RosterMode::demo);
     EXPECT_FALSE(further[0]->store().available().isEmpty());
     EXPECT_TRUE(further[1]->store().available().isEmpty());
     EXPECT_TRUE(main.store().available().isEmpty());
@@ -166,7 +184,7 @@ TEST_F(Shell, AboutOpensOnceAtTheSizeOfItsContent)
 
 TEST_F(Shell, ClosingDuringARaceAsksAndCancellingKeepsTheRace)
 {
-    SessionWindow &main = openSession(u"demoTile"_s);
+    SessionWindow &main = openSession();
     enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
 
     EXPECT_FALSE(main.window()->close());
@@ -192,7 +210,7 @@ TEST_F(Shell, ClosingDuringARaceAsksAndCancellingKeepsTheRace)
 
 TEST_F(Shell, ACountdownStoppedByClosingKeepsNoResult)
 {
-    SessionWindow &main = openSession(u"demoTile"_s);
+    SessionWindow &main = openSession();
     enterState(main.store(), screen.clock, screen.room, SessionState::countdown);
     main.window()->close();
     screen.settle();
@@ -215,7 +233,7 @@ TEST_F(Shell, AFurtherWindowAsksOnlyWhileItsSessionIsOpen)
     main.context().openNewWindow();
     SessionWindow *open = screen.windows.furtherWindows().back().get();
     screen.use(open->window());
-    screen.click(u"newCompetitionTile"_s);
+    openFromChooser(screen, u"newCompetitionTile"_s);
     EXPECT_FALSE(open->window()->close());
     screen.settle();
     ASSERT_TRUE(screen.isShown(u"closeWindowDialog"_s));

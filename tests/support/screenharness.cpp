@@ -65,6 +65,7 @@ WindowServices ScreenHarness::services()
     services.centralFactory = room.factory();
     services.logbookTransport = &http;
     services.secrets = &secrets;
+    services.portal = &portal;
     services.collaborators = [this] {
         SessionCollaborators c;
         c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<FakeSpeechSynthesizer>());

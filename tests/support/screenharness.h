@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/portalbrowser.h"
 #include "app/displaysettings.h"
 #include "app/sessionwindows.h"
 #include "platform/preferences.h"
@@ -40,6 +41,11 @@ public:
     MemorySecretStore secrets{&clock};
     QtHttpTransport http;
     DisplaySettings displaySettings{preferences};
+    // The live service's browser and account clients; a test points it at its fake service
+    // with setServices() before it shows a view. Until then it names a closed local port.
+    PortalBrowser portal{
+        {.transport = &http, .site = PortalSite{QUrl(QStringLiteral("http://127.0.0.1:9")), QStringLiteral("localhost")}},
+        paths.file(QStringLiteral("WebProfile"))};
     QQmlEngine engine;
     SessionWindows windows{services(), engine};
 

@@ -1,4 +1,5 @@
 #include <QGuiApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <gmock/gmock.h>
 
 // One Qt application object for the whole test program, on the offscreen platform, so tests
@@ -11,6 +12,8 @@ int main(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", QByteArrayLiteral("qt.qpa.*=false"));
     if (qEnvironmentVariableIsEmpty("KEELWISE_SCREENSHOTS"))
         qputenv("KEELWISE_SCREENSHOTS", QByteArrayLiteral(KEELWISE_SCREENSHOTS_DIR));
+    // The sign-in page's browser engine must be set up before the application object exists.
+    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tidewing"));
     QCoreApplication::setApplicationName(QStringLiteral("Keelwise Catchboard Tests"));

@@ -1,0 +1,305 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Session
+import Catchboard.Account
+
+// The account button of a window's header and of the session chooser: whether the operator is
+// signed in to Keelwise Live at a glance, a popover with the status, refresh, sign-in and four
+// tiles, the sheet that shows the service's pages and the Results sheet.
+Item {
+    id: root
+
+    required property SessionStore store
+    required property PortalBrowser portal
+
+    implicitWidth: 44
+    implicitHeight: 44
+
+    AccountMenuModel {
+        id: menu
+        store: root.store
+        portal: root.portal
+    }
+
+    Component.onCompleted: menu.shown()
+
+    // The window coming to the front refreshes the status.
+    Connections {
+        target: root.Window.window
+        ignoreUnknownSignals: true
+        function onActiveChanged() {
+            if (root.Window.active)
+                menu.windowActivated();
+        }
+    }
+
+    AbstractButton {
+        id: button
+        objectName: "accountButton"
+        anchors.fill: parent
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: menu.accessibleName
+        ToolTip.text: menu.helpText
+        ToolTip.visible: hovered
+        onClicked: menu.toggleMenu()
+
+        background: Rectangle {
+            radius: 10
+            color: Qt.rgba(1, 1, 1, button.down ? 0.12 : 0.06)
+            border.color: Theme.accent
+            border.width: button.visualFocus ? 1 : 0
+        }
+        contentItem: Item {
+            SymbolIcon {
+                anchors.centerIn: parent
+                symbol: "person.crop.circle.fill"
+                size: 27
+                color: menu.signedIn ? Theme.cyan : Theme.textSecondary
+            }
+            Rectangle {
+                objectName: "accountDot"
+                width: 8
+                height: 8
+                radius: 4
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.margins: 5
+                color: menu.signedIn ? Theme.positive : Theme.textSecondary
+            }
+        }
+    }
+
+    Popup {
+        id: popover
+        objectName: "accountPopover"
+        y: button.height + 6
+        x: button.width - width
+        width: 280
+        padding: 16
+        visible: menu.menuOpen
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
+        onClosed: {
+            if (menu.menuOpen)
+                menu.toggleMenu();
+        }
+
+        background: Rectangle {
+            radius: 12
+            color: Theme.surfaceRaised
+            border.color: Theme.titleGroupBorder
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 14
+
+            RowLayout {
+                Layout.fillWidth: true
+                ColumnLayout {
+                    spacing: 3
+                    Label {
+                        text: qsTr("Keelwise")
+                        font.pixelSize: Theme.fontSizeHeadline
+                        font.bold: true
+                        color: Theme.textPrimary
+                    }
+                    Label {
+                        objectName: "accountStatus"
+                        text: menu.status
+                        font.pixelSize: Theme.fontSizeCaption
+                        color: Theme.textSecondary
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                ToolButton {
+                    objectName: "accountRefreshButton"
+                    flat: true
+                    Accessible.name: qsTr("Refresh account status")
+                    ToolTip.text: qsTr("Refresh account status")
+                    ToolTip.visible: hovered
+                    contentItem: SymbolIcon {
+                        symbol: "arrow.clockwise"
+                        color: Theme.textPrimary
+                    }
+                    onClicked: menu.refresh()
+                }
+            }
+
+            Button {
+                objectName: "accountSignInButton"
+                visible: !menu.signedIn
+                Layout.fillWidth: true
+                text: qsTr("Sign In")
+                highlighted: true
+                Accessible.name: text
+                onClicked: menu.signIn()
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                rowSpacing: 10
+                columnSpacing: 10
+
+                AccountTile {
+                    objectName: "accountTile"
+                    title: qsTr("Account")
+                    symbol: "person.crop.circle"
+                    onClicked: menu.openAccountPage()
+                }
+                AccountTile {
+                    objectName: "sessionsTile"
+                    title: qsTr("Sessions")
+                    symbol: "rectangle.stack"
+                    onClicked: menu.openSessionsPage()
+                }
+                AccountTile {
+                    objectName: "clubsTile"
+                    title: qsTr("Clubs")
+                    symbol: "person.3"
+                    onClicked: menu.openClubsPage()
+                }
+                AccountTile {
+                    objectName: "resultsTile"
+                    title: qsTr("Results")
+                    symbol: "flag.checkered"
+                    onClicked: menu.showResults()
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: portalSheet
+        objectName: "portalSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.min(960, parent ? parent.width - 40 : 960)
+        height: Math.min(680, parent ? parent.height - 40 : 680)
+        padding: 20
+        modal: true
+        visible: menu.portalOpen
+        closePolicy: Popup.CloseOnEscape
+        onClosed: {
+            if (menu.portalOpen)
+                menu.portalDismissed();
+        }
+
+        background: Rectangle {
+            radius: 14
+            color: Theme.surface
+            border.color: Theme.titleGroupBorder
+        }
+        Overlay.modal: Rectangle {
+            color: Theme.dimmer
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 12
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    objectName: "portalTitle"
+                    text: menu.portalTitle
+                    font.pixelSize: Theme.fontSizeTitle2
+                    font.bold: true
+                    color: Theme.textPrimary
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "portalDoneButton"
+                    text: qsTr("Done")
+                    Accessible.name: text
+                    onClicked: menu.portalDismissed()
+                }
+            }
+            // The browser starts only when the sheet is shown. (A Repeater rather than a Loader:
+            // Qt 6.4 refuses a bound component in a Loader.)
+            Repeater {
+                model: portalSheet.visible ? 1 : 0
+                delegate: PortalPage {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    account: menu.account
+                    portal: root.portal
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: resultsSheet
+        objectName: "accountResultsSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.max(850, implicitWidth)
+        height: Math.max(600, implicitHeight)
+        padding: 24
+        modal: true
+        visible: menu.resultsOpen
+        closePolicy: Popup.CloseOnEscape
+        onClosed: {
+            if (menu.resultsOpen)
+                menu.closeResults();
+        }
+
+        background: Rectangle {
+            radius: 14
+            color: Theme.surface
+            border.color: Theme.titleGroupBorder
+        }
+        Overlay.modal: Rectangle {
+            color: Theme.dimmer
+        }
+
+        contentItem: ResultsContent {
+            objectName: "menuResults"
+            links: menu.results
+            onDone: menu.closeResults()
+        }
+    }
+
+    component AccountTile: AbstractButton {
+        id: tile
+        required property string title
+        required property string symbol
+
+        Layout.fillWidth: true
+        Layout.preferredWidth: 1
+        implicitHeight: 76
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: title
+
+        background: Rectangle {
+            radius: 9
+            color: Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, tile.down ? 0.1 : 0.05)
+            border.color: Theme.accent
+            border.width: tile.visualFocus ? 1 : 0
+        }
+        contentItem: Item {
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 9
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    symbol: tile.symbol
+                    size: 23
+                    color: Theme.cyan
+                }
+                Label {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: tile.title
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: Theme.textPrimary
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import QtWebEngine
+import Catchboard.Account
+
+// The live service's pages for one account client, in the application's browser profile: the
+// sign-in and, from the account menu, the service's own pages. Every navigation goes through
+// the account's policy; the account hears of each finished or failed load.
+Item {
+    id: root
+
+    required property LivePortalAccount account
+    required property PortalBrowser portal
+
+    objectName: "portalPage"
+
+    PortalPageModel {
+        id: page
+        account: root.account
+        onLoadRequested: url => {
+            // Asked for the page it already shows (signing in again), it loads it afresh.
+            if (view.url.toString() === url.toString())
+                view.reload();
+            else
+                view.url = url;
+        }
+        onStopRequested: view.stop()
+        onOpenExternally: url => Qt.openUrlExternally(url)
+    }
+
+    WebEngineView {
+        id: view
+        objectName: "portalWebView"
+        anchors.fill: parent
+        profile: root.portal.profile
+        url: page.requestedPage
+        Accessible.name: qsTr("Keelwise Live")
+        onNavigationRequested: request => page.decide(request)
+        onNewWindowRequested: request => page.decideNewWindow(request)
+        onLoadingChanged: info => page.loadingChanged(info.status, info.url, info.errorString, info.errorCode)
+    }
+}

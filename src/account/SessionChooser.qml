@@ -1,0 +1,656 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Session
+import Catchboard.Account
+
+// The session chooser, the first screen of every session window, as a sheet the operator cannot
+// dismiss. The window builds it anew each time it is shown and reacts to its three outcomes.
+Item {
+    id: root
+
+    required property SessionStore store
+    required property PortalBrowser portal
+
+    signal continued()
+    signal opened()
+    signal closeWindowRequested()
+
+    SessionChooserModel {
+        id: chooser
+        store: root.store
+        portal: root.portal
+        onContinued: root.continued()
+        onOpened: root.opened()
+        onCloseWindowRequested: root.closeWindowRequested()
+        onOpenExternally: url => Qt.openUrlExternally(url)
+    }
+
+    Component.onCompleted: chooser.shown()
+
+    Popup {
+        id: sheet
+        objectName: "sessionChooser"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 760
+        height: 560
+        padding: 32
+        modal: true
+        visible: true
+        closePolicy: Popup.NoAutoClose
+
+        background: Rectangle {
+            radius: 16
+            border.color: Theme.titleGroupBorder
+            gradient: Gradient {
+                orientation: Gradient.Vertical
+                GradientStop {
+                    position: 0
+                    color: Theme.surfaceRaised
+                }
+                GradientStop {
+                    position: 1
+                    color: Theme.background
+                }
+            }
+        }
+        Overlay.modal: Rectangle {
+            color: Theme.dimmer
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 22
+
+            // Header
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 18
+                AppLogo {
+                    Layout.preferredWidth: 64
+                    Layout.preferredHeight: 64
+                }
+                ColumnLayout {
+                    spacing: 0
+                    Label {
+                        text: qsTr("Keelwise")
+                        font.pixelSize: Theme.fontSizeLargeTitle
+                        font.bold: true
+                        color: Theme.textPrimary
+                    }
+                    Label {
+                        text: qsTr("Catchboard")
+                        font.pixelSize: Theme.fontSizeTitle3
+                        color: Theme.textSecondary
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                AccountMenu {
+                    objectName: "chooserAccountMenu"
+                    store: root.store
+                    portal: root.portal
+                }
+            }
+
+            Divider {}
+
+            StackLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                currentIndex: chooser.page
+
+                ChoicesPage {}
+                DetailsPage {}
+                ExistingPage {}
+                CodePage {}
+                SignInPage {}
+            }
+
+            Divider {}
+
+            // Footer
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 36
+                spacing: 16
+
+                Button {
+                    objectName: "closeWindowButton"
+                    visible: chooser.backHelp === ""
+                    text: qsTr("Close Window")
+                    Accessible.name: text
+                    onClicked: chooser.closeWindow()
+                }
+                Shortcut {
+                    enabled: chooser.backHelp === ""
+                    sequence: "Ctrl+W"
+                    onActivated: chooser.closeWindow()
+                }
+                Button {
+                    objectName: "backButton"
+                    visible: chooser.backHelp !== ""
+                    enabled: !chooser.busy
+                    text: qsTr("Back")
+                    Accessible.name: text
+                    Accessible.description: chooser.backHelp
+                    ToolTip.text: chooser.backHelp
+                    ToolTip.visible: hovered
+                    onClicked: chooser.back()
+                    contentItem: RowLayout {
+                        spacing: 4
+                        SymbolIcon {
+                            symbol: "chevron.left"
+                        }
+                        Label {
+                            text: qsTr("Back")
+                            color: Theme.textPrimary
+                        }
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "runLocallyButton"
+                    visible: chooser.page === SessionChooserModel.Page.details && chooser.wantsLive
+                    enabled: !chooser.busy
+                    flat: true
+                    text: qsTr("Run Locally Only")
+                    font.pixelSize: Theme.fontSizeCallout
+                    Accessible.name: text
+                    onClicked: chooser.runLocally()
+                }
+                Button {
+                    objectName: "createButton"
+                    visible: chooser.page === SessionChooserModel.Page.details
+                    enabled: chooser.canCreate
+                    highlighted: true
+                    text: chooser.createTitle
+                    Accessible.name: text
+                    onClicked: chooser.create()
+                }
+                Button {
+                    objectName: "openSessionButton"
+                    visible: chooser.page === SessionChooserModel.Page.connectionCode
+                    enabled: chooser.canOpenCode
+                    highlighted: true
+                    text: chooser.openTitle
+                    Accessible.name: text
+                    onClicked: chooser.openSession()
+                }
+            }
+        }
+    }
+
+    Popup {
+        id: resultsSheet
+        objectName: "chooserResultsSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: Math.max(850, implicitWidth)
+        height: Math.max(600, implicitHeight)
+        padding: 24
+        modal: true
+        visible: chooser.resultsOpen
+        closePolicy: Popup.CloseOnEscape
+        onClosed: {
+            if (chooser.resultsOpen)
+                chooser.closeResults();
+        }
+        background: Rectangle {
+            radius: 14
+            color: Theme.surface
+            border.color: Theme.titleGroupBorder
+        }
+        contentItem: ResultsContent {
+            objectName: "chooserResults"
+            links: chooser.results
+            onDone: chooser.closeResults()
+        }
+    }
+
+    FileDialog {
+        id: openPanel
+        title: qsTr("Open Session")
+        nameFilters: [qsTr("Session files (*.row)")]
+        onAccepted: chooser.openFile(selectedFile)
+    }
+
+    // ---- Pages -----------------------------------------------------------------------------
+
+    component ChoicesPage: ColumnLayout {
+        spacing: 18
+
+        Button {
+            objectName: "continueButton"
+            visible: chooser.showsContinue
+            enabled: !chooser.busy
+            Layout.fillWidth: true
+            text: chooser.continueTitle
+            Accessible.name: text
+            onClicked: chooser.continueSession()
+            contentItem: RowLayout {
+                spacing: 8
+                SymbolIcon {
+                    symbol: "play.fill"
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: chooser.continueTitle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: Theme.textPrimary
+                }
+            }
+        }
+
+        PageTitle {
+            text: qsTr("Choose a Session")
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 14
+            ChoiceTile {
+                objectName: "newGroupWorkoutTile"
+                title: qsTr("New Group Workout")
+                symbol: "figure.rower"
+                tint: Theme.teal
+                enabled: chooser.tilesEnabled
+                onClicked: chooser.newGroupWorkout()
+            }
+            ChoiceTile {
+                objectName: "newCompetitionTile"
+                title: qsTr("New Competition")
+                symbol: "flag.checkered"
+                tint: Theme.orange
+                enabled: chooser.tilesEnabled
+                onClicked: chooser.newCompetition()
+            }
+        }
+
+        Divider {}
+
+        ChoiceTile {
+            objectName: "openExistingTile"
+            title: qsTr("Open Existing Session")
+            symbol: "folder"
+            tint: Theme.cyan
+            enabled: chooser.tilesEnabled
+            onClicked: chooser.openExisting()
+        }
+
+        RowLayout {
+            visible: chooser.checkingLast
+            spacing: 8
+            BusyIndicator {
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 20
+                running: chooser.checkingLast
+            }
+            Label {
+                text: qsTr("Checking last session…")
+                color: Theme.textSecondary
+            }
+        }
+
+        ErrorText {}
+
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+
+    component DetailsPage: ColumnLayout {
+        spacing: 18
+        enabled: !chooser.busy
+
+        PageTitle {
+            text: chooser.detailsTitle
+        }
+
+        TextField {
+            objectName: "sessionNameField"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Session name")
+            text: chooser.sessionName
+            Accessible.name: qsTr("Session name")
+            onTextEdited: chooser.setSessionName(text)
+        }
+
+        RowLayout {
+            visible: chooser.wantsLive
+            spacing: 6
+            SymbolIcon {
+                symbol: "cloud"
+                color: Theme.cyan
+            }
+            Label {
+                text: qsTr("Live.Keelwise")
+                font.pixelSize: Theme.fontSizeHeadline
+                font.bold: true
+                color: Theme.textPrimary
+            }
+        }
+
+        GridLayout {
+            visible: chooser.wantsLive && chooser.signedIn
+            columns: 2
+            columnSpacing: 12
+            rowSpacing: 12
+            Label {
+                text: qsTr("Club")
+                color: Theme.textPrimary
+            }
+            ComboBox {
+                objectName: "clubPicker"
+                Layout.preferredWidth: 320
+                model: chooser.clubChoices
+                currentIndex: chooser.clubIndex
+                Accessible.name: qsTr("Club")
+                onActivated: index => chooser.chooseClub(index)
+            }
+            Label {
+                text: qsTr("Visibility")
+                color: Theme.textPrimary
+            }
+            ComboBox {
+                objectName: "visibilityPicker"
+                Layout.preferredWidth: 320
+                model: chooser.visibilityChoices
+                currentIndex: chooser.visibilityIndex
+                Accessible.name: qsTr("Visibility")
+                onActivated: index => chooser.chooseVisibility(index)
+            }
+        }
+
+        Label {
+            objectName: "noClubNotice"
+            visible: chooser.wantsLive && chooser.showsNoClubNotice
+            text: qsTr("Your account needs club membership to create a broadcast.")
+            color: Theme.orange
+        }
+
+        Button {
+            objectName: "detailsSignInButton"
+            visible: chooser.wantsLive && !chooser.signedIn
+            highlighted: true
+            text: qsTr("Sign in to Keelwise")
+            Accessible.name: text
+            onClicked: chooser.signIn()
+        }
+
+        ErrorText {}
+
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+
+    component ExistingPage: ColumnLayout {
+        spacing: 18
+
+        PageTitle {
+            text: qsTr("Open Existing Session")
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            SymbolIcon {
+                symbol: "cloud"
+                color: Theme.cyan
+            }
+            Label {
+                text: qsTr("Keelwise Live")
+                font.pixelSize: Theme.fontSizeHeadline
+                font.bold: true
+                color: Theme.textPrimary
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            BusyIndicator {
+                visible: chooser.busy || chooser.fetchingSessions
+                running: visible
+                Layout.preferredWidth: 20
+                Layout.preferredHeight: 20
+            }
+            Label {
+                visible: chooser.busy
+                text: qsTr("Opening…")
+                color: Theme.textSecondary
+            }
+            ToolButton {
+                objectName: "refreshSessionsButton"
+                visible: !chooser.busy && !chooser.fetchingSessions
+                Accessible.name: qsTr("Refresh sessions")
+                ToolTip.text: qsTr("Refresh sessions")
+                ToolTip.visible: hovered
+                contentItem: SymbolIcon {
+                    symbol: "arrow.clockwise"
+                }
+                onClicked: chooser.refreshSessions()
+            }
+        }
+
+        ListView {
+            objectName: "onlineSessionsList"
+            visible: chooser.signedIn
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 8
+            model: chooser.sessions
+            ScrollBar.vertical: ScrollBar {
+                policy: ScrollBar.AlwaysOn
+            }
+            footer: Label {
+                objectName: "noSessionsText"
+                visible: chooser.showsNoSessions
+                height: visible ? implicitHeight + 16 : 0
+                padding: 8
+                text: qsTr("No sessions yet.")
+                color: Theme.textSecondary
+            }
+            delegate: AbstractButton {
+                id: row
+                required property int index
+                required property string title
+                required property string subtitle
+                required property string symbol
+                required property bool isWorkout
+                required property bool readOnly
+                required property string trailingSymbol
+
+                objectName: "sessionRow" + index
+                width: ListView.view.width - 14
+                enabled: !chooser.busy
+                padding: 12
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: title
+                onClicked: chooser.openRow(index)
+
+                background: Rectangle {
+                    radius: 8
+                    color: Qt.rgba(1, 1, 1, row.down ? 0.1 : 0.05)
+                    border.color: Theme.accent
+                    border.width: row.visualFocus ? 1 : 0
+                }
+                contentItem: RowLayout {
+                    spacing: 12
+                    opacity: row.enabled ? 1 : 0.5
+                    SymbolIcon {
+                        symbol: row.symbol
+                        color: row.isWorkout ? Theme.teal : Theme.orange
+                        size: Theme.fontSizeTitle3
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        Label {
+                            Layout.fillWidth: true
+                            text: row.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: Theme.fontSizeHeadline
+                            font.bold: true
+                            color: Theme.textPrimary
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: row.subtitle
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: Theme.fontSizeCaption
+                            color: Theme.textSecondary
+                        }
+                    }
+                    Label {
+                        visible: row.readOnly
+                        text: qsTr("View Results")
+                        font.pixelSize: Theme.fontSizeCaption
+                        color: Theme.textPrimary
+                    }
+                    SymbolIcon {
+                        symbol: row.trailingSymbol
+                    }
+                }
+            }
+        }
+
+        Button {
+            objectName: "listSignInButton"
+            visible: !chooser.signedIn && !chooser.fetchingSessions
+            highlighted: true
+            text: qsTr("Sign in to Keelwise")
+            Accessible.name: text
+            onClicked: chooser.signIn()
+        }
+
+        Item {
+            visible: !chooser.signedIn
+            Layout.fillHeight: true
+        }
+
+        Divider {}
+
+        RowLayout {
+            Layout.fillWidth: true
+            Button {
+                objectName: "openFileButton"
+                enabled: !chooser.busy
+                text: qsTr("Open .row File…")
+                Accessible.name: text
+                onClicked: openPanel.open()
+                contentItem: RowLayout {
+                    spacing: 6
+                    SymbolIcon {
+                        symbol: "folder"
+                    }
+                    Label {
+                        text: qsTr("Open .row File…")
+                        color: Theme.textPrimary
+                    }
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                objectName: "useCodeButton"
+                enabled: !chooser.busy
+                text: qsTr("Use Connection Code…")
+                Accessible.name: text
+                onClicked: chooser.useConnectionCode()
+            }
+        }
+
+        ErrorText {}
+    }
+
+    component CodePage: ColumnLayout {
+        spacing: 18
+
+        PageTitle {
+            text: qsTr("Open Existing Session")
+        }
+        Label {
+            text: qsTr("From Keelwise Live")
+            font.pixelSize: Theme.fontSizeHeadline
+            font.bold: true
+            color: Theme.textPrimary
+        }
+        TextField {
+            objectName: "codeField"
+            Layout.fillWidth: true
+            enabled: !chooser.busy
+            // The code holds the event's publisher key: shown masked.
+            echoMode: TextInput.Password
+            placeholderText: qsTr("Paste connection code")
+            text: chooser.code
+            Accessible.name: qsTr("Connection code")
+            onTextEdited: chooser.code = text
+        }
+        ErrorText {}
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+
+    component SignInPage: ColumnLayout {
+        spacing: 12
+
+        PageTitle {
+            text: qsTr("Sign in to Keelwise")
+        }
+        // The browser starts only when the page is shown. (A Repeater rather than a Loader: Qt
+        // 6.4 refuses a bound component in a Loader.)
+        Repeater {
+            model: chooser.page === SessionChooserModel.Page.signIn ? 1 : 0
+            delegate: PortalPage {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                account: chooser.account
+                portal: root.portal
+            }
+        }
+        Label {
+            objectName: "signInError"
+            visible: text !== ""
+            Layout.fillWidth: true
+            text: chooser.accountError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.negative
+        }
+    }
+
+    // ---- Pieces ----------------------------------------------------------------------------
+
+    component PageTitle: Label {
+        font.pixelSize: Theme.fontSizeTitle2
+        font.bold: true
+        color: Theme.textPrimary
+    }
+
+    component ErrorText: Label {
+        objectName: "chooserError"
+        visible: text !== ""
+        Layout.fillWidth: true
+        text: chooser.error
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: Theme.negative
+    }
+
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: Theme.separator
+    }
+}

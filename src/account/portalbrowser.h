@@ -1,0 +1,55 @@
+#pragma once
+
+#include "account/liveportalaccount.h"
+
+#include <QList>
+#include <QNetworkCookie>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+class QQuickWebEngineProfile;
+Q_MOC_INCLUDE(<QtWebEngineQuick/qquickwebengineprofile.h>)
+
+// The application's one embedded browser profile for the live service, and the mirror of its
+// cookie store. Every screen's account client is attached here: it starts with the cookies the
+// store holds and hears of every cookie added or removed afterwards, so a sign-in in any page
+// reaches every account. It also names the service and the transport the account clients use.
+//
+// The profile is persistent and named, so a sign-in outlives the program; it is made on first
+// use (a page on screen, or the program asking for it at start), as the browser engine starts
+// with it.
+class PortalBrowser : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application makes one portal browser and hands it out through each window's context.")
+    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT FINAL)
+
+public:
+    // `storageFolder` empty: the platform's folder for the application's data.
+    explicit PortalBrowser(LivePortalAccount::Services services = {}, QString storageFolder = {},
+                           QObject *parent = nullptr);
+    ~PortalBrowser() override;
+
+    [[nodiscard]] const LivePortalAccount::Services &services() const { return m_services; }
+    // For a test that points the screens it is about to make at a local service.
+    void setServices(LivePortalAccount::Services services) { m_services = std::move(services); }
+    [[nodiscard]] QQuickWebEngineProfile *profile();
+
+    // Mirrors the cookie store into `account` for as long as the account lives.
+    void attach(LivePortalAccount *account);
+
+    [[nodiscard]] const QList<QNetworkCookie> &cookies() const { return m_cookies; }
+
+private:
+    void cookieAdded(const QNetworkCookie &cookie);
+    void cookieRemoved(const QNetworkCookie &cookie);
+
+    LivePortalAccount::Services m_services;
+    QString m_storageFolder;
+    QQuickWebEngineProfile *m_profile = nullptr; // a child, made on first use
+    QList<QNetworkCookie> m_cookies;
+    QList<QPointer<LivePortalAccount>> m_accounts;
+};

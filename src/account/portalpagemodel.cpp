@@ -1,0 +1,131 @@
+#include "account/portalpagemodel.h"
+
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineNavigationRequest>
+#include <QWebEngineNewWindowRequest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Chromium's code for a load given up on purpose: a refused navigation, a stop, a new load
+// replacing the running one. Nothing the operator needs to read.
+constexpr int kAbortedErrorCode = -3;
+
+} // namespace
+
+NavigationKind navigationKind(int webEngineNavigationType)
+{
+    switch (webEngineNavigationType) {
+    case QWebEngineNavigationRequest::LinkClickedNavigation:
+        return NavigationKind::link;
+    case QWebEngineNavigationRequest::TypedNavigation:
+        return NavigationKind::typed;
+    case QWebEngineNavigationRequest::FormSubmittedNavigation:
+        return NavigationKind::formSubmission;
+    case QWebEngineNavigationRequest::BackForwardNavigation:
+        return NavigationKind::backForward;
+    case QWebEngineNavigationRequest::ReloadNavigation:
+        return NavigationKind::reload;
+    case QWebEngineNavigationRequest::RedirectNavigation:
+        return NavigationKind::redirect;
+    default:
+        return NavigationKind::other;
+    }
+}
+
+PortalPageModel::PortalPageModel(QObject *parent) : QObject(parent)
+{
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(kPageTimeoutMs);
+    connect(&m_timeout, &QTimer::timeout, this, &PortalPageModel::pageTimedOut);
+}
+
+void PortalPageModel::setAccount(LivePortalAccount *account)
+{
+    if (m_account == account)
+        return;
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_account = account;
+    if (account) {
+        m_connections.append(connect(account, &LivePortalAccount::pageRequested, this, [this](const QUrl &url) {
+            m_timeout.start();
+            Q_EMIT loadRequested(url);
+        }));
+        m_connections.append(connect(account, &LivePortalAccount::stopRequested, this, [this] {
+            m_timeout.stop();
+            Q_EMIT stopRequested();
+        }));
+        if (account->requestedPage())
+            m_timeout.start();
+    }
+    Q_EMIT accountChanged();
+}
+
+QUrl PortalPageModel::requestedPage() const
+{
+    return m_account && m_account->requestedPage() ? *m_account->requestedPage() : QUrl();
+}
+
+void PortalPageModel::decide(QWebEngineNavigationRequest *request)
+{
+    if (!request)
+        return;
+    const NavigationDecision decision
+        = m_account ? m_account->decideNavigation(request->url(), navigationKind(request->navigationType()),
+                                                  request->isMainFrame() ? NavigationFrame::main : NavigationFrame::sub)
+                    : NavigationDecision::refuse;
+    if (decision == NavigationDecision::allow) {
+        request->accept();
+        return;
+    }
+    request->reject();
+    offer(request->url(), decision);
+}
+
+void PortalPageModel::decideNewWindow(QWebEngineNewWindowRequest *request)
+{
+    if (!request || !m_account)
+        return;
+    // Not opening the request drops it; the page stays as it is.
+    const auto kind = request->isUserInitiated() ? NavigationKind::link : NavigationKind::newWindow;
+    const NavigationDecision decision = m_account->decideNavigation(request->requestedUrl(), kind, NavigationFrame::main);
+    offer(request->requestedUrl(), decision == NavigationDecision::allow ? NavigationDecision::refuse : decision);
+}
+
+void PortalPageModel::offer(const QUrl &url, NavigationDecision decision)
+{
+    if (decision == NavigationDecision::openInBrowser)
+        Q_EMIT openExternally(url);
+}
+
+void PortalPageModel::loadingChanged(int status, const QUrl &url, const QString &errorString, int errorCode)
+{
+    if (!m_account)
+        return;
+    switch (status) {
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+        m_timeout.stop();
+        m_account->pageFinished(url);
+        break;
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        m_timeout.stop();
+        if (errorCode != kAbortedErrorCode)
+            m_account->pageFailed(errorString);
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        m_timeout.stop();
+        break;
+    default:
+        break;
+    }
+}
+
+void PortalPageModel::pageTimedOut()
+{
+    Q_EMIT stopRequested();
+    if (m_account)
+        m_account->pageFailed(u"The request timed out."_s);
+}

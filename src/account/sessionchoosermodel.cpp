@@ -1,0 +1,776 @@
+#include "account/sessionchoosermodel.h"
+
+#include "live/connectioncode.h"
+#include "live/oarfestbroadcast.h"
+#include "model/characters.h"
+#include "model/sessionfile.h"
+
+#include <QFile>
+
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kNameLength = u"Enter a session name of 1–80 characters."_s;
+const QString kClosed = u"This session is closed. View its results instead."_s;
+const QString kLastUnchecked = u"Could not check the last event. Load from Keelwise Live to reconnect."_s;
+// Session files are tens of kilobytes; a file far larger is not one.
+constexpr qint64 kMaxSessionFileBytes = 64 * 1024 * 1024;
+
+struct VisibilityChoice
+{
+    QString value;
+    QString title;
+};
+
+const std::array<VisibilityChoice, 3> &visibilities()
+{
+    static const std::array<VisibilityChoice, 3> choices{{
+        {u"unlisted"_s, u"Unlisted · anyone with the link"_s},
+        {u"public"_s, u"Public · listed on Keelwise Live"_s},
+        {u"private"_s, u"Private · club organizers"_s},
+    }};
+    return choices;
+}
+
+} // namespace
+
+SessionChooserModel::SessionChooserModel(QObject *parent)
+    : SessionChooserModel(LivePortalAccount::Services{}, parent)
+{
+}
+
+SessionChooserModel::SessionChooserModel(LivePortalAccount::Services services, QObject *parent)
+    : QObject(parent), m_sessions(new OnlineSessionsModel(this))
+{
+    connect(m_sessions, &OnlineSessionsModel::countChanged, this, &SessionChooserModel::fetchingSessionsChanged);
+    makeAccount(std::move(services));
+}
+
+SessionChooserModel::~SessionChooserModel()
+{
+    m_tasks.close();
+}
+
+void SessionChooserModel::makeAccount(LivePortalAccount::Services services)
+{
+    for (const auto &c : std::as_const(m_accountConnections))
+        disconnect(c);
+    m_accountConnections.clear();
+    delete m_account;
+    m_account = new LivePortalAccount(std::move(services), this);
+    for (auto signal : {&LivePortalAccount::signedInChanged, &LivePortalAccount::clubsChanged,
+                        &LivePortalAccount::errorChanged})
+        m_accountConnections.append(connect(m_account, signal, this, &SessionChooserModel::accountStateChanged));
+    m_accountConnections.append(connect(m_account, &LivePortalAccount::signedInChanged, this,
+                                        &SessionChooserModel::accountSignedInChanged));
+    m_accountConnections.append(connect(m_account, &LivePortalAccount::signedInChanged, this,
+                                        &SessionChooserModel::fetchingSessionsChanged));
+    for (auto signal : {&LivePortalAccount::signedInChanged, &LivePortalAccount::clubsChanged})
+        m_accountConnections.append(connect(m_account, signal, this, &SessionChooserModel::update));
+}
+
+void SessionChooserModel::setPortal(PortalBrowser *portal)
+{
+    if (m_portal == portal)
+        return;
+    m_portal = portal;
+    // The portal names the service; the account is made for it before the chooser is shown.
+    makeAccount(portal ? portal->services() : LivePortalAccount::Services{});
+    if (portal)
+        portal->attach(m_account);
+    Q_EMIT accountChanged();
+    Q_EMIT accountStateChanged();
+    update();
+}
+
+void SessionChooserModel::setStore(SessionStore *store)
+{
+    if (m_store == store)
+        return;
+    for (const auto &c : std::as_const(m_storeConnections))
+        disconnect(c);
+    m_storeConnections.clear();
+    m_store = store;
+    delete m_results;
+    m_results = new ResultsLinksModel(store ? &store->broadcast() : nullptr, ResultsLinksModel::Owner::chooser, this);
+    if (store) {
+        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged,
+                            &SessionStore::warmupRunningChanged, &SessionStore::editingSetupChanged}) {
+            m_storeConnections.append(connect(store, signal, this, [this] {
+                Q_EMIT detailsChanged();
+                update();
+            }));
+        }
+    }
+    Q_EMIT storeChanged();
+    Q_EMIT detailsChanged();
+    update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What is shown
+
+SessionChooserModel::Page SessionChooserModel::page() const
+{
+    if (m_signIn)
+        return Page::signIn;
+    if (m_opening)
+        return Page::details;
+    if (m_choosingExisting)
+        return m_loadingCloud ? Page::connectionCode : Page::existing;
+    return Page::choices;
+}
+
+bool SessionChooserModel::showsContinue() const
+{
+    return m_store && m_store->saved().resumeSession.value_or(false) && !m_checkingLast
+        && !m_store->workout().name.isEmpty() && !m_lastClosed && !m_store->eventReadOnly();
+}
+
+QString SessionChooserModel::continueTitle() const
+{
+    return m_store ? u"Continue · "_s + m_store->workout().name : QString();
+}
+
+bool SessionChooserModel::tilesEnabled() const
+{
+    // A new session opens the store's setup sandbox, which a busy store or a running open or
+    // continue must not have opened under it: saving would stay suspended.
+    return m_store && !m_busy && !m_store->busy() && !m_store->editingSetup();
+}
+
+QString SessionChooserModel::detailsTitle() const
+{
+    return m_store && m_store->sessionKind() == SessionKind::groupWorkout ? u"Create Group Workout"_s
+                                                                          : u"Create Competition"_s;
+}
+
+QString SessionChooserModel::sessionName() const
+{
+    return m_store ? m_store->workout().name : QString();
+}
+
+QStringList SessionChooserModel::clubChoices() const
+{
+    QStringList choices{u"Choose club"_s};
+    for (const PortalClub &club : m_account->clubs())
+        choices.append(club.name);
+    return choices;
+}
+
+bool SessionChooserModel::showsNoClubNotice() const
+{
+    return m_account->signedIn() && m_account->clubs().isEmpty();
+}
+
+int SessionChooserModel::clubIndex() const
+{
+    const auto &clubs = m_account->clubs();
+    for (qsizetype i = 0; i < clubs.size(); ++i) {
+        if (clubs[i].id == m_clubId)
+            return int(i) + 1;
+    }
+    return 0;
+}
+
+QStringList SessionChooserModel::visibilityChoices() const
+{
+    QStringList titles;
+    for (const auto &choice : visibilities())
+        titles.append(choice.title);
+    return titles;
+}
+
+int SessionChooserModel::visibilityIndex() const
+{
+    const auto &choices = visibilities();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].value == m_visibility)
+            return int(i);
+    }
+    return 0;
+}
+
+bool SessionChooserModel::showsNoSessions() const
+{
+    return m_account->signedIn() && m_sessions->rowCount() == 0 && !m_fetchingSessions && !m_error;
+}
+
+QString SessionChooserModel::backHelp() const
+{
+    if (page() == Page::choices)
+        return {};
+    if (m_signIn)
+        return u"Back to session details"_s;
+    if (m_loadingCloud)
+        return u"Back to open options"_s;
+    return u"Back to session choices"_s;
+}
+
+bool SessionChooserModel::canCreate() const
+{
+    return footer().canCreate;
+}
+
+QString SessionChooserModel::createTitle() const
+{
+    return footer().createTitle;
+}
+
+bool SessionChooserModel::canOpenCode() const
+{
+    return footer().canOpenCode;
+}
+
+QString SessionChooserModel::openTitle() const
+{
+    return footer().openTitle;
+}
+
+SessionChooserModel::Footer SessionChooserModel::footer() const
+{
+    Footer f;
+    const QString name = sessionName();
+    // The untrimmed name counts: 80 characters and a space are refused although the trimmed
+    // form would pass.
+    const bool nameFits = !name.trimmed().isEmpty() && characterCount(name, kMaxNameCharacters) <= kMaxNameCharacters;
+    f.canCreate = !m_busy && nameFits && !(m_wantsLive && (!m_account->signedIn() || m_clubId.isEmpty()));
+    f.createTitle = m_busy ? u"Creating…"_s : m_wantsLive ? u"Create on Keelwise Live"_s : u"Create Session"_s;
+    f.canOpenCode = !m_busy && !m_code.trimmed().isEmpty();
+    f.openTitle = m_busy ? u"Opening…"_s : u"Open Session"_s;
+    return f;
+}
+
+SessionChooserModel::Continue SessionChooserModel::continueState() const
+{
+    return {showsContinue(), continueTitle(), m_checkingLast};
+}
+
+void SessionChooserModel::update()
+{
+    if (auto f = footer(); f != m_footer) {
+        m_footer = std::move(f);
+        Q_EMIT footerChanged();
+    }
+    if (auto c = continueState(); c != m_continue) {
+        m_continue = std::move(c);
+        Q_EMIT continueChanged();
+    }
+    if (const bool tiles = tilesEnabled(); tiles != m_tilesEnabled) {
+        m_tilesEnabled = tiles;
+        Q_EMIT tilesEnabledChanged();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The last-session check
+
+void SessionChooserModel::shown()
+{
+    if (m_shown || !m_store)
+        return;
+    m_shown = true;
+    TaskScope::start(checkLastSession());
+}
+
+QCoro::Task<void> SessionChooserModel::checkLastSession()
+{
+    const auto guard = m_tasks.guard();
+    QPointer<SessionStore> store = m_store;
+    m_lastClosed = store->eventReadOnly();
+    OarfestBroadcast &broadcast = store->broadcast();
+    const SessionKind kind = store->sessionKind();
+    if (!broadcast.eventId().isEmpty() && (kind == SessionKind::event || broadcast.enabled())) {
+        auto closed = co_await broadcast.refreshCurrentEventStatus();
+        if (!guard || !store)
+            co_return;
+        if (closed && closed.value()) {
+            m_lastClosed = true;
+            SavedState saved = store->saved();
+            saved.eventReadOnly = true;
+            store->setSaved(std::move(saved));
+            store->save();
+        } else if (!closed && (store->sessionKind() == SessionKind::event || broadcast.hasSavedConnection())) {
+            m_lastClosed = true;
+            setError(kLastUnchecked);
+        }
+    }
+    m_checkingLast = false;
+    update();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The choices page
+
+void SessionChooserModel::continueSession()
+{
+    if (!showsContinue() || m_busy)
+        return;
+    setBusy(true);
+    setError(std::nullopt);
+    TaskScope::start(continuing());
+}
+
+QCoro::Task<void> SessionChooserModel::continuing()
+{
+    const auto guard = m_tasks.guard();
+    QPointer<SessionStore> store = m_store;
+    if (store->liveDestination()) {
+        // Reconnects the broadcast to the session's own event; the local setup stays.
+        // A named local: GCC 12 mishandles braced temporaries inside a co_await expression.
+        const SessionStore::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
+        auto bound = co_await store->connectEvent(std::nullopt, std::nullopt, options);
+        if (!guard)
+            co_return;
+        if (!bound) {
+            setError(bound.error());
+            setBusy(false);
+            co_return;
+        }
+    }
+    // Busy until the task is over: the window may take the chooser away in the meantime.
+    Q_EMIT continued();
+    if (guard)
+        setBusy(false);
+}
+
+void SessionChooserModel::newGroupWorkout()
+{
+    if (!tilesEnabled())
+        return;
+    m_store->beginSetupEditing();
+    m_store->newGroupWorkout();
+    beginOpening();
+}
+
+void SessionChooserModel::newCompetition()
+{
+    if (!tilesEnabled())
+        return;
+    m_store->beginSetupEditing();
+    m_store->newConfiguration();
+    beginOpening();
+}
+
+void SessionChooserModel::beginOpening()
+{
+    // A new slug makes the next creation on the service a new event, not a retry of an earlier.
+    m_account->setCreationSlug(LivePortalAccount::newCreationSlug());
+    m_account->setCreatedCode(std::nullopt);
+    setError(std::nullopt);
+    m_wantsLive = true;
+    setPageFlag(m_opening, true);
+    Q_EMIT detailsChanged();
+    update();
+    TaskScope::start(refreshAccount());
+}
+
+void SessionChooserModel::openExisting()
+{
+    setPageFlag(m_choosingExisting, true);
+    setError(std::nullopt);
+    TaskScope::start(loadSessions());
+}
+
+void SessionChooserModel::closeWindow()
+{
+    Q_EMIT closeWindowRequested();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The account
+
+QCoro::Task<void> SessionChooserModel::refreshAccount()
+{
+    const auto guard = m_tasks.guard();
+    co_await m_account->refresh();
+    if (!guard || !m_clubId.isEmpty())
+        co_return;
+    const auto &clubs = m_account->clubs();
+    setClubId(clubs.isEmpty() ? QString() : clubs.first().id);
+}
+
+QCoro::Task<void> SessionChooserModel::loadSessions()
+{
+    if (m_fetchingSessions) {
+        // Asked for while one runs (a sign-in, the refresh button): one more load follows it.
+        m_loadAgain = true;
+        co_return;
+    }
+    const auto guard = m_tasks.guard();
+    setFetchingSessions(true);
+    setError(std::nullopt);
+    do {
+        m_loadAgain = false;
+        co_await m_account->refresh();
+        if (!guard)
+            co_return;
+        if (!m_account->signedIn()) {
+            m_sessions->setSessions({});
+            continue;
+        }
+        auto listed = co_await m_account->sessions();
+        if (!guard)
+            co_return;
+        if (listed)
+            m_sessions->setSessions(listed.value());
+        else
+            setError(listed.error()); // the previous list stays
+    } while (m_loadAgain);
+    setFetchingSessions(false);
+}
+
+void SessionChooserModel::signIn()
+{
+    m_account->signIn();
+    setPageFlag(m_signIn, true);
+}
+
+void SessionChooserModel::accountSignedInChanged()
+{
+    // Only a sign-in started here, and only its completion, changes the page.
+    if (!m_account->signedIn() || !m_signIn)
+        return;
+    setPageFlag(m_signIn, false);
+    if (m_choosingExisting) {
+        TaskScope::start(loadSessions());
+        return;
+    }
+    setPageFlag(m_opening, true);
+    setWantsLive(true);
+    const auto &clubs = m_account->clubs();
+    setClubId(clubs.isEmpty() ? QString() : clubs.first().id);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The session details page
+
+void SessionChooserModel::setSessionName(const QString &name)
+{
+    if (!m_store || m_busy || m_store->workout().name == name)
+        return;
+    Workout workout = m_store->workout();
+    workout.name = name;
+    m_store->setWorkout(workout);
+}
+
+void SessionChooserModel::chooseClub(int index)
+{
+    const auto &clubs = m_account->clubs();
+    setClubId(index >= 1 && index <= clubs.size() ? clubs[index - 1].id : QString());
+}
+
+void SessionChooserModel::chooseVisibility(int index)
+{
+    const auto &choices = visibilities();
+    if (index < 0 || std::size_t(index) >= choices.size() || m_visibility == choices[std::size_t(index)].value)
+        return;
+    m_visibility = choices[std::size_t(index)].value;
+    Q_EMIT detailsChanged();
+}
+
+void SessionChooserModel::create()
+{
+    if (!m_store || m_busy || !m_opening)
+        return;
+    const QString trimmed = m_store->workout().name.trimmed();
+    if (trimmed.isEmpty() || characterCount(trimmed, kMaxNameCharacters) > kMaxNameCharacters) {
+        setError(kNameLength);
+        return;
+    }
+    setBusy(true);
+    setError(std::nullopt);
+    TaskScope::start(openingPrepared());
+}
+
+QCoro::Task<void> SessionChooserModel::openingPrepared()
+{
+    const auto guard = m_tasks.guard();
+    QPointer<SessionStore> store = m_store;
+    if (m_wantsLive) {
+        // A session bound to another event refuses every new one: checked before anything is
+        // created, so no attempt leaves an event behind on the service.
+        QString target;
+        if (const auto &cached = m_account->createdCode()) {
+            if (const auto code = decodeConnectionCode(*cached))
+                target = code.value().server + u'/' + code.value().eventId;
+        }
+        if (auto bound = store->validateLiveDestination(target); !bound) {
+            setError(bound.error());
+            setBusy(false);
+            co_return;
+        }
+        BroadcastRequest request{.name = store->workout().name,
+                                 .kind = store->sessionKind(),
+                                 .clubId = m_clubId,
+                                 .visibility = m_visibility,
+                                 .workout = store->workout()};
+        auto code = co_await m_account->createBroadcast(std::move(request));
+        if (!guard)
+            co_return;
+        if (!code || !store) {
+            setError(code ? std::nullopt : std::optional<QString>(code.error()));
+            setBusy(false);
+            co_return;
+        }
+        const SessionStore::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
+        auto bound = co_await store->connectEvent(code.take(), std::nullopt, options);
+        if (!guard)
+            co_return;
+        if (!bound || !store) {
+            setError(bound ? std::nullopt : std::optional<QString>(bound.error()));
+            setBusy(false);
+            co_return;
+        }
+    }
+    store->applySetupEditing();
+    // What the window does with a newly opened session: it can be continued from now on.
+    SavedState saved = store->saved();
+    saved.resumeSession = true;
+    store->setSaved(std::move(saved));
+    store->save();
+    setPageFlag(m_opening, false);
+    Q_EMIT opened();
+    if (guard)
+        setBusy(false);
+}
+
+void SessionChooserModel::runLocally()
+{
+    if (!m_store || m_busy || !m_opening)
+        return;
+    skipLive();
+    create();
+}
+
+void SessionChooserModel::skipLive()
+{
+    m_account->stopLoading();
+    setPageFlag(m_signIn, false);
+    setWantsLive(false);
+    setError(std::nullopt);
+    if (m_store->sessionKind() == SessionKind::event) {
+        SavedState saved = m_store->saved();
+        saved.sessionKind = SessionKind::localEvent;
+        m_store->setSaved(std::move(saved));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The existing-session pages
+
+void SessionChooserModel::refreshSessions()
+{
+    TaskScope::start(loadSessions());
+}
+
+void SessionChooserModel::openRow(int row)
+{
+    if (m_busy || row < 0 || row >= m_sessions->rowCount())
+        return;
+    const PortalSession session = m_sessions->sessions()[row];
+    if (session.readOnly) {
+        if (const auto url = eventResultsUrl(m_account->site().baseText(), session.id))
+            Q_EMIT openExternally(*url);
+        return;
+    }
+    setBusy(true);
+    setError(std::nullopt);
+    TaskScope::start(openingRow(session));
+}
+
+QCoro::Task<void> SessionChooserModel::openingRow(PortalSession session)
+{
+    const auto guard = m_tasks.guard();
+    auto code = co_await m_account->connectionCode(std::move(session));
+    if (!guard)
+        co_return;
+    if (!code) {
+        setError(code.error());
+        setBusy(false);
+        co_return;
+    }
+    setCode(code.take());
+    co_await openingCloud();
+}
+
+void SessionChooserModel::useConnectionCode()
+{
+    if (m_busy)
+        return;
+    setPageFlag(m_loadingCloud, true);
+    setError(std::nullopt);
+}
+
+void SessionChooserModel::setCode(const QString &code)
+{
+    if (m_code == code)
+        return;
+    m_code = code;
+    Q_EMIT codeChanged();
+    update();
+}
+
+void SessionChooserModel::openSession()
+{
+    if (!canOpenCode())
+        return;
+    setBusy(true);
+    setError(std::nullopt);
+    TaskScope::start(openingCloud());
+}
+
+QCoro::Task<void> SessionChooserModel::openingCloud()
+{
+    const auto guard = m_tasks.guard();
+    QPointer<SessionStore> store = m_store;
+    setBusy(true);
+    const QString code = m_code;
+    auto preview = co_await store->broadcast().previewConnection(code);
+    if (!guard)
+        co_return;
+    if (!preview || !store) {
+        setError(preview ? std::nullopt : std::optional<QString>(preview.error()));
+        setBusy(false);
+        co_return;
+    }
+    const ConnectedEvent event = preview.value();
+    if (event.closed.value_or(false) || event.certifiedAt) {
+        // Its results are what can still be seen: linked in the sheet, although the window
+        // never connected to the event.
+        if (const auto decoded = decodeConnectionCode(code))
+            m_results->showClosedEvent(decoded.value().server, decoded.value().eventId, event.title);
+        setError(kClosed);
+        setResultsOpen(true);
+        setBusy(false);
+        co_return;
+    }
+    const SessionStore::ConnectOptions options{.loadCloud = true, .allowSessionChange = true};
+    auto bound = co_await store->connectEvent(code, event, options);
+    if (!guard)
+        co_return;
+    if (!bound || !store) {
+        setError(bound ? std::nullopt : std::optional<QString>(bound.error()));
+        setBusy(false);
+        co_return;
+    }
+    SavedState saved = store->saved();
+    saved.resumeSession = true;
+    store->setSaved(std::move(saved));
+    store->save();
+    Q_EMIT continued();
+    if (guard)
+        setBusy(false);
+}
+
+void SessionChooserModel::openFile(const QUrl &url)
+{
+    if (!m_store || m_busy)
+        return;
+    QFile file(url.toLocalFile());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSessionFileBytes) {
+        m_store->setError(u"The session file could not be read."_s);
+        return;
+    }
+    auto opened = m_store->openSessionFile(file.readAll(), url);
+    if (!opened) {
+        m_store->setError(opened.error());
+        return;
+    }
+    Q_EMIT continued();
+}
+
+void SessionChooserModel::back()
+{
+    if (m_busy)
+        return;
+    setError(std::nullopt);
+    if (m_signIn) {
+        m_account->stopLoading();
+        setPageFlag(m_signIn, false);
+    } else if (m_opening) {
+        m_store->cancelSetupEditing();
+        setPageFlag(m_opening, false);
+    } else if (m_loadingCloud) {
+        setPageFlag(m_loadingCloud, false);
+    } else {
+        setPageFlag(m_choosingExisting, false);
+    }
+}
+
+void SessionChooserModel::closeResults()
+{
+    setResultsOpen(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Setters
+
+void SessionChooserModel::setPageFlag(bool &flag, bool value)
+{
+    if (flag == value)
+        return;
+    const Page before = page();
+    const QString helpBefore = backHelp();
+    flag = value;
+    if (page() != before || backHelp() != helpBefore)
+        Q_EMIT pageChanged();
+}
+
+void SessionChooserModel::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+    update();
+}
+
+void SessionChooserModel::setError(const std::optional<QString> &error)
+{
+    if (m_error == error)
+        return;
+    m_error = error;
+    Q_EMIT errorChanged();
+    Q_EMIT fetchingSessionsChanged(); // "No sessions yet." gives way to an error
+}
+
+void SessionChooserModel::setWantsLive(bool wantsLive)
+{
+    if (m_wantsLive == wantsLive)
+        return;
+    m_wantsLive = wantsLive;
+    Q_EMIT detailsChanged();
+    update();
+    // Turning the live option on reads the account and its clubs again.
+    if (wantsLive)
+        TaskScope::start(refreshAccount());
+}
+
+void SessionChooserModel::setClubId(const QString &clubId)
+{
+    if (m_clubId == clubId)
+        return;
+    m_clubId = clubId;
+    Q_EMIT detailsChanged();
+    update();
+}
+
+void SessionChooserModel::setFetchingSessions(bool fetching)
+{
+    if (m_fetchingSessions == fetching)
+        return;
+    m_fetchingSessions = fetching;
+    Q_EMIT fetchingSessionsChanged();
+}
+
+void SessionChooserModel::setResultsOpen(bool open)
+{
+    if (m_resultsOpen == open)
+        return;
+    m_resultsOpen = open;
+    Q_EMIT resultsOpenChanged();
+}

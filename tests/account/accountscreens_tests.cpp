@@ -1,0 +1,289 @@
+#include "account/accountmenumodel.h"
+#include "account/liveportalaccount.h"
+#include "account/portalbrowser.h"
+#include "app/rootviewstate.h"
+#include "app/sessionwindows.h"
+#include "live/oarfestbroadcast.h"
+#include "session/sessionstore.h"
+#include "support/drive.h"
+#include "support/fakeaccountservice.h"
+#include "support/screenharness.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QWebEngineCookieStore>
+#include <QtWebEngineQuick/qquickwebengineprofile.h>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Route = FakeAccountService::Route;
+
+const QString kOtherSession =
+    u"This session is linked to a different Live session. Return to Sessions to open another one."_s;
+const QString kNameLength = u"Enter a session name of 1–80 characters."_s;
+
+// The screens of the account over the fake account service: the sign-in page in the real
+// browser engine, offscreen, and the account clients the views make for themselves.
+class AccountScreens : public ::testing::Test
+{
+public: // the table of refusals arranges its cases through these
+    AccountScreens()
+    {
+        // The browser engine's sandbox needs privileges a test machine does not grant; only
+        // the tests turn it off, before the engine starts.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        service.clubs = {{u"club-1"_s, u"Leander"_s}, {u"club-2"_s, u"Thames"_s}};
+        screen.portal.setServices({.transport = &screen.http, .site = service.site()});
+    }
+
+    // Signs the browser profile in, as a sign-in page leaves it: the cookie goes into the
+    // profile's store and reaches the account clients from there. Without a page the engine
+    // has not opened the profile's storage; clearing its cache opens it.
+    void signInBrowser()
+    {
+        screen.portal.profile()->clearHttpCache();
+        QWebEngineCookieStore *cookies = screen.portal.profile()->cookieStore();
+        QNetworkCookie cookie = service.signInCookie();
+        cookie.setDomain({}); // host-only, as the service sets it: no domain names an IP address
+        cookies->setCookie(cookie, QUrl(service.server()));
+        ASSERT_TRUE(spinUntil([&] { return !screen.portal.cookies().isEmpty(); }));
+    }
+
+    // The connection code of a new event on the service, as another screen would fetch it.
+    QString newEventCode(const QString &title)
+    {
+        const QString id = service.addPortalEvent(title);
+        LivePortalAccount other({.transport = &screen.http, .site = service.site()});
+        other.addCookie(service.signInCookie());
+        EXPECT_TRUE(spinUntil([&] { return other.checkedAccount() && !other.checkingAccount(); }));
+        auto code = runTask(other.connectionCode({.id = id, .title = title})).resultOr(Failure{u"unfinished"_s});
+        EXPECT_TRUE(code.ok()) << code.error().toStdString();
+        return code.valueOr({});
+    }
+
+    bool waitForShown(const QString &objectName, double seconds = 20)
+    {
+        return spinUntil([&] { return screen.isShown(objectName); }, seconds);
+    }
+
+    // A view of the account over the view window's stores.
+    QQuickItem *showView(const QString &view, QSize size)
+    {
+        SessionWindow &window = screen.viewWindow();
+        return screen.show(u"qrc:/Catchboard/Account/"_s + view + u".qml"_s, size,
+                           {{u"store"_s, QVariant::fromValue(&window.store())},
+                            {u"portal"_s, QVariant::fromValue(&screen.portal)}});
+    }
+
+    static void renameWorkout(SessionStore &store, const QString &name)
+    {
+        Workout piece = store.workout();
+        piece.name = name;
+        store.setWorkout(piece);
+    }
+
+    FakeAccountService service;
+    ScreenHarness screen;
+};
+
+} // namespace
+
+TEST_F(AccountScreens, SigningInOnTheServicesPageSignsTheChooserInAndListsTheSessions)
+{
+    service.addPortalEvent(u"Spring Regatta"_s);
+    SessionWindow &main = screen.mainWindow();
+    screen.screenshot(u"signed-out"_s);
+
+    screen.click(u"openExistingTile"_s);
+    ASSERT_TRUE(waitForShown(u"listSignInButton"_s));
+    EXPECT_FALSE(screen.isShown(u"noSessionsText"_s));
+    screen.click(u"listSignInButton"_s);
+
+    // The service's own sign-in page, in the browser engine.
+    ASSERT_TRUE(waitForShown(u"portalWebView"_s));
+    QObject *page = screen.find(u"portalWebView"_s);
+    ASSERT_TRUE(spinUntil([&] { return page->property("loadProgress").toInt() == 100 && !page->property("loading").toBool(); }, 60));
+    EXPECT_FALSE(service.requests(Route::LoginPage).isEmpty());
+    screen.screenshot(u"sign-in-page"_s);
+
+    // Signing in there sets the service's cookie in the browser; it reaches the chooser's
+    // account, which returns to the list and loads it.
+    QMetaObject::invokeMethod(page, "runJavaScript", Q_ARG(QString, u"document.forms[0].submit()"_s));
+    ASSERT_TRUE(waitForShown(u"sessionRow0"_s, 60)) << screen.text(u"chooserError"_s).toStdString();
+    EXPECT_FALSE(screen.portal.cookies().isEmpty());
+    EXPECT_FALSE(screen.isShown(u"portalWebView"_s));
+    QQuickItem *row = screen.item(u"sessionRow0"_s);
+    EXPECT_EQ(row->property("title").toString(), u"Spring Regatta"_s);
+    EXPECT_EQ(row->property("subtitle").toString(), u"Competition"_s);
+    // Every API request carried the cookie the page's sign-in set, and the service's Origin.
+    const auto clubs = service.requests(Route::Clubs);
+    ASSERT_FALSE(clubs.isEmpty());
+    EXPECT_TRUE(clubs.last().header("cookie").value_or(QByteArray()).startsWith(QByteArray(FakeAccountService::kCookieName + '=')));
+    screen.screenshot(u"signed-in"_s);
+
+    // The header's account menu, another client, was signed in by the same cookie.
+    auto *headerMenu = screen.item(u"accountMenuSlot"_s)->findChild<AccountMenuModel *>();
+    ASSERT_NE(headerMenu, nullptr);
+    EXPECT_TRUE(spinUntil([&] { return headerMenu->status() == u"Signed in"_s; })) << headerMenu->status().toStdString();
+    EXPECT_FALSE(main.store().liveDestination().has_value());
+}
+
+TEST_F(AccountScreens, ACompetitionCreatedOnTheServiceIsBoundToItsNewEvent)
+{
+    signInBrowser();
+    SessionWindow &main = screen.mainWindow();
+    screen.click(u"newCompetitionTile"_s);
+    ASSERT_TRUE(spinUntil([&] { return screen.isShown(u"clubPicker"_s); }));
+    screen.click(u"sessionNameField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"Club Champs"_s);
+    EXPECT_EQ(screen.text(u"createButton"_s), u"Create on Keelwise Live"_s);
+    EXPECT_EQ(screen.item(u"clubPicker"_s)->property("currentText").toString(), u"Leander"_s);
+    screen.screenshot(u"details"_s);
+
+    screen.click(u"createButton"_s);
+    ASSERT_TRUE(spinUntil([&] { return !screen.isShown(u"sessionChooser"_s); }))
+        << screen.text(u"chooserError"_s).toStdString();
+    EXPECT_EQ(service.requests(Route::CreateEvent).size(), 1);
+    EXPECT_TRUE(main.store().liveDestination().has_value());
+    EXPECT_EQ(main.store().workout().name, u"Club Champs"_s);
+    EXPECT_EQ(main.store().sessionKind(), SessionKind::event);
+    EXPECT_TRUE(main.state().raceSetup());
+}
+
+TEST_F(AccountScreens, AListedSessionOpensWithItsSetupAndAClosedOneOffersItsResults)
+{
+    signInBrowser();
+    const QString openId = service.addPortalEvent(u"Spring Regatta"_s, {}, u"groupWorkout"_s);
+    const QString closedCode = newEventCode(u"Autumn Head"_s);
+    // Closed on the service since: its listing and its settings say so.
+    const QString closedId = service.events.last().toObject().value(u"id"_s).toString();
+    service.editEvent(closedId, [](QJsonObject &event) { event.insert(u"closed"_s, true); });
+    service.event(closedId).closed = true;
+    service.event(closedId).settings.insert(u"closed"_s, true);
+    SessionWindow &main = screen.mainWindow();
+
+    // A closed event, by its code: refused, its results offered in the sheet.
+    screen.click(u"openExistingTile"_s);
+    ASSERT_TRUE(waitForShown(u"sessionRow1"_s)) << screen.text(u"chooserError"_s).toStdString() << " / "
+                                                << service.requests(Route::Events).size();
+    screen.click(u"useCodeButton"_s);
+    screen.click(u"codeField"_s);
+    screen.type(closedCode);
+    ASSERT_EQ(screen.text(u"codeField"_s), closedCode);
+    screen.click(u"openSessionButton"_s);
+    ASSERT_TRUE(waitForShown(u"chooserResultsSheet"_s)) << screen.text(u"chooserError"_s).toStdString();
+    EXPECT_EQ(screen.text(u"chooserError"_s), u"This session is closed. View its results instead."_s);
+    EXPECT_EQ(screen.item(u"chooserResultsLink0"_s)->property("title").toString(),
+              u"View online results · Autumn Head"_s);
+    EXPECT_FALSE(main.store().liveDestination().has_value());
+    screen.screenshot(u"closed"_s);
+    screen.click(u"chooserResultsDone"_s);
+
+    // An open one from the list: bound, with the event's setup, and resumable.
+    screen.click(u"backButton"_s);
+    ASSERT_TRUE(waitForShown(u"sessionRow0"_s));
+    EXPECT_EQ(screen.item(u"sessionRow0"_s)->property("subtitle").toString(), u"Group Workout"_s);
+    screen.click(u"sessionRow0"_s);
+    ASSERT_TRUE(spinUntil([&] { return !screen.isShown(u"sessionChooser"_s); }))
+        << screen.text(u"chooserError"_s).toStdString();
+    EXPECT_TRUE(main.store().liveDestination().value_or(QString()).endsWith(openId, Qt::CaseInsensitive));
+    EXPECT_TRUE(main.store().saved().resumeSession.value_or(false));
+    EXPECT_FALSE(main.state().raceSetup()) << "an existing session opens without its setup";
+}
+
+TEST_F(AccountScreens, GoingLiveFromTheBroadcastSheetBindsTheSession)
+{
+    SessionStore &store = screen.viewWindow().store();
+    renameWorkout(store, u"Spring Regatta"_s);
+    signInBrowser();
+    showView(u"BroadcastSettings"_s, {620, 560});
+    ASSERT_TRUE(waitForShown(u"goLiveButton"_s));
+    EXPECT_EQ(screen.text(u"broadcastStatus"_s), u"Local session"_s);
+    EXPECT_EQ(screen.item(u"broadcastClubPicker"_s)->property("currentText").toString(), u"Leander"_s);
+    screen.screenshot(u"signed-in"_s);
+
+    screen.click(u"goLiveButton"_s);
+    ASSERT_TRUE(waitForShown(u"broadcastEventName"_s)) << screen.text(u"promotionError"_s).toStdString();
+    EXPECT_EQ(screen.text(u"broadcastEventName"_s), u"Spring Regatta"_s);
+    EXPECT_FALSE(screen.isShown(u"goLiveButton"_s));
+    EXPECT_EQ(service.requests(Route::CreateEvent).size(), 1);
+    EXPECT_TRUE(store.liveDestination().has_value());
+    screen.screenshot(u"linked"_s);
+}
+
+TEST_F(AccountScreens, GoingLiveRefusedCreatesNoEventOnTheService)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(AccountScreens &, SessionStore &)> arrange;
+        QString message;
+    } const cases[] = {
+        {"bound to another event",
+         [](AccountScreens &t, SessionStore &store) {
+             SavedState saved = store.saved();
+             saved.sessionKind = SessionKind::event;
+             store.setSaved(saved);
+             const auto bound = runTask(store.connectEvent(t.newEventCode(u"Heats"_s), std::nullopt, {}))
+                                    .resultOr(Failure{u"unfinished"_s});
+             ASSERT_TRUE(bound.ok()) << bound.error().toStdString();
+             // The broadcast moves on to another event; the session stays bound to the first.
+             ASSERT_TRUE(runTask(store.broadcast().connect(t.newEventCode(u"Finals"_s)))
+                             .resultOr(Failure{u"unfinished"_s})
+                             .ok());
+         },
+         kOtherSession},
+        {"a name too long for a connection code",
+         [](AccountScreens &, SessionStore &store) { renameWorkout(store, QString(81, u'x')); }, kNameLength},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeAccountService::Route create = Route::CreateEvent;
+        const auto createdBefore = service.requests(create).size();
+        auto window = screen.windows.makeHeadlessWindow(WindowKind::further);
+        SessionStore &store = window->store();
+        renameWorkout(store, u"Spring Regatta"_s);
+        c.arrange(*this, store);
+        signInBrowser();
+        screen.show(u"qrc:/Catchboard/Account/BroadcastSettings.qml"_s, {620, 560},
+                    {{u"store"_s, QVariant::fromValue(&store)}, {u"portal"_s, QVariant::fromValue(&screen.portal)}});
+        ASSERT_TRUE(waitForShown(u"goLiveButton"_s));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            screen.click(u"goLiveButton"_s);
+            ASSERT_TRUE(spinUntil([&] { return screen.text(u"promotionError"_s) == c.message; }))
+                << screen.text(u"promotionError"_s).toStdString();
+        }
+        EXPECT_EQ(service.requests(create).size(), createdBefore);
+        screen.screenshot(QString::fromLatin1(c.name).replace(u' ', u'-'));
+    }
+}
+
+TEST_F(AccountScreens, TheAccountMenuShowsTheSignInAndTheSignOut)
+{
+    signInBrowser();
+    QQuickItem *menu = showView(u"AccountMenu"_s, {420, 420});
+    ASSERT_NE(menu, nullptr);
+    menu->setSize({44, 44});
+    menu->setPosition({360, 12});
+    screen.click(u"accountButton"_s);
+    ASSERT_TRUE(waitForShown(u"accountPopover"_s));
+    ASSERT_TRUE(spinUntil([&] { return screen.text(u"accountStatus"_s) == u"Signed in"_s; }));
+    EXPECT_FALSE(screen.isShown(u"accountSignInButton"_s));
+    screen.screenshot(u"signed-in"_s);
+
+    // Signed out on the service: the next refresh reads the 401.
+    service.signOutEveryone();
+    screen.click(u"accountRefreshButton"_s);
+    ASSERT_TRUE(spinUntil([&] { return screen.text(u"accountStatus"_s) == u"Not signed in"_s; }));
+    EXPECT_TRUE(screen.isShown(u"accountSignInButton"_s));
+    screen.screenshot(u"signed-out"_s);
+
+    // "Results" closes the popover and opens the sheet.
+    screen.click(u"resultsTile"_s);
+    EXPECT_FALSE(screen.isShown(u"accountPopover"_s));
+    EXPECT_TRUE(screen.isShown(u"accountResultsSheet"_s));
+}

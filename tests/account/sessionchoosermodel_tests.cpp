@@ -1,0 +1,216 @@
+#include "accountscreentesting.h"
+
+#include "account/onlinesessionsmodel.h"
+#include "account/sessionchoosermodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+namespace {
+
+const QString kOtherSession =
+    u"This session is linked to a different Live session. Return to Sessions to open another one."_s;
+
+class ChooserTest : public AccountScreenTest
+{
+protected:
+    void SetUp() override
+    {
+        store = make();
+        chooser = std::make_unique<SessionChooserModel>(services());
+        chooser->setStore(store.get());
+    }
+
+    void signInChooser()
+    {
+        chooser->account()->addCookie(service.signInCookie());
+        waitForRefresh(*chooser->account());
+        ASSERT_TRUE(chooser->signedIn());
+    }
+
+    void rename(const QString &name)
+    {
+        Workout piece = store->workout();
+        piece.name = name;
+        store->setWorkout(piece);
+    }
+
+    std::unique_ptr<SessionStore> store;
+    std::unique_ptr<SessionChooserModel> chooser;
+};
+
+} // namespace
+
+TEST_F(ChooserTest, TheCreateButtonFollowsTheNameAndTheClub)
+{
+    struct Case
+    {
+        const char *name;
+        QString sessionName;
+        int clubIndex; // 0: "Choose club"
+        bool enabled;
+    } const cases[] = {
+        {"a name and a club", u"Club Champs"_s, 1, true},
+        {"spaces only", u"   "_s, 1, false},
+        {"exactly 80 characters", QString(80, u'x'), 1, true},
+        {"81 characters", QString(81, u'x'), 1, false},
+        {"80 and a trailing space", QString(80, u'x') + u' ', 1, false},
+        {"no club chosen", u"Club Champs"_s, 0, false},
+    };
+    signInChooser();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chooser->newCompetition();
+        ASSERT_EQ(chooser->page(), SessionChooserModel::Page::details);
+        EXPECT_TRUE(spinUntil([&] { return !chooser->account()->checkingAccount(); }));
+        EXPECT_EQ(chooser->clubId(), u"club-1"_s) << "the first club is chosen";
+        EXPECT_EQ(chooser->createTitle(), u"Create on Keelwise Live"_s);
+        chooser->setSessionName(c.sessionName);
+        chooser->chooseClub(c.clubIndex);
+        EXPECT_EQ(chooser->canCreate(), c.enabled);
+        chooser->back(); // rolls the new setup back
+        EXPECT_EQ(chooser->page(), SessionChooserModel::Page::choices);
+        EXPECT_FALSE(store->editingSetup());
+    }
+}
+
+TEST_F(ChooserTest, ANameOutsideTheLimitIsRefusedWhenRunLocally)
+{
+    chooser->newCompetition();
+    chooser->setSessionName(QString(81, u'x'));
+    chooser->runLocally();
+    EXPECT_EQ(chooser->errorText(), u"Enter a session name of 1–80 characters."_s);
+    EXPECT_FALSE(chooser->wantsLive());
+    EXPECT_EQ(store->sessionKind(), SessionKind::localEvent) << "the competition became local first";
+    EXPECT_FALSE(chooser->busy());
+    EXPECT_TRUE(store->editingSetup()) << "the sandbox stays open for a new name";
+
+    QSignalSpy opened(chooser.get(), &SessionChooserModel::opened);
+    chooser->setSessionName(u"  Club Champs "_s);
+    chooser->create();
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_FALSE(store->editingSetup());
+    EXPECT_EQ(store->workout().name, u"  Club Champs "_s);
+    EXPECT_TRUE(store->saved().resumeSession.value_or(false));
+    EXPECT_TRUE(service.requests(Route::CreateEvent).isEmpty());
+}
+
+TEST_F(ChooserTest, TheTilesAreRefusedWhileTheSandboxIsOpenOrAnOpeningRuns)
+{
+    QSignalSpy tiles(chooser.get(), &SessionChooserModel::tilesEnabledChanged);
+    ASSERT_TRUE(chooser->tilesEnabled());
+    store->beginSetupEditing();
+    EXPECT_FALSE(chooser->tilesEnabled());
+    chooser->newGroupWorkout();
+    EXPECT_EQ(chooser->page(), SessionChooserModel::Page::choices) << "a second sandbox was begun";
+    store->cancelSetupEditing();
+    EXPECT_TRUE(chooser->tilesEnabled());
+    EXPECT_EQ(tiles.size(), 2);
+
+    // An opening that waits on the service keeps them refused until it ends.
+    service.setFault(Route::Connection, Fault{.kind = Fault::Kind::Stall, .status = 500, .error = {}, .rawBody = {}, .location = {}, .headers = {}}, 1);
+    signInChooser();
+    const QString id = service.addPortalEvent(u"Heats"_s);
+    chooser->openExisting();
+    ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
+    chooser->openRow(0);
+    EXPECT_TRUE(chooser->busy());
+    EXPECT_FALSE(chooser->tilesEnabled());
+    chooser->newCompetition();
+    EXPECT_FALSE(store->editingSetup());
+    Q_UNUSED(id);
+}
+
+TEST_F(ChooserTest, ARefreshAskedForWhileALoadRunsLoadsOnceMoreAfterIt)
+{
+    signInChooser();
+    service.addPortalEvent(u"Heats"_s);
+    chooser->openExisting();
+    ASSERT_TRUE(chooser->fetchingSessions());
+    service.addPortalEvent(u"Finals"_s); // added while the first load runs
+    chooser->refreshSessions();
+    ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
+    ASSERT_EQ(chooser->sessions()->rowCount(), 2);
+    EXPECT_EQ(chooser->sessions()->sessions()[1].title, u"Finals"_s);
+    EXPECT_EQ(service.requests(Route::Events).size(), 2);
+}
+
+TEST_F(ChooserTest, ContinueStaysBusyUntilItsReconnectionEnds)
+{
+    editState(*store, [](SavedState &s) { s.sessionKind = SessionKind::event; });
+    rename(u"Spring Regatta"_s);
+    ASSERT_TRUE(run(store->connectEvent(newEventCode(u"Spring Regatta"_s), std::nullopt, {})).ok());
+    editState(*store, [](SavedState &s) { s.resumeSession = true; });
+    chooser->shown();
+    ASSERT_TRUE(spinUntil([&] { return !chooser->checkingLast(); }));
+    ASSERT_TRUE(chooser->showsContinue()) << chooser->errorText().toStdString();
+    EXPECT_EQ(chooser->continueTitle(), u"Continue · Spring Regatta"_s);
+
+    std::optional<bool> busyAtContinue;
+    QObject::connect(chooser.get(), &SessionChooserModel::continued, [&] { busyAtContinue = chooser->busy(); });
+    chooser->continueSession();
+    EXPECT_TRUE(chooser->busy());
+    ASSERT_TRUE(spinUntil([&] { return busyAtContinue.has_value(); }));
+    EXPECT_TRUE(*busyAtContinue) << "busy was cleared before the task ended";
+    EXPECT_TRUE(spinUntil([&] { return !chooser->busy(); }));
+}
+
+TEST_F(ChooserTest, EachNewSessionCreatesItsOwnEventAndARetryReusesIt)
+{
+    signInChooser();
+    chooser->newCompetition();
+    const QString firstSlug = chooser->account()->creationSlug();
+    chooser->back();
+    chooser->newCompetition();
+    EXPECT_NE(chooser->account()->creationSlug(), firstSlug) << "a new session must not find the last one's event";
+    EXPECT_FALSE(chooser->account()->createdCode().has_value());
+    ASSERT_TRUE(spinUntil([&] { return !chooser->clubId().isEmpty(); }));
+    chooser->setSessionName(u"Finals"_s);
+
+    // The event is made, but its connection cannot be loaded: the retry finds it again.
+    service.setFault(Route::Connection, Fault::withStatus(500), 1);
+    chooser->create();
+    ASSERT_TRUE(spinUntil([&] { return !chooser->busy(); }));
+    EXPECT_FALSE(chooser->errorText().isEmpty());
+    EXPECT_EQ(chooser->page(), SessionChooserModel::Page::details);
+    QSignalSpy opened(chooser.get(), &SessionChooserModel::opened);
+    chooser->create();
+    ASSERT_TRUE(spinUntil([&] { return !chooser->busy(); }));
+    EXPECT_EQ(opened.size(), 1) << chooser->errorText().toStdString();
+    EXPECT_EQ(service.requests(Route::CreateEvent).size(), 1);
+    EXPECT_TRUE(store->liveDestination().has_value());
+}
+
+TEST(OnlineSessions, RowsReadTheClubAndTheKindAndKeepTheirIdentities)
+{
+    OnlineSessionsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    struct Case
+    {
+        const char *name;
+        PortalSession session;
+        QString subtitle;
+    } const cases[] = {
+        {"competition without a club", {.id = u"a"_s, .title = u"Heats"_s}, u"Competition"_s},
+        {"group workout of a club", {.id = u"b"_s, .title = u"Erg Club"_s, .club = u"Leander"_s, .isWorkout = true},
+         u"Leander · Group Workout"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(OnlineSessionsModel::subtitle(c.session), c.subtitle);
+    }
+
+    model.setSessions({cases[0].session, cases[1].session});
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    PortalSession closed = cases[0].session;
+    closed.readOnly = true;
+    model.setSessions({cases[1].session, closed});
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(moves.size(), 1);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(model.data(model.index(1), OnlineSessionsModel::TrailingSymbolRole).toString(), u"arrow.up.right"_s);
+    model.setSessions({cases[1].session, closed});
+    EXPECT_EQ(changes.size(), 1) << "an equal list changes nothing";
+}
