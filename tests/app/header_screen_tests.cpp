@@ -54,7 +54,7 @@ TEST(HeaderScreens, ADemoRaceIsPreparedStartedPausedResumedAndFinishedFromTheHea
 {
     ScreenHarness screen;
     SessionWindow &main = screen.mainWindow();
-    screen.click(u"demoTile"_s);
+    screen.openDemoSession();
     SessionStore &store = main.store();
     RootViewState &state = main.state();
     nameTheRace(store);
@@ -122,7 +122,7 @@ TEST(HeaderScreens, ARefusedStartLeavesTheStoresSentence)
 {
     ScreenHarness screen;
     SessionWindow &main = screen.mainWindow();
-    screen.click(u"demoTile"_s);
+    screen.openDemoSession();
     SessionStore &store = main.store();
     nameTheRace(store);
     screen.click(u"stageTile1"_s);
@@ -140,7 +140,7 @@ TEST(HeaderScreens, TheHeaderCollapsedDuringARaceShowsTheBroadcastChip)
 {
     ScreenHarness screen;
     SessionWindow &main = screen.mainWindow();
-    screen.click(u"demoTile"_s);
+    screen.openDemoSession();
     enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
     main.state().setToolbarHover(false);
     screen.settle();

@@ -83,7 +83,7 @@ TEST_F(Leaving, EachAnswerOfTheSaveQuestionLeavesOrKeepsTheSession)
         SCOPED_TRACE(c.name);
         ScreenHarness harness;
         SessionWindow &main = harness.mainWindow();
-        harness.click(u"newCompetitionTile"_s);
+        harness.openLocalSession();
         const QString path = file(QString::fromLatin1(c.name).replace(u' ', u'-') + u".row"_s);
         if (c.answer == Answer::saveToRememberedFile) {
             ASSERT_TRUE(main.store().saveSessionFile(QUrl::fromLocalFile(path)).ok());
@@ -209,7 +209,7 @@ TEST_F(Leaving, ALiveSessionLeavesOnlyOnceItHasSynced)
         FakeLiveService live;
         live.addEvent(kEvent, kKey, FakeLiveService::settings(u"Spring Regatta"_s));
         SessionWindow &main = harness.mainWindow();
-        harness.click(u"demoTile"_s);
+        harness.openDemoSession();
         // Bind through this case's service.
         ConnectionCode code;
         code.server = live.server();

@@ -47,7 +47,10 @@ protected:
     SessionWindow &openSession(const QString &tile = QStringLiteral("newCompetitionTile"))
     {
         SessionWindow &main = screen.mainWindow();
-        screen.click(tile);
+        if (tile == QStringLiteral("demoTile"))
+            screen.openDemoSession();
+        else
+            screen.openLocalSession(tile);
         return main;
     }
 

@@ -219,11 +219,11 @@ TEST_F(WindowSheets, EveryShortcutReachesTheFocusedWindowOnly)
             SCOPED_TRACE(std::string(c.name) + (pressInFurther ? " in the further window" : " in the main window"));
             ScreenHarness harness;
             SessionWindow &main = harness.mainWindow();
-            harness.click(u"newCompetitionTile"_s);
+            harness.openLocalSession();
             main.context().openNewWindow();
             SessionWindow &further = *harness.windows.furtherWindows().back();
             harness.use(further.window());
-            harness.click(u"newCompetitionTile"_s);
+            harness.openLocalSession();
 
             SessionWindow &focused = pressInFurther ? further : main;
             SessionWindow &other = pressInFurther ? main : further;

@@ -26,7 +26,7 @@ protected:
     {
         SessionWindow &main = screen.mainWindow();
         screen.window()->resize(size);
-        screen.click(u"demoTile"_s);
+        screen.openDemoSession();
         SessionStore &store = main.store();
         Workout workout = shortPiece();
         workout.name = u"Harbour sprint"_s;

@@ -2,6 +2,7 @@
 
 #include "app/appengine.h"
 #include "app/qmlplugins.h"
+#include "app/rootviewstate.h"
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
 #include "live/oarfestbroadcast.h"
@@ -130,6 +131,39 @@ QQuickItem *ScreenHarness::show(const QString &url, QSize size, const QVariantMa
     use(window.get());
     m_ownWindows.push_back(std::move(window));
     return item;
+}
+
+void ScreenHarness::openLocalSession(const QString &tile, const QString &name)
+{
+    click(tile);
+    click(u"sessionNameField"_s);
+    press(Qt::Key_A, Qt::ControlModifier); // over the name the new session suggests
+    type(name);
+    click(u"runLocallyButton"_s);
+    if (SessionWindow *window = sessionWindow()) {
+        EXPECT_FALSE(window->state().eventWelcome()) << "the chooser is still on show";
+        window->state().setRaceSetup(false);
+    }
+    settle();
+}
+
+void ScreenHarness::openDemoSession()
+{
+    openLocalSession();
+    if (SessionWindow *window = sessionWindow())
+        window->store().setMode(RosterMode::demo);
+    settle();
+}
+
+SessionWindow *ScreenHarness::sessionWindow() const
+{
+    if (SessionWindow *main = windows.mainWindow(); main && main->window() == m_window)
+        return main;
+    for (const auto &further : windows.furtherWindows()) {
+        if (further->window() == m_window)
+            return further.get();
+    }
+    return nullptr;
 }
 
 void ScreenHarness::use(QQuickWindow *window)

@@ -60,6 +60,15 @@ public:
     // a window is shown as it is, resized to `size`.
     QQuickItem *show(const QString &url, QSize size, const QVariantMap &properties = {});
 
+    // Opens a new session in the window under test as an operator does offline: the chooser's
+    // tile ("newCompetitionTile" or "newGroupWorkoutTile"), a name, "Run Locally Only"; the
+    // setup sheet that follows is put away. The demo session then switches to the simulated room.
+    void openLocalSession(const QString &tile = QStringLiteral("newCompetitionTile"),
+                          const QString &name = QStringLiteral("Tuesday Sprints"));
+    void openDemoSession();
+    // The session window whose window interactions go to; null for a view shown on its own.
+    [[nodiscard]] SessionWindow *sessionWindow() const;
+
     // Directs interactions to `window` (one the application opened, for example).
     void use(QQuickWindow *window);
     [[nodiscard]] QQuickWindow *window() const { return m_window; }
