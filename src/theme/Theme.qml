@@ -29,7 +29,6 @@ QtObject {
     // Status colours of a dark appearance: green connected, ready or publishing; orange
     // attention and the warm-up.
     readonly property color green: "#30D158"
-    readonly property color orange: "#FF9F0A"
     readonly property color textOnAccent: "black"
     // A dot or symbol named by its tone ("positive", "attention", "secondary").
     function toneColor(tone: string): color {

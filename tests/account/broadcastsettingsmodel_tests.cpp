@@ -242,6 +242,7 @@ TEST_F(BroadcastSheetTest, AGoLiveOutlivedByItsSheetTouchesNothing)
 {
     showSignedIn();
     service.setFault(Route::Events, Fault::stall());
+    transport.setTimeoutCap(2.0); // the stalled request ends by its time-out, after the sheet
     sheet->goLive();
     ASSERT_TRUE(spinUntil([&] { return service.heldCount() == 1; }));
     sheet.reset();
