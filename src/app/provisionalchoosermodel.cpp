@@ -4,22 +4,12 @@
 #include "app/windowcontext.h"
 #include "session/sessionstore.h"
 
-ProvisionalChooserModel::ProvisionalChooserModel(QObject *parent) : QObject(parent) {}
+ProvisionalChooserModel::ProvisionalChooserModel(QObject *parent) : WindowModel(parent) {}
 
-void ProvisionalChooserModel::setContext(WindowContext *context)
+void ProvisionalChooserModel::followInputs(WindowContext &context)
 {
-    if (m_context == context)
-        return;
-    disconnect(m_phase);
-    disconnect(m_warmup);
-    m_context = context;
-    if (context) {
-        m_phase = connect(context->store(), &SessionStore::phaseChanged, this, &ProvisionalChooserModel::refresh);
-        m_warmup = connect(context->store(), &SessionStore::warmupRunningChanged, this,
-                           &ProvisionalChooserModel::refresh);
-    }
-    Q_EMIT contextChanged();
-    refresh();
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRunningChanged})
+        follow(context.store(), signal, &ProvisionalChooserModel::refresh);
 }
 
 void ProvisionalChooserModel::refresh()
