@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-BroadcastIndicatorModel::BroadcastIndicatorModel(QObject *parent) : QObject(parent) {}
+BroadcastIndicatorModel::BroadcastIndicatorModel(QObject *parent) : WindowModel(parent) {}
 
 BroadcastChip BroadcastIndicatorModel::chip(const BroadcastChipInputs &in)
 {
@@ -27,22 +27,12 @@ BroadcastChip BroadcastIndicatorModel::chip(const BroadcastChipInputs &in)
     return chip;
 }
 
-void BroadcastIndicatorModel::setContext(WindowContext *context)
+void BroadcastIndicatorModel::followInputs(WindowContext &context)
 {
-    if (m_context == context)
-        return;
-    for (const auto &connection : std::as_const(m_inputs))
-        disconnect(connection);
-    m_inputs.clear();
-    m_context = context;
-    if (context) {
-        m_inputs.append(connect(context->store(), &SessionStore::broadcastChanged, this, &BroadcastIndicatorModel::refresh));
-        // Publishing lapses ten seconds after the last accepted upload without a signal of its
-        // own; the window's one-second display clock looks again.
-        m_inputs.append(connect(context->state(), &RootViewState::zoomClockChanged, this, &BroadcastIndicatorModel::refresh));
-    }
-    Q_EMIT contextChanged();
-    refresh();
+    follow(context.store(), &SessionStore::broadcastChanged, &BroadcastIndicatorModel::refresh);
+    // Publishing lapses ten seconds after the last accepted upload without a signal of its own;
+    // the window's one-second display clock looks again.
+    follow(context.state(), &RootViewState::zoomClockChanged, &BroadcastIndicatorModel::refresh);
 }
 
 void BroadcastIndicatorModel::refresh()

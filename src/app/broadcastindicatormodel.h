@@ -1,12 +1,9 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "app/windowmodel.h"
+
 #include <QString>
 #include <QtQml/qqml.h>
-
-class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
 
 // What the broadcast chip reads of the session's broadcast.
 struct BroadcastChipInputs
@@ -29,12 +26,11 @@ struct BroadcastChip
 
 // The chip of the collapsed header that says whether the session is published live; a click on
 // it opens the broadcast settings.
-class BroadcastIndicatorModel : public QObject
+class BroadcastIndicatorModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(bool publishing READ publishing NOTIFY chipChanged FINAL)
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY chipChanged FINAL)
     Q_PROPERTY(bool showsCaption READ showsCaption NOTIFY chipChanged FINAL)
@@ -42,9 +38,6 @@ class BroadcastIndicatorModel : public QObject
 
 public:
     explicit BroadcastIndicatorModel(QObject *parent = nullptr);
-
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
 
     [[nodiscard]] bool publishing() const { return m_chip.publishing; }
     [[nodiscard]] QString statusLine() const { return m_chip.statusLine; }
@@ -57,13 +50,11 @@ public:
     Q_INVOKABLE void openBroadcastSettings();
 
 Q_SIGNALS:
-    void contextChanged();
     void chipChanged();
 
 private:
-    void refresh();
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_inputs;
     BroadcastChip m_chip = chip({});
 };

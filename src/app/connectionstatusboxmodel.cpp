@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-ConnectionStatusBoxModel::ConnectionStatusBoxModel(QObject *parent) : QObject(parent) {}
+ConnectionStatusBoxModel::ConnectionStatusBoxModel(QObject *parent) : WindowModel(parent) {}
 
 int ConnectionStatusBoxModel::physicalErgCount(const MonitorLinks &links)
 {
@@ -51,27 +51,16 @@ QString ConnectionStatusBoxModel::toneName(StatusTone tone)
     return u"secondary"_s;
 }
 
-void ConnectionStatusBoxModel::setContext(WindowContext *context)
+void ConnectionStatusBoxModel::followInputs(WindowContext &context)
 {
-    if (m_context == context)
-        return;
-    for (const auto &connection : std::as_const(m_inputs))
-        disconnect(connection);
-    m_inputs.clear();
-    m_context = context;
-    if (context) {
-        BluetoothStore *bluetooth = context->bluetooth();
-        for (auto signal : {&BluetoothStore::permissionDeniedChanged, &BluetoothStore::connectionChanged,
-                            &BluetoothStore::messageChanged})
-            m_inputs.append(connect(bluetooth, signal, this, &ConnectionStatusBoxModel::refresh));
-        for (auto signal : {&SessionStore::broadcastChanged, &SessionStore::setupChanged})
-            m_inputs.append(connect(context->store(), signal, this, &ConnectionStatusBoxModel::refresh));
-        // Publishing lapses ten seconds after the last accepted upload without a signal of its
-        // own; the window's one-second display clock looks again.
-        m_inputs.append(connect(context->state(), &RootViewState::zoomClockChanged, this, &ConnectionStatusBoxModel::refresh));
-    }
-    Q_EMIT contextChanged();
-    refresh();
+    for (auto signal : {&BluetoothStore::permissionDeniedChanged, &BluetoothStore::connectionChanged,
+                        &BluetoothStore::messageChanged})
+        follow(context.bluetooth(), signal, &ConnectionStatusBoxModel::refresh);
+    for (auto signal : {&SessionStore::broadcastChanged, &SessionStore::setupChanged})
+        follow(context.store(), signal, &ConnectionStatusBoxModel::refresh);
+    // Publishing lapses ten seconds after the last accepted upload without a signal of its own;
+    // the window's one-second display clock looks again.
+    follow(context.state(), &RootViewState::zoomClockChanged, &ConnectionStatusBoxModel::refresh);
 }
 
 void ConnectionStatusBoxModel::refresh()

@@ -1,14 +1,10 @@
 #pragma once
 
+#include "app/windowmodel.h"
 #include "pm5/bluetoothstore.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqml.h>
-
-class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
 
 // What the connection status box reads.
 struct ConnectionBoxInputs
@@ -33,12 +29,11 @@ struct ConnectionBox
 };
 
 // The box at the right of the expanded header: the Bluetooth link and the live service.
-class ConnectionStatusBoxModel : public QObject
+class ConnectionStatusBoxModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     // "positive", "attention" or "secondary": the dot's colour from the theme.
     Q_PROPERTY(QString bluetoothTone READ bluetoothTone NOTIFY boxChanged FINAL)
     Q_PROPERTY(QString bluetoothText READ bluetoothText NOTIFY boxChanged FINAL)
@@ -49,9 +44,6 @@ class ConnectionStatusBoxModel : public QObject
 
 public:
     explicit ConnectionStatusBoxModel(QObject *parent = nullptr);
-
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
 
     [[nodiscard]] const ConnectionBox &box() const { return m_box; }
     [[nodiscard]] QString bluetoothTone() const { return toneName(m_box.bluetoothTone); }
@@ -70,14 +62,12 @@ public:
     Q_INVOKABLE void openBroadcastSettings();
 
 Q_SIGNALS:
-    void contextChanged();
     void boxChanged();
 
 private:
-    void refresh();
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_inputs;
     ConnectionBox m_box = box({});
     QString m_bluetoothHelp{};
     QString m_liveHelp{};

@@ -10,31 +10,21 @@
 using namespace Qt::StringLiterals;
 
 GroupWorkoutControlsModel::GroupWorkoutControlsModel(QObject *parent)
-    : QObject(parent), m_pills(new WorkoutPillsModel(this))
+    : WindowModel(parent), m_pills(new WorkoutPillsModel(this))
 {}
 
-void GroupWorkoutControlsModel::setContext(WindowContext *context)
+void GroupWorkoutControlsModel::followInputs(WindowContext &context)
 {
-    if (m_context == context)
-        return;
-    for (const auto &connection : std::as_const(m_inputs))
-        disconnect(connection);
-    m_inputs.clear();
-    m_context = context;
-    if (context) {
-        SessionStore *store = context->store();
-        for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged,
-                            &SessionStore::preparationStageChanged, &SessionStore::raceReadyChanged,
-                            &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
-                            &SessionStore::warmupCompletedChanged, &SessionStore::broadcastChanged,
-                            &SessionStore::errorChanged})
-            m_inputs.append(connect(store, signal, this, &GroupWorkoutControlsModel::refresh));
-        // The clock's ticks move only the progress bar.
-        for (auto signal : {&SessionStore::elapsedChanged, &SessionStore::warmupRemainingChanged})
-            m_inputs.append(connect(store, signal, this, &GroupWorkoutControlsModel::refreshProgress));
-    }
-    Q_EMIT contextChanged();
-    refresh();
+    SessionStore *store = context.store();
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged,
+                        &SessionStore::preparationStageChanged, &SessionStore::raceReadyChanged,
+                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
+                        &SessionStore::warmupCompletedChanged, &SessionStore::broadcastChanged,
+                        &SessionStore::errorChanged})
+        follow(store, signal, &GroupWorkoutControlsModel::refresh);
+    // The clock's ticks move only the progress bar.
+    for (auto signal : {&SessionStore::elapsedChanged, &SessionStore::warmupRemainingChanged})
+        follow(store, signal, &GroupWorkoutControlsModel::refreshProgress);
 }
 
 GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const

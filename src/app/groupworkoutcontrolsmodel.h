@@ -1,26 +1,22 @@
 #pragma once
 
 #include "app/groupworkoutrules.h"
+#include "app/windowmodel.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqml.h>
 
-class WindowContext;
 class WorkoutPillsModel;
-Q_MOC_INCLUDE("app/windowcontext.h")
 Q_MOC_INCLUDE("app/workoutpillsmodel.h")
 
 // The group workout's transport panel under the workout queue: now and next, the sequence
 // pills, the state heading and progress, previous, restart, play/pause, next and Finish. Every
 // control calls one store operation; the store refuses what it must and says why.
-class GroupWorkoutControlsModel : public QObject
+class GroupWorkoutControlsModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(WorkoutPillsModel *pills READ pills CONSTANT FINAL)
     Q_PROPERTY(QString nowLine READ nowLine NOTIFY panelChanged FINAL)
     Q_PROPERTY(QString title READ title NOTIFY panelChanged FINAL)
@@ -46,8 +42,6 @@ class GroupWorkoutControlsModel : public QObject
 public:
     explicit GroupWorkoutControlsModel(QObject *parent = nullptr);
 
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
     [[nodiscard]] WorkoutPillsModel *pills() const { return m_pills; }
 
     [[nodiscard]] GroupWorkoutInputs inputs() const;
@@ -83,18 +77,16 @@ public:
     Q_INVOKABLE void dismissRestart();
 
 Q_SIGNALS:
-    void contextChanged();
     void panelChanged();
     void progressChanged();
     void restartAskedChanged();
 
 private:
-    void refresh();
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
     void refreshProgress();
     void setRestartAsked(bool asked);
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_inputs;
     WorkoutPillsModel *m_pills;
     GroupWorkoutInputs m_in;
     GroupWorkoutProgress m_progress;

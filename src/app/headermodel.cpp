@@ -10,39 +10,30 @@
 
 using namespace Qt::StringLiterals;
 
-HeaderModel::HeaderModel(QObject *parent) : QObject(parent) {}
+HeaderModel::HeaderModel(QObject *parent) : WindowModel(parent) {}
 
-void HeaderModel::setContext(WindowContext *context)
+void HeaderModel::followInputs(WindowContext &context)
 {
-    if (m_context == context)
-        return;
-    for (const auto &connection : std::as_const(m_inputs))
-        disconnect(connection);
-    m_inputs.clear();
-    m_context = context;
-    if (context) {
-        const auto follow = [this](auto *sender, auto signal) {
-            m_inputs.append(connect(sender, signal, this, &HeaderModel::refresh));
-        };
-        SessionStore *store = context->store();
-        for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged, &SessionStore::errorChanged,
-                            &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
-                            &SessionStore::preparationStageChanged})
-            follow(store, signal);
-        m_inputs.append(connect(store, &SessionStore::elapsedChanged, this, &HeaderModel::refreshClock));
-        follow(context->bluetooth(), &BluetoothStore::permissionDeniedChanged);
-        follow(context->displaySettings(), &DisplaySettings::autoHideControlsChanged);
-        RootViewState *state = context->state();
-        for (auto signal : {&RootViewState::eventWelcomeChanged, &RootViewState::toolbarHoverChanged,
-                            &RootViewState::competitionConfirmationChanged, &RootViewState::raceSetupChanged,
-                            &RootViewState::viewSettingsChanged, &RootViewState::broadcastSettingsChanged,
-                            &RootViewState::announcerSettingsChanged, &RootViewState::soundSettingsChanged,
-                            &RootViewState::manageChanged, &RootViewState::customWorkoutChanged,
-                            &RootViewState::editorsChanged})
-            follow(state, signal);
-    }
-    Q_EMIT contextChanged();
-    refresh();
+    SessionStore *store = context.store();
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged, &SessionStore::errorChanged,
+                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
+                        &SessionStore::preparationStageChanged})
+        follow(store, signal, &HeaderModel::refreshHeader);
+    follow(store, &SessionStore::elapsedChanged, &HeaderModel::refreshClock);
+    follow(context.bluetooth(), &BluetoothStore::permissionDeniedChanged, &HeaderModel::refreshHeader);
+    follow(context.displaySettings(), &DisplaySettings::autoHideControlsChanged, &HeaderModel::refreshHeader);
+    for (auto signal : {&RootViewState::eventWelcomeChanged, &RootViewState::toolbarHoverChanged,
+                        &RootViewState::competitionConfirmationChanged, &RootViewState::raceSetupChanged,
+                        &RootViewState::viewSettingsChanged, &RootViewState::broadcastSettingsChanged,
+                        &RootViewState::announcerSettingsChanged, &RootViewState::soundSettingsChanged,
+                        &RootViewState::manageChanged, &RootViewState::customWorkoutChanged,
+                        &RootViewState::editorsChanged})
+        follow(context.state(), signal, &HeaderModel::refreshHeader);
+}
+
+void HeaderModel::refresh()
+{
+    refreshHeader();
     refreshClock();
 }
 
@@ -56,7 +47,7 @@ void HeaderModel::refreshClock()
     Q_EMIT raceClockChanged();
 }
 
-void HeaderModel::refresh()
+void HeaderModel::refreshHeader()
 {
     Shown shown;
     if (m_context) {

@@ -1,21 +1,17 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "app/windowmodel.h"
+
 #include <QString>
 #include <QtQml/qqml.h>
 
-class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
-
 // The window header's frame: which row shows, the title, the setup button and whether the race
 // control panel is placed. The instruments in the row draw over their own models.
-class HeaderModel : public QObject
+class HeaderModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(bool controlsVisible READ controlsVisible NOTIFY headerChanged FINAL)
     Q_PROPERTY(QString title READ title NOTIFY headerChanged FINAL)
     Q_PROPERTY(QString collapsedTitle READ collapsedTitle NOTIFY headerChanged FINAL)
@@ -29,9 +25,6 @@ class HeaderModel : public QObject
 
 public:
     explicit HeaderModel(QObject *parent = nullptr);
-
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
 
     [[nodiscard]] bool controlsVisible() const { return m_shown.controlsVisible; }
     [[nodiscard]] QString title() const { return m_shown.title; }
@@ -52,7 +45,6 @@ public:
     Q_INVOKABLE void setHovered(bool hovered);
 
 Q_SIGNALS:
-    void contextChanged();
     void headerChanged();
     void raceClockChanged();
 
@@ -71,11 +63,11 @@ private:
         friend bool operator==(const Shown &, const Shown &) = default;
     };
 
-    void refresh();
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
+    void refreshHeader();
     void refreshClock();
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_inputs;
     Shown m_shown;
     QString m_raceClock;
 };

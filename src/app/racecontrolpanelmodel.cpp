@@ -9,7 +9,7 @@
 using namespace Qt::StringLiterals;
 
 RaceControlPanelModel::RaceControlPanelModel(QObject *parent)
-    : QObject(parent), m_tiles(new RaceStageTilesModel(this))
+    : WindowModel(parent), m_tiles(new RaceStageTilesModel(this))
 {}
 
 RaceControlPanelModel::~RaceControlPanelModel()
@@ -19,25 +19,14 @@ RaceControlPanelModel::~RaceControlPanelModel()
         m_context->state()->setCompetitionConfirmation(false);
 }
 
-void RaceControlPanelModel::setContext(WindowContext *context)
+void RaceControlPanelModel::followInputs(WindowContext &context)
 {
-    if (m_context == context)
-        return;
-    for (const auto &connection : std::as_const(m_inputs))
-        disconnect(connection);
-    m_inputs.clear();
-    m_context = context;
-    if (context) {
-        SessionStore *store = context->store();
-        for (auto signal : {&SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
-                            &SessionStore::raceReadyChanged, &SessionStore::resultsChanged,
-                            &SessionStore::setupChanged, &SessionStore::broadcastChanged,
-                            &SessionStore::errorChanged, &SessionStore::warmupRunningChanged,
-                            &SessionStore::warmupPausedChanged, &SessionStore::certifyingResultsChanged})
-            m_inputs.append(connect(store, signal, this, &RaceControlPanelModel::refresh));
-    }
-    Q_EMIT contextChanged();
-    refresh();
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
+                        &SessionStore::raceReadyChanged, &SessionStore::resultsChanged,
+                        &SessionStore::setupChanged, &SessionStore::broadcastChanged,
+                        &SessionStore::errorChanged, &SessionStore::warmupRunningChanged,
+                        &SessionStore::warmupPausedChanged, &SessionStore::certifyingResultsChanged})
+        follow(context.store(), signal, &RaceControlPanelModel::refresh);
 }
 
 RaceControlInputs RaceControlPanelModel::inputs() const

@@ -1,26 +1,22 @@
 #pragma once
 
 #include "app/racecontrolrules.h"
+#include "app/windowmodel.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqml.h>
 
 class RaceStageTilesModel;
-class WindowContext;
 Q_MOC_INCLUDE("app/racestagetilesmodel.h")
-Q_MOC_INCLUDE("app/windowcontext.h")
 
 // The race control panel under the header: the six stage tiles, the return and finish
 // confirmations and the "Race options" menu. Every action calls the session store or sets the
 // window's view state; the store decides what really happens and says why it refuses.
-class RaceControlPanelModel : public QObject
+class RaceControlPanelModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(RaceStageTilesModel *tiles READ tiles CONSTANT FINAL)
     Q_PROPERTY(bool restarting READ restarting NOTIFY confirmationChanged FINAL)
     Q_PROPERTY(bool finishing READ finishing NOTIFY confirmationChanged FINAL)
@@ -38,8 +34,6 @@ public:
     explicit RaceControlPanelModel(QObject *parent = nullptr);
     ~RaceControlPanelModel() override;
 
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
     [[nodiscard]] RaceStageTilesModel *tiles() const { return m_tiles; }
 
     [[nodiscard]] bool restarting() const { return m_restarting; }
@@ -70,17 +64,15 @@ public:
     [[nodiscard]] RaceControlInputs inputs() const;
 
 Q_SIGNALS:
-    void contextChanged();
     void confirmationChanged();
     void panelChanged();
 
 private:
-    void refresh();
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
     void setConfirmations(bool restarting, bool finishing);
     QString worded(const QString &text) const;
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_inputs;
     RaceStageTilesModel *m_tiles;
     bool m_restarting = false;
     bool m_finishing = false;

@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-RaceStatusStripModel::RaceStatusStripModel(QObject *parent) : QObject(parent), m_strip(strip({})) {}
+RaceStatusStripModel::RaceStatusStripModel(QObject *parent) : WindowModel(parent), m_strip(strip({})) {}
 
 StatusStrip RaceStatusStripModel::strip(const StatusStripInputs &in)
 {
@@ -44,38 +44,27 @@ QString RaceStatusStripModel::enableBluetoothHint()
     return u"Turn Bluetooth on and allow access in the system settings."_s;
 }
 
-void RaceStatusStripModel::setContext(WindowContext *context)
+void RaceStatusStripModel::followInputs(WindowContext &context)
 {
-    if (m_context == context)
-        return;
-    for (const auto &connection : std::as_const(m_inputs))
-        disconnect(connection);
-    m_inputs.clear();
-    m_context = context;
-    if (context) {
-        SessionStore *store = context->store();
-        for (auto signal : {&SessionStore::ergStatusCountsChanged, &SessionStore::preparationStageChanged,
-                            &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                            &SessionStore::warmupPausedChanged})
-            m_inputs.append(connect(store, signal, this, &RaceStatusStripModel::refresh));
-        // The setup's problems are worked out only when the setup changes, not on every tick.
-        m_inputs.append(connect(store, &SessionStore::setupChanged, this, [this] {
-            m_issues = m_context->store()->raceConfigurationIssues();
+    SessionStore *store = context.store();
+    for (auto signal : {&SessionStore::ergStatusCountsChanged, &SessionStore::preparationStageChanged,
+                        &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
+                        &SessionStore::warmupPausedChanged})
+        follow(store, signal, &RaceStatusStripModel::refresh);
+    // The setup's problems are worked out only when the setup changes, not on every tick.
+    follow(store, &SessionStore::setupChanged, [this] {
+        m_issues = m_context->store()->raceConfigurationIssues();
+        refresh();
+    });
+    // A piece's ticks move only the money earned.
+    follow(store, &SessionStore::runTicked, [this] {
+        if (m_context->store()->saved().fundraising)
             refresh();
-        }));
-        // A piece's ticks move only the money earned.
-        m_inputs.append(connect(store, &SessionStore::runTicked, this, [this] {
-            if (m_context->store()->saved().fundraising)
-                refresh();
-        }));
-        m_issues = store->raceConfigurationIssues();
-        BluetoothStore *bluetooth = context->bluetooth();
-        for (auto signal : {&BluetoothStore::permissionDeniedChanged, &BluetoothStore::statusLabelChanged,
-                            &BluetoothStore::messageChanged})
-            m_inputs.append(connect(bluetooth, signal, this, &RaceStatusStripModel::refresh));
-    }
-    Q_EMIT contextChanged();
-    refresh();
+    });
+    m_issues = store->raceConfigurationIssues();
+    for (auto signal : {&BluetoothStore::permissionDeniedChanged, &BluetoothStore::statusLabelChanged,
+                        &BluetoothStore::messageChanged})
+        follow(context.bluetooth(), signal, &RaceStatusStripModel::refresh);
 }
 
 void RaceStatusStripModel::setControlsVisible(bool visible)

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "app/windowmodel.h"
 #include "model/sessionkind.h"
 #include "session/ergstatuscounts.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqml.h>
 
 #include <optional>
-
-class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
 
 // What the status strip reads of the stores and the header.
 struct StatusStripInputs
@@ -52,12 +48,11 @@ struct StatusStrip
 
 // The one-line strip under the header: ergs ready and connected, Bluetooth, the setup's first
 // problem and the fundraiser's takings.
-class RaceStatusStripModel : public QObject
+class RaceStatusStripModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     // The header's choice between its expanded and collapsed rows; the setup issue shows only
     // with the expanded one.
     Q_PROPERTY(bool controlsVisible READ controlsVisible WRITE setControlsVisible NOTIFY stripChanged FINAL)
@@ -82,8 +77,6 @@ class RaceStatusStripModel : public QObject
 public:
     explicit RaceStatusStripModel(QObject *parent = nullptr);
 
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
     [[nodiscard]] bool controlsVisible() const { return m_controlsVisible; }
     void setControlsVisible(bool visible);
 
@@ -113,14 +106,12 @@ public:
     Q_INVOKABLE void openSetup();
 
 Q_SIGNALS:
-    void contextChanged();
     void stripChanged();
 
 private:
-    void refresh();
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_inputs;
     bool m_controlsVisible = true;
     QStringList m_issues{}; // the store's configuration issues as of its last setup change
     StatusStrip m_strip;

@@ -30,17 +30,7 @@ bool FileMenuRules::isEnabled(FileCommand command, const std::optional<FileActio
     return false;
 }
 
-SessionFileActions::SessionFileActions(QObject *parent) : QObject(parent) {}
-
-void SessionFileActions::setContext(WindowContext *context)
-{
-    if (m_context == context)
-        return;
-    m_context = context;
-    follow();
-    Q_EMIT contextChanged();
-    Q_EMIT stateChanged();
-}
+SessionFileActions::SessionFileActions(QObject *parent) : WindowModel(parent) {}
 
 void SessionFileActions::setPanels(SessionFilePanels *panels)
 {
@@ -58,23 +48,19 @@ void SessionFileActions::setLeaving(SessionLeaving *leaving)
     Q_EMIT leavingChanged();
 }
 
-void SessionFileActions::follow()
+void SessionFileActions::followInputs(WindowContext &context)
 {
-    for (const auto &subscription : std::as_const(m_subscriptions))
-        disconnect(subscription);
-    m_subscriptions.clear();
-    if (!m_context)
-        return;
-    SessionStore *store = m_context->store();
-    RootViewState *state = m_context->state();
     // busy() follows the phase and the warm-up's running and paused flags.
-    const auto changed = [this] { Q_EMIT stateChanged(); };
-    m_subscriptions << connect(store, &SessionStore::phaseChanged, this, changed)
-                    << connect(store, &SessionStore::warmupRunningChanged, this, changed)
-                    << connect(store, &SessionStore::warmupPausedChanged, this, changed)
-                    << connect(store, &SessionStore::editingSetupChanged, this, changed)
-                    << connect(state, &RootViewState::eventWelcomeChanged, this, changed)
-                    << connect(state, &RootViewState::syncingBeforeNewChanged, this, changed);
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
+                        &SessionStore::warmupPausedChanged, &SessionStore::editingSetupChanged})
+        follow(context.store(), signal, &SessionFileActions::stateChanged);
+    for (auto signal : {&RootViewState::eventWelcomeChanged, &RootViewState::syncingBeforeNewChanged})
+        follow(context.state(), signal, &SessionFileActions::stateChanged);
+}
+
+void SessionFileActions::refresh()
+{
+    Q_EMIT stateChanged();
 }
 
 std::optional<FileActionsState> SessionFileActions::state() const

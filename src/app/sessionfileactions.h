@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/windowmodel.h"
 #include "session/phase.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QtQml/qqml.h>
 
@@ -10,10 +10,8 @@
 
 class SessionFilePanels;
 class SessionLeaving;
-class WindowContext;
 Q_MOC_INCLUDE("app/sessionfilepanels.h")
 Q_MOC_INCLUDE("app/sessionleaving.h")
-Q_MOC_INCLUDE("app/windowcontext.h")
 
 // What a session window can do with its session now, as the File menu reads it.
 struct FileActionsState
@@ -50,12 +48,11 @@ struct SessionActivity
 // The file commands of one session window: its menu's enabled states and the actions behind
 // them. Each window has its own menu bar, so the window whose menu is used, or whose shortcut
 // fires, is the focused one.
-class SessionFileActions : public QObject
+class SessionFileActions : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(SessionFilePanels *panels READ panels WRITE setPanels NOTIFY panelsChanged FINAL)
     Q_PROPERTY(SessionLeaving *leaving READ leaving WRITE setLeaving NOTIFY leavingChanged FINAL)
     Q_PROPERTY(bool canReplace READ canReplace NOTIFY stateChanged FINAL)
@@ -70,8 +67,6 @@ class SessionFileActions : public QObject
 public:
     explicit SessionFileActions(QObject *parent = nullptr);
 
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
     [[nodiscard]] SessionFilePanels *panels() const { return m_panels; }
     void setPanels(SessionFilePanels *panels);
     [[nodiscard]] SessionLeaving *leaving() const { return m_leaving; }
@@ -98,16 +93,14 @@ public:
     Q_INVOKABLE void closeWindow();
 
 Q_SIGNALS:
-    void contextChanged();
     void panelsChanged();
     void leavingChanged();
     void stateChanged();
 
 private:
-    void follow();
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
 
-    QPointer<WindowContext> m_context;
     QPointer<SessionFilePanels> m_panels;
     QPointer<SessionLeaving> m_leaving;
-    QList<QMetaObject::Connection> m_subscriptions;
 };

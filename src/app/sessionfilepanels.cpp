@@ -67,15 +67,7 @@ Result<QByteArray> SessionFilePanelRules::readChosenFile(const QUrl &url)
     return read.take();
 }
 
-SessionFilePanels::SessionFilePanels(QObject *parent) : QObject(parent) {}
-
-void SessionFilePanels::setContext(WindowContext *context)
-{
-    if (m_context == context)
-        return;
-    m_context = context;
-    Q_EMIT contextChanged();
-}
+SessionFilePanels::SessionFilePanels(QObject *parent) : WindowModel(parent) {}
 
 QStringList SessionFilePanels::saveNameFilters()
 {

@@ -1,19 +1,15 @@
 #pragma once
 
+#include "app/windowmodel.h"
 #include "platform/result.h"
 
 #include <QByteArray>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QtQml/qqml.h>
 
 #include <functional>
-
-class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
 
 // What the session file panels decide without a panel: the name a save suggests, which files
 // the open panel accepts, and reading a chosen file within a size cap.
@@ -43,12 +39,11 @@ inline const QString kSessionSuffix = QStringLiteral("row");
 // (savePanelRequested, openPanelRequested) and reports how they ended; everything else happens
 // here: what is refused before a panel shows, what is written or opened, and the sentence in the
 // store's error when it fails. A completion runs only after its operation succeeded.
-class SessionFilePanels : public QObject
+class SessionFilePanels : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(QString saveTitle READ saveTitle CONSTANT FINAL)
     Q_PROPERTY(QString openTitle READ openTitle CONSTANT FINAL)
     Q_PROPERTY(QStringList saveNameFilters READ saveNameFilters CONSTANT FINAL)
@@ -63,8 +58,6 @@ public:
 
     explicit SessionFilePanels(QObject *parent = nullptr);
 
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
     [[nodiscard]] static QString saveTitle() { return QStringLiteral("Save Session"); }
     [[nodiscard]] static QString openTitle() { return QStringLiteral("Open Session"); }
     [[nodiscard]] static QStringList saveNameFilters();
@@ -87,7 +80,6 @@ public:
     Q_INVOKABLE void openPanelCancelled();
 
 Q_SIGNALS:
-    void contextChanged();
     void suggestedFileChanged();
     void savePanelRequested();
     void openPanelRequested();
@@ -96,7 +88,6 @@ private:
     // Writes to `url`; the completion runs on success, the store's error says why not.
     void writeTo(const QUrl &url, const Completion &completion);
 
-    QPointer<WindowContext> m_context;
     QUrl m_suggestedFile;
     Completion m_saveCompletion; // of the save panel on show
     Completion m_openCompletion; // of the open panel on show

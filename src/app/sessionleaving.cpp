@@ -8,21 +8,13 @@
 
 using namespace Qt::StringLiterals;
 
-SessionLeaving::SessionLeaving(QObject *parent) : QObject(parent) {}
+SessionLeaving::SessionLeaving(QObject *parent) : WindowModel(parent) {}
 
 SessionLeaving::~SessionLeaving()
 {
     // A sync wait still running resumes into nothing; the overlay must not outlive it.
     if (m_context && m_context->state()->syncingBeforeNew())
         m_context->state()->setSyncingBeforeNew(false);
-}
-
-void SessionLeaving::setContext(WindowContext *context)
-{
-    if (m_context == context)
-        return;
-    m_context = context;
-    Q_EMIT contextChanged();
 }
 
 void SessionLeaving::setPanels(SessionFilePanels *panels)

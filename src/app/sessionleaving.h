@@ -1,18 +1,16 @@
 #pragma once
 
+#include "app/windowmodel.h"
 #include "platform/result.h"
 #include "platform/taskscope.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWindow>
 #include <QtQml/qqml.h>
 
 class SessionFilePanels;
-class WindowContext;
 Q_MOC_INCLUDE("app/sessionfilepanels.h")
-Q_MOC_INCLUDE("app/windowcontext.h")
 
 // Why the session is left: both end on the session chooser; only the save question's wording
 // differs.
@@ -21,12 +19,11 @@ enum class LeaveFor { newSession, closing };
 // How one session window leaves its session and closes itself. A session bound to a live event
 // is saved, published once more and given up to 20 s to upload, under the syncing overlay; a
 // read-only one is left at once; any other asks whether to save it to a session file first.
-class SessionLeaving : public QObject
+class SessionLeaving : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(SessionFilePanels *panels READ panels WRITE setPanels NOTIFY panelsChanged FINAL)
     // The session window itself, which "Close Window" closes.
     Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged FINAL)
@@ -40,8 +37,6 @@ public:
     explicit SessionLeaving(QObject *parent = nullptr);
     ~SessionLeaving() override;
 
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
     [[nodiscard]] SessionFilePanels *panels() const { return m_panels; }
     void setPanels(SessionFilePanels *panels);
     [[nodiscard]] QWindow *window() const { return m_window; }
@@ -66,7 +61,6 @@ public:
     Q_INVOKABLE void closeSessionWindow();
 
 Q_SIGNALS:
-    void contextChanged();
     void panelsChanged();
     void windowChanged();
     void questionChanged();
@@ -79,7 +73,6 @@ private:
     void syncEnded(const Result<void> &synced);
     void setQuestion(std::optional<LeaveFor> question);
 
-    QPointer<WindowContext> m_context;
     QPointer<SessionFilePanels> m_panels;
     QPointer<QWindow> m_window;
     std::optional<LeaveFor> m_question;

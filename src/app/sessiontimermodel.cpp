@@ -32,7 +32,7 @@ std::optional<double> shownSeconds(const SessionTimerInputs &in)
 
 } // namespace
 
-SessionTimerModel::SessionTimerModel(QObject *parent) : QObject(parent) {}
+SessionTimerModel::SessionTimerModel(QObject *parent) : WindowModel(parent) {}
 
 SessionTimerReading SessionTimerModel::read(const SessionTimerInputs &in)
 {
@@ -75,24 +75,13 @@ QList<int> SessionTimerModel::masks() const
     return masks;
 }
 
-void SessionTimerModel::setContext(WindowContext *context)
+void SessionTimerModel::followInputs(WindowContext &context)
 {
-    if (m_context == context)
-        return;
-    for (const auto &connection : std::as_const(m_inputs))
-        disconnect(connection);
-    m_inputs.clear();
-    m_context = context;
-    if (context) {
-        SessionStore *store = context->store();
-        for (auto signal : {&SessionStore::phaseChanged, &SessionStore::countdownChanged,
-                            &SessionStore::elapsedChanged, &SessionStore::warmupRemainingChanged,
-                            &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
-                            &SessionStore::raceReadyChanged, &SessionStore::setupChanged})
-            m_inputs.append(connect(store, signal, this, &SessionTimerModel::refresh));
-    }
-    Q_EMIT contextChanged();
-    refresh();
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::countdownChanged,
+                        &SessionStore::elapsedChanged, &SessionStore::warmupRemainingChanged,
+                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
+                        &SessionStore::raceReadyChanged, &SessionStore::setupChanged})
+        follow(context.store(), signal, &SessionTimerModel::refresh);
 }
 
 void SessionTimerModel::refresh()

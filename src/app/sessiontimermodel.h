@@ -1,18 +1,14 @@
 #pragma once
 
+#include "app/windowmodel.h"
 #include "session/phase.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QtQml/qqml.h>
 
 #include <cstdint>
 #include <optional>
-
-class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
 
 // What the session timer reads of the session store.
 struct SessionTimerInputs
@@ -48,12 +44,11 @@ struct SessionTimerReading
 
 // The digital clock of the expanded header: warm-up time left, seconds to the start, time left or
 // elapsed in the piece, or the piece's limit before the start, with a caption naming it.
-class SessionTimerModel : public QObject
+class SessionTimerModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(QString label READ label NOTIFY readingChanged FINAL)
     Q_PROPERTY(bool active READ active NOTIFY readingChanged FINAL)
     Q_PROPERTY(bool warm READ warm NOTIFY readingChanged FINAL)
@@ -67,9 +62,6 @@ public:
 
     explicit SessionTimerModel(QObject *parent = nullptr);
 
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
-
     [[nodiscard]] const SessionTimerReading &reading() const { return m_reading; }
     [[nodiscard]] QString label() const { return m_reading.label; }
     [[nodiscard]] bool active() const { return m_reading.active(); }
@@ -82,13 +74,11 @@ public:
     [[nodiscard]] static int segmentMask(QChar digit);
 
 Q_SIGNALS:
-    void contextChanged();
     void readingChanged();
 
 private:
-    void refresh();
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_inputs;
     SessionTimerReading m_reading = read({});
 };

@@ -7,30 +7,24 @@
 
 using namespace Qt::StringLiterals;
 
-WindowReactions::WindowReactions(QObject *parent) : QObject(parent) {}
+WindowReactions::WindowReactions(QObject *parent) : WindowModel(parent) {}
 
-void WindowReactions::setContext(WindowContext *context)
+void WindowReactions::followInputs(WindowContext &context)
 {
-    if (m_context == context)
-        return;
-    for (const auto &connection : std::as_const(m_inputs))
-        disconnect(connection);
-    m_inputs.clear();
-    m_context = context;
-    if (context) {
-        SessionStore *store = context->store();
-        // The values as the window first shows them: only later changes react.
-        m_wasActive = store->isActive();
-        m_latestId = store->latest() ? std::optional(store->latest()->id) : std::nullopt;
-        m_inputs.append(connect(context->displaySettings(), &DisplaySettings::zoomModeChanged, this,
-                                &WindowReactions::zoomModeChanged));
-        m_inputs.append(connect(store, &SessionStore::phaseChanged, this, &WindowReactions::phaseChanged));
-        m_inputs.append(connect(store, &SessionStore::resultsChanged, this, &WindowReactions::resultsChanged));
-        m_inputs.append(connect(store, &SessionStore::teamViewChanged, this, &WindowReactions::teamViewChanged));
-        for (auto signal : {&SessionStore::countdownChanged, &SessionStore::showGoChanged})
-            m_inputs.append(connect(store, signal, this, &WindowReactions::overlaysChanged));
-    }
-    Q_EMIT contextChanged();
+    SessionStore *store = context.store();
+    // The values as the window first shows them: only later changes react.
+    m_wasActive = store->isActive();
+    m_latestId = store->latest() ? std::optional(store->latest()->id) : std::nullopt;
+    follow(context.displaySettings(), &DisplaySettings::zoomModeChanged, &WindowReactions::zoomModeChanged);
+    follow(store, &SessionStore::phaseChanged, &WindowReactions::phaseChanged);
+    follow(store, &SessionStore::resultsChanged, &WindowReactions::resultsChanged);
+    follow(store, &SessionStore::teamViewChanged, &WindowReactions::teamViewChanged);
+    for (auto signal : {&SessionStore::countdownChanged, &SessionStore::showGoChanged})
+        follow(store, signal, &WindowReactions::overlaysChanged);
+}
+
+void WindowReactions::refresh()
+{
     Q_EMIT overlaysChanged();
 }
 

@@ -1,26 +1,22 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "app/windowmodel.h"
+
 #include <QString>
 #include <QUuid>
 #include <QtQml/qqml.h>
 
 #include <optional>
 
-class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
-
 // What a session window does of its own accord as the session and the display settings change,
 // and the overlays it lays over its content: the race countdown and "Syncing session to Live…".
 // Every reaction writes only window state or a display setting; none runs when the window is
 // first shown.
-class WindowReactions : public QObject
+class WindowReactions : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(bool countdownShown READ countdownShown NOTIFY overlaysChanged FINAL)
     // While the count runs the overlay takes the pointer (the race control panel excepted);
     // during the start signal clicks pass through to the window.
@@ -31,9 +27,6 @@ class WindowReactions : public QObject
 public:
     explicit WindowReactions(QObject *parent = nullptr);
 
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
-
     [[nodiscard]] bool countdownShown() const;
     [[nodiscard]] bool countdownBlocksInput() const;
     [[nodiscard]] int countdownNumber() const;
@@ -43,17 +36,16 @@ public:
     Q_INVOKABLE void cancelStart();
 
 Q_SIGNALS:
-    void contextChanged();
     void overlaysChanged();
 
 private:
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
     void zoomModeChanged();
     void phaseChanged();
     void resultsChanged();
     void teamViewChanged();
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_inputs;
     bool m_wasActive = false;
     std::optional<QUuid> m_latestId;
 };

@@ -6,38 +6,24 @@
 
 using namespace Qt::StringLiterals;
 
-WindowSheetsModel::WindowSheetsModel(QObject *parent) : QObject(parent) {}
+WindowSheetsModel::WindowSheetsModel(QObject *parent) : WindowModel(parent) {}
 
-void WindowSheetsModel::setContext(WindowContext *context)
+void WindowSheetsModel::followInputs(WindowContext &context)
 {
-    if (m_context == context)
-        return;
-    m_context = context;
-    follow();
-    Q_EMIT contextChanged();
-    Q_EMIT sheetsChanged();
+    SessionStore *store = context.store();
+    // busy() follows the phase and the warm-up; the session's wording and kind follow the setup.
+    for (auto signal : {&SessionStore::resultsChanged, &SessionStore::certifyingResultsChanged,
+                        &SessionStore::errorChanged, &SessionStore::phaseChanged,
+                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
+                        &SessionStore::setupChanged})
+        follow(store, signal, &WindowSheetsModel::sheetsChanged);
+    for (auto signal : {&RootViewState::summaryResultChanged, &RootViewState::editorsChanged})
+        follow(context.state(), signal, &WindowSheetsModel::sheetsChanged);
 }
 
-void WindowSheetsModel::follow()
+void WindowSheetsModel::refresh()
 {
-    for (const auto &subscription : std::as_const(m_subscriptions))
-        disconnect(subscription);
-    m_subscriptions.clear();
-    if (!m_context)
-        return;
-    SessionStore *store = m_context->store();
-    RootViewState *state = m_context->state();
-    const auto changed = [this] { Q_EMIT sheetsChanged(); };
-    // busy() follows the phase and the warm-up; the session's wording and kind follow the setup.
-    m_subscriptions << connect(store, &SessionStore::resultsChanged, this, changed)
-                    << connect(store, &SessionStore::certifyingResultsChanged, this, changed)
-                    << connect(store, &SessionStore::errorChanged, this, changed)
-                    << connect(store, &SessionStore::phaseChanged, this, changed)
-                    << connect(store, &SessionStore::warmupRunningChanged, this, changed)
-                    << connect(store, &SessionStore::warmupPausedChanged, this, changed)
-                    << connect(store, &SessionStore::setupChanged, this, changed)
-                    << connect(state, &RootViewState::summaryResultChanged, this, changed)
-                    << connect(state, &RootViewState::editorsChanged, this, changed);
+    Q_EMIT sheetsChanged();
 }
 
 bool WindowSheetsModel::resultsOpen() const

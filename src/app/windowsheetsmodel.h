@@ -1,22 +1,18 @@
 #pragma once
 
-#include <QObject>
-#include <QPointer>
+#include "app/windowmodel.h"
+
 #include <QString>
 #include <QtQml/qqml.h>
-
-class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
 
 // The rules of the window's sheets and dialogs: which are presented, the results sheet's title,
 // buttons and certification row, the store's error as the "Keelwise Live" alert, and what each
 // button does. The view state that presents them is the window's (RootViewState).
-class WindowSheetsModel : public QObject
+class WindowSheetsModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     // Results sheet.
     Q_PROPERTY(bool resultsOpen READ resultsOpen NOTIFY sheetsChanged FINAL)
     Q_PROPERTY(QString resultsTitle READ resultsTitle NOTIFY sheetsChanged FINAL)
@@ -40,9 +36,6 @@ class WindowSheetsModel : public QObject
 
 public:
     explicit WindowSheetsModel(QObject *parent = nullptr);
-
-    [[nodiscard]] WindowContext *context() const { return m_context; }
-    void setContext(WindowContext *context);
 
     [[nodiscard]] bool resultsOpen() const;
     [[nodiscard]] QString resultsTitle() const;
@@ -76,12 +69,10 @@ public:
     Q_INVOKABLE void chooserDismissed();
 
 Q_SIGNALS:
-    void contextChanged();
     void sheetsChanged();
 
 private:
-    void follow();
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_subscriptions;
 };

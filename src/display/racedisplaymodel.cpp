@@ -17,7 +17,7 @@
 using namespace Qt::StringLiterals;
 
 RaceDisplayModel::RaceDisplayModel(QObject *parent)
-    : QObject(parent), m_lanes(this), m_standings(this), m_cards(this), m_pageDots(this), m_courseBoats(this)
+    : WindowModel(parent), m_lanes(this), m_standings(this), m_cards(this), m_pageDots(this), m_courseBoats(this)
 {
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
@@ -27,45 +27,27 @@ RaceDisplayModel::RaceDisplayModel(QObject *parent)
 
 RaceDisplayModel::~RaceDisplayModel() = default;
 
-WindowContext *RaceDisplayModel::context() const
+void RaceDisplayModel::followInputs(WindowContext &context)
 {
-    return m_context;
-}
-
-void RaceDisplayModel::setContext(WindowContext *context)
-{
-    if (m_context == context)
-        return;
-    for (const auto &connection : std::as_const(m_inputs))
-        disconnect(connection);
-    m_inputs.clear();
-    m_context = context;
-    if (context) {
-        const auto follow = [this](auto *sender, auto signal) {
-            m_inputs.append(connect(sender, signal, this, &RaceDisplayModel::scheduleRefresh));
-        };
-        SessionStore *store = context->store();
-        for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::runTicked,
-                            &SessionStore::resultsChanged, &SessionStore::phaseChanged, &SessionStore::elapsedChanged,
-                            &SessionStore::countdownChanged, &SessionStore::demoModeChanged,
-                            &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged})
-            follow(store, signal);
-        follow(store, &SessionStore::monitorReported);
-        for (auto signal : {&BluetoothStore::connectionChanged, &BluetoothStore::metreReadingsChanged})
-            follow(context->bluetooth(), signal);
-        for (auto signal : {&DisplaySettings::teamDisplayChanged, &DisplaySettings::zoomModeChanged, &DisplaySettings::zoomCountChanged,
-                            &DisplaySettings::rowsPerPageChanged, &DisplaySettings::statBoardEnabledChanged,
-                            &DisplaySettings::statsHeightChanged})
-            follow(context->displaySettings(), signal);
-        for (auto signal : {&RootViewState::zoomClockChanged, &RootViewState::zoomCycleStartChanged,
-                            &RootViewState::boardHeightChanged, &RootViewState::collapsedTeamsChanged,
-                            &RootViewState::statsPageChanged, &RootViewState::nameColumnWidthChanged})
-            follow(context->state(), signal);
-        m_inputs.append(connect(context->state(), &RootViewState::insertionTargetChanged, this,
-                                &RaceDisplayModel::insertionTargetChanged));
-    }
-    Q_EMIT contextChanged();
-    refresh();
+    SessionStore *store = context.store();
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::runTicked,
+                        &SessionStore::resultsChanged, &SessionStore::phaseChanged, &SessionStore::elapsedChanged,
+                        &SessionStore::countdownChanged, &SessionStore::demoModeChanged,
+                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged})
+        follow(store, signal, &RaceDisplayModel::scheduleRefresh);
+    follow(store, &SessionStore::monitorReported, &RaceDisplayModel::scheduleRefresh);
+    for (auto signal : {&BluetoothStore::connectionChanged, &BluetoothStore::metreReadingsChanged})
+        follow(context.bluetooth(), signal, &RaceDisplayModel::scheduleRefresh);
+    for (auto signal : {&DisplaySettings::teamDisplayChanged, &DisplaySettings::zoomModeChanged,
+                        &DisplaySettings::zoomCountChanged,
+                        &DisplaySettings::rowsPerPageChanged, &DisplaySettings::statBoardEnabledChanged,
+                        &DisplaySettings::statsHeightChanged})
+        follow(context.displaySettings(), signal, &RaceDisplayModel::scheduleRefresh);
+    for (auto signal : {&RootViewState::zoomClockChanged, &RootViewState::zoomCycleStartChanged,
+                        &RootViewState::boardHeightChanged, &RootViewState::collapsedTeamsChanged,
+                        &RootViewState::statsPageChanged, &RootViewState::nameColumnWidthChanged})
+        follow(context.state(), signal, &RaceDisplayModel::scheduleRefresh);
+    follow(context.state(), &RootViewState::insertionTargetChanged, &RaceDisplayModel::insertionTargetChanged);
 }
 
 void RaceDisplayModel::scheduleRefresh()

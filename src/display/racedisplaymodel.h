@@ -4,6 +4,7 @@
 // the shared ruler and the leader, the course view's zoom switch and the statistics board. One
 // update reads the stores once and changes only the rows and values that moved.
 
+#include "app/windowmodel.h"
 #include "display/boardboats.h"
 #include "display/laneorder.h"
 #include "display/lanerows.h"
@@ -15,23 +16,17 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqml.h>
 
 #include <tuple>
 
-class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
-
-class RaceDisplayModel : public QObject
+class RaceDisplayModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(LaneListModel *lanes READ lanes CONSTANT FINAL)
     Q_PROPERTY(BoardBoatListModel *standings READ standings CONSTANT FINAL) // every boat, leader first
     Q_PROPERTY(BoardBoatListModel *cards READ cards CONSTANT FINAL)         // the page on show
@@ -109,12 +104,9 @@ public:
     explicit RaceDisplayModel(QObject *parent = nullptr);
     ~RaceDisplayModel() override;
 
-    [[nodiscard]] WindowContext *context() const;
-    void setContext(WindowContext *context);
-
     // Reads the stores now and updates every list and value; the stores' signals schedule one of
     // these for the next turn of the event loop, so a clock tick that moves many values costs one.
-    void refresh();
+    void refresh() override;
     // Shows a race view as it stands: what refresh() does after reading the stores.
     void show(const RaceView &view);
 
@@ -210,7 +202,6 @@ public:
     Q_INVOKABLE void endStatsResize();
 
 Q_SIGNALS:
-    void contextChanged();
     void zoomEnabledChanged();
     void hasRaceDistanceChanged();
     void leaderChanged();
@@ -223,14 +214,13 @@ Q_SIGNALS:
     void viewButtonLabelChanged();
 
 private:
+    void followInputs(WindowContext &context) override;
     void scheduleRefresh();
     void applyDrop(const FrozenOrder &order);
     void updateRuler();
     void updateStatsBoard();
     void updateNameColumn();
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_inputs;
     QTimer m_refreshTimer;
 
     RaceView m_view;

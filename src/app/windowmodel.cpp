@@ -1,0 +1,28 @@
+#include "app/windowmodel.h"
+
+#include "app/windowcontext.h"
+
+WindowModel::WindowModel(QObject *parent) : QObject(parent) {}
+
+WindowContext *WindowModel::context() const
+{
+    return m_context;
+}
+
+void WindowModel::setContext(WindowContext *context)
+{
+    if (m_context == context)
+        return;
+    for (const auto &connection : std::as_const(m_inputs))
+        disconnect(connection);
+    m_inputs.clear();
+    m_context = context;
+    if (context)
+        followInputs(*context);
+    Q_EMIT contextChanged();
+    refresh();
+}
+
+void WindowModel::followInputs(WindowContext &) {}
+
+void WindowModel::refresh() {}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqml.h>
+
+#include <utility>
+
+class WindowContext;
+Q_MOC_INCLUDE("app/windowcontext.h")
+
+// A view model that follows its window's context (`context: root.context` in the view). Setting
+// another context drops the connections made for the old one, lets the model connect to the new
+// one's stores (followInputs), says contextChanged and refreshes.
+class WindowModel : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
+
+public:
+    explicit WindowModel(QObject *parent = nullptr);
+
+    // Out of line: reading the QPointer needs WindowContext complete, which not every includer has.
+    [[nodiscard]] WindowContext *context() const;
+    void setContext(WindowContext *context);
+
+Q_SIGNALS:
+    void contextChanged();
+
+protected:
+    // Connects the model to the context's stores, each through follow(), so the next context
+    // change drops the connections again.
+    virtual void followInputs(WindowContext &context);
+    // Reads the context anew; called after every context change, the context possibly null.
+    virtual void refresh();
+
+    // A connection that lasts while the context does: `slot` is a member of the model or a
+    // functor run with the model as its context object.
+    template<class Sender, class Signal, class Model, class... Args>
+    void follow(const Sender *sender, Signal signal, void (Model::*slot)(Args...))
+    {
+        m_inputs.append(connect(sender, signal, static_cast<Model *>(this), slot));
+    }
+    template<class Sender, class Signal, class Functor>
+    void follow(const Sender *sender, Signal signal, Functor functor)
+    {
+        m_inputs.append(connect(sender, signal, this, std::move(functor)));
+    }
+
+    // Read by the models; written only by setContext.
+    QPointer<WindowContext> m_context;
+
+private:
+    QList<QMetaObject::Connection> m_inputs;
+};
