@@ -22,18 +22,23 @@ RowLayout {
 
     spacing: Theme.boardColumnSpacing
 
+    // A cell in the board's figures, which shrink a little rather than wrap; a title cell in
+    // the caption style.
     component Cell: Label {
+        property bool caption: false
+
         textFormat: Text.PlainText
         maximumLineCount: 1
-        font.family: line.titles ? Theme.fontFamily : Theme.monospacedFontFamily
-        font.pixelSize: line.titles ? Theme.fontSizeCaption : Theme.fontSizeBoard
-        font.weight: line.titles ? Font.DemiBold : Font.Medium
+        font.family: caption ? Theme.fontFamily : Theme.monospacedFontFamily
+        font.pixelSize: caption ? Theme.fontSizeCaption : Theme.fontSizeBoard
+        font.weight: caption ? Font.DemiBold : Font.Medium
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: Math.floor(font.pixelSize * Theme.boardMinimumFontScale)
-        color: line.titles ? Theme.textSecondary : Theme.textPrimary
+        color: caption ? Theme.textSecondary : Theme.textPrimary
     }
 
     Cell {
+        caption: line.titles
         objectName: "place"
         Layout.preferredWidth: Theme.boardPlaceWidth
         horizontalAlignment: Text.AlignHCenter
@@ -47,6 +52,7 @@ RowLayout {
         spacing: Theme.spacingTight
 
         Cell {
+        caption: line.titles
             objectName: "name"
             Layout.fillWidth: true
             text: line.name
@@ -57,6 +63,7 @@ RowLayout {
             font.weight: Font.DemiBold
         }
         Cell {
+        caption: line.titles
             objectName: "strokeMatch"
             visible: !line.titles && line.strokeMatch !== ""
             text: line.strokeMatch
@@ -67,6 +74,7 @@ RowLayout {
             color: Theme.cyan
         }
         Cell {
+        caption: line.titles
             objectName: "teamName"
             visible: !line.titles && line.teamName !== ""
             Layout.fillWidth: true
@@ -81,24 +89,28 @@ RowLayout {
     }
 
     Cell {
+        caption: line.titles
         objectName: "metres"
         Layout.preferredWidth: Theme.boardMetresWidth
         horizontalAlignment: Text.AlignRight
         text: line.metres
     }
     Cell {
+        caption: line.titles
         objectName: "pace"
         Layout.preferredWidth: Theme.boardPaceWidth
         horizontalAlignment: Text.AlignRight
         text: line.pace
     }
     Cell {
+        caption: line.titles
         objectName: "rate"
         Layout.preferredWidth: Theme.boardRateWidth
         horizontalAlignment: Text.AlignRight
         text: line.rate
     }
     Cell {
+        caption: line.titles
         objectName: "result"
         Layout.preferredWidth: Theme.boardResultWidth
         horizontalAlignment: Text.AlignRight

@@ -464,8 +464,6 @@ Item {
                 color: Theme.textSecondary
             }
             TextField {
-                id: tokenField
-
                 objectName: "tokenField"
                 Layout.fillWidth: true
                 text: root.model.token
