@@ -29,7 +29,7 @@ class ResultScreens : public ::testing::Test
 {
 protected:
     ResultScreens() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~ResultScreens() override { QLocale::setDefault(QLocale::c()); }
+    ~ResultScreens() override { QLocale::setDefault(m_locale); }
 
     SessionStore &store() { return screen.viewWindow().store(); }
 
@@ -50,6 +50,7 @@ protected:
         return found ? found->property("text").toString() : QString();
     }
 
+    QLocale m_locale; // the default before the test, made before the constructor's body runs
     ScreenHarness screen;
 };
 
