@@ -60,6 +60,7 @@ SessionWindow::SessionWindow(WindowKind kind, const WindowServices &services, Wi
                                                                     : SessionStore::Collaborators{});
     // Every window's Logbook store reads the one cache file; it merges before it writes.
     m_logbook = std::make_unique<LogbookStore>(*services.logbookTransport, *services.secrets, *services.clock);
+    m_logbook->setPreferences(services.preferences);
     m_state = std::make_unique<RootViewState>(*services.clock);
     m_context = std::make_unique<WindowContext>(WindowContext::Parts{
         *m_store, *m_bluetooth, *m_logbook, *services.displaySettings, *services.portal, *m_state, opener, kind});

@@ -19,6 +19,7 @@
 class Clock;
 class HttpCancellation;
 class HttpTransport;
+class Preferences;
 class SecretStore;
 
 // The rowers' connected Concept2 Logbook accounts with all their results, and the current list
@@ -53,6 +54,11 @@ public:
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] QString error() const { return m_error; } // lines joined by a line feed
 
+    // The application's user defaults, where the totals sheet keeps the club's name and goal for
+    // every window; null: the sheet keeps them only while it is shown.
+    [[nodiscard]] Preferences *preferences() const { return m_preferences; }
+    void setPreferences(Preferences *preferences) { m_preferences = preferences; }
+
     // Reads the token's profile and results, keeps the token and appends the account (a user
     // connected before moves to the end with the new profile and results). True only once the
     // account is in the list and the cache is written. False at once while busy.
@@ -86,6 +92,7 @@ private:
 
     SecretStore &m_secrets;
     Clock &m_clock;
+    Preferences *m_preferences = nullptr;
     LogbookApi m_api;
     LogbookCache m_cache;
     QList<LogbookAccount> m_accounts;

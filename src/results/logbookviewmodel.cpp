@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,6 +49,10 @@ void LogbookViewModel::setStore(LogbookStore *store)
     m_storeConnections.clear();
     const bool first = !m_store;
     m_store = store;
+    // The club's name and goal live in the application's user defaults, reached through the
+    // window's store, unless the sheet was given its own.
+    if (store && store->preferences() && !m_preferences)
+        setPreferences(store->preferences());
     if (store) {
         m_storeConnections = {
             connect(store, &LogbookStore::accountsChanged, this, &LogbookViewModel::rebuildTotals),
@@ -105,6 +110,16 @@ bool LogbookViewModel::busy() const
 QString LogbookViewModel::error() const
 {
     return m_store ? m_store->error() : QString();
+}
+
+int LogbookViewModel::periodIndex() const
+{
+    const QList<PeriodOption> &options = m_periods.rows();
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        if (options.at(i).id == m_period)
+            return int(i);
+    }
+    return -1;
 }
 
 QUrl LogbookViewModel::challengeLink() const
@@ -185,6 +200,45 @@ void LogbookViewModel::setTo(const QDate &to)
     m_to = to;
     Q_EMIT periodChanged();
     rebuildTotals();
+}
+
+void LogbookViewModel::enterFrom(const QString &text)
+{
+    const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (!day.isValid()) {
+        Q_EMIT periodChanged(); // the field shows the date it had again
+        return;
+    }
+    setFrom(day);
+}
+
+void LogbookViewModel::enterTo(const QString &text)
+{
+    const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate);
+    if (!day.isValid()) {
+        Q_EMIT periodChanged();
+        return;
+    }
+    const QDate earliest = std::max(day, m_from);
+    if (earliest == m_to)
+        Q_EMIT periodChanged(); // a day before From turned into From, which To holds already
+    setTo(earliest);
+}
+
+void LogbookViewModel::enterGoal(const QString &text)
+{
+    bool ok = false;
+    const QString digits = text.trimmed();
+    qint64 goal = m_style.locale.toLongLong(digits, &ok);
+    if (!ok)
+        goal = QLocale::c().toLongLong(digits, &ok); // plain digits, or grouped with commas
+    if (!ok) {
+        Q_EMIT clubChanged(); // the field shows the goal it had again
+        return;
+    }
+    if (goal == m_goal)
+        Q_EMIT clubChanged(); // "1000000" becomes "1,000,000" in the field
+    setGoal(goal);
 }
 
 void LogbookViewModel::setClubName(const QString &name)

@@ -52,21 +52,31 @@ class LogbookViewModel : public QObject
     Q_PROPERTY(AccountLineModel *accounts READ accounts CONSTANT FINAL)
     Q_PROPERTY(PeriodOptionModel *periods READ periods CONSTANT FINAL)
     Q_PROPERTY(QString period READ period WRITE selectPeriod NOTIFY periodChanged FINAL)
+    // Where the chosen period stands in `periods`; -1 for a challenge no longer listed.
+    Q_PROPERTY(int periodIndex READ periodIndex NOTIFY periodChanged FINAL)
     Q_PROPERTY(QDate from READ from WRITE setFrom NOTIFY periodChanged FINAL)
     Q_PROPERTY(QDate to READ to WRITE setTo NOTIFY periodChanged FINAL)
+    // The dates as the sheet's date fields show and take them: "yyyy-MM-dd".
+    Q_PROPERTY(QString fromText READ fromText NOTIFY periodChanged FINAL)
+    Q_PROPERTY(QString toText READ toText NOTIFY periodChanged FINAL)
     Q_PROPERTY(QUrl challengeLink READ challengeLink NOTIFY periodChanged FINAL) // empty: none
+    Q_PROPERTY(bool hasChallengeLink READ hasChallengeLink NOTIFY periodChanged FINAL)
     Q_PROPERTY(QString clubName READ clubName WRITE setClubName NOTIFY clubChanged FINAL)
     Q_PROPERTY(qint64 goal READ goal WRITE setGoal NOTIFY clubChanged FINAL)
+    Q_PROPERTY(QString goalText READ goalText NOTIFY clubChanged FINAL) // with the locale's grouping
     Q_PROPERTY(qint64 clubTotal READ clubTotal NOTIFY totalsChanged FINAL)
     Q_PROPERTY(QString clubTotalText READ clubTotalText NOTIFY totalsChanged FINAL)
     Q_PROPERTY(double clubFraction READ clubFraction NOTIFY totalsChanged FINAL)
     Q_PROPERTY(bool connecting READ connecting NOTIFY connectChanged FINAL)
     Q_PROPERTY(QString token READ token WRITE setToken NOTIFY connectChanged FINAL)
     Q_PROPERTY(bool canConnect READ canConnect NOTIFY connectChanged FINAL)
+    Q_PROPERTY(QUrl logbookHome READ logbookHome CONSTANT FINAL)
 
 public:
     static inline const QString kClubNameKey = QStringLiteral("logbookClubName");
     static inline const QString kGoalKey = QStringLiteral("logbookMetreGoal");
+    // The Concept2 Logbook web site, where a rower makes the token the connect form asks for.
+    static inline const QString kLogbookHome = QStringLiteral("https://log.concept2.com/");
 
     explicit LogbookViewModel(QObject *parent = nullptr);
     ~LogbookViewModel() override;
@@ -86,15 +96,21 @@ public:
     [[nodiscard]] QString period() const { return m_period; }
     [[nodiscard]] QDate from() const { return m_from; }
     [[nodiscard]] QDate to() const { return m_to; }
+    [[nodiscard]] QString fromText() const { return LogbookTotals::day(m_from); }
+    [[nodiscard]] QString toText() const { return LogbookTotals::day(m_to); }
+    [[nodiscard]] int periodIndex() const;
     [[nodiscard]] QUrl challengeLink() const;
+    [[nodiscard]] bool hasChallengeLink() const { return !challengeLink().isEmpty(); }
     [[nodiscard]] QString clubName() const { return m_clubName; }
     [[nodiscard]] qint64 goal() const { return m_goal; }
+    [[nodiscard]] QString goalText() const { return ResultTexts::grouped(m_goal, m_style.locale); }
     [[nodiscard]] qint64 clubTotal() const { return m_clubTotal; }
     [[nodiscard]] QString clubTotalText() const;
     [[nodiscard]] double clubFraction() const { return LogbookTotals::fraction(m_clubTotal, m_goal); }
     [[nodiscard]] bool connecting() const { return m_connecting; }
     [[nodiscard]] QString token() const { return m_token; }
     [[nodiscard]] bool canConnect() const { return !busy() && !m_token.trimmed().isEmpty(); }
+    [[nodiscard]] static QUrl logbookHome() { return QUrl(kLogbookHome); }
 
     // Choosing the period already chosen changes nothing, so edited dates stay.
     void selectPeriod(const QString &period);
@@ -103,6 +119,14 @@ public:
     void setClubName(const QString &name);
     void setGoal(qint64 goal);
     void setToken(const QString &token);
+
+    // What the operator typed into a date field ("yyyy-MM-dd"). Text that is no day leaves the
+    // date as it was; To cannot go before From, as its picker offers no earlier day.
+    Q_INVOKABLE void enterFrom(const QString &text);
+    Q_INVOKABLE void enterTo(const QString &text);
+    // What the operator typed into the goal field: a whole number, grouped or not. Anything
+    // else leaves the goal as it was.
+    Q_INVOKABLE void enterGoal(const QString &text);
 
     // The sheet was shown: read the challenges; closing it cancels the read.
     Q_INVOKABLE void sheetShown();

@@ -1,9 +1,36 @@
 #include "results/resultviewmodel.h"
 
+#include "session/sessionstore.h"
+
 ResultViewModel::ResultViewModel(QObject *parent) : QObject(parent)
 {
     m_result.id = QUuid();
     rebuild(false);
+}
+
+ResultViewModel::~ResultViewModel() = default;
+
+SessionStore *ResultViewModel::store() const
+{
+    return m_store;
+}
+
+void ResultViewModel::setStore(SessionStore *store)
+{
+    if (m_store == store)
+        return;
+    QObject::disconnect(m_storeConnection);
+    m_store = store;
+    if (store)
+        m_storeConnection = connect(store, &SessionStore::resultsChanged, this, &ResultViewModel::readStore);
+    readStore();
+    Q_EMIT storeChanged();
+}
+
+void ResultViewModel::readStore()
+{
+    if (m_store && m_store->latest())
+        showResult(*m_store->latest());
 }
 
 void ResultViewModel::showResult(const SessionResult &result)

@@ -6,8 +6,12 @@
 #include "session/rowlistmodel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+class SessionStore;
+Q_MOC_INCLUDE("session/sessionstore.h")
 
 class BoardLineModel : public RowListModel<BoardLine>
 {
@@ -28,11 +32,13 @@ public:
 };
 
 // The board of one finished piece: its header, its grid in placing order and, when any row has
-// a team, the team ranking. It reads nothing but the result it is shown.
+// a team, the team ranking. It reads nothing but the result it is shown: one handed to it, or,
+// given a store, the store's latest result.
 class ResultViewModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(QString title READ title NOTIFY resultChanged FINAL)
     Q_PROPERTY(QString certification READ certification NOTIFY resultChanged FINAL) // empty: not certified
     Q_PROPERTY(QString summary READ summary NOTIFY resultChanged FINAL)
@@ -43,6 +49,12 @@ class ResultViewModel : public QObject
 
 public:
     explicit ResultViewModel(QObject *parent = nullptr);
+    ~ResultViewModel() override;
+
+    // Follows the store's latest result. When the store clears it the board keeps the one it
+    // showed: the results sheet was presented with that same result.
+    [[nodiscard]] SessionStore *store() const;
+    void setStore(SessionStore *store);
 
     // A board for another result starts afresh; the same result again changes nothing.
     void showResult(const SessionResult &result);
@@ -58,10 +70,15 @@ public:
     [[nodiscard]] TeamLineModel *teams() { return &m_teams; }
 
 Q_SIGNALS:
+    void storeChanged();
     void resultChanged();
 
 private:
     void rebuild(bool sameResult);
+    void readStore();
+
+    QPointer<SessionStore> m_store;
+    QMetaObject::Connection m_storeConnection;
 
     SessionResult m_result;
     TextStyle m_style;

@@ -117,5 +117,50 @@ QtObject {
     readonly property int fontSizeCallout: 14
     readonly property int fontSizeCaption: 12
     readonly property int spacing: 12
+    readonly property int spacingSmall: 8
+    readonly property int spacingTight: 4
     readonly property int radius: 10
+
+    // Results screens: the result board's grid, the history's lines and the Logbook totals
+    // sheet with its goal bars.
+    readonly property color boardDivider: Qt.rgba(1, 1, 1, 0.1)
+    readonly property color teamFill: Qt.rgba(1, 1, 1, 0.04)
+    readonly property color cardFill: Qt.rgba(1, 1, 1, 0.05)
+    readonly property color listButtonFill: Qt.rgba(1, 1, 1, 0.05)
+    readonly property color listButtonPressed: Qt.rgba(1, 1, 1, 0.1)
+    readonly property color progressTrack: Qt.rgba(0.392, 0.824, 1, 0.12) // cyan at 12 %
+    readonly property int fontSizeBoard: 18
+    readonly property real boardMinimumFontScale: 0.85
+    readonly property int fontSizeListTitle: 24
+    readonly property int fontSizeListDetail: 17
+    readonly property int boardPlaceWidth: 48
+    readonly property int boardBoatMinimumWidth: 150
+    readonly property int boardMetresWidth: 90
+    readonly property int boardPaceWidth: 80
+    readonly property int boardRateWidth: 55
+    readonly property int boardResultWidth: 110
+    readonly property int boardColumnSpacing: 20
+    readonly property int boardLinePadding: 14
+    readonly property int boardPartSpacing: 16
+    readonly property int historySpacing: 18
+    readonly property int historyLinePadding: 22
+    readonly property int historyEmptyPadding: 30
+    readonly property int sheetPadding: 28
+    readonly property int sheetSpacing: 20
+    readonly property int sheetMinimumWidth: 1000
+    readonly property int sheetMinimumHeight: 650
+    readonly property int connectSheetWidth: 520
+    readonly property int connectSheetSpacing: 18
+    readonly property int periodPickerWidth: 320
+    readonly property int goalFieldWidth: 130
+    readonly property int dateFieldWidth: 130
+    readonly property int cardPadding: 16
+    readonly property int cardRadius: 14
+    readonly property int cardSpacing: 8
+    readonly property int progressSpacing: 10
+    readonly property int progressAreaHeight: 48
+    readonly property int progressBarHeight: 8
+    readonly property int progressMarkerInset: 40 // the marker's leading edge stops this short of the end
+    readonly property int progressMarkerLift: 14
+    readonly property int progressAnimationMs: 1200
 }

@@ -11,6 +11,7 @@
 #include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -203,4 +204,78 @@ TEST_F(LogbookViewTest, ShowingTheSheetReadsTheChallenges)
     EXPECT_EQ(view.from(), QDate(2024, 11, 28));
     EXPECT_EQ(view.to(), QDate(2024, 12, 24));
     EXPECT_EQ(view.challengeLink(), QUrl(u"https://log.concept2.com/challenges"_s));
+}
+
+TEST_F(LogbookViewTest, TypedDatesAndGoalsTakeOnlyWhatReads)
+{
+    struct Case
+    {
+        const char *name;
+        void (LogbookViewModel::*enter)(const QString &);
+        QString typed;
+        QString from, to, goal; // the fields afterwards
+    };
+    // The sheet starts on 2025-01-01 … 2025-03-15 with a goal of 1,000,000.
+    const Case cases[] = {
+        {"a day for From", &LogbookViewModel::enterFrom, u" 2025-02-01 "_s, u"2025-02-01"_s, u"2025-03-15"_s, u"1,000,000"_s},
+        {"no day for From", &LogbookViewModel::enterFrom, u"1 Feb"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s},
+        {"an impossible day", &LogbookViewModel::enterTo, u"2025-02-30"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s},
+        {"a day for To", &LogbookViewModel::enterTo, u"2025-02-20"_s, u"2025-01-01"_s, u"2025-02-20"_s, u"1,000,000"_s},
+        {"To before From is From", &LogbookViewModel::enterTo, u"2024-12-24"_s, u"2025-01-01"_s, u"2025-01-01"_s, u"1,000,000"_s},
+        {"a grouped goal", &LogbookViewModel::enterGoal, u"250,000"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"250,000"_s},
+        {"plain digits", &LogbookViewModel::enterGoal, u"42000"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"42,000"_s},
+        {"not a number", &LogbookViewModel::enterGoal, u"lots"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s},
+        {"a fraction", &LogbookViewModel::enterGoal, u"1.5"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogbookViewModel sheet;
+        sheet.setTextStyle(TextStyle{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()});
+        sheet.setStore(&store);
+        QSignalSpy period(&sheet, &LogbookViewModel::periodChanged);
+        QSignalSpy club(&sheet, &LogbookViewModel::clubChanged);
+        (sheet.*c.enter)(c.typed);
+        EXPECT_EQ(sheet.fromText(), c.from);
+        EXPECT_EQ(sheet.toText(), c.to);
+        EXPECT_EQ(sheet.goalText(), c.goal);
+        // The field is told to show the value again even when nothing changed.
+        EXPECT_GE(period.count() + club.count(), 1);
+    }
+}
+
+TEST_F(LogbookViewTest, TheClubSettingsComeFromTheStoresUserDefaults)
+{
+    MemoryPreferences shared;
+    shared.setString(u"logbookClubName"_s, u"Riverside RC"_s);
+    shared.setInt(u"logbookMetreGoal"_s, 50'000);
+    store.setPreferences(&shared);
+
+    LogbookViewModel sheet;
+    sheet.setStore(&store);
+    EXPECT_EQ(sheet.clubName(), u"Riverside RC"_s);
+    EXPECT_EQ(sheet.goal(), 50'000);
+    sheet.setClubName(u"Harbour"_s);
+    EXPECT_EQ(shared.stringValue(u"logbookClubName"_s), u"Harbour"_s);
+
+    // A sheet given its own defaults keeps them.
+    view.setStore(nullptr);
+    view.setStore(&store);
+    EXPECT_EQ(view.clubName(), u"Club"_s);
+}
+
+TEST_F(LogbookViewTest, ThePickerShowsTheChosenPeriodAsChallengesArrive)
+{
+    EXPECT_EQ(view.periodIndex(), 0);
+    view.selectPeriod(u"season"_s);
+    EXPECT_EQ(view.periodIndex(), 1);
+    view.selectPeriod(u"h2024-11-28"_s); // not read yet
+    EXPECT_EQ(view.periodIndex(), -1);
+
+    service.challenges = QJsonArray{FakeLogbookService::challenge(u"h"_s, u"Holiday"_s, u"2024-11-28"_s, u"2024-12-24"_s)};
+    QSignalSpy period(&view, &LogbookViewModel::periodChanged);
+    view.sheetShown();
+    ASSERT_TRUE(spinUntil([&] { return view.periods()->count() == 4; }));
+    EXPECT_EQ(view.periodIndex(), 3);
+    EXPECT_GE(period.count(), 1);
+    EXPECT_TRUE(view.hasChallengeLink());
 }

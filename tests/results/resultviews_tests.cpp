@@ -1,0 +1,244 @@
+#include "app/sessionwindows.h"
+#include "platform/preferences.h"
+#include "results/historyviewmodel.h"
+#include "results/logbookstore.h"
+#include "results/logbookviewmodel.h"
+#include "results/resultboard.h"
+#include "results/resultviewmodel.h"
+#include "session/sessionstates.h"
+#include "session/sessionstore.h"
+#include "support/fakelogbookservice.h"
+#include "support/screenharness.h"
+
+#include <QJsonArray>
+#include <QLocale>
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kBoardUrl = u"qrc:/Catchboard/Results/ResultBoard.qml"_s;
+const QString kHistoryUrl = u"qrc:/Catchboard/Results/ResultHistory.qml"_s;
+const QString kTotalsUrl = u"qrc:/Catchboard/Results/LogbookTotalsSheet.qml"_s;
+
+// The screens write numbers and dates in the user's locale; these tests read them in English.
+class ResultScreens : public ::testing::Test
+{
+protected:
+    ResultScreens() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    ~ResultScreens() override { QLocale::setDefault(m_locale); }
+
+    SessionStore &store() { return screen.viewWindow().store(); }
+
+    // A demo piece rowed for a while and finished by hand, as the operator does.
+    void finishDemoRace(double rowedSeconds = 40)
+    {
+        enterState(store(), screen.clock, screen.room, SessionState::rowing);
+        screen.advance(rowedSeconds);
+        store().finish(AfterFinish::sameWorkout);
+        ASSERT_TRUE(store().latest()) << store().errorText().toStdString();
+    }
+
+    // A cell of one line of the board's grid ("place", "name", "metres", "result", …).
+    QString cell(int line, const char *name)
+    {
+        QObject *row = screen.find(u"boardLine_"_s + QString::number(line));
+        QObject *found = row ? row->findChild<QObject *>(QString::fromLatin1(name)) : nullptr;
+        return found ? found->property("text").toString() : QString();
+    }
+
+    QLocale m_locale; // the default before the test, made before the constructor's body runs
+    ScreenHarness screen;
+};
+
+} // namespace
+
+TEST_F(ResultScreens, AFinishedDemoRaceShowsItsBoardInPlacingOrder)
+{
+    finishDemoRace();
+    ASSERT_TRUE(store().latest());
+    const SessionResult &result = *store().latest();
+    ASSERT_FALSE(result.rows.isEmpty());
+
+    ASSERT_TRUE(screen.show(kBoardUrl, QSize(1000, 700), {{u"store"_s, QVariant::fromValue(&store())}}));
+    EXPECT_EQ(screen.text(u"boardTitle"_s), result.workout.name);
+    EXPECT_TRUE(screen.text(u"boardSummary"_s).startsWith(QString::number(result.rows.size()) + u" boats · "_s))
+        << screen.text(u"boardSummary"_s).toStdString();
+    EXPECT_FALSE(screen.isShown(u"boardCertification"_s));
+
+    const QList<BoardLine> lines = ResultBoard::lines(result, QLocale());
+    for (int i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cell(i, "place"), lines.at(i).place);
+        EXPECT_EQ(cell(i, "name"), lines.at(i).name);
+        EXPECT_EQ(cell(i, "metres"), lines.at(i).metres);
+        EXPECT_EQ(cell(i, "result"), lines.at(i).result);
+    }
+    EXPECT_EQ(cell(0, "place"), u"#1"_s);
+    screen.screenshot();
+
+    // The board follows the store's result: certifying it stamps the board while it is shown.
+    runTask(store().certifyResults());
+    screen.settle();
+    ASSERT_TRUE(store().latest() && store().latest()->certifiedAt) << store().errorText().toStdString();
+    EXPECT_TRUE(screen.isShown(u"boardCertification"_s));
+    EXPECT_TRUE(screen.text(u"boardCertificationText"_s).startsWith(u"Certified · "_s));
+    screen.screenshot(u"certified"_s);
+
+    // Clearing the result leaves the board on the one it showed until its sheet closes.
+    store().clearResults();
+    screen.settle();
+    EXPECT_FALSE(store().latest());
+    EXPECT_EQ(screen.text(u"boardTitle"_s), result.workout.name);
+}
+
+TEST_F(ResultScreens, TheHistoryAfterThreeRacesOpensEachBoardAndComesBack)
+{
+    ASSERT_TRUE(screen.show(kHistoryUrl, QSize(1000, 700), {{u"store"_s, QVariant::fromValue(&store())}}));
+    EXPECT_TRUE(screen.isShown(u"historyEmpty"_s));
+    EXPECT_TRUE(screen.isShown(u"historyFooter"_s));
+    EXPECT_EQ(screen.find(u"historyLine_0"_s), nullptr);
+    screen.screenshot(u"empty"_s);
+
+    for (const double rowed : {20.0, 30.0, 40.0})
+        finishDemoRace(rowed);
+    screen.settle();
+    const QList<SessionResult> &history = store().saved().history;
+    ASSERT_EQ(history.size(), 3);
+    EXPECT_FALSE(screen.isShown(u"historyEmpty"_s));
+
+    // Newest first, each line as the history's rules write it: demo results carry "DEMO".
+    const QList<HistoryLine> lines = ResultHistory::lines(history, TextStyle{});
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QString n = QString::number(i);
+        EXPECT_TRUE(screen.isShown(u"historyLine_"_s + n));
+        EXPECT_EQ(screen.text(u"historyLineName_"_s + n), lines.at(i).name);
+        EXPECT_EQ(screen.text(u"historyLineDate_"_s + n), lines.at(i).date);
+        EXPECT_EQ(screen.text(u"historyLineSummary_"_s + n), lines.at(i).summary);
+        EXPECT_TRUE(screen.isShown(u"historyLineDemo_"_s + n));
+        EXPECT_FALSE(screen.isShown(u"historyLineCertified_"_s + n));
+    }
+    EXPECT_TRUE(screen.text(u"historyLineSummary_0"_s).contains(u" ergs · "_s));
+    screen.screenshot(u"list"_s);
+
+    // The oldest race's line opens its board; "Back to results" brings the list back.
+    screen.click(u"historyLine_2"_s);
+    EXPECT_FALSE(screen.isShown(u"historyList"_s));
+    EXPECT_TRUE(screen.isShown(u"historyBoard"_s));
+    EXPECT_EQ(screen.text(u"boardSummary"_s),
+              ResultBoard::summary(history.at(2), TextStyle{}));
+    screen.screenshot(u"board"_s);
+
+    screen.click(u"backToResults"_s);
+    EXPECT_TRUE(screen.isShown(u"historyList"_s));
+    EXPECT_FALSE(screen.isShown(u"historyBoard"_s));
+}
+
+class LogbookScreen : public ResultScreens
+{
+protected:
+    LogbookScreen()
+    {
+        // 700,000,000 s after 2001 is early March 2023: February's pieces are in the year so far.
+        service.addUser(u"tok-ana"_s, {QJsonObject{{u"id"_s, 7}, {u"username"_s, u"ana"_s}},
+                                       QJsonArray{FakeLogbookService::result(71, u"2023-02-10 07:00:00"_s, 12'500),
+                                                  FakeLogbookService::result(72, u"2023-02-11 07:00:00"_s, 8'000),
+                                                  FakeLogbookService::result(73, u"2023-02-12 07:00:00"_s, 9'000,
+                                                                             u"bike"_s)}});
+        service.challenges = QJsonArray{FakeLogbookService::challenge(u"winter"_s, u"Winter Weeks"_s, u"2023-02-11"_s,
+                                                                      u"2023-02-28"_s, u"rowing"_s)};
+        logbook.setPreferences(&screen.preferences);
+        screen.preferences.setString(u"logbookClubName"_s, u"Riverside RC"_s);
+        screen.preferences.setInt(u"logbookMetreGoal"_s, 50'000);
+    }
+
+    FakeLogbookService service;
+    LogbookStore logbook{screen.http, screen.secrets, screen.clock, screen.paths.file(u"logbook.json"_s),
+                         service.base()};
+};
+
+TEST_F(LogbookScreen, ALinkedRowerFillsTheClubsBarTowardItsGoal)
+{
+    QQuickItem *sheet = screen.show(kTotalsUrl, QSize(1100, 720), {{u"logbook"_s, QVariant::fromValue(&logbook)}});
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(screen.isShown(u"logbookEmpty"_s));
+    EXPECT_FALSE(screen.item(u"refreshLogbookButton"_s)->isEnabled());
+    EXPECT_EQ(screen.text(u"clubNameField"_s), u"Riverside RC"_s);
+    EXPECT_EQ(screen.text(u"goalField"_s), u"50,000"_s);
+    EXPECT_EQ(screen.text(u"fromField"_s), u"2023-01-01"_s);
+    screen.screenshot(u"empty"_s);
+
+    // A wrong token keeps the form open with the token and the reason.
+    screen.click(u"connectConcept2Button"_s);
+    ASSERT_TRUE(screen.isShown(u"connectSheet"_s));
+    EXPECT_FALSE(screen.item(u"connectButton"_s)->isEnabled());
+    screen.click(u"tokenField"_s);
+    screen.type(u"tok-bob"_s);
+    screen.click(u"connectButton"_s);
+    ASSERT_TRUE(spinUntil([&] { return !logbook.busy(); }));
+    screen.settle();
+    EXPECT_TRUE(screen.isShown(u"connectSheet"_s));
+    EXPECT_EQ(screen.text(u"connectError"_s),
+              u"Your Concept2 token has expired or is invalid. Reconnect this account."_s);
+    EXPECT_EQ(screen.text(u"tokenField"_s), u"tok-bob"_s);
+    screen.screenshot(u"connect"_s);
+
+    screen.click(u"tokenField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"tok-ana"_s);
+    screen.click(u"connectButton"_s);
+    ASSERT_TRUE(spinUntil([&] { return !logbook.busy() && logbook.accountCount() == 1; }));
+    screen.advance(1.5); // the bars sail to their place
+    EXPECT_FALSE(screen.isShown(u"connectSheet"_s));
+    EXPECT_FALSE(screen.isShown(u"logbookEmpty"_s));
+    EXPECT_FALSE(screen.isShown(u"logbookError"_s));
+
+    // Only indoor rowing counts: the bike piece is left out.
+    EXPECT_EQ(screen.text(u"accountName_0"_s), u"ana"_s);
+    QObject *card = screen.find(u"accountProgress_0"_s);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->findChild<QObject *>(u"progressMetres"_s)->property("text").toString(), u"20,500"_s);
+    QObject *club = screen.find(u"clubProgress"_s);
+    EXPECT_EQ(club->findChild<QObject *>(u"progressMetres"_s)->property("text").toString(), u"20,500"_s);
+    EXPECT_EQ(club->findChild<QObject *>(u"progressName"_s)->property("text").toString(), u"Riverside RC"_s);
+    EXPECT_TRUE(screen.item(u"refreshLogbookButton"_s)->isEnabled());
+    EXPECT_FALSE(screen.isShown(u"challengeLink"_s));
+    QTest::qWait(1400); // the bars' animation runs on real time
+    screen.screenshot(u"linked"_s);
+
+    // The challenge read when the sheet came up is a period: its days bound the totals.
+    screen.click(u"periodPicker"_s);
+    screen.click(u"period_3"_s);
+    EXPECT_EQ(screen.find(u"periodPicker"_s)->property("currentText").toString(), u"Winter Weeks · 2023"_s);
+    EXPECT_EQ(screen.text(u"fromField"_s), u"2023-02-11"_s);
+    EXPECT_EQ(screen.text(u"toField"_s), u"2023-02-28"_s);
+    EXPECT_EQ(club->findChild<QObject *>(u"progressMetres"_s)->property("text").toString(), u"8,000"_s);
+    EXPECT_TRUE(screen.isShown(u"challengeLink"_s));
+
+    // A To before From is From: the picker offers no earlier day.
+    screen.click(u"toField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"2023-02-01"_s);
+    screen.press(Qt::Key_Return);
+    EXPECT_EQ(screen.text(u"toField"_s), u"2023-02-11"_s);
+    screen.screenshot(u"challenge"_s);
+
+    // A new goal is kept for every window and moves the bar at once.
+    screen.click(u"goalField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"20000"_s);
+    screen.press(Qt::Key_Return);
+    EXPECT_EQ(screen.preferences.intValue(u"logbookMetreGoal"_s), 20'000);
+    EXPECT_EQ(screen.text(u"goalField"_s), u"20,000"_s);
+    EXPECT_DOUBLE_EQ(sheet->property("model").value<LogbookViewModel *>()->clubFraction(), 0.4); // 8,000 of 20,000
+
+    // Disconnecting through the card's menu empties the list again.
+    screen.click(u"accountMenu_0"_s);
+    screen.click(u"disconnectAccount_0"_s);
+    EXPECT_EQ(logbook.accountCount(), 0);
+    EXPECT_TRUE(screen.isShown(u"logbookEmpty"_s));
+}
