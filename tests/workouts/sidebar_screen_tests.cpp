@@ -114,6 +114,55 @@ TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
     EXPECT_EQ(store.orderedWorkouts()[1].amount, 2000);
 }
 
+namespace {
+
+// A popup sheet of `store`, held by a plain item of the window's size as the main window holds it.
+void showSheet(ScreenHarness &screen, SessionStore &store, const QByteArray &type)
+{
+    const QString holder = screen.paths.file(u"SheetHolder.qml"_s);
+    QFile file(holder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Workouts\n"
+               "Item { id: root; required property SessionStore store\n  " + type
+               + " { objectName: \"sheet\"; store: root.store } }\n");
+    file.close();
+    ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(1100, 720),
+                          {{u"store"_s, QVariant::fromValue(&store)}}),
+              nullptr);
+    QMetaObject::invokeMethod(screen.find(u"sheet"_s), "open");
+    screen.settle();
+}
+
+} // namespace
+
+TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    SessionStore &store = window.store();
+    store.setMode(RosterMode::demo);
+    editState(store, [](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = QList<Workout>{Workout{.unit = WorkUnit::seconds, .amount = 600}};
+    });
+    store.setSelected({});
+    showSheet(screen, store, "GroupWorkoutSetupSheet");
+    ASSERT_TRUE(store.editingSetup());
+    EXPECT_TRUE(screen.text(u"planLine"_s).contains(u" → "_s));
+    EXPECT_EQ(screen.text(u"warmupLine"_s), u"Warm-up: Just Row"_s);
+    EXPECT_FALSE(screen.item(u"sendAllButton"_s)->isEnabled());
+    screen.click(u"activateAllButton"_s);
+    EXPECT_EQ(store.selected().size(), store.available().size());
+    EXPECT_TRUE(screen.item(u"sendAllButton"_s)->isEnabled());
+    EXPECT_EQ(screen.text(u"warmupButton"_s), u"Workout Warm-up"_s);
+    screen.screenshot(u"setup"_s);
+
+    screen.click(u"setupCancel"_s);
+    screen.settle();
+    EXPECT_FALSE(store.editingSetup());
+    EXPECT_TRUE(store.selected().isEmpty());
+}
+
 TEST(WorkoutQueueScreens, TheBuilderDraftsAndTheLibraryListsPlans)
 {
     ScreenHarness screen;
