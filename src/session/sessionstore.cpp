@@ -49,6 +49,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     : QObject(parent)
     , m_bluetooth(bluetooth)
     , m_clock(clock)
+    , m_preferences(preferences)
 {
     // The stored properties start from their member initialisers; the clock's last tick and the
     // instants of a piece start at the construction time.

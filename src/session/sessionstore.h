@@ -155,6 +155,8 @@ public:
     [[nodiscard]] BluetoothStore &bluetooth() const { return m_bluetooth; }
     // The clock the store runs on; views that re-evaluate freshness between store changes use it.
     [[nodiscard]] Clock &clock() const { return m_clock; }
+    // The application's user defaults, for the screens that keep settings of their own.
+    [[nodiscard]] Preferences &preferences() const { return m_preferences; }
     [[nodiscard]] const QString &storageFile() const { return m_storageFile; }
 
     // Published state.
@@ -406,6 +408,9 @@ public:
     // Edits of what the caller showed; each applies only while the list still matches.
     [[nodiscard]] bool replaceQueuedWorkout(int at, const Workout &expected, const Workout &with);
     void appendWorkouts(const QList<Workout> &workouts);
+    // The same, but always behind the queue: a copy of a workout never takes the current place,
+    // even after a completed sequence.
+    void queueWorkouts(const QList<Workout> &workouts);
     [[nodiscard]] bool moveQueuedWorkout(int from, int to, const QList<Workout> &expected);
     void removeQueuedWorkout(int at, const QList<Workout> &expected);
     // The ready check's hand override of one erg with live metres.
@@ -813,6 +818,7 @@ private:
 
     BluetoothStore &m_bluetooth;
     Clock &m_clock;
+    Preferences &m_preferences;
     std::unique_ptr<RaceAnnouncer> m_announcer;
     std::unique_ptr<RaceSounds> m_raceSounds;
     std::unique_ptr<OarfestBroadcast> m_broadcast;

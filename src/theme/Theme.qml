@@ -37,6 +37,7 @@ QtObject {
 
     // Panels of the header and the transport: white at a low opacity.
     readonly property color panelFill: Qt.rgba(1, 1, 1, 0.06)
+    readonly property color queuePanel: Qt.rgba(0.075, 0.12, 0.17, 1) // the workout queue sidebar
     readonly property color stripPlate: Qt.rgba(1, 1, 1, 0.045)
     readonly property color stripBorder: Qt.rgba(1, 1, 1, 0.14)
     readonly property color boxPlate: Qt.rgba(1, 1, 1, 0.055)

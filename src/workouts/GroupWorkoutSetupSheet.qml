@@ -1,0 +1,187 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Session
+import Catchboard.Workouts
+
+// The group workout's setup: the session name, the plan, the room's ergs to activate and name,
+// and the sends. Opened inside the store's setup-editing sandbox; closing by any means rolls back
+// what a send or "Done" did not commit.
+Popup {
+    id: sheet
+
+    required property SessionStore store
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.max(980, implicitWidth)
+    height: Math.max(580, implicitHeight)
+    modal: true
+    focus: true
+    padding: 24
+    closePolicy: Popup.CloseOnEscape
+    palette.windowText: Theme.textPrimary
+    palette.text: Theme.textPrimary
+    palette.base: Theme.surfaceRaised
+    palette.placeholderText: Theme.textSecondary
+    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+    Overlay.modal: Rectangle { color: Theme.dimmer }
+
+    GroupWorkoutSetupModel {
+        id: setup
+        store: sheet.store
+        onChanged: if (setup.closed) sheet.close()
+    }
+    onAboutToShow: setup.show()
+    onClosed: setup.dismissed()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 18
+        enabled: setup.enabled
+
+        RowLayout {
+            Label { text: qsTr("Group Workout"); font.pixelSize: Theme.fontSizeLargeTitle; font.bold: true }
+            Item { Layout.fillWidth: true }
+            Button { objectName: "setupCancel"; text: qsTr("Cancel"); Accessible.name: text; onClicked: setup.cancel() }
+            Button { objectName: "setupDone"; text: qsTr("Done"); highlighted: true; Accessible.name: text; onClicked: setup.done() }
+        }
+        TextField {
+            objectName: "sessionNameField"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Session name")
+            text: setup.sessionName
+            Accessible.name: placeholderText
+            onTextEdited: setup.setSessionName(text)
+        }
+        RowLayout {
+            ColumnLayout {
+                spacing: 6
+                Layout.fillWidth: true
+                Label { objectName: "warmupLine"; text: setup.warmupLine; textFormat: Text.PlainText; color: Theme.textSecondary }
+                Label {
+                    objectName: "planLine"
+                    Layout.fillWidth: true
+                    text: setup.planLine
+                    textFormat: Text.PlainText
+                    font.pixelSize: Theme.fontSizeHeadline
+                    maximumLineCount: 2
+                    wrapMode: Text.WordWrap
+                    elide: Text.ElideRight
+                }
+            }
+            Button {
+                objectName: "editWorkoutsButton"
+                text: qsTr("Edit Workouts")
+                highlighted: true
+                Accessible.name: text
+                onClicked: builderSheet.open()
+            }
+        }
+        RowLayout {
+            Label { text: qsTr("Ergs"); font.pixelSize: Theme.fontSizeTitle2; font.bold: true }
+            Label { objectName: "ergCounts"; text: setup.countsText; color: Theme.textSecondary }
+            Item { Layout.fillWidth: true }
+            Button { objectName: "scanButton"; text: qsTr("Scan"); Accessible.name: text; onClicked: setup.scan() }
+            Button { objectName: "activateAllButton"; text: qsTr("Activate all"); Accessible.name: text; onClicked: setup.activateAll() }
+            Button { objectName: "deactivateAllButton"; text: qsTr("Deactivate all"); Accessible.name: text; onClicked: setup.deactivateAll() }
+        }
+        Label {
+            visible: setup.permissionDenied
+            text: qsTr("Bluetooth permission needed. Enable it in System Settings.")
+            color: Theme.orange
+        }
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+            contentWidth: availableWidth
+            ColumnLayout {
+                width: parent.width
+                spacing: 10
+                Label {
+                    visible: setup.searching
+                    padding: 30
+                    text: qsTr("Searching for ergs…")
+                    color: Theme.textSecondary
+                }
+                Repeater {
+                    model: setup.ergs
+                    delegate: Rectangle {
+                        id: ergRow
+                        required property int index
+                        required property bool active
+                        required property string shortName
+                        required property string name
+                        required property string status
+                        required property string reading
+                        required property bool sendMarked
+                        Layout.fillWidth: true
+                        implicitHeight: rowLayout.implicitHeight + 24
+                        radius: 10
+                        color: Theme.panelFill
+                        RowLayout {
+                            id: rowLayout
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            spacing: 14
+                            Switch {
+                                objectName: "activeToggle" + ergRow.index
+                                Layout.preferredWidth: 100
+                                text: qsTr("Active")
+                                checked: ergRow.active
+                                Accessible.name: text
+                                onToggled: setup.setActive(ergRow.index, checked)
+                            }
+                            ColumnLayout {
+                                Layout.preferredWidth: 180
+                                Layout.maximumWidth: 180
+                                TextField {
+                                    objectName: "shortNameField" + ergRow.index
+                                    Layout.fillWidth: true
+                                    placeholderText: qsTr("Short name")
+                                    text: ergRow.shortName
+                                    Accessible.name: placeholderText
+                                    onTextEdited: setup.setShortName(ergRow.index, text)
+                                }
+                                Label { text: ergRow.name; textFormat: Text.PlainText; font.pixelSize: Theme.fontSizeCaption; color: Theme.textSecondary }
+                            }
+                            Label {
+                                objectName: "ergStatus" + ergRow.index
+                                Layout.fillWidth: true
+                                text: ergRow.status
+                                textFormat: Text.PlainText
+                            }
+                            Label { visible: ergRow.reading !== ""; text: ergRow.reading; font.family: Theme.monospacedFontFamily }
+                            Switch {
+                                objectName: "sendToggle" + ergRow.index
+                                text: qsTr("Send")
+                                checked: ergRow.sendMarked
+                                enabled: ergRow.active
+                                Accessible.name: text
+                                onToggled: setup.setSendMarked(ergRow.index, checked)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Label {
+            visible: setup.error !== ""
+            text: setup.error
+            textFormat: Text.PlainText
+            color: Theme.orange
+        }
+        RowLayout {
+            Button { objectName: "liveKeelwiseButton"; text: qsTr("Live.Keelwise"); enabled: false; Accessible.name: text }
+            Item { Layout.fillWidth: true }
+            Button { objectName: "warmupButton"; text: setup.warmupTitle; enabled: setup.canWarmup; Accessible.name: text; onClicked: setup.warmUp() }
+            Button { objectName: "sendSelectedButton"; text: qsTr("Send to selected"); enabled: setup.canSendSelected; Accessible.name: text; onClicked: setup.sendSelected() }
+            Button { objectName: "sendAllButton"; text: qsTr("Send to all active"); highlighted: true; enabled: setup.canSendAll; Accessible.name: text; onClicked: setup.sendAll() }
+        }
+    }
+
+    WorkoutPlanBuilder { id: builderSheet; store: sheet.store }
+}

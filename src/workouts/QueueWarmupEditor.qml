@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Workouts
+
+// The warm-up: "Just Row" for a duration, or a warm-up workout; it reloads each time it opens.
+Popup {
+    id: sheet
+
+    required property QueueWarmupEditorModel editor
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    padding: 24
+    width: 650
+    closePolicy: Popup.CloseOnEscape
+    palette.windowText: Theme.textPrimary
+    palette.text: Theme.textPrimary
+    palette.base: Theme.surfaceRaised
+    palette.placeholderText: Theme.textSecondary
+    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+    Overlay.modal: Rectangle { color: Theme.dimmer }
+
+    onAboutToShow: editor.load()
+    Connections {
+        target: sheet.editor
+        function onStateChanged() { if (sheet.editor.done) sheet.close() }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 18
+        RowLayout {
+            Label { text: qsTr("Warm-up"); font.pixelSize: Theme.fontSizeTitle2; font.bold: true }
+            Item { Layout.fillWidth: true }
+            Button { objectName: "warmupCancel"; text: qsTr("Cancel"); Accessible.name: text; onClicked: sheet.close() }
+        }
+        Switch {
+            objectName: "justRowToggle"
+            text: qsTr("Just Row")
+            checked: sheet.editor.justRow
+            Accessible.name: text
+            onToggled: sheet.editor.justRow = checked
+        }
+        WorkoutFields {
+            visible: !sheet.editor.justRow
+            Layout.fillWidth: true
+            form: sheet.editor.form
+        }
+        RowLayout {
+            visible: sheet.editor.showsDuration
+            Label { text: qsTr("Duration") }
+            TextField {
+                objectName: "warmupMinutesField"
+                Layout.preferredWidth: 70
+                placeholderText: qsTr("Minutes")
+                text: sheet.editor.minutesText
+                Accessible.name: qsTr("Minutes")
+                onEditingFinished: sheet.editor.setMinutesText(text)
+            }
+            Label { text: qsTr("min") }
+            TextField {
+                objectName: "warmupSecondsField"
+                Layout.preferredWidth: 70
+                placeholderText: qsTr("Seconds")
+                text: sheet.editor.secondsText
+                Accessible.name: qsTr("Seconds")
+                onEditingFinished: sheet.editor.setSecondsText(text)
+            }
+            Label { text: qsTr("sec") }
+        }
+        RowLayout {
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "warmupApply"
+                text: qsTr("Apply")
+                highlighted: true
+                enabled: sheet.editor.canApply
+                Accessible.name: text
+                onClicked: sheet.editor.apply()
+            }
+        }
+    }
+}

@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Workouts
+
+// Adds a workout to the queue or edits one of the ordered list; the draft reaches the store only
+// through the bottom button, and a refusal keeps the sheet open with its sentence.
+Popup {
+    id: sheet
+
+    required property QueueWorkoutEditorModel editor
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    padding: 24
+    width: 650
+    closePolicy: Popup.CloseOnEscape
+    palette.windowText: Theme.textPrimary
+    palette.text: Theme.textPrimary
+    palette.base: Theme.surfaceRaised
+    palette.placeholderText: Theme.textSecondary
+    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+    Overlay.modal: Rectangle { color: Theme.dimmer }
+
+    Connections {
+        target: sheet.editor
+        function onStateChanged() { if (sheet.editor.done) sheet.close() }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 18
+        RowLayout {
+            Label {
+                objectName: "queueEditorTitle"
+                text: sheet.editor.title
+                font.pixelSize: Theme.fontSizeTitle2
+                font.bold: true
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "queueEditorCancel"
+                text: qsTr("Cancel")
+                Accessible.name: text
+                onClicked: sheet.close()
+            }
+        }
+        WorkoutFields {
+            Layout.fillWidth: true
+            form: sheet.editor.form
+        }
+        Label {
+            objectName: "queueEditorError"
+            visible: sheet.editor.error !== ""
+            Layout.fillWidth: true
+            text: sheet.editor.error
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            color: Theme.orange
+        }
+        RowLayout {
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "queueEditorApply"
+                text: sheet.editor.applyTitle
+                highlighted: true
+                enabled: sheet.editor.canApply
+                Accessible.name: text
+                onClicked: sheet.editor.apply()
+            }
+        }
+    }
+}

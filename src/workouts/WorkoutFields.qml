@@ -1,0 +1,149 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Workouts
+
+// The one form of a workout: every field shows the model's text and hands typed text back to it.
+ColumnLayout {
+    id: fields
+
+    required property WorkoutFormModel form
+
+    spacing: 12
+
+    RowLayout {
+        TextField {
+            objectName: "workoutNameField"
+            Layout.fillWidth: true
+            placeholderText: qsTr("Workout name")
+            text: fields.form.title
+            Accessible.name: qsTr("Workout name")
+            onTextEdited: fields.form.setTitleText(text)
+        }
+        Button {
+            objectName: "useDefaultButton"
+            visible: fields.form.showsUseDefault
+            text: qsTr("Use Default")
+            Accessible.name: text
+            onClicked: fields.form.useDefaultTitle()
+        }
+    }
+    RowLayout {
+        spacing: 8
+        TabBar {
+            objectName: "typePicker"
+            Layout.preferredWidth: 220
+            currentIndex: fields.form.timePiece ? 1 : 0
+            Accessible.name: qsTr("Type")
+            TabButton { objectName: "distanceSegment"; text: qsTr("Distance"); Accessible.name: text; onClicked: fields.form.setTimePiece(false) }
+            TabButton { objectName: "timeSegment"; text: qsTr("Time"); Accessible.name: text; onClicked: fields.form.setTimePiece(true) }
+        }
+        TextField {
+            objectName: "metresField"
+            visible: !fields.form.timePiece
+            Layout.preferredWidth: 100
+            placeholderText: qsTr("Metres")
+            text: fields.form.metresText
+            Accessible.name: qsTr("Metres")
+            onEditingFinished: fields.form.setMetresText(text)
+        }
+        Label { visible: !fields.form.timePiece; text: qsTr("m") }
+        TextField {
+            objectName: "minutesField"
+            visible: fields.form.timePiece
+            Layout.preferredWidth: 65
+            placeholderText: qsTr("Minutes")
+            text: fields.form.minutesText
+            Accessible.name: qsTr("Minutes")
+            onEditingFinished: fields.form.setMinutesText(text)
+        }
+        Label { visible: fields.form.timePiece; text: qsTr("min") }
+        TextField {
+            objectName: "secondsField"
+            visible: fields.form.timePiece
+            Layout.preferredWidth: 55
+            placeholderText: qsTr("Seconds")
+            text: fields.form.secondsText
+            Accessible.name: qsTr("Seconds")
+            onEditingFinished: fields.form.setSecondsText(text)
+        }
+        Label { visible: fields.form.timePiece; text: qsTr("sec") }
+        Item { Layout.fillWidth: true }
+        Label { text: fields.form.roundsText }
+        SpinBox {
+            objectName: "roundsStepper"
+            from: 1
+            to: 20
+            value: fields.form.repetitions
+            Accessible.name: fields.form.roundsText
+            onValueModified: fields.form.setRepetitions(value)
+        }
+    }
+    RowLayout {
+        visible: fields.form.showsRest
+        Label { text: qsTr("Rest between rounds") }
+        TextField {
+            objectName: "restField"
+            Layout.preferredWidth: 80
+            placeholderText: qsTr("Seconds")
+            text: fields.form.restText
+            Accessible.name: qsTr("Rest between rounds")
+            onEditingFinished: fields.form.setRestText(text)
+        }
+        Label { text: qsTr("sec") }
+    }
+    ColumnLayout {
+        visible: !fields.form.timePiece
+        Switch {
+            objectName: "timeLimitToggle"
+            text: qsTr("Time limit")
+            checked: fields.form.timeLimitOn
+            Accessible.name: text
+            onToggled: fields.form.setTimeLimitOn(checked)
+        }
+        RowLayout {
+            visible: fields.form.timeLimitOn
+            TextField {
+                objectName: "limitMinutesField"
+                Layout.preferredWidth: 70
+                placeholderText: qsTr("Minutes")
+                text: fields.form.limitMinutesText
+                Accessible.name: qsTr("Time limit minutes")
+                onEditingFinished: fields.form.setLimitMinutesText(text)
+            }
+            Label { text: qsTr("min") }
+            TextField {
+                objectName: "limitSecondsField"
+                Layout.preferredWidth: 70
+                placeholderText: qsTr("Seconds")
+                text: fields.form.limitSecondsText
+                Accessible.name: qsTr("Time limit seconds")
+                onEditingFinished: fields.form.setLimitSecondsText(text)
+            }
+            Label { text: qsTr("sec") }
+        }
+        Label {
+            visible: fields.form.timeLimitOn
+            text: qsTr("Ends at the distance or time limit, whichever comes first.")
+            font.pixelSize: Theme.fontSizeCaption
+            color: Theme.textSecondary
+        }
+    }
+    RowLayout {
+        Label { text: qsTr("Quick add:"); font.pixelSize: Theme.fontSizeCaption; color: Theme.textSecondary }
+        Repeater {
+            model: [qsTr("2,000 m"), qsTr("10 min"), qsTr("4 × 500 m")]
+            delegate: Button {
+                required property string modelData
+                required property int index
+                objectName: "quickAdd" + index
+                text: modelData
+                font.pixelSize: Theme.fontSizeCaption
+                Accessible.name: modelData
+                onClicked: fields.form.quickAdd(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,268 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Session
+import Catchboard.Workouts
+
+// The session's workouts drafted at once, and the library of saved plans as a second tab.
+Popup {
+    id: sheet
+
+    required property SessionStore store
+    property bool directLibrary: false
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 800
+    height: 650
+    modal: true
+    focus: true
+    padding: 24
+    closePolicy: Popup.CloseOnEscape
+    palette.windowText: Theme.textPrimary
+    palette.text: Theme.textPrimary
+    palette.base: Theme.surfaceRaised
+    palette.placeholderText: Theme.textSecondary
+    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+    Overlay.modal: Rectangle { color: Theme.dimmer }
+
+    WorkoutPlanBuilderModel {
+        id: builder
+        store: sheet.store
+        directLibrary: sheet.directLibrary
+        onStateChanged: if (builder.done) sheet.close()
+    }
+    onAboutToShow: builder.open()
+
+    component PlanRow: Rectangle {
+        id: row
+        required property int index
+        required property string name
+        required property string workouts
+        required property bool canAdd
+        required property bool usable
+        property bool profile: false
+        Layout.fillWidth: true
+        implicitHeight: rowLayout.implicitHeight + 24
+        radius: 8
+        color: Theme.titleGroup
+        RowLayout {
+            id: rowLayout
+            anchors.fill: parent
+            anchors.margins: 12
+            ColumnLayout {
+                Layout.fillWidth: true
+                Label { text: row.name; textFormat: Text.PlainText; font.pixelSize: Theme.fontSizeHeadline; Layout.fillWidth: true; elide: Text.ElideRight }
+                Label { text: row.workouts; textFormat: Text.PlainText; font.pixelSize: Theme.fontSizeCaption; color: Theme.textSecondary; Layout.fillWidth: true; elide: Text.ElideRight }
+            }
+            Button {
+                objectName: (row.profile ? "profile" : "local") + "AddPlan" + row.index
+                text: builder.directLibrary ? qsTr("Add to Queue") : qsTr("Add")
+                enabled: row.canAdd
+                Accessible.name: text
+                onClicked: builder.addPlan(row.profile, row.index)
+            }
+            Button {
+                objectName: (row.profile ? "profile" : "local") + "UsePlan" + row.index
+                visible: !builder.directLibrary
+                text: qsTr("Use Plan")
+                enabled: row.usable
+                Accessible.name: text
+                onClicked: builder.usePlan(row.profile, row.index)
+            }
+            ToolButton {
+                objectName: (row.profile ? "profile" : "local") + "DeletePlan" + row.index
+                contentItem: SymbolIcon { symbol: "trash"; color: Theme.negative }
+                enabled: !builder.loading
+                Accessible.name: qsTr("Delete plan")
+                onClicked: builder.deletePlan(row.profile, row.index)
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 16
+
+        RowLayout {
+            Label { objectName: "builderHeading"; text: builder.heading; font.pixelSize: Theme.fontSizeTitle; font.bold: true }
+            Item { Layout.fillWidth: true }
+            Button { objectName: "builderCancel"; text: qsTr("Cancel"); Accessible.name: text; onClicked: sheet.close() }
+            Button {
+                objectName: "builderApply"
+                visible: !builder.library
+                text: qsTr("Apply")
+                highlighted: true
+                enabled: builder.valid
+                Accessible.name: text
+                onClicked: builder.apply()
+            }
+        }
+
+        // Sign-in: the account's own browser window does the signing in.
+        Button {
+            visible: builder.signingIn
+            text: qsTr("Back")
+            Accessible.name: text
+            onClicked: builder.endSignIn()
+        }
+
+        // The library tab.
+        ColumnLayout {
+            visible: !builder.signingIn && builder.library
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 14
+            RowLayout {
+                Button { objectName: "backToWorkouts"; visible: !builder.directLibrary; text: qsTr("Back to Workouts"); Accessible.name: text; onClicked: builder.backToWorkouts() }
+                Item { Layout.fillWidth: true }
+                Button { objectName: "signInButton"; visible: !builder.signedIn; text: qsTr("Sign in to save to your profile"); Accessible.name: text; onClicked: builder.beginSignIn() }
+            }
+            RowLayout {
+                TextField {
+                    objectName: "planNameField"
+                    Layout.fillWidth: true
+                    placeholderText: qsTr("Name this workout or practice")
+                    text: builder.planName
+                    Accessible.name: placeholderText
+                    onTextEdited: builder.planName = text
+                }
+                Button { objectName: "saveToProfile"; text: qsTr("Save to Profile"); enabled: builder.canSaveProfile; Accessible.name: text; onClicked: builder.saveProfile() }
+                Button { objectName: "saveOnThisMac"; text: qsTr("Save on This Mac"); enabled: builder.canSaveLocal; Accessible.name: text; onClicked: builder.saveLocal() }
+            }
+            BusyIndicator { visible: builder.loading; running: visible; implicitHeight: 24 }
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                contentWidth: availableWidth
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 12
+                    Label { visible: builder.signedIn; text: qsTr("Your Profile"); font.pixelSize: Theme.fontSizeHeadline }
+                    Repeater {
+                        model: builder.signedIn ? builder.profilePlans : null
+                        delegate: PlanRow { profile: true }
+                    }
+                    Label { text: qsTr("On This Mac"); font.pixelSize: Theme.fontSizeHeadline }
+                    Repeater {
+                        model: builder.localPlans
+                        delegate: PlanRow { profile: false }
+                    }
+                }
+            }
+        }
+
+        // The list tab.
+        ScrollView {
+            visible: !builder.signingIn && !builder.library
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            ColumnLayout {
+                width: parent.width
+                spacing: 12
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: warmupPanel.implicitHeight + 32
+                    radius: 10
+                    color: Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, 0.1)
+                    ColumnLayout {
+                        id: warmupPanel
+                        anchors.fill: parent
+                        anchors.margins: 16
+                        spacing: 12
+                        RowLayout {
+                            SymbolIcon { symbol: "figure.rower" }
+                            Label { text: qsTr("Warm-up"); font.pixelSize: Theme.fontSizeHeadline }
+                            Item { Layout.fillWidth: true }
+                            Switch {
+                                objectName: "builderJustRow"
+                                text: qsTr("Just Row")
+                                checked: builder.justRow
+                                Accessible.name: text
+                                onToggled: builder.justRow = checked
+                            }
+                        }
+                        WorkoutFields { visible: !builder.justRow; Layout.fillWidth: true; form: builder.warmupForm }
+                    }
+                }
+                RowLayout {
+                    Label { text: qsTr("Workouts"); font.pixelSize: Theme.fontSizeHeadline }
+                    Item { Layout.fillWidth: true }
+                    Button { objectName: "builderMyLibrary"; text: qsTr("My Library"); icon.name: "books.vertical"; Accessible.name: text; onClicked: builder.openLibrary() }
+                }
+                Repeater {
+                    model: builder.drafts
+                    delegate: Rectangle {
+                        id: draftCard
+                        required property int index
+                        required property string draftId
+                        required property int position
+                        required property string title
+                        required property bool editing
+                        required property bool canMoveUp
+                        required property bool canMoveDown
+                        Layout.fillWidth: true
+                        implicitHeight: draftColumn.implicitHeight + 32
+                        radius: 10
+                        color: Theme.panelFill
+                        ColumnLayout {
+                            id: draftColumn
+                            anchors.fill: parent
+                            anchors.margins: 16
+                            spacing: 12
+                            RowLayout {
+                                SymbolIcon { symbol: "line.3.horizontal"; color: Theme.textSecondary }
+                                Label { text: draftCard.position; color: Theme.cyan }
+                                Label { objectName: "draftTitle" + draftCard.index; text: draftCard.title; textFormat: Text.PlainText; font.pixelSize: Theme.fontSizeHeadline }
+                                Item { Layout.fillWidth: true }
+                                Button {
+                                    objectName: "draftEdit" + draftCard.index
+                                    text: draftCard.editing ? qsTr("Done") : qsTr("Edit")
+                                    Accessible.name: text
+                                    onClicked: builder.toggleEditing(draftCard.index)
+                                }
+                                ToolButton {
+                                    objectName: "draftMenu" + draftCard.index
+                                    contentItem: SymbolIcon { symbol: "ellipsis" }
+                                    Accessible.name: qsTr("Workout menu")
+                                    onClicked: draftMenu.popup()
+                                    Menu {
+                                        id: draftMenu
+                                        MenuItem { text: qsTr("Move Up"); enabled: draftCard.canMoveUp; onTriggered: builder.moveUp(draftCard.index) }
+                                        MenuItem { text: qsTr("Move Down"); enabled: draftCard.canMoveDown; onTriggered: builder.moveDown(draftCard.index) }
+                                        MenuItem { objectName: "draftDuplicate" + draftCard.index; text: qsTr("Duplicate"); enabled: builder.canAddWorkout; onTriggered: builder.duplicate(draftCard.index) }
+                                        MenuItem { objectName: "draftRemove" + draftCard.index; text: qsTr("Remove"); onTriggered: builder.removeDraft(draftCard.index) }
+                                    }
+                                }
+                            }
+                            WorkoutFields { visible: draftCard.editing; Layout.fillWidth: true; form: builder.draftForm }
+                        }
+                    }
+                }
+                Button {
+                    objectName: "builderAddWorkout"
+                    text: qsTr("Add Workout")
+                    enabled: builder.canAddWorkout
+                    Accessible.name: text
+                    onClicked: builder.addWorkout()
+                }
+                RowLayout {
+                    Label { text: qsTr("One workout at a time"); color: Theme.textSecondary }
+                    Item { Layout.fillWidth: true }
+                    Button { objectName: "saveToLibrary"; text: qsTr("Save to My Library…"); enabled: builder.valid; Accessible.name: text; onClicked: builder.openLibrary() }
+                }
+            }
+        }
+
+        Label {
+            objectName: "builderMessage"
+            visible: builder.message !== ""
+            text: builder.message
+            textFormat: Text.PlainText
+            color: Theme.textSecondary
+        }
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "platform/taskscope.h"
+#include "session/sessionstore.h"
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <QtQml/qqml.h>
+
+// One erg row of the group workout setup sheet.
+struct SetupErgRow
+{
+    QUuid id;
+    bool active = false;
+    QString shortName{};
+    QString name{};
+    QString status{};
+    QString reading{}; // empty without a live reading
+    bool sendMarked = false;
+    friend bool operator==(const SetupErgRow &, const SetupErgRow &) = default;
+};
+
+class SetupErgListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role { ActiveRole = Qt::UserRole + 1, ShortNameRole, NameRole, StatusRole, ReadingRole, SendMarkedRole };
+    using QAbstractListModel::QAbstractListModel;
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    void setRows(const QList<SetupErgRow> &rows);
+    [[nodiscard]] const QList<SetupErgRow> &rows() const { return m_rows; }
+
+private:
+    QList<SetupErgRow> m_rows;
+};
+
+// The sheet in which the operator prepares a group workout: the session name, the planned
+// workouts, the room's ergs to activate and name, and the sends. Its edits run inside the
+// store's setup-editing sandbox, which a send or "Done" commits and anything else rolls back.
+class GroupWorkoutSetupModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
+    Q_PROPERTY(SetupErgListModel *ergs READ ergs CONSTANT FINAL)
+    Q_PROPERTY(QString sessionName READ sessionName NOTIFY changed FINAL)
+    Q_PROPERTY(QString warmupLine READ warmupLine NOTIFY changed FINAL)
+    Q_PROPERTY(QString planLine READ planLine NOTIFY changed FINAL)
+    Q_PROPERTY(QString countsText READ countsText NOTIFY changed FINAL)
+    Q_PROPERTY(bool permissionDenied READ permissionDenied NOTIFY changed FINAL)
+    Q_PROPERTY(bool searching READ searching NOTIFY changed FINAL)
+    Q_PROPERTY(QString error READ error NOTIFY changed FINAL)
+    Q_PROPERTY(bool enabled READ enabled NOTIFY changed FINAL) // the whole sheet, off while busy
+    Q_PROPERTY(QString warmupTitle READ warmupTitle NOTIFY changed FINAL)
+    Q_PROPERTY(bool canWarmup READ canWarmup NOTIFY changed FINAL)
+    Q_PROPERTY(bool canSendSelected READ canSendSelected NOTIFY changed FINAL)
+    Q_PROPERTY(bool canSendAll READ canSendAll NOTIFY changed FINAL)
+    Q_PROPERTY(bool closed READ closed NOTIFY changed FINAL)
+
+public:
+    explicit GroupWorkoutSetupModel(QObject *parent = nullptr);
+    ~GroupWorkoutSetupModel() override;
+
+    [[nodiscard]] SessionStore *store() const { return m_store; }
+    void setStore(SessionStore *store);
+    [[nodiscard]] SetupErgListModel *ergs() { return &m_ergs; }
+
+    [[nodiscard]] QString sessionName() const;
+    [[nodiscard]] QString warmupLine() const;
+    [[nodiscard]] QString planLine() const;
+    [[nodiscard]] QString countsText() const;
+    [[nodiscard]] bool permissionDenied() const;
+    [[nodiscard]] bool searching() const { return m_ergs.rows().isEmpty(); }
+    [[nodiscard]] QString error() const;
+    [[nodiscard]] bool enabled() const { return m_store && !m_store->busy(); }
+    [[nodiscard]] QString warmupTitle() const;
+    [[nodiscard]] bool canWarmup() const;
+    [[nodiscard]] bool canSendSelected() const;
+    [[nodiscard]] bool canSendAll() const;
+    [[nodiscard]] bool closed() const { return m_closed; }
+
+    Q_INVOKABLE void show(); // the sheet appears
+    Q_INVOKABLE void cancel();
+    Q_INVOKABLE void done();
+    Q_INVOKABLE void dismissed(); // gone by any means
+    Q_INVOKABLE void setSessionName(const QString &name);
+    Q_INVOKABLE void setActive(int row, bool active);
+    Q_INVOKABLE void setShortName(int row, const QString &name);
+    Q_INVOKABLE void setSendMarked(int row, bool marked);
+    Q_INVOKABLE void scan();
+    Q_INVOKABLE void activateAll();
+    Q_INVOKABLE void deactivateAll();
+    Q_INVOKABLE void warmUp();
+    Q_INVOKABLE void sendSelected();
+    Q_INVOKABLE void sendAll();
+
+signals:
+    void storeChanged();
+    void changed();
+
+private:
+    void refresh();
+    void setAll(Toggle participation);
+    void send(std::optional<ErgIds> to);
+    [[nodiscard]] ErgIds marked() const; // active ergs marked "Send"
+
+    QPointer<SessionStore> m_store;
+    SetupErgListModel m_ergs;
+    QSet<QUuid> m_delivery;
+    bool m_closed = false;
+    TaskScope m_tasks;
+};

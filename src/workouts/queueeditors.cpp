@@ -1,0 +1,183 @@
+#include "workouts/queueeditors.h"
+
+#include "session/sessionstore.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+// ---------------------------------------------------------------------------------------------
+// One queued workout
+
+QueueWorkoutEditorModel::QueueWorkoutEditorModel(QObject *parent) : QObject(parent)
+{
+    connect(&m_form, &WorkoutFormModel::workoutChanged, this, &QueueWorkoutEditorModel::stateChanged);
+}
+
+void QueueWorkoutEditorModel::setStore(SessionStore *store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (store) {
+        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::broadcastChanged})
+            connect(store, signal, this, &QueueWorkoutEditorModel::stateChanged);
+    }
+    emit storeChanged();
+    emit stateChanged();
+}
+
+void QueueWorkoutEditorModel::begin(int index)
+{
+    const QList<Workout> ordered = m_store ? m_store->orderedWorkouts() : QList<Workout>{};
+    if (index >= 0 && index < ordered.size()) {
+        m_index = index;
+        m_original = ordered[index];
+    } else {
+        m_index.reset();
+        m_original = Workout{};
+    }
+    m_form.setWorkout(m_original);
+    m_error.clear();
+    m_done = false;
+    emit requestChanged();
+    emit stateChanged();
+}
+
+QString QueueWorkoutEditorModel::title() const { return adding() ? u"Add Workout"_s : u"Edit Workout"_s; }
+QString QueueWorkoutEditorModel::applyTitle() const { return adding() ? u"Add to Queue"_s : u"Apply"_s; }
+
+bool QueueWorkoutEditorModel::canApply() const
+{
+    if (!m_store || !draft().isValid() || m_store->eventReadOnly())
+        return false;
+    return !adding() || m_store->orderedWorkouts().size() < SessionStore::kMostQueuedWorkouts;
+}
+
+void QueueWorkoutEditorModel::apply()
+{
+    if (!canApply())
+        return;
+    if (adding()) {
+        // The store says nothing when it refuses; a queue that did not change is the refusal.
+        const SavedState before = m_store->saved();
+        const Workout current = m_store->workout();
+        m_store->appendWorkouts({draft()});
+        const bool taken = m_store->saved().workoutQueue != before.workoutQueue || m_store->workout() != current;
+        m_error = taken ? QString() : kNotQueuedMessage;
+        m_done = taken;
+    } else {
+        const bool replaced = m_store->replaceQueuedWorkout(*m_index, m_original, draft());
+        m_error = replaced ? QString() : kChangedMessage;
+        m_done = replaced;
+    }
+    emit stateChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The warm-up
+
+QueueWarmupEditorModel::QueueWarmupEditorModel(QObject *parent) : QObject(parent)
+{
+    m_form.setWorkout(defaultDraft());
+    connect(&m_form, &WorkoutFormModel::workoutChanged, this, &QueueWarmupEditorModel::stateChanged);
+}
+
+Workout QueueWarmupEditorModel::defaultDraft()
+{
+    Workout w;
+    w.unit = WorkUnit::seconds;
+    w.amount = 300;
+    return w;
+}
+
+void QueueWarmupEditorModel::setStore(SessionStore *store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (store) {
+        for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
+                            &SessionStore::warmupPausedChanged, &SessionStore::broadcastChanged})
+            connect(store, signal, this, &QueueWarmupEditorModel::stateChanged);
+    }
+    emit storeChanged();
+    load();
+}
+
+void QueueWarmupEditorModel::load()
+{
+    m_done = false;
+    if (m_store) {
+        const SavedState &saved = m_store->saved();
+        m_timeLimit = saved.warmupTimeLimitSeconds.value_or(300);
+        // Starts from what is saved: "Just Row" exactly when no warm-up workout is saved.
+        m_justRow = !saved.warmupWorkout.has_value();
+        m_form.setWorkout(saved.warmupWorkout.value_or(defaultDraft()));
+    }
+    emit stateChanged();
+}
+
+void QueueWarmupEditorModel::setJustRow(bool justRow)
+{
+    if (m_justRow == justRow)
+        return;
+    m_justRow = justRow;
+    emit stateChanged();
+}
+
+std::int64_t QueueWarmupEditorModel::withMinutes(std::int64_t limit, std::int64_t minutes)
+{
+    return std::clamp<std::int64_t>(minutes, 0, 1440) * 60 + limit % 60;
+}
+
+std::int64_t QueueWarmupEditorModel::withSeconds(std::int64_t limit, std::int64_t seconds)
+{
+    return limit / 60 * 60 + std::clamp<std::int64_t>(seconds, 0, 59);
+}
+
+QString QueueWarmupEditorModel::minutesText() const { return QLocale().toString(qlonglong(m_timeLimit / 60)); }
+QString QueueWarmupEditorModel::secondsText() const { return QLocale().toString(qlonglong(m_timeLimit % 60)); }
+
+void QueueWarmupEditorModel::setMinutesText(const QString &text)
+{
+    if (const auto m = workoutform::parseWhole(text, QLocale())) {
+        m_timeLimit = withMinutes(m_timeLimit, *m);
+        emit stateChanged();
+    }
+}
+
+void QueueWarmupEditorModel::setSecondsText(const QString &text)
+{
+    if (const auto s = workoutform::parseWhole(text, QLocale())) {
+        m_timeLimit = withSeconds(m_timeLimit, *s);
+        emit stateChanged();
+    }
+}
+
+bool QueueWarmupEditorModel::canApply() const
+{
+    if (!m_store || m_store->busy() || m_store->eventReadOnly() || m_timeLimit < 1)
+        return false;
+    return m_justRow || m_form.workout().isValid();
+}
+
+void QueueWarmupEditorModel::apply()
+{
+    if (!canApply())
+        return;
+    SavedState saved = m_store->saved();
+    saved.warmupWorkout = m_justRow ? std::nullopt : std::optional<Workout>(m_form.workout());
+    saved.warmupTimeLimitSeconds = m_timeLimit;
+    m_store->setSaved(std::move(saved));
+    m_store->save();
+    m_store->syncBroadcast();
+    m_done = true;
+    emit stateChanged();
+}

@@ -1,0 +1,277 @@
+#include "workouts/workoutqueuesidebarmodel.h"
+
+#include "session/sessionstore.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+WorkoutQueueSidebarModel::WorkoutQueueSidebarModel(QObject *parent) : QObject(parent) {}
+
+void WorkoutQueueSidebarModel::setStore(SessionStore *store)
+{
+    if (m_store == store)
+        return;
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_store = store;
+    if (store) {
+        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
+                            &SessionStore::warmupPausedChanged, &SessionStore::raceReadyChanged,
+                            &SessionStore::broadcastChanged, &SessionStore::resultsChanged})
+            m_connections.append(connect(store, signal, this, &WorkoutQueueSidebarModel::refresh));
+        m_lastOrdered = store->orderedWorkouts();
+        m_lastBusy = store->busy();
+    }
+    emit storeChanged();
+    refresh();
+}
+
+bool WorkoutQueueSidebarModel::busy() const { return m_store && m_store->busy(); }
+bool WorkoutQueueSidebarModel::readOnly() const { return !m_store || m_store->eventReadOnly(); }
+bool WorkoutQueueSidebarModel::warmupSelected() const { return m_store && m_store->warmupSelected(); }
+
+QList<Workout> WorkoutQueueSidebarModel::ordered() const
+{
+    return m_store ? m_store->orderedWorkouts() : QList<Workout>{};
+}
+
+QString WorkoutQueueSidebarModel::status() const
+{
+    if (!m_store)
+        return u"Current"_s;
+    if (m_store->saved().workoutSequenceComplete.value_or(false))
+        return u"Completed"_s;
+    if (m_store->phase() == Phase::paused)
+        return u"Paused"_s;
+    if (m_store->isActive())
+        return m_store->phase() == Phase::countdown ? u"Starting"_s : u"In progress"_s;
+    if (m_store->phase() == Phase::programming)
+        return u"Sending to ergs"_s;
+    if (m_store->raceReady())
+        return u"Ready to start"_s;
+    return u"Current"_s;
+}
+
+QString WorkoutQueueSidebarModel::warmupHeader() const
+{
+    return warmupSelected() ? u"CURRENT · WARM-UP"_s : u"WARM-UP"_s;
+}
+
+QString WorkoutQueueSidebarModel::warmupDescription() const
+{
+    if (!m_store)
+        return {};
+    const auto &warmup = m_store->saved().warmupWorkout;
+    const QString description = warmup ? warmup->summary(QLocale()) : u"Just Row"_s;
+    return description + u" · "_s + clock(m_store->warmupDuration());
+}
+
+bool WorkoutQueueSidebarModel::canEditWarmup() const { return m_store && !busy() && !readOnly(); }
+
+bool WorkoutQueueSidebarModel::canSelect() const
+{
+    return m_store && !readOnly() && m_store->phase() != Phase::programming;
+}
+
+QStringList WorkoutQueueSidebarModel::earlierTitles() const
+{
+    QStringList titles;
+    if (!m_store)
+        return titles;
+    const auto previous = m_store->saved().previousWorkouts.value_or(QList<Workout>{});
+    for (qsizetype p = 0; p < previous.size(); ++p)
+        titles.append(u"#"_s + QString::number(p + 1) + u" "_s + previous[p].displayWorkoutTitle());
+    return titles;
+}
+
+QString WorkoutQueueSidebarModel::emptyText() const
+{
+    if (!m_store)
+        return {};
+    const auto &queue = m_store->saved().workoutQueue;
+    if (queue && !queue->isEmpty())
+        return {};
+    return m_store->saved().workoutSequenceComplete.value_or(false) ? u"Queue complete"_s
+                                                                    : u"No workouts queued after this"_s;
+}
+
+bool WorkoutQueueSidebarModel::canAdd() const
+{
+    return m_store && !readOnly() && ordered().size() < SessionStore::kMostQueuedWorkouts;
+}
+
+QueueCard WorkoutQueueSidebarModel::card(int i, const QList<Workout> &list) const
+{
+    const Workout &w = list[i];
+    const int position = m_store->workoutPosition();
+    const bool isBusy = busy();
+    const bool isReadOnly = readOnly();
+    const bool full = list.size() >= SessionStore::kMostQueuedWorkouts;
+    QString title;
+    if (i == 0)
+        title = (warmupSelected() ? u"Next"_s : status()) + u" · #"_s + QString::number(position + 1);
+    else
+        title = (i == 1 ? u"Next"_s : u"Queued"_s) + u" · #"_s + QString::number(position + i + 1);
+
+    QueueCard c;
+    c.title = title.toUpper();
+    c.workoutTitle = w.displayWorkoutTitle();
+    c.summary = w.summary(QLocale());
+    c.current = i == 0;
+    c.highlighted = i == 0 && !warmupSelected();
+    c.handleSymbol = i == 0 && isBusy ? u"lock.fill"_s : u"line.3.horizontal"_s;
+    c.canEdit = !isReadOnly && !(i == 0 && isBusy);
+    c.menuEnabled = !isReadOnly;
+    c.canDuplicate = !full;
+    c.canMoveUp = i != 0 && !(i == 1 && isBusy);
+    c.canMoveDown = i != list.size() - 1 && !(i == 0 && isBusy);
+    c.removable = i >= 1;
+    c.canSelect = canSelect();
+    c.editLabel = u"Edit workout "_s + QString::number(position + i + 1);
+    c.reorderLabel = u"Reorder workout "_s + QString::number(i + 1);
+    c.dragged = m_draggedIndex == i;
+    if (m_dropIndex == i && m_draggedIndex != i)
+        c.dropEdge = m_draggedIndex && *m_draggedIndex < i ? 2 : 1;
+    return c;
+}
+
+void WorkoutQueueSidebarModel::refresh()
+{
+    const QList<Workout> list = ordered();
+    const bool isBusy = busy();
+    // A drag computed on another list, or begun under another busy state, lands nowhere.
+    if (list != m_lastOrdered || isBusy != m_lastBusy) {
+        m_draggedIndex.reset();
+        m_dropIndex.reset();
+        m_lastOrdered = list;
+        m_lastBusy = isBusy;
+    }
+    QList<QueueCard> cards;
+    if (m_store) {
+        for (int i = 0; i < list.size(); ++i)
+            cards.append(card(i, list));
+    }
+    // Frames of cards that left the list are no drop targets.
+    while (!m_cardFrames.isEmpty() && m_cardFrames.lastKey() >= list.size())
+        m_cardFrames.remove(m_cardFrames.lastKey());
+    m_cards.setCards(cards);
+    emit changed();
+}
+
+void WorkoutQueueSidebarModel::selectWarmup()
+{
+    if (!canSelect() || warmupSelected())
+        return;
+    m_store->selectSessionWorkout(-1);
+}
+
+void WorkoutQueueSidebarModel::selectCard(int index)
+{
+    if (!canSelect() || index < 0 || index >= ordered().size())
+        return;
+    if (index == 0 && !warmupSelected())
+        return;
+    m_store->selectSessionWorkout(m_store->workoutPosition() + index);
+}
+
+void WorkoutQueueSidebarModel::selectEarlier(int offset)
+{
+    if (!canSelect() || offset < 0 || offset >= m_store->workoutPosition())
+        return;
+    m_store->selectSessionWorkout(offset);
+}
+
+void WorkoutQueueSidebarModel::duplicate(int index)
+{
+    const QList<Workout> list = ordered();
+    if (readOnly() || index < 0 || index >= list.size() || list.size() >= SessionStore::kMostQueuedWorkouts)
+        return;
+    // A copy joins the queue: it never replaces a completed current workout.
+    m_store->queueWorkouts({list[index]});
+}
+
+void WorkoutQueueSidebarModel::moveUp(int index)
+{
+    if (readOnly() || index <= 0 || (index == 1 && busy()))
+        return;
+    (void)m_store->moveQueuedWorkout(index, index - 1, ordered());
+}
+
+void WorkoutQueueSidebarModel::moveDown(int index)
+{
+    const QList<Workout> list = ordered();
+    if (readOnly() || index < 0 || index >= list.size() - 1 || (index == 0 && busy()))
+        return;
+    (void)m_store->moveQueuedWorkout(index, index + 1, list);
+}
+
+void WorkoutQueueSidebarModel::remove(int index)
+{
+    if (readOnly() || index < 1)
+        return;
+    m_store->removeQueuedWorkout(index, ordered());
+}
+
+QString WorkoutQueueSidebarModel::copyText(int index) const
+{
+    const QList<Workout> list = ordered();
+    if (index < 0 || index >= list.size())
+        return {};
+    return list[index].displayWorkoutTitle() + u" — "_s + list[index].summary(QLocale());
+}
+
+void WorkoutQueueSidebarModel::copyWorkout(int index)
+{
+    const QString text = copyText(index);
+    if (text.isEmpty())
+        return;
+    if (auto *clipboard = QGuiApplication::clipboard()) {
+        clipboard->clear();
+        clipboard->setText(text);
+    }
+}
+
+void WorkoutQueueSidebarModel::setCardFrame(int index, double top, double height)
+{
+    if (index < 0)
+        return;
+    m_cardFrames.insert(index, {top, height});
+}
+
+void WorkoutQueueSidebarModel::dragChanged(int index, double y)
+{
+    if (!m_store || readOnly() || (index == 0 && busy()))
+        return;
+    if (!m_draggedIndex) {
+        m_draggedIndex = index;
+        m_dragSnapshot = ordered();
+    }
+    std::optional<int> best;
+    double bestDistance = 0;
+    for (auto it = m_cardFrames.cbegin(); it != m_cardFrames.cend(); ++it) {
+        if (it.key() == 0 && busy())
+            continue;
+        const double distance = std::abs(it.value().first + it.value().second / 2 - y);
+        if (!best || distance < bestDistance) {
+            best = it.key();
+            bestDistance = distance;
+        }
+    }
+    m_dropIndex = best;
+    refresh();
+}
+
+void WorkoutQueueSidebarModel::dragEnded()
+{
+    if (m_store && m_draggedIndex && m_dropIndex)
+        (void)m_store->moveQueuedWorkout(*m_draggedIndex, *m_dropIndex, m_dragSnapshot);
+    m_draggedIndex.reset();
+    m_dropIndex.reset();
+    refresh();
+}

@@ -1,0 +1,292 @@
+#include "../session/programmingtesting.h"
+#include "../session/sessionstates.h"
+#include "workouts/localplans.h"
+#include "workouts/queueeditors.h"
+#include "workouts/workoutplanbuildermodel.h"
+#include "workouts/workoutqueuesidebarmodel.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+namespace {
+
+const Workout A = titled(u"A"_s, 500);
+const Workout B = titled(u"B"_s, 600);
+const Workout C = titled(u"C"_s, 700);
+const Workout D = titled(u"D"_s, 800);
+
+QList<Workout> many(int count)
+{
+    QList<Workout> list;
+    for (int n = 0; n < count; ++n)
+        list.append(titled(u"W%1"_s.arg(n), 100 + n));
+    return list;
+}
+
+} // namespace
+
+// A group workout in demo mode: previous A; current B; queue C, D.
+class QueueModelsTest : public ProgrammingTest
+{
+protected:
+    void SetUp() override { openSequence({A}, B, {C, D}); }
+
+    void openSequence(const QList<Workout> &previous, const Workout &current, const QList<Workout> &queue,
+                      std::optional<bool> complete = std::nullopt)
+    {
+        open(SessionKind::groupWorkout, {demoErg(1), demoErg(2)}, [&](SavedState &s) {
+            s.demoMode = true;
+            s.previousWorkouts = previous;
+            s.selectedWorkout = current;
+            s.workoutQueue = queue;
+            s.workoutSequenceComplete = complete;
+        });
+        sidebar.setStore(store.get());
+    }
+
+    [[nodiscard]] QList<Workout> ordered() const { return store->orderedWorkouts(); }
+    [[nodiscard]] QStringList titles()
+    {
+        QStringList out;
+        for (const auto &card : sidebar.cards()->cards())
+            out.append(card.title);
+        return out;
+    }
+
+    WorkoutQueueSidebarModel sidebar;
+    QAbstractItemModelTester tester{sidebar.cards(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+TEST_F(QueueModelsTest, CardsCarryTitlesNumberedInTheSessionSequence)
+{
+    EXPECT_EQ(titles(), (QStringList{u"CURRENT · #2"_s, u"NEXT · #3"_s, u"QUEUED · #4"_s}));
+    const auto &cards = sidebar.cards()->cards();
+    EXPECT_EQ(cards[0].editLabel, u"Edit workout 2"_s);
+    EXPECT_EQ(cards[0].reorderLabel, u"Reorder workout 1"_s);
+    EXPECT_FALSE(cards[0].removable);
+    EXPECT_FALSE(cards[2].canMoveDown);
+    EXPECT_EQ(sidebar.earlierTitles(), QStringList{u"#1 A"_s});
+    EXPECT_EQ(sidebar.warmupHeader(), u"WARM-UP"_s);
+    EXPECT_TRUE(sidebar.warmupDescription().startsWith(u"Just Row · "_s));
+    EXPECT_EQ(sidebar.emptyText(), QString());
+    EXPECT_EQ(sidebar.copyText(1), u"C — "_s + C.summary(QLocale()));
+}
+
+TEST_F(QueueModelsTest, EmptyAndCompletedQueuesSayWhy)
+{
+    openSequence({}, B, {});
+    EXPECT_EQ(sidebar.emptyText(), u"No workouts queued after this"_s);
+    EXPECT_TRUE(sidebar.earlierTitles().isEmpty());
+    openSequence({A}, B, {}, true);
+    EXPECT_EQ(sidebar.emptyText(), u"Queue complete"_s);
+    EXPECT_TRUE(titles().first().startsWith(u"COMPLETED"_s));
+}
+
+TEST_F(QueueModelsTest, MenuMovesRemovesAndDuplicatesThroughTheStore)
+{
+    sidebar.moveDown(1);
+    EXPECT_EQ(ordered(), (QList<Workout>{B, D, C}));
+    sidebar.moveUp(2);
+    EXPECT_EQ(ordered(), (QList<Workout>{B, C, D}));
+    sidebar.remove(0); // the current workout is never removed
+    sidebar.remove(2);
+    EXPECT_EQ(ordered(), (QList<Workout>{B, C}));
+    sidebar.duplicate(1);
+    EXPECT_EQ(ordered(), (QList<Workout>{B, C, C}));
+}
+
+TEST_F(QueueModelsTest, DuplicateAfterACompletedSequenceQueuesTheCopy)
+{
+    openSequence({A}, B, {}, true);
+    sidebar.duplicate(0);
+    EXPECT_EQ(store->workout().displayWorkoutTitle(), u"B"_s);
+    EXPECT_EQ(store->saved().workoutQueue, QList<Workout>{B});
+}
+
+TEST_F(QueueModelsTest, EveryPathThatAddsWorkoutsStopsAtFifty)
+{
+    openSequence({}, B, many(48));
+    ASSERT_EQ(ordered().size(), 49);
+    EXPECT_TRUE(sidebar.canAdd());
+    sidebar.duplicate(0);
+    EXPECT_EQ(ordered().size(), 50);
+    EXPECT_FALSE(sidebar.canAdd());
+    EXPECT_FALSE(sidebar.cards()->cards()[3].canDuplicate);
+    sidebar.duplicate(0);
+    EXPECT_EQ(ordered().size(), 50);
+
+    QueueWorkoutEditorModel editor;
+    editor.setStore(store.get());
+    editor.begin(-1);
+    EXPECT_FALSE(editor.canApply());
+
+    WorkoutPlanBuilderModel library;
+    library.setStore(store.get());
+    library.setDirectLibrary(true);
+    (void)localplans::insert(preferences, WorkoutPlan{.id = QUuid::createUuid(), .name = u"One"_s, .workouts = {A}});
+    library.open();
+    ASSERT_EQ(library.localPlans()->rowCount(), 1);
+    EXPECT_FALSE(library.localPlans()->data(library.localPlans()->index(0), PlanListModel::CanAddRole).toBool());
+    library.addPlan(false, 0);
+    EXPECT_EQ(ordered().size(), 50);
+
+    // In the builder: drafts stop at 50 whether added, duplicated or taken from a plan.
+    WorkoutPlanBuilderModel builder;
+    builder.setStore(store.get());
+    builder.open();
+    EXPECT_FALSE(builder.canAddWorkout());
+    builder.duplicate(0);
+    builder.addWorkout();
+    EXPECT_EQ(builder.drafts()->rowCount(), 50);
+    EXPECT_TRUE(builder.valid());
+    (void)localplans::insert(preferences, WorkoutPlan{.id = QUuid::createUuid(), .name = u"Huge"_s, .workouts = many(51)});
+    builder.open();
+    builder.usePlan(false, 0);
+    EXPECT_EQ(builder.drafts()->rowCount(), 50);
+}
+
+TEST_F(QueueModelsTest, DragMovesOnTheSnapshotAndAChangedQueueCancelsIt)
+{
+    for (int i = 0; i < 3; ++i)
+        sidebar.setCardFrame(i, i * 100, 80);
+    sidebar.dragChanged(2, 10); // pointer over card 0
+    EXPECT_EQ(sidebar.dropIndex(), 0);
+    EXPECT_EQ(sidebar.cards()->cards()[0].dropEdge, 1);
+    sidebar.dragChanged(2, 150);
+    EXPECT_EQ(sidebar.dropIndex(), 1);
+    sidebar.dragEnded();
+    EXPECT_EQ(ordered(), (QList<Workout>{B, D, C}));
+
+    // The queue changes during a drag: releasing moves nothing.
+    sidebar.dragChanged(1, 250);
+    store->appendWorkouts({A});
+    EXPECT_EQ(sidebar.draggedIndex(), std::nullopt);
+    sidebar.dragEnded();
+    EXPECT_EQ(ordered(), (QList<Workout>{B, D, C, A}));
+
+    // Dropped on itself: nothing.
+    sidebar.dragChanged(1, 130);
+    sidebar.dragEnded();
+    EXPECT_EQ(ordered(), (QList<Workout>{B, D, C, A}));
+}
+
+TEST_F(QueueModelsTest, WhileBusyTheCurrentCardIsLockedButTheQueueMoves)
+{
+    enterState(*store, clock, room, SessionState::rowing);
+    const auto &cards = sidebar.cards()->cards();
+    EXPECT_EQ(cards[0].handleSymbol, u"lock.fill"_s);
+    EXPECT_FALSE(cards[0].canEdit);
+    EXPECT_FALSE(cards[0].canMoveDown);
+    EXPECT_FALSE(cards[1].canMoveUp);
+    EXPECT_TRUE(cards[1].canMoveDown);
+    EXPECT_TRUE(titles().first().startsWith(u"IN PROGRESS"_s));
+    for (int i = 0; i < 3; ++i)
+        sidebar.setCardFrame(i, i * 100, 80);
+    sidebar.dragChanged(0, 250);
+    EXPECT_EQ(sidebar.draggedIndex(), std::nullopt);
+    sidebar.dragChanged(2, 10); // card 0 is no target while busy
+    EXPECT_EQ(sidebar.dropIndex(), 1);
+    sidebar.dragEnded();
+    EXPECT_EQ(ordered().mid(1), (QList<Workout>{D, C}));
+}
+
+TEST_F(QueueModelsTest, WorkoutEditorStaysOpenWithTheRefusal)
+{
+    QueueWorkoutEditorModel editor;
+    editor.setStore(store.get());
+    editor.begin(1);
+    EXPECT_EQ(editor.title(), u"Edit Workout"_s);
+    editor.form()->setMetresText(u"900"_s);
+    sidebar.moveDown(1); // another action moves the edited workout
+    editor.apply();
+    EXPECT_FALSE(editor.done());
+    EXPECT_EQ(editor.error(), QueueWorkoutEditorModel::kChangedMessage);
+    editor.begin(2);
+    editor.form()->setMetresText(u"900"_s);
+    editor.apply();
+    EXPECT_TRUE(editor.done());
+    EXPECT_EQ(ordered()[2].amount, 900);
+
+    // "Add to Queue" that the store refuses (a closed event would too) keeps the sheet open.
+    editor.begin(-1);
+    EXPECT_EQ(editor.applyTitle(), u"Add to Queue"_s);
+    editor.apply();
+    EXPECT_TRUE(editor.done());
+    openSequence({}, B, many(48));
+    editor.begin(-1);
+    store->appendWorkouts({A}); // the queue filled up after the sheet opened
+    EXPECT_FALSE(editor.canApply());
+}
+
+TEST_F(QueueModelsTest, WarmupEditorStartsFromWhatIsSavedAndClampsTheDuration)
+{
+    QueueWarmupEditorModel warmup;
+    warmup.setStore(store.get());
+    EXPECT_TRUE(warmup.justRow());
+    EXPECT_EQ(warmup.timeLimit(), 300);
+    EXPECT_TRUE(warmup.showsDuration());
+    warmup.setMinutesText(u"2000"_s);
+    warmup.setSecondsText(u"75"_s);
+    EXPECT_EQ(warmup.timeLimit(), 1440 * 60 + 59);
+    warmup.setMinutesText(u"0"_s);
+    warmup.setSecondsText(u"-5"_s);
+    EXPECT_FALSE(warmup.canApply());
+    warmup.setMinutesText(u"4"_s);
+    warmup.setJustRow(false);
+    EXPECT_FALSE(warmup.showsDuration()); // a 300-second time piece
+    warmup.apply();
+    EXPECT_EQ(store->saved().warmupWorkout, QueueWarmupEditorModel::defaultDraft());
+    EXPECT_EQ(store->saved().warmupTimeLimitSeconds, 240);
+
+    // Opening again starts from the saved warm-up, with "Just Row" off.
+    warmup.setJustRow(true);
+    warmup.load();
+    EXPECT_FALSE(warmup.justRow());
+}
+
+TEST_F(QueueModelsTest, BuilderSavesAPlanAndUsesItAgain)
+{
+    WorkoutPlanBuilderModel builder;
+    builder.setStore(store.get());
+    builder.open();
+    EXPECT_EQ(builder.drafts()->rowCount(), 3);
+    builder.setJustRow(false);
+    builder.setPlanName(u"\n\n"_s);
+    EXPECT_FALSE(builder.canSaveLocal()); // line breaks alone are no name
+    builder.setPlanName(u"  Tuesday  "_s);
+    builder.saveLocal();
+    EXPECT_EQ(builder.message(), u"Saved on this Mac"_s);
+    const auto saved = localplans::read(preferences);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0].name, u"Tuesday"_s);
+    EXPECT_EQ(saved[0].workouts, (QList<Workout>{B, C, D}));
+    EXPECT_TRUE(saved[0].warmup.has_value());
+
+    // Another day: one workout left; the plan brings the three back.
+    builder.removeDraft(2);
+    builder.removeDraft(1);
+    builder.setJustRow(true);
+    builder.usePlan(false, 0);
+    EXPECT_FALSE(builder.justRow());
+    builder.apply();
+    EXPECT_EQ(ordered().size(), 3);
+    EXPECT_EQ(store->saved().previousWorkouts, std::nullopt);
+    EXPECT_TRUE(store->saved().warmupWorkout.has_value());
+}
+
+TEST_F(QueueModelsTest, BuilderDragAndDropLandsOnTheTargetsPlace)
+{
+    WorkoutPlanBuilderModel builder;
+    builder.setStore(store.get());
+    QAbstractItemModelTester draftsTester(builder.drafts(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    store->appendWorkouts({A});
+    builder.open(); // B C D A
+    const auto idOf = [&](int row) { return builder.drafts()->drafts()[row].id.toString(QUuid::WithoutBraces); };
+    builder.drop(idOf(0), 2);
+    EXPECT_EQ(builder.draftWorkouts(), (QList<Workout>{C, D, B, A}));
+    builder.drop(idOf(3), 1);
+    EXPECT_EQ(builder.draftWorkouts(), (QList<Workout>{C, A, D, B}));
+    builder.drop(u"not a draft"_s, 1);
+    builder.drop(idOf(1), 1);
+    EXPECT_EQ(builder.draftWorkouts(), (QList<Workout>{C, A, D, B}));
+}

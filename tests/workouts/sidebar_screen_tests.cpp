@@ -1,0 +1,207 @@
+#include "../session/sessionstates.h"
+#include "../session/sessiontesting.h"
+#include "support/screenharness.h"
+#include "workouts/localplans.h"
+
+#include <QFile>
+#include <QQuickItem>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<QString> titles(const SessionStore &store)
+{
+    QList<QString> out;
+    for (const Workout &w : store.orderedWorkouts())
+        out.append(w.displayWorkoutTitle());
+    return out;
+}
+
+void addWorkout(ScreenHarness &screen, int quickAdd)
+{
+    screen.click(u"addWorkoutButton"_s);
+    ASSERT_TRUE(screen.isShown(u"queueEditorApply"_s));
+    EXPECT_EQ(screen.text(u"queueEditorTitle"_s), u"Add Workout"_s);
+    screen.click(u"quickAdd%1"_s.arg(quickAdd));
+    screen.click(u"queueEditorApply"_s);
+    screen.settle();
+    EXPECT_FALSE(screen.isShown(u"queueEditorApply"_s));
+}
+
+} // namespace
+
+TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    SessionStore &store = window.store();
+    store.setMode(RosterMode::demo);
+    editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
+    ErgIds all;
+    for (const Erg &erg : store.available())
+        all.insert(erg.id);
+    store.setSelected(all);
+    screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(300, 900),
+                {{u"context"_s, QVariant::fromValue(&window.context())}});
+
+    // Three pieces: the current 2,000 m and two added through the editor.
+    addWorkout(screen, 1); // 10 min
+    addWorkout(screen, 2); // 4 × 500 m
+    ASSERT_EQ(store.orderedWorkouts().size(), 3);
+    EXPECT_EQ(screen.text(u"cardTitle0"_s), u"CURRENT · #1"_s);
+    EXPECT_EQ(screen.text(u"cardTitle2"_s), u"QUEUED · #3"_s);
+
+    // A warm-up of five minutes' time.
+    screen.click(u"editWarmupButton"_s);
+    screen.click(u"justRowToggle"_s);
+    screen.click(u"warmupApply"_s);
+    screen.settle();
+    ASSERT_TRUE(store.saved().warmupWorkout.has_value());
+    EXPECT_TRUE(screen.text(u"warmupDescription"_s).contains(u"5:00"_s));
+    screen.screenshot(u"planned"_s);
+
+    // Saved as a plan on this computer.
+    screen.click(u"myLibraryButton"_s);
+    screen.settle();
+    EXPECT_EQ(screen.text(u"builderHeading"_s), u"My Workout Library"_s);
+    screen.click(u"planNameField"_s);
+    screen.type(u"Tuesday intervals"_s);
+    screen.click(u"saveOnThisMac"_s);
+    EXPECT_EQ(screen.text(u"builderMessage"_s), u"Saved on this Mac"_s);
+    const auto plans = localplans::read(screen.preferences);
+    ASSERT_EQ(plans.size(), 1);
+    EXPECT_EQ(plans[0].workouts.size(), 3);
+    screen.screenshot(u"library"_s);
+    screen.click(u"builderCancel"_s);
+    screen.settle();
+
+    // Deleted from the session, then rebuilt from the plan.
+    for (int i = 0; i < 2; ++i) {
+        screen.click(u"cardMenuButton1"_s);
+        screen.click(u"menuRemove1"_s);
+        screen.settle();
+    }
+    ASSERT_EQ(store.orderedWorkouts().size(), 1);
+    EXPECT_EQ(screen.text(u"queueEmptyText"_s), u"No workouts queued after this"_s);
+    screen.click(u"myLibraryButton"_s);
+    screen.settle();
+    screen.click(u"localAddPlan0"_s);
+    screen.settle();
+    EXPECT_EQ(store.orderedWorkouts().size(), 4);
+
+    // Run the current piece and reorder what is still to come while it rows.
+    enterState(store, screen.clock, screen.room, SessionState::rowing);
+    screen.settle();
+    EXPECT_EQ(screen.text(u"cardTitle0"_s), u"IN PROGRESS · #1"_s);
+    const auto before = titles(store);
+    screen.click(u"cardMenuButton1"_s);
+    screen.click(u"menuMoveDown1"_s);
+    screen.settle();
+    EXPECT_EQ(titles(store), (QList<QString>{before[0], before[2], before[1], before[3]}));
+    EXPECT_FALSE(screen.item(u"editCard0"_s)->isEnabled());
+    screen.screenshot(u"mid-session"_s);
+
+    // The queued piece's editor still works while the current one rows.
+    screen.click(u"editCard1"_s);
+    EXPECT_EQ(screen.text(u"queueEditorTitle"_s), u"Edit Workout"_s);
+    screen.click(u"quickAdd0"_s);
+    screen.click(u"queueEditorApply"_s);
+    screen.settle();
+    EXPECT_EQ(store.orderedWorkouts()[1].amount, 2000);
+}
+
+namespace {
+
+// A popup sheet of `store`, held by a plain item of the window's size as the main window holds it.
+void showSheet(ScreenHarness &screen, SessionStore &store, const QByteArray &type)
+{
+    const QString holder = screen.paths.file(u"SheetHolder.qml"_s);
+    QFile file(holder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Workouts\n"
+               "Item { id: root; required property SessionStore store\n  " + type
+               + " { objectName: \"sheet\"; store: root.store } }\n");
+    file.close();
+    ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(1100, 720),
+                          {{u"store"_s, QVariant::fromValue(&store)}}),
+              nullptr);
+    QMetaObject::invokeMethod(screen.find(u"sheet"_s), "open");
+    screen.settle();
+}
+
+} // namespace
+
+TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    SessionStore &store = window.store();
+    store.setMode(RosterMode::demo);
+    editState(store, [](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = QList<Workout>{Workout{.unit = WorkUnit::seconds, .amount = 600}};
+    });
+    store.setSelected({});
+    showSheet(screen, store, "GroupWorkoutSetupSheet");
+    ASSERT_TRUE(store.editingSetup());
+    EXPECT_TRUE(screen.text(u"planLine"_s).contains(u" → "_s));
+    EXPECT_EQ(screen.text(u"warmupLine"_s), u"Warm-up: Just Row"_s);
+    EXPECT_FALSE(screen.item(u"sendAllButton"_s)->isEnabled());
+    screen.click(u"activateAllButton"_s);
+    EXPECT_EQ(store.selected().size(), store.available().size());
+    EXPECT_TRUE(screen.item(u"sendAllButton"_s)->isEnabled());
+    EXPECT_EQ(screen.text(u"warmupButton"_s), u"Workout Warm-up"_s);
+    screen.screenshot(u"setup"_s);
+
+    screen.click(u"setupCancel"_s);
+    screen.settle();
+    EXPECT_FALSE(store.editingSetup());
+    EXPECT_TRUE(store.selected().isEmpty());
+}
+
+TEST(WorkoutQueueScreens, TheBuilderDraftsAndTheLibraryListsPlans)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    SessionStore &store = window.store();
+    editState(store, [](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = QList<Workout>{Workout{.unit = WorkUnit::seconds, .amount = 600}};
+    });
+    (void)localplans::insert(screen.preferences, WorkoutPlan{.id = QUuid::createUuid(), .name = u"Hill day"_s,
+                                                             .workouts = {Workout{}, Workout{.amount = 500, .repetitions = 4}}});
+    // The sheet is a popup: a plain item of the window's size holds it, as the setup sheet does.
+    const QString holder = screen.paths.file(u"BuilderHolder.qml"_s);
+    {
+        QFile file(holder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Workouts\n"
+                   "Item { id: root; required property SessionStore store\n"
+                   "  WorkoutPlanBuilder { objectName: \"builderSheet\"; store: root.store } }\n");
+    }
+    ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(900, 720),
+                          {{u"store"_s, QVariant::fromValue(&store)}}),
+              nullptr);
+    QMetaObject::invokeMethod(screen.find(u"builderSheet"_s), "open");
+    screen.settle();
+    EXPECT_EQ(screen.text(u"builderHeading"_s), u"Session Workouts"_s);
+    EXPECT_EQ(screen.text(u"draftTitle1"_s), u"Time"_s);
+    screen.click(u"builderAddWorkout"_s);
+    screen.screenshot(u"drafts"_s);
+
+    screen.click(u"builderMyLibrary"_s);
+    screen.settle();
+    EXPECT_EQ(screen.text(u"builderHeading"_s), u"My Workout Library"_s);
+    screen.screenshot(u"library"_s);
+    screen.click(u"localUsePlan0"_s);
+    screen.settle();
+    EXPECT_EQ(screen.text(u"draftTitle1"_s), u"Intervals"_s);
+    screen.click(u"builderApply"_s);
+    screen.settle();
+    EXPECT_EQ(store.orderedWorkouts().size(), 2);
+    EXPECT_EQ(store.orderedWorkouts()[1].repetitions, 4);
+}
