@@ -261,6 +261,7 @@ Item {
         contentItem: ResultsContent {
             objectName: "menuResults"
             links: menu.results
+            store: menu.store
             onDone: menu.closeResults()
         }
     }

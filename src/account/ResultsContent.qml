@@ -4,6 +4,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Account
+import Catchboard.Results
+import Catchboard.Session
 
 // The Results sheet's content, shared by the account menu and the session chooser: the online
 // results of the window's closed live events above the result history. "Done" is the owner's.
@@ -11,6 +13,7 @@ ColumnLayout {
     id: root
 
     required property ResultsLinksModel links
+    required property SessionStore store
 
     signal done()
 
@@ -60,10 +63,10 @@ ColumnLayout {
         }
     }
 
-    // The result history takes this place.
-    Item {
+    ResultHistory {
         objectName: "resultHistorySlot"
         Layout.fillWidth: true
         Layout.fillHeight: true
+        store: root.store
     }
 }

@@ -210,6 +210,7 @@ Item {
         contentItem: ResultsContent {
             objectName: "chooserResults"
             links: chooser.results
+            store: root.store
             onDone: chooser.closeResults()
         }
     }

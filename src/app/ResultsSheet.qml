@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Results
 
 // The results sheet: its title, "Clear results" and "Done", the result board, the certification
 // row while the latest result is not certified, and the store's error under it. Certifying asks
@@ -52,10 +53,11 @@ SheetPopup {
         }
 
         // The result board of the presented result.
-        Item {
+        ResultBoard {
             objectName: "resultsSheetContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            store: sheet.context.store
         }
 
         RowLayout {

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
 import Catchboard.Display
+import Catchboard.Workouts
 import Catchboard.Account
 
 // The whole content of a session window, back to front: the background, the header block, the
@@ -47,13 +48,28 @@ Item {
             controlsVisible: header.controlsVisible
         }
 
-        // The content area: lanes, course view, queue.
-        ContentArea {
-            objectName: "contentSlot"
+        // The content area: lanes and course view, and beside them a group workout's queue.
+        RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            context: root.context
-            controlsVisible: header.controlsVisible
+            spacing: 12
+
+            ContentArea {
+                objectName: "contentSlot"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                context: root.context
+                controlsVisible: header.controlsVisible
+            }
+
+            WorkoutQueueSidebar {
+                objectName: "workoutQueueSidebar"
+                visible: sheetsModel.groupWorkoutSetup && root.context.displaySettings.workoutQueueVisible
+                Layout.fillHeight: true
+                Layout.preferredWidth: 340
+                context: root.context
+                onCollapse: root.context.displaySettings.workoutQueueVisible = false
+            }
         }
 
         // The announcement caption takes room at the bottom instead of covering the content.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Catchboard.App
 import Catchboard.Setup
+import Catchboard.Workouts
 
 // The window's sheets whose views belong to their own screens: each is presented by the view
 // state the window keeps and stands in with its title until its view takes its place.
@@ -13,13 +14,24 @@ Item {
 
     SheetPopup {
         objectName: "raceSetupSheet"
-        presented: root.context.state.raceSetup
+        presented: root.context.state.raceSetup && !root.model.groupWorkoutSetup
         onDismissed: root.context.state.raceSetup = false
         // Made only while presented: the wizard opens the setup sandbox as it appears.
         contentItem: Loader {
             objectName: "raceSetupSheetContent"
-            active: root.context.state.raceSetup
-            sourceComponent: root.model.groupWorkoutSetup ? workoutSetupPlaceholder : raceSetupWizard
+            active: root.context.state.raceSetup && !root.model.groupWorkoutSetup
+            sourceComponent: raceSetupWizard
+        }
+    }
+
+    // A group workout's setup is a sheet of its own, made each time it is presented.
+    Loader {
+        active: root.context.state.raceSetup && root.model.groupWorkoutSetup
+        sourceComponent: GroupWorkoutSetupSheet {
+            objectName: "workoutSetupSheet"
+            store: root.context.store
+            Component.onCompleted: open()
+            onClosed: root.context.state.raceSetup = false
         }
     }
 
@@ -99,14 +111,6 @@ Item {
             store: root.context.store
             displaySettings: root.context.displaySettings
             onDismissed: root.context.state.raceSetup = false
-        }
-    }
-
-    Component {
-        id: workoutSetupPlaceholder
-        SheetPlaceholder {
-            title: qsTr("Workout Setup")
-            onCloseRequested: root.context.state.raceSetup = false
         }
     }
 
