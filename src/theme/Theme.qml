@@ -126,7 +126,6 @@ QtObject {
     // sheet with its goal bars.
     readonly property color boardDivider: Qt.rgba(1, 1, 1, 0.1)
     readonly property color teamFill: Qt.rgba(1, 1, 1, 0.04)
-    readonly property color cardFill: Qt.rgba(1, 1, 1, 0.05)
     readonly property color listButtonFill: Qt.rgba(1, 1, 1, 0.05)
     readonly property color listButtonPressed: Qt.rgba(1, 1, 1, 0.1)
     readonly property color progressTrack: Qt.rgba(0.392, 0.824, 1, 0.12) // cyan at 12 %
