@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Catchboard.App
 import Catchboard.Setup
 import Catchboard.Workouts
+import Catchboard.Account
 
 // The window's sheets whose views belong to their own screens: each is presented by the view
 // state the window keeps and stands in with its title until its view takes its place.
@@ -24,14 +25,27 @@ Item {
         }
     }
 
-    // A group workout's setup is a sheet of its own, made each time it is presented.
+    // A group workout's setup is a sheet of its own, made each time it is presented and closed
+    // (which rolls back what it did not commit) before it goes.
     Loader {
-        active: root.context.state.raceSetup && root.model.groupWorkoutSetup
+        id: workoutSetup
+        active: false
         sourceComponent: GroupWorkoutSetupSheet {
             objectName: "workoutSetupSheet"
             store: root.context.store
-            Component.onCompleted: open()
-            onClosed: root.context.state.raceSetup = false
+            visible: root.context.state.raceSetup
+            onClosed: {
+                root.context.state.raceSetup = false;
+                Qt.callLater(() => workoutSetup.active = false);
+            }
+        }
+    }
+
+    Connections {
+        target: root.context.state
+        function onRaceSetupChanged() {
+            if (root.context.state.raceSetup && root.model.groupWorkoutSetup)
+                workoutSetup.active = true;
         }
     }
 
@@ -53,10 +67,14 @@ Item {
         objectName: "broadcastSettingsSheet"
         presented: root.context.state.broadcastSettings
         onDismissed: root.context.state.broadcastSettings = false
-        contentItem: SheetPlaceholder {
+        contentItem: Loader {
             objectName: "broadcastSettingsSheetContent"
-            title: qsTr("Keelwise Live")
-            onCloseRequested: root.context.state.broadcastSettings = false
+            active: root.context.state.broadcastSettings
+            sourceComponent: BroadcastSettings {
+                store: root.context.store
+                portal: root.context.portal
+                onDone: root.context.state.broadcastSettings = false
+            }
         }
     }
 

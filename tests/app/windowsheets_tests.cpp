@@ -151,6 +151,8 @@ TEST_F(WindowSheets, EachPlaceholderSheetOpensFromItsStateAndClosesForGood)
         const QString sheet = QString::fromLatin1(c.sheet);
         c.present();
         screen.settle();
+        ASSERT_TRUE(c.presented());
+        ASSERT_TRUE(screen.find(sheet)) << "no sheet named so";
         ASSERT_TRUE(screen.isShown(sheet));
         EXPECT_TRUE(screen.isShown(sheet + u"Content"_s));
         screen.press(Qt::Key_Escape);
@@ -167,7 +169,9 @@ TEST_F(WindowSheets, TheChooserLeavingOpensTheSetupSheetWhenAsked)
     screen.settle();
     EXPECT_TRUE(main.state().raceSetup());
     EXPECT_FALSE(main.state().openSetupAfterWelcome());
-    EXPECT_TRUE(screen.isShown(u"raceSetupSheet"_s));
+    // The session kind chooses the sheet: a group workout's setup or the race setup wizard.
+    const bool groupWorkout = main.store().sessionKind() == SessionKind::groupWorkout;
+    EXPECT_TRUE(screen.isShown(groupWorkout ? u"workoutSetupSheet"_s : u"raceSetupSheet"_s));
 }
 
 TEST_F(WindowSheets, CloseWindowFromTheChooserClosesWithoutAQuestion)

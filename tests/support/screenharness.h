@@ -10,6 +10,7 @@
 #include "support/simulatedpm5room.h"
 #include "support/temppaths.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <QSize>
 #include <QString>
@@ -98,5 +99,5 @@ public:
 private:
     std::unique_ptr<SessionWindow> m_viewWindow;
     std::vector<std::unique_ptr<QQuickWindow>> m_ownWindows;
-    QQuickWindow *m_window = nullptr;
+    QPointer<QQuickWindow> m_window; // a window the application closed and released reads null
 };
