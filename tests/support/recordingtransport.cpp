@@ -7,8 +7,9 @@ QCoro::Task<Result<HttpReply, HttpFailure>> RecordingTransport::send(HttpRequest
     m_requests.append(request);
     if (m_timeoutCap)
         request.timeoutSeconds = std::min(request.timeoutSeconds, *m_timeoutCap);
-    ++m_inFlight;
+    const std::shared_ptr<int> inFlight = m_inFlight;
+    ++*inFlight;
     auto reply = co_await m_inner.send(std::move(request));
-    --m_inFlight;
+    --*inFlight;
     co_return reply;
 }

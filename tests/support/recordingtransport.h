@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 // Passes every request on to another transport and records it as asked (time-out included).
@@ -20,7 +21,7 @@ public:
     [[nodiscard]] QCoro::Task<Result<HttpReply, HttpFailure>> send(HttpRequest request) override;
 
     [[nodiscard]] const QList<HttpRequest> &requests() const { return m_requests; }
-    [[nodiscard]] int inFlight() const { return m_inFlight; }
+    [[nodiscard]] int inFlight() const { return *m_inFlight; }
     void clear() { m_requests.clear(); }
     void setTimeoutCap(std::optional<double> cap) { m_timeoutCap = cap; }
 
@@ -28,5 +29,6 @@ private:
     HttpTransport &m_inner;
     std::optional<double> m_timeoutCap;
     QList<HttpRequest> m_requests;
-    int m_inFlight = 0;
+    // Shared with the requests under way: one may end after a test has let this transport go.
+    std::shared_ptr<int> m_inFlight = std::make_shared<int>(0);
 };
