@@ -6,6 +6,8 @@
 
 #include "session/raceentries.h"
 
+#include <algorithm>
+
 namespace {
 
 RosterMode rosterMode(bool demo)
@@ -87,4 +89,29 @@ void SessionStore::splitRaceTeam(const QUuid &id)
     setSelected(m_selected | rowing);
     save();
     syncBroadcast();
+}
+
+void SessionStore::togglePaceErg(const QUuid &id)
+{
+    if (busy())
+        return;
+    SavedState saved = m_saved;
+    const auto boat = std::find_if(saved.paceErgs.begin(), saved.paceErgs.end(),
+                                   [&](const PaceErg &p) { return p.id == id; });
+    if (boat == saved.paceErgs.end())
+        return;
+    boat->enabled = !boat->enabled;
+    setSaved(std::move(saved));
+    save();
+}
+
+void SessionStore::removePaceErg(const QUuid &id)
+{
+    if (busy())
+        return;
+    SavedState saved = m_saved;
+    if (saved.paceErgs.removeIf([&](const PaceErg &p) { return p.id == id; }) == 0)
+        return;
+    setSaved(std::move(saved));
+    save();
 }

@@ -461,6 +461,11 @@ public:
     void removeRaceEntry(const QUuid &id);
     void combineRaceEntries(const QSet<QUuid> &ids);
     void splitRaceTeam(const QUuid &id);
+    // A pace boat's "Disable"/"Enable" (the first boat with this id) and "Remove" (every boat
+    // with it). Each refuses while busy, so a running piece keeps the boats it started with,
+    // and otherwise saves.
+    void togglePaceErg(const QUuid &id);
+    void removePaceErg(const QUuid &id);
 
     // ===========================================================================================
     // Device assignment and start summaries (rosterdevices.cpp)

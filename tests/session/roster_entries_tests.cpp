@@ -471,3 +471,35 @@ TEST_F(EntriesTest, EveryEntryEditIsRefusedWhileBusy)
         EXPECT_FALSE(stateWritten());
     }
 }
+
+TEST_F(EntriesTest, PaceBoatsAreDisabledAndRemovedOnlyWhileIdle)
+{
+    PaceErg first;
+    PaceErg second;
+    SavedState state;
+    state.ergs = {demoErg(1)};
+    state.paceErgs = {first, second};
+
+    auto idle = storeWith(state);
+    idle->togglePaceErg(first.id);
+    EXPECT_FALSE(idle->saved().paceErgs.at(0).enabled);
+    idle->togglePaceErg(first.id);
+    EXPECT_TRUE(idle->saved().paceErgs.at(0).enabled);
+    idle->removePaceErg(second.id);
+    ASSERT_EQ(idle->saved().paceErgs.size(), 1);
+    EXPECT_EQ(idle->saved().paceErgs.at(0).id, first.id);
+    idle.reset();
+
+    for (const SessionState busy : kBusyStates) {
+        SCOPED_TRACE(busy);
+        auto store = storeWith(state);
+        enterState(*store, clock, room, busy);
+        const QList<PaceErg> before = store->saved().paceErgs;
+        forgetStateFile();
+
+        store->togglePaceErg(first.id);
+        store->removePaceErg(second.id);
+        EXPECT_EQ(store->saved().paceErgs, before);
+        EXPECT_FALSE(stateWritten());
+    }
+}

@@ -1,0 +1,143 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
+import Catchboard.Session
+import Catchboard.Setup
+
+// "Add erg": the monitors found nearby that are not ergs yet, each with a screen-name field and
+// "Add". Registering keeps the sheet open so that several monitors can be added in a row.
+SheetFrame {
+    id: root
+
+    required property SessionStore store
+
+    // "Done": the presenter closes the sheet.
+    signal dismissed()
+
+    implicitWidth: 420
+    padding: 24
+
+    NewErgPickerModel {
+        id: picker
+        store: root.store
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 16
+
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                text: qsTr("Add erg")
+                font.pixelSize: Theme.fontSizeTitle2
+                font.bold: true
+                color: Theme.textPrimary
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "newErgDone"
+                text: qsTr("Done")
+                Accessible.name: text
+                onClicked: root.dismissed()
+            }
+        }
+
+        ScrollView {
+            objectName: "newErgList"
+            visible: picker.listed
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(280, monitorColumn.implicitHeight)
+            ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+            contentWidth: availableWidth
+
+            ColumnLayout {
+                id: monitorColumn
+                width: parent.width
+                spacing: 10
+
+                Repeater {
+                    model: picker.monitors
+                    delegate: Rectangle {
+                        id: monitorRow
+                        required property string ergId
+                        required property string name
+                        required property string nickname
+
+                        Layout.fillWidth: true
+                        implicitHeight: rowLayout.implicitHeight + 24
+                        radius: 10
+                        color: Theme.panelFill
+
+                        RowLayout {
+                            id: rowLayout
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            SymbolIcon {
+                                symbol: "antenna.radiowaves.left.and.right"
+                                color: Theme.cyan
+                            }
+                            ColumnLayout {
+                                spacing: 4
+                                Label {
+                                    objectName: "newErgName:" + monitorRow.ergId
+                                    text: monitorRow.name
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: Theme.fontSizeCaption
+                                    color: Theme.textSecondary
+                                }
+                                TextField {
+                                    objectName: "newErgNickname:" + monitorRow.ergId
+                                    placeholderText: qsTr("Screen name")
+                                    text: monitorRow.nickname
+                                    Accessible.name: qsTr("Screen name for %1").arg(monitorRow.name)
+                                    onTextEdited: picker.setNickname(monitorRow.ergId, text)
+                                }
+                            }
+                            Item { Layout.fillWidth: true }
+                            Button {
+                                objectName: "newErgAdd:" + monitorRow.ergId
+                                text: qsTr("Add")
+                                highlighted: true
+                                palette.button: Theme.cyan
+                                palette.buttonText: Theme.textOnAccent
+                                enabled: picker.addEnabled
+                                Accessible.name: qsTr("Add %1").arg(monitorRow.name)
+                                onClicked: picker.add(monitorRow.ergId)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            visible: !picker.listed
+            Layout.topMargin: 16
+            Layout.bottomMargin: 16
+            BusyIndicator {
+                objectName: "newErgProgress"
+                visible: picker.scanning
+                running: visible
+                implicitWidth: 20
+                implicitHeight: 20
+            }
+            SecondaryText {
+                objectName: "newErgEmptyText"
+                text: picker.emptyText
+            }
+        }
+
+        Button {
+            objectName: "newErgSearchAgain"
+            visible: !picker.scanning
+            text: qsTr("Search again")
+            Accessible.name: text
+            onClicked: picker.searchAgain()
+        }
+
+        Item { Layout.fillHeight: true }
+    }
+}
