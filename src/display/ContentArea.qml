@@ -1,4 +1,6 @@
-pragma ComponentBehavior: Bound
+// Not "ComponentBehavior: Bound": Qt 6.4 refuses to create a bound ListView header or footer
+// ("Cannot instantiate bound component outside its creation context"), which left the lane
+// list without its end zone and its empty text.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts

@@ -104,11 +104,14 @@ Item {
         HoverHandler { cursorShape: Qt.OpenHandCursor }
         DragHandler {
             id: dragHandler
-            target: dragProxy
-            onActiveChanged: if (!active) { dragProxy.Drag.drop(); dragProxy.x = 0; dragProxy.y = 0 }
+            // The proxy follows the pointer itself, so the drop lands right under it.
+            target: null
+            onActiveChanged: if (!active) dragProxy.Drag.drop()
         }
         Item {
             id: dragProxy
+            x: dragHandler.centroid.position.x - 6
+            y: dragHandler.centroid.position.y - 30
             width: 12; height: 60
             property string payload: row.rowId
             Drag.active: dragHandler.active
@@ -200,11 +203,13 @@ Item {
                     DragHandler {
                         id: memberDrag
                         enabled: row.nested
-                        target: memberProxy
-                        onActiveChanged: if (!active) { memberProxy.Drag.drop(); memberProxy.x = 0; memberProxy.y = 0 }
+                        target: null
+                        onActiveChanged: if (!active) memberProxy.Drag.drop()
                     }
                     Item {
                         id: memberProxy
+                        x: memberDrag.centroid.position.x
+                        y: memberDrag.centroid.position.y
                         width: 1; height: 1
                         property string payload: row.rowId
                         Drag.active: memberDrag.active

@@ -169,6 +169,12 @@ TEST_F(RowActionsScreen, ARowDraggedOntoACrewTakesItsPlaceAndARefusedDropChanges
     EXPECT_EQ(store.saved().roomOrder, (QStringList{second, first})) << "the dragged crew takes the other's place";
     EXPECT_EQ(display().lanes()->rowAt(0).id, second);
     screen.screenshot(u"after-drop"_s);
+
+    // The end zone under the last row takes the top row to the bottom.
+    ASSERT_TRUE(screen.isShown(u"insertionZone:end"_s));
+    drag(u"dragHandle:"_s + second, u"insertionZone:end"_s);
+    EXPECT_EQ(store.saved().roomOrder, (QStringList{first, second}));
+    EXPECT_TRUE(display().insertionTarget().isEmpty()) << "the accepted drop clears the zone";
 }
 
 TEST_F(RowActionsScreen, ErgsDroppedOnACrewJoinItOnlyWhenEveryPieceIsAKnownErg)
