@@ -1,4 +1,6 @@
-pragma ComponentBehavior: Bound
+// Not "ComponentBehavior: Bound": Qt 6.4 refuses to create a bound ListView header or footer
+// ("Cannot instantiate bound component outside its creation context"), which left the lane
+// list without its end zone and its empty text.
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -107,15 +109,28 @@ Item {
                     move: Transition { enabled: !area.reduceMotion; NumberAnimation { property: "y"; duration: Theme.boatGlideMs } }
                     moveDisplaced: Transition { enabled: !area.reduceMotion; NumberAnimation { property: "y"; duration: Theme.boatGlideMs } }
 
-                    footer: Text {
+                    // Room for the insertion zone above the first row.
+                    header: Item { width: lanes.width; height: raceDisplay.rowSpacing }
+                    footer: Item {
                         width: lanes.width
-                        visible: lanes.count === 0
-                        height: visible ? implicitHeight : 0
-                        padding: 30
-                        horizontalAlignment: Text.AlignHCenter
-                        text: qsTr("No ergs yet")
-                        font.pixelSize: Theme.fontSizeTitle2
-                        color: Theme.textPrimary
+                        height: lanes.count === 0 ? emptyText.implicitHeight : endZone.height
+                        InsertionZone {
+                            id: endZone
+                            visible: lanes.count > 0
+                            width: parent.width
+                            display: raceDisplay
+                            zoneKey: "end"
+                        }
+                        Text {
+                            id: emptyText
+                            width: parent.width
+                            visible: lanes.count === 0
+                            padding: 30
+                            horizontalAlignment: Text.AlignHCenter
+                            text: qsTr("No ergs yet")
+                            font.pixelSize: Theme.fontSizeTitle2
+                            color: Theme.textPrimary
+                        }
                     }
                 }
             }

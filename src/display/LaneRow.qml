@@ -41,10 +41,25 @@ Item {
     required property bool chevronShown
     required property string chevronSymbol
     required property string chevronAccessibleName
+    required property string crewId
+    required property bool strokeSeatShown
+    required property bool isStrokeSeat
+    required property string matchText
+    required property bool makeSeatShown
+    required property bool makeSeatEnabled
+    required property string makeSeatHelp
+    required property bool menuEnabled
+    required property string connectTitle
+    required property string participationTitle
+    required property string pieceTitle
+    required property string paceToggleTitle
+    required property bool paceChangesEnabled
     property bool reduceMotion: false
 
     readonly property bool nested: kind === LaneKinds.LaneKind.member
     readonly property bool topLevel: rowId === groupId
+    readonly property bool isErg: kind === LaneKinds.LaneKind.erg || kind === LaneKinds.LaneKind.member
+    readonly property bool isPace: kind === LaneKinds.LaneKind.pace
 
     objectName: "laneRow:" + rowId
     width: ListView.view ? ListView.view.width : 0
@@ -89,11 +104,14 @@ Item {
         HoverHandler { cursorShape: Qt.OpenHandCursor }
         DragHandler {
             id: dragHandler
-            target: dragProxy
-            onActiveChanged: if (!active) { dragProxy.Drag.drop(); dragProxy.x = 0; dragProxy.y = 0 }
+            // The proxy follows the pointer itself, so the drop lands right under it.
+            target: null
+            onActiveChanged: if (!active) dragProxy.Drag.drop()
         }
         Item {
             id: dragProxy
+            x: dragHandler.centroid.position.x - 6
+            y: dragHandler.centroid.position.y - 30
             width: 12; height: 60
             property string payload: row.rowId
             Drag.active: dragHandler.active
@@ -111,10 +129,21 @@ Item {
         keys: ["text/plain"]
         onDropped: dropEvent => {
             const text = dropEvent.hasText ? dropEvent.text : (dropEvent.source && dropEvent.source.payload !== undefined ? dropEvent.source.payload : "");
+            // A crew's row also takes ergs dropped as UUIDs separated by commas.
             const taken = row.nested ? row.display.dropOnMember(text, row.rowId.slice(4))
-                                     : row.display.dropOnto(text, row.rowId);
+                        : row.display.dropOnto(text, row.rowId)
+                          || (row.kind === LaneKinds.LaneKind.team && row.display.dropErgsOnCrew(text, row.rowId));
             dropEvent.accepted = taken;
         }
+    }
+
+    // The insertion zone above a top-level row fills the list's spacing over it.
+    InsertionZone {
+        visible: row.topLevel
+        display: row.display
+        zoneKey: row.rowId
+        anchors.left: parent.left; anchors.right: parent.right
+        anchors.bottom: parent.top
     }
 
     ColumnLayout {
@@ -151,24 +180,56 @@ Item {
                     contentItem: SymbolIcon { symbol: row.chevronSymbol || "chevron.down"; color: Theme.textSecondary }
                     onClicked: row.display.toggleTeamCollapsed(row.rowId.slice(5))
                 }
-                Text {
-                    id: nameText
-                    objectName: "name:" + row.rowId
-                    text: row.name
-                    textFormat: Text.PlainText
-                    font.pixelSize: row.display.rowFont
-                    font.weight: Font.DemiBold
-                    color: row.kind === LaneKinds.LaneKind.team ? row.rowColor : Theme.textPrimary
-                    elide: Text.ElideNone
-                    onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
-                    Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
+                AbstractButton {
+                    id: nameButton
+                    objectName: "nameButton:" + row.rowId
+                    Accessible.name: row.name
+                    hoverEnabled: true
+                    onClicked: row.kind === LaneKinds.LaneKind.team ? row.display.editCrew(row.rowId)
+                                                                     : row.display.editName(row.rowId)
+                    contentItem: Text {
+                        id: nameText
+                        objectName: "name:" + row.rowId
+                        text: row.name
+                        textFormat: Text.PlainText
+                        font.pixelSize: row.display.rowFont
+                        font.weight: Font.DemiBold
+                        color: row.kind === LaneKinds.LaneKind.team ? row.rowColor : Theme.textPrimary
+                        elide: Text.ElideNone
+                        onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
+                        Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
+                    }
+                    // A member is dragged by its name onto another member of its crew.
+                    DragHandler {
+                        id: memberDrag
+                        enabled: row.nested
+                        target: null
+                        onActiveChanged: if (!active) memberProxy.Drag.drop()
+                    }
+                    Item {
+                        id: memberProxy
+                        x: memberDrag.centroid.position.x
+                        y: memberDrag.centroid.position.y
+                        width: 1; height: 1
+                        property string payload: row.rowId
+                        Drag.active: memberDrag.active
+                        Drag.keys: ["text/plain"]
+                        Drag.mimeData: { "text/plain": row.rowId }
+                        Drag.dragType: Drag.Internal
+                        Drag.supportedActions: Qt.MoveAction
+                    }
                 }
-                Text {
+                AbstractButton {
                     visible: row.crewName !== ""
-                    text: row.crewName
-                    textFormat: Text.PlainText
-                    font.pixelSize: row.display.crewButtonFont
-                    color: row.crewColor
+                    objectName: "crewButton:" + row.rowId
+                    Accessible.name: row.crewName
+                    onClicked: row.display.editCrew(row.rowId)
+                    contentItem: Text {
+                        text: row.crewName
+                        textFormat: Text.PlainText
+                        font.pixelSize: row.display.crewButtonFont
+                        color: row.crewColor
+                    }
                 }
                 Text {
                     visible: row.memberCount !== ""
@@ -176,6 +237,43 @@ Item {
                     textFormat: Text.PlainText
                     font.pixelSize: row.display.rowFont
                     color: Theme.textSecondary
+                }
+            }
+
+            // The stroke seat cell of a stroke-seat game.
+            RowLayout {
+                visible: row.strokeSeatShown
+                spacing: 8
+                RowLayout {
+                    visible: row.isStrokeSeat
+                    spacing: 4
+                    SymbolIcon { symbol: "star.fill"; size: 13; color: Theme.cyan }
+                    Text {
+                        text: qsTr("Stroke seat")
+                        font.pixelSize: 13
+                        font.bold: true
+                        color: Theme.cyan
+                    }
+                }
+                Text {
+                    visible: !row.isStrokeSeat && row.matchText !== ""
+                    text: row.matchText
+                    textFormat: Text.PlainText
+                    font.pixelSize: row.display.rowFont
+                    color: Theme.cyan
+                }
+                Button {
+                    visible: !row.isStrokeSeat && row.makeSeatShown
+                    objectName: "makeStrokeSeat:" + row.rowId
+                    enabled: row.makeSeatEnabled
+                    text: qsTr("Make stroke seat")
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    palette.buttonText: Theme.cyan
+                    Accessible.name: text
+                    ToolTip.text: row.makeSeatHelp
+                    ToolTip.visible: hovered
+                    onClicked: row.display.makeStrokeSeat(row.rowId)
                 }
             }
 
@@ -232,6 +330,70 @@ Item {
             }
 
             Item { Layout.fillWidth: true }
+
+            // The row menu of an erg or a pace boat; a crew's row has none.
+            AbstractButton {
+                id: menuButton
+                visible: row.isErg || row.isPace
+                objectName: "rowMenuButton:" + row.rowId
+                enabled: row.isPace || row.menuEnabled
+                Accessible.name: qsTr("Actions for ") + row.name
+                contentItem: SymbolIcon { symbol: "ellipsis"; color: menuButton.enabled ? Theme.textPrimary : Theme.textSecondary }
+                onClicked: rowMenu.popup(menuButton, 0, menuButton.height)
+
+                Menu {
+                    id: rowMenu
+                    objectName: "rowMenu:" + row.rowId
+                    MenuItem {
+                        objectName: "rowMenuEdit:" + row.rowId
+                        text: row.isPace ? qsTr("Edit pace boat…") : qsTr("Edit screen name…")
+                        onTriggered: row.display.editName(row.rowId)
+                    }
+                    MenuItem {
+                        objectName: "rowMenuConnection:" + row.rowId
+                        visible: row.connectTitle !== ""
+                        height: visible ? implicitHeight : 0
+                        text: row.connectTitle
+                        onTriggered: row.display.toggleConnection(row.rowId)
+                    }
+                    MenuItem {
+                        objectName: "rowMenuParticipation:" + row.rowId
+                        visible: row.isErg
+                        height: visible ? implicitHeight : 0
+                        text: row.participationTitle
+                        onTriggered: row.display.toggleParticipation(row.rowId)
+                    }
+                    MenuItem {
+                        objectName: "rowMenuPiece:" + row.rowId
+                        visible: row.pieceTitle !== ""
+                        height: visible ? implicitHeight : 0
+                        text: row.pieceTitle
+                        onTriggered: row.display.joinOrLeavePiece(row.rowId)
+                    }
+                    MenuItem {
+                        objectName: "rowMenuPaceToggle:" + row.rowId
+                        visible: row.isPace
+                        height: visible ? implicitHeight : 0
+                        enabled: row.paceChangesEnabled
+                        text: row.paceToggleTitle
+                        onTriggered: row.display.togglePace(row.rowId)
+                    }
+                    MenuItem {
+                        id: removeItem
+                        objectName: "rowMenuRemove:" + row.rowId
+                        visible: row.isPace
+                        height: visible ? implicitHeight : 0
+                        enabled: row.paceChangesEnabled
+                        text: qsTr("Remove")
+                        contentItem: Text {
+                            text: removeItem.text
+                            font: removeItem.font
+                            color: removeItem.enabled ? Theme.negative : Theme.textSecondary
+                        }
+                        onTriggered: row.display.removePace(row.rowId)
+                    }
+                }
+            }
 
             Column {
                 Layout.preferredWidth: 125

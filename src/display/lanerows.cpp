@@ -54,6 +54,7 @@ QList<RowRole<LaneRow>> LaneRow::roles()
         {"participationTitle", &LaneRow::participationTitle},
         {"pieceTitle", &LaneRow::pieceTitle},
         {"paceToggleTitle", &LaneRow::paceToggleTitle},
+        {"paceChangesEnabled", &LaneRow::paceChangesEnabled},
     };
 }
 
@@ -194,6 +195,7 @@ LaneRow paceRow(const RowContext &c, const PaceErg &pace)
     row.hasLane = pace.enabled;
     row.figures = paceBoatFigures(pace);
     row.paceToggleTitle = pace.enabled ? u"Disable"_s : u"Enable"_s;
+    row.paceChangesEnabled = !v.busy;
     return row;
 }
 

@@ -82,6 +82,7 @@ struct LaneRow
     QString participationTitle{}; // "Deactivate" or "Activate"
     QString pieceTitle{};         // "Leave piece" or "Join piece"
     QString paceToggleTitle{};    // "Disable" or "Enable"
+    bool paceChangesEnabled = true; // "Disable"/"Enable" and "Remove" wait while the store is busy
 
     friend bool operator==(const LaneRow &, const LaneRow &) = default;
 

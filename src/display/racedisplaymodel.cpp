@@ -323,6 +323,92 @@ bool RaceDisplayModel::dropOnMember(const QString &text, const QString &targetEr
     return true;
 }
 
+bool RaceDisplayModel::dropErgsOnCrew(const QString &text, const QString &crewRowId)
+{
+    if (!m_context || !crewRowId.startsWith(u"team:"))
+        return false;
+    const std::optional<QUuid> crewId = readUuid(QStringView(crewRowId).mid(5));
+    if (!crewId)
+        return false;
+    refresh();
+    const bool crewSaved = std::ranges::any_of(m_view.teams, [&crewId](const Crew &crew) { return crew.id == *crewId; });
+    const std::optional<QList<QUuid>> ergs = droppedErgs(m_view, text);
+    if (!crewSaved || !ergs)
+        return false;
+    for (const QUuid &erg : *ergs)
+        m_context->store()->assignTeam(erg, crewId);
+    return true;
+}
+
+bool RaceDisplayModel::perform(const QString &rowId, RowCommand command)
+{
+    if (!m_context)
+        return false;
+    refresh();
+    RowDecision decision = rowDecision(m_view, rowId, command);
+    SessionStore &store = *m_context->store();
+    RootViewState &state = *m_context->state();
+    switch (decision.effect) {
+    case RowEffect::refused:
+        return false;
+    case RowEffect::editErg:
+        state.setEditingErg(std::move(decision.erg));
+        break;
+    case RowEffect::editCrew:
+        state.setEditingCrew(std::move(decision.crew));
+        break;
+    case RowEffect::editPace:
+        state.setEditingPace(std::move(decision.pace));
+        break;
+    case RowEffect::connect:
+        m_context->bluetooth()->connectMonitor(decision.erg->id);
+        break;
+    case RowEffect::disconnect:
+        store.leavePiece(decision.erg->id);
+        m_context->bluetooth()->disconnectMonitor(decision.erg->id);
+        break;
+    case RowEffect::toggleParticipation:
+        store.toggleParticipation(decision.erg->id);
+        break;
+    case RowEffect::leavePiece:
+        store.leavePiece(decision.erg->id);
+        break;
+    case RowEffect::askToJoin:
+        state.setJoining(std::move(decision.erg));
+        break;
+    case RowEffect::makeStrokeSeat:
+        store.makeStrokeSeat(*decision.erg);
+        break;
+    case RowEffect::togglePace:
+    case RowEffect::removePace: {
+        SavedState saved = store.saved();
+        const QUuid id = decision.pace->id;
+        if (decision.effect == RowEffect::removePace) {
+            saved.paceErgs.removeIf([&id](const PaceErg &pace) { return pace.id == id; });
+        } else {
+            const auto first = std::ranges::find(saved.paceErgs, id, &PaceErg::id);
+            if (first == saved.paceErgs.end())
+                return false;
+            first->enabled = !first->enabled;
+        }
+        store.setSaved(std::move(saved));
+        store.save();
+        break;
+    }
+    }
+    refresh();
+    return true;
+}
+
+bool RaceDisplayModel::editName(const QString &rowId) { return perform(rowId, RowCommand::editName); }
+bool RaceDisplayModel::editCrew(const QString &rowId) { return perform(rowId, RowCommand::editCrew); }
+bool RaceDisplayModel::toggleConnection(const QString &rowId) { return perform(rowId, RowCommand::connection); }
+bool RaceDisplayModel::toggleParticipation(const QString &rowId) { return perform(rowId, RowCommand::participation); }
+bool RaceDisplayModel::joinOrLeavePiece(const QString &rowId) { return perform(rowId, RowCommand::piece); }
+bool RaceDisplayModel::makeStrokeSeat(const QString &rowId) { return perform(rowId, RowCommand::strokeSeat); }
+bool RaceDisplayModel::togglePace(const QString &rowId) { return perform(rowId, RowCommand::paceToggle); }
+bool RaceDisplayModel::removePace(const QString &rowId) { return perform(rowId, RowCommand::paceRemove); }
+
 void RaceDisplayModel::enterInsertionZone(const QString &key)
 {
     if (m_context)

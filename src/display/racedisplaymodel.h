@@ -10,6 +10,7 @@
 #include "display/lanerows.h"
 #include "display/lanesizing.h"
 #include "display/leader.h"
+#include "display/rowmenu.h"
 #include "display/rulergeometry.h"
 #include "display/statsboats.h"
 
@@ -187,6 +188,19 @@ public:
     Q_INVOKABLE bool dropBetween(const QString &text, const QString &before);
     Q_INVOKABLE bool dropOnto(const QString &text, const QString &targetRowId);
     Q_INVOKABLE bool dropOnMember(const QString &text, const QString &targetErgId);
+    // Ergs dropped on a crew's row: UUIDs separated by commas join that crew in order. Refused,
+    // with nothing changed, unless every piece names an erg of the roster.
+    Q_INVOKABLE bool dropErgsOnCrew(const QString &text, const QString &crewRowId);
+    // The row's controls (menu items, name and crew buttons, "Make stroke seat"), each decided
+    // afresh from the stores; false when the row cannot take it now.
+    Q_INVOKABLE bool editName(const QString &rowId);
+    Q_INVOKABLE bool editCrew(const QString &rowId);
+    Q_INVOKABLE bool toggleConnection(const QString &rowId);
+    Q_INVOKABLE bool toggleParticipation(const QString &rowId);
+    Q_INVOKABLE bool joinOrLeavePiece(const QString &rowId);
+    Q_INVOKABLE bool makeStrokeSeat(const QString &rowId);
+    Q_INVOKABLE bool togglePace(const QString &rowId);
+    Q_INVOKABLE bool removePace(const QString &rowId);
     // A drag entered or left the insertion zone with this key (a row id, or "end").
     Q_INVOKABLE void enterInsertionZone(const QString &key);
     Q_INVOKABLE void leaveInsertionZone(const QString &key);
@@ -217,6 +231,7 @@ private:
     void followInputs(WindowContext &context) override;
     void scheduleRefresh();
     void applyDrop(const FrozenOrder &order);
+    bool perform(const QString &rowId, RowCommand command);
     void updateRuler();
     void updateStatsBoard();
     void updateNameColumn();

@@ -51,7 +51,7 @@ TEST(RaceDisplayViews, EveryViewLoads)
     ScreenHarness screen;
     for (const char *view : {"ContentArea", "LaneRow", "DenseLane", "RowingShell", "DistanceRuler", "ZoomRaceBoard",
                              "StatsSection", "CoachCard", "DisplaySettingsPopover", "RaceCountdown",
-                             "AnnouncementCaption"}) {
+                             "AnnouncementCaption", "InsertionZone"}) {
         SCOPED_TRACE(view);
         QQmlComponent component(&screen.engine,
                                 QUrl(u"qrc:/Catchboard/Display/"_s + QString::fromLatin1(view) + u".qml"_s));

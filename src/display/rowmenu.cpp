@@ -1,0 +1,125 @@
+#include "display/rowmenu.h"
+
+#include "session/uuidtext.h"
+
+#include <QStringView>
+
+namespace {
+
+const Erg *findErg(const RaceView &v, const QUuid &id)
+{
+    for (const Erg &erg : v.available) {
+        if (erg.id == id)
+            return &erg;
+    }
+    return nullptr;
+}
+
+const Crew *findCrew(const RaceView &v, const std::optional<QUuid> &id)
+{
+    if (!id)
+        return nullptr;
+    for (const Crew &crew : v.teams) {
+        if (crew.id == *id)
+            return &crew;
+    }
+    return nullptr;
+}
+
+RowDecision ergDecision(const RaceView &v, const Erg &erg, RowCommand command)
+{
+    // The crew button is a name button, not a menu item; everything else sits in the menu,
+    // which is disabled while the monitors are programmed.
+    if (command == RowCommand::editCrew) {
+        const Crew *crew = v.teamDisplay == TeamDisplay::rowers ? findCrew(v, erg.teamId) : nullptr;
+        if (!crew)
+            return {};
+        return {.effect = RowEffect::editCrew, .crew = *crew};
+    }
+    if (command == RowCommand::strokeSeat) {
+        const bool offered = v.sessionWorkout.resolvedSpecialMode() != SpecialMode::none
+                             && v.sessionWorkout.strokeSeat(erg) != erg.id && !v.isActive() && !v.busy;
+        if (!offered)
+            return {};
+        return {.effect = RowEffect::makeStrokeSeat, .erg = erg};
+    }
+    if (v.phase == Phase::programming)
+        return {};
+    switch (command) {
+    case RowCommand::editName:
+        return {.effect = RowEffect::editErg, .erg = erg};
+    case RowCommand::connection:
+        if (erg.isDemo)
+            return {};
+        return {.effect = v.connection.value(erg.id).isConnected() ? RowEffect::disconnect : RowEffect::connect,
+                .erg = erg};
+    case RowCommand::participation:
+        return {.effect = RowEffect::toggleParticipation, .erg = erg};
+    case RowCommand::piece:
+        if (!v.isActive())
+            return {};
+        return {.effect = v.takesPart(erg) ? RowEffect::leavePiece : RowEffect::askToJoin, .erg = erg};
+    default:
+        return {};
+    }
+}
+
+RowDecision paceDecision(const RaceView &v, const PaceErg &pace, RowCommand command)
+{
+    switch (command) {
+    case RowCommand::editName:
+        return {.effect = RowEffect::editPace, .pace = pace};
+    // Changing the saved boats while the store is busy (programming monitors, writing a file)
+    // would race the document being written, so both wait until it is done.
+    case RowCommand::paceToggle:
+        return v.busy ? RowDecision{} : RowDecision{.effect = RowEffect::togglePace, .pace = pace};
+    case RowCommand::paceRemove:
+        return v.busy ? RowDecision{} : RowDecision{.effect = RowEffect::removePace, .pace = pace};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+RowDecision rowDecision(const RaceView &v, const QString &rowId, RowCommand command)
+{
+    const qsizetype colon = rowId.indexOf(u':');
+    if (colon < 0)
+        return {};
+    const QStringView kind = QStringView(rowId).left(colon);
+    const std::optional<QUuid> id = readUuid(QStringView(rowId).mid(colon + 1));
+    if (!id)
+        return {};
+    if (kind == u"erg") {
+        const Erg *erg = findErg(v, *id);
+        return erg ? ergDecision(v, *erg, command) : RowDecision{};
+    }
+    if (kind == u"team") {
+        const Crew *crew = findCrew(v, id);
+        if (!crew || command != RowCommand::editCrew)
+            return {};
+        return {.effect = RowEffect::editCrew, .crew = *crew};
+    }
+    if (kind == u"pace") {
+        for (const PaceErg &pace : v.paceErgs) {
+            if (pace.id == *id)
+                return paceDecision(v, pace, command);
+        }
+    }
+    return {};
+}
+
+std::optional<QList<QUuid>> droppedErgs(const RaceView &v, const QString &text)
+{
+    QList<QUuid> ids;
+    for (const QStringView piece : QStringView(text).split(u',', Qt::SkipEmptyParts)) {
+        const std::optional<QUuid> id = readUuid(piece.trimmed());
+        if (!id || !findErg(v, *id))
+            return std::nullopt;
+        ids.append(*id);
+    }
+    if (ids.isEmpty())
+        return std::nullopt;
+    return ids;
+}

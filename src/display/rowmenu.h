@@ -1,0 +1,56 @@
+#pragma once
+
+// What a lane row's menu, its name buttons and the stroke seat button do, decided afresh from the
+// race view when chosen (a menu opened a while ago may be stale), and the erg list a crew takes
+// when ergs are dropped on its row.
+
+#include "display/raceview.h"
+
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+// The controls of a row, as the view offers them.
+enum class RowCommand {
+    editName,      // the name button or "Edit screen name…" / "Edit pace boat…"
+    editCrew,      // the crew button of an erg row in "rowers" display, or a crew's name
+    connection,    // "Disconnect" / "Reconnect"
+    participation, // "Deactivate" / "Activate"
+    piece,         // "Leave piece" / "Join piece"
+    strokeSeat,    // "Make stroke seat"
+    paceToggle,    // "Disable" / "Enable"
+    paceRemove,    // "Remove"
+};
+
+// What the window does for a chosen control; `refused` when the row cannot take it now.
+enum class RowEffect {
+    refused,
+    editErg,
+    editCrew,
+    editPace,
+    connect,
+    disconnect, // leaves the piece first
+    toggleParticipation,
+    leavePiece,
+    askToJoin,  // opens "Join this piece?"; nothing changes until it is accepted
+    makeStrokeSeat,
+    togglePace,
+    removePace,
+};
+
+struct RowDecision
+{
+    RowEffect effect = RowEffect::refused;
+    std::optional<Erg> erg{};
+    std::optional<Crew> crew{};
+    std::optional<PaceErg> pace{};
+};
+
+[[nodiscard]] RowDecision rowDecision(const RaceView &v, const QString &rowId, RowCommand command);
+
+// The ergs named by a team drop: UUIDs separated by commas, empty pieces ignored. Refused (none)
+// unless every piece names an erg of the roster and there is at least one: a half-understood
+// payload must not move some ergs and not others.
+[[nodiscard]] std::optional<QList<QUuid>> droppedErgs(const RaceView &v, const QString &text);

@@ -1,0 +1,210 @@
+#include "app/displaysettings.h"
+#include "app/rootviewstate.h"
+#include "app/sessionwindows.h"
+#include "app/windowcontext.h"
+#include "display/racedisplaymodel.h"
+#include "session/sessionstore.h"
+#include "session/uuidtext.h"
+#include "support/screenharness.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class RowActionsScreen : public ::testing::Test
+{
+protected:
+    ScreenHarness screen;
+
+    SessionWindow &openDemoRoom()
+    {
+        SessionWindow &main = screen.mainWindow();
+        screen.window()->resize({1200, 800});
+        screen.openDemoSession();
+        // Crews with their members under them, as the operator reorders them.
+        main.context().displaySettings()->setTeamDisplay(u"grouped"_s);
+        screen.settle();
+        return main;
+    }
+
+    RaceDisplayModel &display() const
+    {
+        auto *model = screen.item(u"contentSlot"_s)->property("display").value<RaceDisplayModel *>();
+        EXPECT_NE(model, nullptr);
+        return *model;
+    }
+
+    // The first row of the lane list of this kind.
+    std::optional<LaneRow> firstRow(LaneKind kind) const
+    {
+        for (const LaneRow &row : display().lanes()->rows()) {
+            if (row.kind == kind)
+                return row;
+        }
+        return std::nullopt;
+    }
+
+    // Opens the row's menu and chooses an item, both by clicks.
+    void choose(const QString &rowId, const QString &item)
+    {
+        screen.click(u"rowMenuButton:"_s + rowId);
+        screen.settle();
+        ASSERT_TRUE(screen.isShown(u"rowMenu:"_s + rowId));
+        screen.click(item + u":"_s + rowId);
+        screen.settle();
+    }
+
+    // A press on `from`, a move in steps and a release over `to`: the drag a hand makes.
+    void drag(const QString &from, const QString &to)
+    {
+        QQuickItem *source = screen.item(from);
+        QQuickItem *target = screen.item(to);
+        ASSERT_TRUE(source) << from.toStdString();
+        ASSERT_TRUE(target) << to.toStdString();
+        const QPoint start = source->mapToScene(QPointF(source->width() / 2, source->height() / 2)).toPoint();
+        const QPoint end = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+        QTest::mousePress(screen.window(), Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(screen.window(), start + (end - start) * step / 10);
+        QTest::mouseRelease(screen.window(), Qt::LeftButton, {}, end);
+        screen.settle();
+    }
+};
+
+} // namespace
+
+TEST_F(RowActionsScreen, AnErgRowsMenuIsUsedByClicks)
+{
+    SessionWindow &main = openDemoRoom();
+    SessionStore &store = main.store();
+    std::optional<LaneRow> erg = firstRow(LaneKind::member);
+    if (!erg)
+        erg = firstRow(LaneKind::erg);
+    ASSERT_TRUE(erg);
+    const QUuid ergId = *readUuid(QStringView(erg->id).mid(4));
+
+    screen.click(u"rowMenuButton:"_s + erg->id);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"rowMenu:"_s + erg->id));
+    EXPECT_EQ(screen.text(u"rowMenuEdit:"_s + erg->id), u"Edit screen name…"_s);
+    EXPECT_FALSE(screen.isShown(u"rowMenuConnection:"_s + erg->id)) << "a demo erg is always connected";
+    EXPECT_FALSE(screen.isShown(u"rowMenuPiece:"_s + erg->id)) << "no piece runs";
+    EXPECT_EQ(screen.text(u"rowMenuParticipation:"_s + erg->id), u"Deactivate"_s);
+    screen.screenshot(u"erg-menu"_s);
+
+    screen.click(u"rowMenuParticipation:"_s + erg->id);
+    screen.settle();
+    EXPECT_FALSE(store.selected().contains(ergId));
+    choose(erg->id, u"rowMenuParticipation"_s);
+    EXPECT_TRUE(store.selected().contains(ergId));
+
+    choose(erg->id, u"rowMenuEdit"_s);
+    ASSERT_TRUE(main.state().editingErg());
+    EXPECT_EQ(main.state().editingErg()->id, ergId);
+    main.state().setEditingErg(std::nullopt);
+    screen.settle();
+
+    screen.click(u"nameButton:"_s + erg->id);
+    ASSERT_TRUE(main.state().editingErg()) << "the name opens the same editor";
+    EXPECT_EQ(main.state().editingErg()->id, ergId);
+}
+
+TEST_F(RowActionsScreen, APaceBoatIsDisabledAndRemovedFromItsMenu)
+{
+    SessionWindow &main = openDemoRoom();
+    SessionStore &store = main.store();
+    const PaceErg pace{.id = QUuid::createUuid(), .name = u"Pacer"_s, .pace = 120, .enabled = true};
+    SavedState saved = store.saved();
+    saved.paceErgs.append(pace);
+    store.setSaved(std::move(saved));
+    screen.settle();
+    const QString rowId = u"pace:"_s + uuidText(pace.id);
+    ASSERT_TRUE(screen.isShown(u"laneRow:"_s + rowId));
+
+    choose(rowId, u"rowMenuPaceToggle"_s);
+    ASSERT_EQ(store.saved().paceErgs.size(), 1);
+    EXPECT_FALSE(store.saved().paceErgs.first().enabled);
+    screen.click(u"rowMenuButton:"_s + rowId);
+    screen.settle();
+    EXPECT_EQ(screen.text(u"rowMenuPaceToggle:"_s + rowId), u"Enable"_s);
+    screen.screenshot(u"pace-menu"_s);
+    screen.click(u"rowMenuRemove:"_s + rowId);
+    screen.settle();
+    EXPECT_TRUE(store.saved().paceErgs.isEmpty());
+    EXPECT_FALSE(screen.isShown(u"laneRow:"_s + rowId));
+}
+
+TEST_F(RowActionsScreen, ARowDraggedOntoACrewTakesItsPlaceAndARefusedDropChangesNothing)
+{
+    SessionWindow &main = openDemoRoom();
+    SessionStore &store = main.store();
+    const std::optional<LaneRow> crew = firstRow(LaneKind::team);
+    const std::optional<LaneRow> member = firstRow(LaneKind::member);
+    ASSERT_TRUE(crew && member) << "the demo room rows in crews";
+    ASSERT_EQ(member->groupId, crew->id) << "the first crew's members follow it";
+
+    {
+        SCOPED_TRACE("a member dragged by its name onto a crew's row is refused");
+        const SavedState before = store.saved();
+        drag(u"nameButton:"_s + member->id, u"laneRow:"_s + crew->id);
+        EXPECT_EQ(store.saved(), before);
+        EXPECT_EQ(display().lanes()->rowAt(0).id, crew->id);
+    }
+
+    // The crews alone, one row each, so both are on screen.
+    main.context().displaySettings()->setTeamDisplay(u"teams"_s);
+    screen.settle();
+    ASSERT_EQ(display().lanes()->rowCount(), 2);
+    const QString first = display().lanes()->rowAt(0).id;
+    const QString second = display().lanes()->rowAt(1).id;
+    screen.screenshot(u"before-drop"_s);
+
+    drag(u"dragHandle:"_s + second, u"laneRow:"_s + first);
+    EXPECT_FALSE(store.saved().autoOrder) << "the drop freezes the order";
+    EXPECT_EQ(store.saved().roomOrder, (QStringList{second, first})) << "the dragged crew takes the other's place";
+    EXPECT_EQ(display().lanes()->rowAt(0).id, second);
+    screen.screenshot(u"after-drop"_s);
+
+    // The end zone under the last row takes the top row to the bottom.
+    ASSERT_TRUE(screen.isShown(u"insertionZone:end"_s));
+    drag(u"dragHandle:"_s + second, u"insertionZone:end"_s);
+    EXPECT_EQ(store.saved().roomOrder, (QStringList{first, second}));
+    EXPECT_TRUE(display().insertionTarget().isEmpty()) << "the accepted drop clears the zone";
+}
+
+TEST_F(RowActionsScreen, ErgsDroppedOnACrewJoinItOnlyWhenEveryPieceIsAKnownErg)
+{
+    SessionWindow &main = openDemoRoom();
+    SessionStore &store = main.store();
+    const std::optional<LaneRow> crew = firstRow(LaneKind::team);
+    ASSERT_TRUE(crew);
+    const QUuid crewId = *readUuid(QStringView(crew->id).mid(5));
+    QList<QUuid> outsiders;
+    for (const Erg &erg : store.available()) {
+        if (erg.teamId != crewId)
+            outsiders.append(erg.id);
+    }
+    ASSERT_GE(outsiders.size(), 2);
+    const QString two = uuidText(outsiders.at(0)) + u",,"_s + uuidText(outsiders.at(1));
+
+    const SavedState before = store.saved();
+    for (const QString &text : QStringList{two + u","_s + uuidText(QUuid::createUuid()), two + u",hello"_s,
+                                u"erg:"_s + uuidText(outsiders.at(0)), QString()}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(display().dropErgsOnCrew(text, crew->id));
+        EXPECT_EQ(store.saved(), before) << "nothing changes before the whole payload is understood";
+    }
+    EXPECT_FALSE(display().dropErgsOnCrew(two, u"team:"_s + uuidText(QUuid::createUuid()))) << "no such crew";
+
+    EXPECT_TRUE(display().dropErgsOnCrew(two, crew->id));
+    for (const Erg &erg : store.available()) {
+        if (erg.id == outsiders.at(0) || erg.id == outsiders.at(1)) {
+            EXPECT_EQ(erg.teamId, crewId);
+        }
+    }
+}

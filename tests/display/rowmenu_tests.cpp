@@ -1,0 +1,126 @@
+#include "raceviews.h"
+
+#include "display/rowmenu.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// Erg 1 a demo erg in crew 10, monitor 2 connected, monitor 3 without a connection, crew 10
+// saved, pace boat 20; erg 1 and monitor 2 take part, monitor 3 does not.
+RaceBuilder room()
+{
+    RaceBuilder race;
+    race.crew(10, u"Harbor"_s).erg(1, u"Ada"_s, 10).monitor(2, u"Bo"_s).monitor(3, u"Cy"_s, false);
+    race.pace(20, u"Pacer"_s, 120);
+    race.v.entryIds.remove(idOf(3));
+    return race;
+}
+
+struct MenuCase
+{
+    const char *name;
+    std::function<void(RaceBuilder &)> setUp;
+    QString row;
+    RowCommand command;
+    RowEffect effect;
+};
+
+} // namespace
+
+TEST(RowMenu, EachControlDoesWhatTheRowOffersNow)
+{
+    const auto ready = [](RaceBuilder &) {};
+    const auto rowing = [](RaceBuilder &r) { r.phase(Phase::rowing, 30); };
+    const auto programming = [](RaceBuilder &r) { r.phase(Phase::programming); };
+    const auto busyReady = [](RaceBuilder &r) { r.v.busy = true; };
+    const auto rowers = [](RaceBuilder &r) { r.display(TeamDisplay::rowers); };
+    const auto strokeGame = [](RaceBuilder &r) {
+        r.v.sessionWorkout.specialMode = SpecialMode::strokeSeat;
+        r.v.sessionWorkout.strokeSeatId = idOf(2);
+    };
+    const std::vector<MenuCase> cases{
+        {"the name opens the erg's editor", ready, ergKey(1), RowCommand::editName, RowEffect::editErg},
+        {"programming disables the whole menu, the editor too", programming, ergKey(1), RowCommand::editName,
+         RowEffect::refused},
+        {"programming refuses participation", programming, ergKey(2), RowCommand::participation, RowEffect::refused},
+        {"a connected monitor disconnects", ready, ergKey(2), RowCommand::connection, RowEffect::disconnect},
+        {"a monitor without a connection reconnects", ready, ergKey(3), RowCommand::connection, RowEffect::connect},
+        {"a demo erg has no connection item", ready, ergKey(1), RowCommand::connection, RowEffect::refused},
+        {"activate or deactivate at any time but programming", rowing, ergKey(3), RowCommand::participation,
+         RowEffect::toggleParticipation},
+        {"no piece: no join or leave", ready, ergKey(2), RowCommand::piece, RowEffect::refused},
+        {"an erg taking part leaves", rowing, ergKey(2), RowCommand::piece, RowEffect::leavePiece},
+        {"an erg not taking part is asked to join", rowing, ergKey(3), RowCommand::piece, RowEffect::askToJoin},
+        {"no stroke-seat game: no stroke seat", ready, ergKey(3), RowCommand::strokeSeat, RowEffect::refused},
+        {"a rower becomes stroke seat", strokeGame, ergKey(3), RowCommand::strokeSeat, RowEffect::makeStrokeSeat},
+        {"the seat cannot become the seat again", strokeGame, ergKey(2), RowCommand::strokeSeat, RowEffect::refused},
+        {"no stroke seat while a piece runs",
+         [&](RaceBuilder &r) { strokeGame(r); rowing(r); }, ergKey(3), RowCommand::strokeSeat, RowEffect::refused},
+        {"no stroke seat while busy", [&](RaceBuilder &r) { strokeGame(r); busyReady(r); }, ergKey(3),
+         RowCommand::strokeSeat, RowEffect::refused},
+        {"the crew button only in rowers display", ready, ergKey(1), RowCommand::editCrew, RowEffect::refused},
+        {"the crew button opens the crew's editor", rowers, ergKey(1), RowCommand::editCrew, RowEffect::editCrew},
+        {"a single erg has no crew button", rowers, ergKey(2), RowCommand::editCrew, RowEffect::refused},
+        {"a crew's name opens its editor", ready, teamKey(10), RowCommand::editCrew, RowEffect::editCrew},
+        {"a crew's row has no menu", ready, teamKey(10), RowCommand::participation, RowEffect::refused},
+        {"a pace boat's name opens its editor", programming, paceKey(20), RowCommand::editName, RowEffect::editPace},
+        {"a pace boat toggles when idle", ready, paceKey(20), RowCommand::paceToggle, RowEffect::togglePace},
+        {"a pace boat is removed when idle", ready, paceKey(20), RowCommand::paceRemove, RowEffect::removePace},
+        {"no pace toggle while busy", busyReady, paceKey(20), RowCommand::paceToggle, RowEffect::refused},
+        {"no pace removal while busy", rowing, paceKey(20), RowCommand::paceRemove, RowEffect::refused},
+        {"a pace boat has no erg items", ready, paceKey(20), RowCommand::participation, RowEffect::refused},
+        {"an erg has no pace items", ready, ergKey(2), RowCommand::paceRemove, RowEffect::refused},
+        {"an unknown erg", ready, ergKey(9), RowCommand::editName, RowEffect::refused},
+        {"an unknown pace boat", ready, paceKey(9), RowCommand::paceToggle, RowEffect::refused},
+        {"a garbled row id", ready, u"erg:not-a-uuid"_s, RowCommand::editName, RowEffect::refused},
+        {"a text without a kind", ready, uuidText(idOf(2)), RowCommand::editName, RowEffect::refused},
+    };
+    for (const MenuCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceBuilder race = room();
+        c.setUp(race);
+        const RowDecision decision = rowDecision(race, c.row, c.command);
+        EXPECT_EQ(decision.effect, c.effect);
+        if (decision.effect == RowEffect::editErg || decision.effect == RowEffect::makeStrokeSeat
+            || decision.effect == RowEffect::connect || decision.effect == RowEffect::disconnect) {
+            ASSERT_TRUE(decision.erg);
+            EXPECT_EQ(u"erg:"_s + uuidText(decision.erg->id), c.row);
+        }
+        if (decision.effect == RowEffect::editCrew) {
+            ASSERT_TRUE(decision.crew);
+            EXPECT_EQ(decision.crew->id, idOf(10));
+        }
+    }
+}
+
+TEST(RowMenu, TeamDropTakesOnlyAListOfKnownErgs)
+{
+    const RaceBuilder race = room();
+    const QString one = uuidText(idOf(1)), two = uuidText(idOf(2)), three = uuidText(idOf(3));
+    struct DropCase
+    {
+        const char *name;
+        QString text;
+        std::optional<QList<QUuid>> ergs;
+    };
+    const std::vector<DropCase> cases{
+        {"one erg", two, QList{idOf(2)}},
+        {"three in order, an extra comma ignored", three + u",,"_s + one + u","_s + two,
+         QList{idOf(3), idOf(1), idOf(2)}},
+        {"lower case and spaces", u" "_s + two.toLower() + u" , "_s + three, QList{idOf(2), idOf(3)}},
+        {"a lane row's payload", ergKey(2), std::nullopt},
+        {"one unknown erg refuses the whole drop", two + u","_s + uuidText(idOf(9)), std::nullopt},
+        {"a garbled piece refuses the whole drop", two + u",hello"_s, std::nullopt},
+        {"only commas", u",,"_s, std::nullopt},
+        {"nothing", QString(), std::nullopt},
+        {"a pace boat is no erg", uuidText(idOf(20)), std::nullopt},
+    };
+    for (const DropCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(droppedErgs(race, c.text), c.ergs);
+    }
+}
