@@ -26,7 +26,7 @@ struct EntryRow
                 {"shortName", &EntryRow::shortName},
                 {"description", &EntryRow::description},
                 {"selected", &EntryRow::selected},
-                {"selectLabel", [](const EntryRow &r) { return QStringLiteral("Select ") + r.shortName; }}};
+                {"selectLabel", [](const EntryRow &r) -> QString { return QStringLiteral("Select ") + r.shortName; }}};
     }
 };
 class EntryListModel : public RowListModel<EntryRow>

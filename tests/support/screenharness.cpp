@@ -27,21 +27,25 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QObject *findIn(QObject *root, const QString &name)
+// Items first through the visual tree (popups live under the window's overlay), then through
+// ownership for non-visual objects such as a Popup itself. The tree holds the browser engine's own
+// items too, built without run-time type information, so the walk never casts: it reads names
+// and children only, which the sanitizer's dynamic-type check need not vouch for.
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
+QObject *findIn(QQuickItem *item, const QString &name)
 {
-    if (!root)
+    if (!item)
         return nullptr;
-    if (root->objectName() == name)
-        return root;
-    // Items first through the visual tree (popups live under the window's overlay), then
-    // through ownership for non-visual objects such as a Popup itself.
-    if (auto *item = qobject_cast<QQuickItem *>(root)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (QObject *found = findIn(child, name))
-                return found;
-        }
+    if (item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QObject *found = findIn(child, name))
+            return found;
     }
-    return root->findChild<QObject *>(name);
+    return item->findChild<QObject *>(name);
 }
 
 } // namespace
