@@ -305,12 +305,7 @@ QCoro::Task<void> BroadcastSettingsModel::promote()
     // A session bound to another event refuses every new one: checked before anything is
     // created, so no attempt leaves an event behind on the service. Only the event that the
     // account's cached code names can still be the bound one.
-    QString target;
-    if (const auto &cached = m_account->createdCode()) {
-        if (const auto code = decodeConnectionCode(*cached))
-            target = code.value().server + u'/' + code.value().eventId;
-    }
-    if (auto bound = store->validateLiveDestination(target); !bound) {
+    if (auto bound = store->validateLiveDestination(m_account->createdTarget()); !bound) {
         setPromotionError(bound.error());
         setPromoting(false);
         co_return;

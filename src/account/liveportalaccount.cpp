@@ -605,3 +605,11 @@ QCoro::Task<Result<void>> LivePortalAccount::deletePlan(QUuid id)
         co_return answer.failure();
     co_return success;
 }
+
+QString LivePortalAccount::createdTarget() const
+{
+    if (!m_createdCode)
+        return {};
+    const auto code = decodeConnectionCode(*m_createdCode);
+    return code ? code.value().server + u'/' + code.value().eventId : QString();
+}

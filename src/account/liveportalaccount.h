@@ -76,6 +76,9 @@ public:
     // slug and clears the code, so the next creation makes a new event.
     [[nodiscard]] const QString &creationSlug() const { return m_creationSlug; }
     [[nodiscard]] const std::optional<QString> &createdCode() const { return m_createdCode; }
+    // "server/eventId" of the event the cached code names; empty without a readable code. The
+    // one event a session bound elsewhere may still be bound to.
+    [[nodiscard]] QString createdTarget() const;
     void setCreationSlug(const QString &slug);
     void setCreatedCode(const std::optional<QString> &code);
     [[nodiscard]] static QString newCreationSlug();

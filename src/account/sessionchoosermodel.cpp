@@ -493,12 +493,7 @@ QCoro::Task<void> SessionChooserModel::openingPrepared()
     if (m_wantsLive) {
         // A session bound to another event refuses every new one: checked before anything is
         // created, so no attempt leaves an event behind on the service.
-        QString target;
-        if (const auto &cached = m_account->createdCode()) {
-            if (const auto code = decodeConnectionCode(*cached))
-                target = code.value().server + u'/' + code.value().eventId;
-        }
-        if (auto bound = store->validateLiveDestination(target); !bound) {
+        if (auto bound = store->validateLiveDestination(m_account->createdTarget()); !bound) {
             setError(bound.error());
             setBusy(false);
             co_return;
