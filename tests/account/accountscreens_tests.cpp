@@ -9,11 +9,14 @@
 #include "support/fakeaccountservice.h"
 #include "support/screenharness.h"
 
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWebEngineCookieStore>
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -44,26 +47,30 @@ public: // the table of refusals arranges its cases through these
         screen.portal.setServices({.transport = &screen.http, .site = service.site()});
     }
 
-    // The browser engine keeps its persistent profile on disk, shared by every test program of
-    // the machine, and under a fully loaded machine its cookie store answers late or not at all.
-    // These roads run where KEELWISE_BROWSER_TESTS is set, on a quiet machine.
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("KEELWISE_BROWSER_TESTS"))
-            GTEST_SKIP() << "set KEELWISE_BROWSER_TESTS=1 to drive the sign-in page's browser engine";
-    }
-
     // Signs the browser profile in, as a sign-in page leaves it: the cookie goes into the
-    // profile's store and reaches the account clients from there. Without a page the engine
-    // has not opened the profile's storage; clearing its cache opens it.
+    // profile's store and reaches the account clients from there. The engine opens a profile's
+    // storage only for its first page, and until then a cookie set from here may never be
+    // reported back; a blank page in the profile opens it.
     void signInBrowser()
     {
-        screen.portal.profile()->clearHttpCache();
+        openProfile();
         QWebEngineCookieStore *cookies = screen.portal.profile()->cookieStore();
         QNetworkCookie cookie = service.signInCookie();
         cookie.setDomain({}); // host-only, as the service sets it: no domain names an IP address
         cookies->setCookie(cookie, QUrl(service.server()));
         ASSERT_TRUE(spinUntil([&] { return !screen.portal.cookies().isEmpty(); }, kBrowserSeconds));
+    }
+
+    void openProfile()
+    {
+        QQmlComponent component(&screen.engine);
+        component.setData("import QtWebEngine\nWebEngineView { width: 10; height: 10; url: \"about:blank\" }", QUrl());
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+        std::unique_ptr<QObject> page(component.createWithInitialProperties(
+            {{u"profile"_s, QVariant::fromValue(screen.portal.profile())}}));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return !page->property("loading").toBool() && page->property("loadProgress").toInt() == 100; },
+                              kBrowserSeconds));
     }
 
     // The connection code of a new event on the service, as another screen would fetch it.
