@@ -122,6 +122,7 @@ void WorkoutViewModel::refresh()
     }
     m_rows.update(rows);
     emit sessionChanged();
+    emit draftChanged(); // canSave follows the store's busy state
 }
 
 bool WorkoutViewModel::busy() const { return m_store && m_store->busy(); }
@@ -323,7 +324,9 @@ void WorkoutViewModel::setDraftName(const QString &name)
 void WorkoutViewModel::saveWorkout()
 {
     const Workout prepared = preparedWorkout();
-    if (!m_store || !prepared.isValid())
+    // Filing a workout resets the piece (invalidateWorkout); during a running piece that would
+    // drop it without a result, so the editor, whichever mode opened it, waits until idle.
+    if (!m_store || !prepared.isValid() || busy())
         return;
     const Workout filed = workoutsheet::namedForSaving(prepared, QLocale());
     SavedState saved = m_store->saved();

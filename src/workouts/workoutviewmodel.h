@@ -116,7 +116,7 @@ public:
     [[nodiscard]] int draftTeamScoring() const { return int(m_draft.resolvedTeamScoring()); }
     [[nodiscard]] QString draftName() const { return m_draft.name; }
     [[nodiscard]] QString summaryText() const;
-    [[nodiscard]] bool canSave() const { return preparedWorkout().isValid(); }
+    [[nodiscard]] bool canSave() const { return preparedWorkout().isValid() && !busy(); }
     [[nodiscard]] Workout preparedWorkout() const;
     [[nodiscard]] std::optional<workoutsheet::SetupType> setupType() const { return m_setupType; }
 
@@ -136,7 +136,7 @@ public:
     Q_INVOKABLE void setDraftSpecialMode(int mode);
     Q_INVOKABLE void setDraftTeamScoring(int index);
     Q_INVOKABLE void setDraftName(const QString &name);
-    Q_INVOKABLE void saveWorkout();
+    Q_INVOKABLE void saveWorkout(); // refused while the store is busy: filing resets the piece
 
 signals:
     void storeChanged();

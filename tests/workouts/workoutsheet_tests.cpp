@@ -270,6 +270,10 @@ TEST_F(WorkoutViewModelTest, BrowseControlsRefuseWhileBusy)
     sheet.setSpecialMode(int(SpecialMode::strokeSeat));
     sheet.setTeamScoring(3);
     EXPECT_FALSE(sheet.editor());
+    // Start-creating mode opens the editor whatever the store does; saving still waits.
+    sheet.pickChooser(0);
+    sheet.saveWorkout();
+    EXPECT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(store->workout(), before);
     EXPECT_TRUE(store->saved().workouts.isEmpty());
 }
