@@ -1,5 +1,7 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
+import Catchboard.Theme
 import Catchboard.App
 import Catchboard.Setup
 import Catchboard.Workouts
@@ -119,6 +121,48 @@ Item {
                 store: root.context.store
                 viewState: root.context.state
                 onDismissed: root.model.closeCrewEditor()
+            }
+        }
+    }
+
+    // The "Workouts" sheet, presented by its two view-state flags; nothing in the window sets them.
+    SheetPopup {
+        objectName: "workoutsSheet"
+        presented: root.context.state.customWorkout
+        onDismissed: root.context.state.customWorkout = false
+        contentItem: Loader {
+            objectName: "workoutsSheetContent"
+            active: root.context.state.customWorkout
+            sourceComponent: ColumnLayout {
+                readonly property bool creating: root.context.state.creatingWorkout
+                spacing: 24
+                RowLayout {
+                    visible: !parent.creating
+                    Layout.fillWidth: true
+                    Label {
+                        text: qsTr("Workouts")
+                        font.pixelSize: Theme.fontSizeTitle2
+                        font.bold: true
+                        color: Theme.textPrimary
+                    }
+                    Item { Layout.fillWidth: true }
+                    Button {
+                        objectName: "workoutsDone"
+                        text: qsTr("Done")
+                        Accessible.name: text
+                        onClicked: root.context.state.customWorkout = false
+                    }
+                }
+                WorkoutView {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.minimumWidth: parent.creating ? 580 : 850
+                    Layout.minimumHeight: parent.creating ? 420 : 600
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    store: root.context.store
+                    startCreating: parent.creating
+                    onDismissed: root.context.state.customWorkout = false
+                }
             }
         }
     }

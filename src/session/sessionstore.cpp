@@ -517,6 +517,12 @@ void SessionStore::setTeamView(bool teamView)
         Q_EMIT teamViewChanged();
 }
 
+void SessionStore::setDemoSpeed(double speed)
+{
+    if (assign(m_demoSpeed, speed))
+        Q_EMIT demoSpeedChanged();
+}
+
 void SessionStore::setConsistency(const BoatConsistency &consistency)
 {
     if (assign(m_consistency, consistency))

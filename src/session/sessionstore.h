@@ -110,7 +110,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged FINAL)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: nothing to show
     Q_PROPERTY(bool teamView READ teamView NOTIFY teamViewChanged FINAL)
-    Q_PROPERTY(double demoSpeed READ demoSpeed CONSTANT FINAL)
+    Q_PROPERTY(double demoSpeed READ demoSpeed NOTIFY demoSpeedChanged FINAL)
     Q_PROPERTY(bool editingSetup READ editingSetup NOTIFY editingSetupChanged FINAL)
     Q_PROPERTY(bool certifyingResults READ certifyingResults NOTIFY certifyingResultsChanged FINAL)
 
@@ -193,6 +193,8 @@ public:
     void setWorkout(const Workout &workout);
     void setSelected(const ErgIds &selected);
     void setError(const std::optional<QString> &error);
+    void setTeamView(bool teamView);
+    void setDemoSpeed(double speed); // factor of the session clock in demo mode
 
     // Writes the session document to the state file (nothing while setup editing is open). A
     // failure never reaches the caller: it becomes `error`, "Could not save changes: " + why.
@@ -625,6 +627,7 @@ Q_SIGNALS:
     void elapsedChanged();
     void errorChanged();
     void teamViewChanged();
+    void demoSpeedChanged();
     void editingSetupChanged();
     void certifyingResultsChanged();
     // Any change of the broadcast client's published state, passed on as the store's own.
@@ -674,7 +677,6 @@ private:
     void setCurrent(const ErgReadings &readings);
     void setProgramming(const ErgProgrammings &programming);
     void setLatest(const std::optional<SessionResult> &result);
-    void setTeamView(bool teamView);
     void setConsistency(const BoatConsistency &consistency);
     void setScratchedEntries(const EntryKeys &keys);
     void setEditingSetup(bool editing);

@@ -130,7 +130,7 @@ Popup {
                     onTextEdited: builder.planName = text
                 }
                 Button { objectName: "saveToProfile"; text: qsTr("Save to Profile"); enabled: builder.canSaveProfile; Accessible.name: text; onClicked: builder.saveProfile() }
-                Button { objectName: "saveOnThisMac"; text: qsTr("Save on This Mac"); enabled: builder.canSaveLocal; Accessible.name: text; onClicked: builder.saveLocal() }
+                Button { objectName: "saveOnThisMac"; text: qsTr("Save on %1").arg(builder.thisComputer); enabled: builder.canSaveLocal; Accessible.name: text; onClicked: builder.saveLocal() }
             }
             BusyIndicator { visible: builder.loading; running: visible; implicitHeight: 24 }
             ScrollView {
@@ -145,7 +145,7 @@ Popup {
                         model: builder.signedIn ? builder.profilePlans : null
                         delegate: PlanRow { profile: true }
                     }
-                    Label { text: qsTr("On This Mac"); font.pixelSize: Theme.fontSizeHeadline }
+                    Label { text: qsTr("On %1").arg(builder.thisComputer); font.pixelSize: Theme.fontSizeHeadline }
                     Repeater {
                         model: builder.localPlans
                         delegate: PlanRow { profile: false }

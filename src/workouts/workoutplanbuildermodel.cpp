@@ -364,7 +364,7 @@ void WorkoutPlanBuilderModel::saveLocal()
         return;
     // Re-read and merge by id: a plan another window saved meanwhile stays.
     m_local = localplans::insert(m_store->preferences(), newPlan());
-    m_message = u"Saved on this Mac"_s;
+    m_message = u"Saved on this "_s + kComputerNoun;
     m_planName.clear();
     changed();
 }

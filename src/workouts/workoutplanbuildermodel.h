@@ -24,6 +24,7 @@ class WorkoutPlanBuilderModel : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
+    Q_PROPERTY(QString thisComputer READ thisComputer CONSTANT FINAL)
     Q_PROPERTY(bool directLibrary READ directLibrary WRITE setDirectLibrary NOTIFY stateChanged FINAL)
     Q_PROPERTY(LivePortalAccount *account READ account CONSTANT FINAL)
     Q_PROPERTY(DraftListModel *drafts READ drafts CONSTANT FINAL)
@@ -47,6 +48,17 @@ class WorkoutPlanBuilderModel : public QObject
     Q_PROPERTY(bool done READ done NOTIFY stateChanged FINAL) // the sheet closes
 
 public:
+    // What the local library's texts call the machine: "This Mac" where the plans live in a Mac's
+    // user defaults, "This Computer" elsewhere.
+#ifdef Q_OS_MACOS
+    static inline const QString kThisComputer = QStringLiteral("This Mac");
+    static inline const QString kComputerNoun = QStringLiteral("Mac"); // "Saved on this Mac"
+#else
+    static inline const QString kThisComputer = QStringLiteral("This Computer");
+    static inline const QString kComputerNoun = QStringLiteral("computer");
+#endif
+    [[nodiscard]] static QString thisComputer() { return kThisComputer; }
+
     static inline const QString kProfileUnavailable =
         QStringLiteral("Profile library unavailable. Local plans are still available.");
     static constexpr qsizetype kPlanNameCharacters = 120;

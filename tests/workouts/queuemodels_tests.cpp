@@ -255,7 +255,7 @@ TEST_F(QueueModelsTest, BuilderSavesAPlanAndUsesItAgain)
     EXPECT_FALSE(builder.canSaveLocal()); // line breaks alone are no name
     builder.setPlanName(u"  Tuesday  "_s);
     builder.saveLocal();
-    EXPECT_EQ(builder.message(), u"Saved on this Mac"_s);
+    EXPECT_EQ(builder.message(), u"Saved on this "_s + WorkoutPlanBuilderModel::kComputerNoun);
     const auto saved = localplans::read(preferences);
     ASSERT_EQ(saved.size(), 1);
     EXPECT_EQ(saved[0].name, u"Tuesday"_s);

@@ -2,6 +2,7 @@
 #include "../session/sessiontesting.h"
 #include "support/screenharness.h"
 #include "workouts/localplans.h"
+#include "workouts/workoutplanbuildermodel.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -71,7 +72,7 @@ TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
     screen.click(u"planNameField"_s);
     screen.type(u"Tuesday intervals"_s);
     screen.click(u"saveOnThisMac"_s);
-    EXPECT_EQ(screen.text(u"builderMessage"_s), u"Saved on this Mac"_s);
+    EXPECT_EQ(screen.text(u"builderMessage"_s), u"Saved on this "_s + WorkoutPlanBuilderModel::kComputerNoun);
     const auto plans = localplans::read(screen.preferences);
     ASSERT_EQ(plans.size(), 1);
     EXPECT_EQ(plans[0].workouts.size(), 3);

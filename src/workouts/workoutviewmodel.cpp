@@ -1,0 +1,342 @@
+#include "workouts/workoutviewmodel.h"
+
+#include "session/rosteredits.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+using workoutsheet::SetupType;
+
+namespace {
+
+constexpr TeamScoring kTeamScorings[] = {TeamScoring::best, TeamScoring::slowest, TeamScoring::average,
+                                         TeamScoring::cumulative};
+
+std::optional<TeamScoring> scoringAt(int index)
+{
+    if (index < 0 || index >= int(std::size(kTeamScorings)))
+        return std::nullopt;
+    return kTeamScorings[index];
+}
+
+int indexOf(TeamScoring scoring)
+{
+    return int(std::find(std::begin(kTeamScorings), std::end(kTeamScorings), scoring) - std::begin(kTeamScorings));
+}
+
+std::optional<SpecialMode> modeAt(int mode)
+{
+    switch (mode) {
+    case int(SpecialMode::none): return SpecialMode::none;
+    case int(SpecialMode::strokeSeat): return SpecialMode::strokeSeat;
+    case int(SpecialMode::teamStrokeSeat): return SpecialMode::teamStrokeSeat;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+// --- rows ---------------------------------------------------------------------------------------
+
+int WorkoutRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QVariant WorkoutRowsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows[index.row()];
+    switch (role) {
+    case nameRole: return row.name;
+    case summaryRole: return row.summary;
+    case symbolRole: return row.symbol;
+    case currentRole: return row.current;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> WorkoutRowsModel::roleNames() const
+{
+    return {{nameRole, "name"}, {summaryRole, "summary"}, {symbolRole, "symbol"}, {currentRole, "current"}};
+}
+
+void WorkoutRowsModel::update(const QList<Row> &rows)
+{
+    const bool sameNames = rows.size() == m_rows.size()
+        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(), [](const Row &a, const Row &b) { return a.name == b.name; });
+    if (!sameNames) {
+        beginResetModel();
+        m_rows = rows;
+        endResetModel();
+        return;
+    }
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i] == m_rows[i])
+            continue;
+        m_rows[i] = rows[i];
+        emit dataChanged(index(int(i)), index(int(i)), {summaryRole, symbolRole, currentRole});
+    }
+}
+
+// --- the sheet ----------------------------------------------------------------------------------
+
+WorkoutViewModel::WorkoutViewModel(QObject *parent) : QObject(parent) {}
+
+void WorkoutViewModel::setStore(SessionStore *store)
+{
+    if (m_store == store)
+        return;
+    for (const auto &c : std::as_const(m_connections))
+        disconnect(c);
+    m_connections.clear();
+    m_store = store;
+    if (store) {
+        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
+                            &SessionStore::warmupPausedChanged})
+            m_connections.append(connect(store, signal, this, &WorkoutViewModel::refresh));
+    }
+    emit storeChanged();
+    refresh();
+}
+
+void WorkoutViewModel::setStartCreating(bool startCreating)
+{
+    if (m_startCreating == startCreating)
+        return;
+    m_startCreating = startCreating;
+    emit storeChanged();
+}
+
+void WorkoutViewModel::refresh()
+{
+    QList<WorkoutRowsModel::Row> rows;
+    if (m_store) {
+        const QLocale locale;
+        for (const Workout &w : workoutsheet::workoutList(m_store->saved().workouts)) {
+            rows.append({.name = w.name,
+                         .summary = w.summary(locale),
+                         .symbol = w.repetitions < 2 ? u"flag.checkered"_s : u"repeat"_s,
+                         .current = w == m_store->workout()});
+        }
+    }
+    m_rows.update(rows);
+    emit sessionChanged();
+    emit draftChanged(); // canSave follows the store's busy state
+}
+
+bool WorkoutViewModel::busy() const { return m_store && m_store->busy(); }
+
+QStringList WorkoutViewModel::teamScoringTitles()
+{
+    QStringList titles;
+    for (TeamScoring scoring : kTeamScorings)
+        titles.append(title(scoring));
+    return titles;
+}
+
+int WorkoutViewModel::specialMode() const
+{
+    return m_store ? int(m_store->workout().resolvedSpecialMode()) : int(SpecialMode::none);
+}
+
+int WorkoutViewModel::teamScoring() const
+{
+    return m_store ? indexOf(m_store->workout().resolvedTeamScoring()) : 0;
+}
+
+QString WorkoutViewModel::editorTitle() const
+{
+    if (m_setupType)
+        return workoutsheet::title(*m_setupType);
+    return m_choosingIntervals ? u"Intervals"_s : u"New Workout"_s;
+}
+
+QStringList WorkoutViewModel::chooserTexts() const
+{
+    if (m_setupType)
+        return {};
+    if (m_choosingIntervals)
+        return {workoutsheet::chooserText(SetupType::intervalDistance), workoutsheet::chooserText(SetupType::intervalTime)};
+    return {workoutsheet::chooserText(SetupType::distance), workoutsheet::chooserText(SetupType::time), u"Intervals"_s};
+}
+
+QString WorkoutViewModel::repetitionsText() const { return u"Intervals: "_s + QString::number(m_draft.repetitions); }
+
+Workout WorkoutViewModel::preparedWorkout() const
+{
+    return workoutsheet::preparedWorkout(m_draft, m_setupType, m_amount, m_rest);
+}
+
+QString WorkoutViewModel::summaryText() const { return preparedWorkout().summary(QLocale()); }
+
+void WorkoutViewModel::setEditor(bool editor)
+{
+    if (m_editor == editor)
+        return;
+    m_editor = editor;
+    emit editorChanged();
+}
+
+void WorkoutViewModel::createWorkout()
+{
+    if (busy())
+        return;
+    m_setupType.reset();
+    m_choosingIntervals = false;
+    m_editor = true;
+    emit editorChanged();
+}
+
+void WorkoutViewModel::chooseRow(int row)
+{
+    if (!m_store || busy() || row < 0)
+        return;
+    const QList<Workout> list = workoutsheet::workoutList(m_store->saved().workouts);
+    if (row >= list.size())
+        return;
+    m_store->setWorkout(list[row]);
+    m_store->invalidateWorkout();
+    m_store->save();
+}
+
+void WorkoutViewModel::setSpecialMode(int mode)
+{
+    const std::optional<SpecialMode> chosen = modeAt(mode);
+    if (!m_store || busy() || !chosen)
+        return;
+    Workout changed = m_store->workout();
+    changed.specialMode = *chosen;
+    m_store->updateGameSettings(changed);
+}
+
+void WorkoutViewModel::setTeamScoring(int index)
+{
+    const std::optional<TeamScoring> chosen = scoringAt(index);
+    if (!m_store || busy() || !chosen)
+        return;
+    Workout changed = m_store->workout();
+    changed.teamScoring = *chosen;
+    m_store->setWorkout(changed);
+    m_store->save();
+}
+
+void WorkoutViewModel::goBack()
+{
+    if (m_setupType)
+        m_setupType.reset(); // an interval type returns to the interval chooser
+    else
+        m_choosingIntervals = false;
+    emit editorChanged();
+}
+
+void WorkoutViewModel::cancel()
+{
+    if (m_startCreating)
+        emit dismissed();
+    else
+        setEditor(false);
+}
+
+void WorkoutViewModel::pickChooser(int index)
+{
+    if (m_setupType)
+        return;
+    if (m_choosingIntervals) {
+        if (index == 0)
+            chooseType(SetupType::intervalDistance);
+        else if (index == 1)
+            chooseType(SetupType::intervalTime);
+        return;
+    }
+    switch (index) {
+    case 0: chooseType(SetupType::distance); break;
+    case 1: chooseType(SetupType::time); break;
+    case 2:
+        m_choosingIntervals = true;
+        emit editorChanged();
+        break;
+    default: break;
+    }
+}
+
+void WorkoutViewModel::chooseType(SetupType type)
+{
+    m_setupType = type;
+    m_draft = workoutsheet::startingWorkout(type);
+    m_amount = workoutsheet::startingAmountText(type);
+    m_rest = workoutsheet::kStartingRestText;
+    emit editorChanged();
+    emit draftChanged();
+}
+
+void WorkoutViewModel::setAmountText(const QString &text)
+{
+    if (m_amount == text)
+        return;
+    m_amount = text;
+    emit draftChanged();
+}
+
+void WorkoutViewModel::setRestText(const QString &text)
+{
+    if (m_rest == text)
+        return;
+    m_rest = text;
+    emit draftChanged();
+}
+
+void WorkoutViewModel::setRepetitions(int repetitions)
+{
+    const int clamped = std::clamp(repetitions, kFewestIntervals, kMostIntervals);
+    if (m_draft.repetitions == clamped)
+        return;
+    m_draft.repetitions = clamped;
+    emit draftChanged();
+}
+
+void WorkoutViewModel::setDraftSpecialMode(int mode)
+{
+    const std::optional<SpecialMode> chosen = modeAt(mode);
+    if (!chosen)
+        return;
+    m_draft.specialMode = *chosen;
+    emit draftChanged();
+}
+
+void WorkoutViewModel::setDraftTeamScoring(int index)
+{
+    const std::optional<TeamScoring> chosen = scoringAt(index);
+    if (!chosen)
+        return;
+    m_draft.teamScoring = *chosen;
+    emit draftChanged();
+}
+
+void WorkoutViewModel::setDraftName(const QString &name)
+{
+    if (m_draft.name == name)
+        return;
+    m_draft.name = name;
+    emit draftChanged();
+}
+
+void WorkoutViewModel::saveWorkout()
+{
+    const Workout prepared = preparedWorkout();
+    // Filing a workout resets the piece (invalidateWorkout); during a running piece that would
+    // drop it without a result, so the editor, whichever mode opened it, waits until idle.
+    if (!m_store || !prepared.isValid() || busy())
+        return;
+    const Workout filed = workoutsheet::namedForSaving(prepared, QLocale());
+    SavedState saved = m_store->saved();
+    RosterEdits::storeWorkout(saved, filed);
+    m_store->setSaved(std::move(saved));
+    m_store->setWorkout(filed);
+    m_store->invalidateWorkout();
+    m_store->save();
+    if (m_startCreating)
+        emit dismissed();
+    else
+        setEditor(false);
+}
