@@ -34,6 +34,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QQmlDebuggingEnabler>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -134,8 +135,13 @@ SavedState demoRoom()
         state.teams.append(crew);
         for (int e = 0; e < kErgsPerCrew; ++e) {
             const int n = c * kErgsPerCrew + e + 1;
-            state.ergs.append(Erg{.id = QUuid::createUuid(), .name = u"PM5 %1"_s.arg(n),
-                                  .nickname = u"Rower %1"_s.arg(n), .teamId = crew.id, .isDemo = true});
+            Erg erg;
+            erg.id = QUuid::createUuid();
+            erg.name = u"PM5 %1"_s.arg(n);
+            erg.nickname = u"Rower %1"_s.arg(n);
+            erg.teamId = crew.id;
+            erg.isDemo = true;
+            state.ergs.append(erg);
         }
     }
     for (int p = 0; p < kPaceBoats; ++p)
@@ -256,6 +262,9 @@ void BM_DemoRaceFrames(benchmark::State &bench)
     }
     if (store.phase() != Phase::rowing)
         bench.SkipWithError("the race ended during the measurement");
+    // To see what was drawn: KEELWISE_FRAME_SHOT=<file.png>.
+    if (const QString shot = qEnvironmentVariable("KEELWISE_FRAME_SHOT"); !shot.isEmpty())
+        window->grabWindow().save(shot);
     bench.counters["frames"] = double(timer.frames.size());
     bench.counters["frame_median_ms"] = percentile(timer.frames, 0.5) * 1e3;
     bench.counters["frame_p99_ms"] = percentile(timer.frames, 0.99) * 1e3;
