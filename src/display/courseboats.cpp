@@ -16,6 +16,10 @@ bool zoomEnabled(const RaceView &v)
 
 PerformanceRank ergRank(const RaceView &v, const Erg &erg)
 {
+    if (v.ranksIndexed) {
+        if (const auto known = v.ergRanks.constFind(erg.id); known != v.ergRanks.cend())
+            return *known;
+    }
     if (!v.hasRaceDistance())
         return {};
     PerformanceRank rank{.metres = v.metres.value(erg.id, 0.0)};

@@ -4,6 +4,7 @@
 #include "session/uuidtext.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +31,10 @@ QList<Erg> scoredMembers(const RaceView &v, const QUuid &crewId)
 
 PerformanceRank teamRank(const RaceView &v, const Crew &crew)
 {
+    if (v.ranksIndexed) {
+        if (const auto known = v.teamRanks.constFind(crew.id); known != v.teamRanks.cend())
+            return *known;
+    }
     const TeamScoring scoring = v.sessionWorkout.resolvedTeamScoring();
     QList<double> metres;
     QList<std::optional<double>> finishes;
@@ -51,6 +56,20 @@ qsizetype orderPosition(const QList<T> &order, const T &id)
     return at < 0 ? std::numeric_limits<qsizetype>::max() : at;
 }
 
+// The order of two ids' upper-case texts without writing them: fixed-width hex digits compare
+// as the numbers they spell, field by field.
+bool idTextBefore(const QUuid &a, const QUuid &b)
+{
+    if (a.data1 != b.data1)
+        return a.data1 < b.data1;
+    if (a.data2 != b.data2)
+        return a.data2 < b.data2;
+    if (a.data3 != b.data3)
+        return a.data3 < b.data3;
+    return std::lexicographical_compare(std::begin(a.data4), std::end(a.data4), std::begin(b.data4),
+                                        std::end(b.data4));
+}
+
 template<class Item, class Rank>
 void sortByRank(QList<Item> &items, Rank rank)
 {
@@ -59,22 +78,29 @@ void sortByRank(QList<Item> &items, Rank rank)
     struct Ranked
     {
         PerformanceRank rank;
-        QString key; // the id's text, which breaks ties
-        Item item;
+        qsizetype index;
     };
     QList<Ranked> ranked;
     ranked.reserve(items.size());
-    for (const Item &item : items)
-        ranked.append({rank(item), uuidText(item.id), item});
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked &a, const Ranked &b) {
+    for (qsizetype i = 0; i < items.size(); ++i)
+        ranked.append({rank(items.at(i)), i});
+    std::stable_sort(ranked.begin(), ranked.end(), [&items](const Ranked &a, const Ranked &b) {
         if (a.rank.leads(b.rank))
             return true;
         if (b.rank.leads(a.rank))
             return false;
-        return a.key < b.key;
+        return idTextBefore(items.at(a.index).id, items.at(b.index).id); // ties by the id's text
     });
-    for (qsizetype i = 0; i < items.size(); ++i)
-        items[i] = ranked.at(i).item;
+    bool moved = false;
+    for (qsizetype i = 0; i < ranked.size() && !moved; ++i)
+        moved = ranked.at(i).index != i;
+    if (!moved)
+        return;
+    QList<Item> sorted;
+    sorted.reserve(items.size());
+    for (const Ranked &r : std::as_const(ranked))
+        sorted.append(std::move(items[r.index]));
+    items = std::move(sorted);
 }
 
 template<class Item>
@@ -133,6 +159,37 @@ PerformanceRank topRank(const RaceView &v, const QString &id)
 
 QStringList topLevelIds(const RaceView &v)
 {
+    if (v.autoOrder) {
+        // Rank and id text order every row completely, so the crews and singles need no order of
+        // their own first; each rank is taken from the row's own crew, erg or pace boat.
+        QList<std::pair<PerformanceRank, QString>> ranked;
+        ranked.reserve(v.raceTeams.size() + v.available.size() + v.paceErgs.size());
+        if (v.teamDisplay != TeamDisplay::rowers) {
+            for (const Crew &crew : v.raceTeams)
+                ranked.append({teamRank(v, crew), rowId(u"team:", crew.id)});
+        }
+        for (const Erg &erg : v.available) {
+            if (v.selected.contains(erg.id) && (v.teamDisplay == TeamDisplay::rowers || !erg.teamId))
+                ranked.append({ergRank(v, erg), rowId(u"erg:", erg.id)});
+        }
+        for (const PaceErg &pace : v.paceErgs)
+            ranked.append({pace.enabled ? PerformanceRank{.metres = pace.metres(v.paceSeconds(), v.sessionWorkout)}
+                                        : PerformanceRank{},
+                           rowId(u"pace:", pace.id)});
+        std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
+            if (a.first.leads(b.first))
+                return true;
+            if (b.first.leads(a.first))
+                return false;
+            return a.second < b.second;
+        });
+        QStringList ids;
+        ids.reserve(ranked.size());
+        for (auto &row : ranked)
+            ids.append(std::move(row.second));
+        return ids;
+    }
+
     QStringList ids;
     if (v.teamDisplay != TeamDisplay::rowers) {
         for (const Crew &crew : rankedTeams(v))
@@ -148,25 +205,9 @@ QStringList topLevelIds(const RaceView &v)
     for (const PaceErg &pace : v.paceErgs)
         ids.append(rowId(u"pace:", pace.id));
 
-    if (v.autoOrder) {
-        QList<std::pair<PerformanceRank, QString>> ranked;
-        ranked.reserve(ids.size());
-        for (const QString &id : std::as_const(ids))
-            ranked.append({topRank(v, id), id});
-        std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
-            if (a.first.leads(b.first))
-                return true;
-            if (b.first.leads(a.first))
-                return false;
-            return a.second < b.second;
-        });
-        for (qsizetype i = 0; i < ids.size(); ++i)
-            ids[i] = ranked.at(i).second;
-    } else {
-        std::stable_sort(ids.begin(), ids.end(), [&v](const QString &a, const QString &b) {
-            return orderPosition(v.roomOrder, a) < orderPosition(v.roomOrder, b);
-        });
-    }
+    std::stable_sort(ids.begin(), ids.end(), [&v](const QString &a, const QString &b) {
+        return orderPosition(v.roomOrder, a) < orderPosition(v.roomOrder, b);
+    });
     return ids;
 }
 

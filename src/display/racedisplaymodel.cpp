@@ -70,6 +70,7 @@ void RaceDisplayModel::show(const RaceView &view)
     const QString viewLabelBefore = viewButtonLabel();
     m_view = view;
     m_view.indexMembers();
+    m_view.indexRanks();
     const QList<ZoomBoat> course = zoomBoats(m_view);
     const QList<ZoomBoat> standing = statsBoats(m_view, course);
     const QStringList top = topLevelIds(m_view);

@@ -2,8 +2,13 @@
 
 #include "app/displaysettings.h"
 #include "app/rootviewstate.h"
+#include "display/courseboats.h"
+#include "display/laneorder.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
+
+#include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -16,9 +21,11 @@ TeamDisplay teamDisplayFrom(const QString &text)
     return TeamDisplay::grouped;
 }
 
-QString rowId(QStringView kind, const QUuid &id)
+namespace {
+
+QString writtenRowId(QStringView kind, const QUuid &id)
 {
-    // The same text as uuidText(), written directly: a display update makes hundreds of these.
+    // The same text as uuidText(), written directly.
     static constexpr char16_t kHex[] = u"0123456789ABCDEF";
     QString text(kind.size() + 36, Qt::Uninitialized);
     QChar *out = text.data();
@@ -39,6 +46,26 @@ QString rowId(QStringView kind, const QUuid &id)
     for (int i = 2; i < 8; ++i)
         put(id.data4[i], 2);
     return text;
+}
+
+} // namespace
+
+QString rowId(QStringView kind, const QUuid &id)
+{
+    // A display update asks for hundreds of these, nearly all of ids it asked for a moment ago:
+    // the three kinds' texts are kept, and handed out as shared copies.
+    static constexpr std::array<QStringView, 3> kKinds{u"erg:", u"team:", u"pace:"};
+    static constexpr qsizetype kKept = 4096;
+    thread_local std::array<QHash<QUuid, QString>, kKinds.size()> kept;
+    const auto kindAt = std::ranges::find(kKinds, kind);
+    if (kindAt == kKinds.end())
+        return writtenRowId(kind, id);
+    QHash<QUuid, QString> &texts = kept[std::size_t(kindAt - kKinds.begin())];
+    if (const auto known = texts.constFind(id); known != texts.cend())
+        return *known;
+    if (texts.size() >= kKept)
+        texts.clear();
+    return *texts.insert(id, writtenRowId(kind, id));
 }
 
 QColor RaceView::color(const std::optional<QUuid> &id) const
@@ -64,6 +91,23 @@ void RaceView::indexMembers()
             membersByCrew[*erg.teamId].append(erg);
     }
     membersIndexed = true;
+}
+
+void RaceView::indexRanks()
+{
+    ranksIndexed = false;
+    ergRanks.clear();
+    teamRanks.clear();
+    ergRanks.reserve(available.size());
+    for (const Erg &erg : std::as_const(available))
+        ergRanks.insert(erg.id, ergRank(*this, erg));
+    // The crews' ranks read the ergs' from the index.
+    ranksIndexed = true;
+    QHash<QUuid, PerformanceRank> crews;
+    crews.reserve(teams.size());
+    for (const Crew &crew : std::as_const(teams))
+        crews.insert(crew.id, teamRank(*this, crew));
+    teamRanks = std::move(crews);
 }
 
 const Metrics &RaceView::reading(const QUuid &id) const

@@ -8,6 +8,7 @@
 #include "model/livestats.h"
 #include "model/metrics.h"
 #include "model/paceerg.h"
+#include "model/results.h"
 #include "model/workout.h"
 #include "pm5/bluetoothstore.h"
 #include "session/phase.h"
@@ -99,6 +100,15 @@ struct RaceView
     QHash<QUuid, QList<Erg>> membersByCrew{};
     bool membersIndexed = false;
     void indexMembers();
+
+    // Every erg's and saved crew's rank, when indexed: the lane order, the rows, the board and
+    // the places all compare them, and one update would otherwise work each out several times.
+    // indexRanks() fills them from the rest of the view (members indexed first); a view changed
+    // afterwards must be indexed again.
+    QHash<QUuid, PerformanceRank> ergRanks{};
+    QHash<QUuid, PerformanceRank> teamRanks{};
+    bool ranksIndexed = false;
+    void indexRanks();
 
     [[nodiscard]] bool isActive() const { return phase == Phase::countdown || phase == Phase::rowing; }
     // A piece counts down, rows, is paused or shows its results.

@@ -3,6 +3,7 @@
 #include "display/courseboats.h"
 #include "model/pacetext.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
@@ -21,9 +22,47 @@ QString grouped(double value)
 
 } // namespace
 
+namespace {
+
+// Sixty boats' distances, gaps and metres left are written ten times a second, nearly all of them
+// to the whole metres of a moment ago, and the locale's number formatting is a good part of a
+// display update: recent texts are kept, each set for the locale it was written in.
+class RecentTexts
+{
+public:
+    template<class Write>
+    QString text(qint64 whole, Write write)
+    {
+        const QLocale locale;
+        if (locale != m_locale) {
+            m_locale = locale;
+            m_texts.clear();
+        }
+        if (const auto known = m_texts.constFind(whole); known != m_texts.cend())
+            return *known;
+        if (m_texts.size() >= kKept)
+            m_texts.clear();
+        return *m_texts.insert(whole, write(locale));
+    }
+
+private:
+    static constexpr qsizetype kKept = 4096;
+    QLocale m_locale;
+    QHash<qint64, QString> m_texts;
+};
+
+qint64 wholeOf(double value)
+{
+    return std::isfinite(value) ? qint64(value) : qint64(0);
+}
+
+} // namespace
+
 QString groupedWhole(double value)
 {
-    return QLocale().toString(std::isfinite(value) ? qint64(value) : qint64(0));
+    thread_local RecentTexts recent;
+    const qint64 whole = wholeOf(value);
+    return recent.text(whole, [whole](const QLocale &locale) -> QString { return locale.toString(whole); });
 }
 
 ErgSignal ergSignal(const RaceView &v, const QList<Erg> &ergs)
@@ -116,12 +155,16 @@ QString teamScoreLabel(const std::optional<double> &finishSeconds, TeamScoring s
 
 QString distanceText(double metres)
 {
-    return grouped(metres) + u" m"_s;
+    thread_local RecentTexts recent;
+    const qint64 whole = wholeOf(metres);
+    return recent.text(whole, [whole](const QLocale &locale) -> QString { return locale.toString(whole) + u" m"_s; });
 }
 
 QString distanceLeftText(const RaceView &v, double metres)
 {
     if (!v.metresPiece())
         return {};
-    return grouped(std::max(v.totalGoal - metres, 0.0)) + u" m left"_s;
+    thread_local RecentTexts recent;
+    const qint64 whole = wholeOf(std::max(v.totalGoal - metres, 0.0));
+    return recent.text(whole, [whole](const QLocale &locale) -> QString { return locale.toString(whole) + u" m left"_s; });
 }

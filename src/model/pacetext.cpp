@@ -13,5 +13,9 @@ QString split(double secondsPer500)
     const double whole = std::floor(secondsPer500);
     const int seconds = int(std::fmod(whole, 60.0)); // exact, always 0 … 59
     const double minutes = std::floor(whole / 60);
-    return QString::number(minutes, 'f', 0) + u':' + (seconds < 10 ? u"0"_s : QString()) + QString::number(seconds);
+    // Whole minutes within 2^53 read the same as an integer, written far faster than a double:
+    // the race display writes sixty of these ten times a second.
+    const QString minutesText = minutes < 9'007'199'254'740'992.0 ? QString::number(qint64(minutes))
+                                                                 : QString::number(minutes, 'f', 0);
+    return minutesText + u':' + (seconds < 10 ? u"0"_s : QString()) + QString::number(seconds);
 }

@@ -119,6 +119,12 @@ public:
     // Ids are unique in a list: a row whose id came earlier in `rows` is left out.
     void update(QList<Row> rows)
     {
+        // Most updates keep every row in its place and change values only; the ids already held
+        // are unique, so the same ids in the same order need no removals, moves or insertions.
+        if (sameIdsInOrder(rows)) {
+            changeValues(std::move(rows));
+            return;
+        }
         dropRepeatedIds(rows);
         const CountBatch batch(*this);
         removeGone(rows);
@@ -163,6 +169,17 @@ private:
             seen.insert(row.id);
             return false;
         });
+    }
+
+    [[nodiscard]] bool sameIdsInOrder(const QList<Row> &rows) const
+    {
+        if (rows.size() != m_rows.size())
+            return false;
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!(rows.at(i).id == m_rows.at(i).id))
+                return false;
+        }
+        return true;
     }
 
     [[nodiscard]] qsizetype position(const Id &id) const
@@ -273,6 +290,11 @@ private:
     void changeValues(QList<Row> target)
     {
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            // One comparison of the whole row passes over the many that did not change.
+            if constexpr (std::equality_comparable<Row>) {
+                if (m_rows.at(i) == target.at(i))
+                    continue;
+            }
             QList<int> changed;
             for (qsizetype r = 0; r < roles().size(); ++r) {
                 if (!roles().at(r).same(m_rows.at(i), target.at(i)))

@@ -1,0 +1,292 @@
+// Frames of the whole main window at 1440 × 900 during a demo race of 60 ergs in 10 crews and 4
+// pace boats, offscreen with the software renderer (the basic render loop: polish, sync and
+// render all run on the main thread). The manual clock drives the session: 30 s of race in
+// 0.1 s ticks, and after each tick six frames, as a 60 Hz display draws between two readings.
+//
+// Measured, as CPU time of the main thread (CLOCK_THREAD_CPUTIME_ID, so other programs on a
+// shared machine do not count):
+// - frame: from the window's update request to the end of its frame (polish, sync, render and
+//   the offscreen flush), for every frame the window draws, whoever asked for it;
+// - tick: the clock's tick with everything the event loop then runs (store, view models, the
+//   QML bindings they wake), the frames drawn meanwhile taken out.
+// QML binding evaluations are counted by the QML profiler: run the program with
+// KEELWISE_QML_PROFILE=1 and `-qmljsdebugger=port:PORT,block,services:QmlProfiler`, attach
+// `qmlprofiler --attach localhost:PORT`, and count the Binding events of the race.
+#include "account/portalbrowser.h"
+#include "app/appengine.h"
+#include "app/displaysettings.h"
+#include "app/rootviewstate.h"
+#include "app/sessionwindows.h"
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "live/oarfestbroadcast.h"
+#include "platform/apppaths.h"
+#include "platform/json.h"
+#include "platform/preferences.h"
+#include "platform/qthttptransport.h"
+#include "platform/secretstore.h"
+#include "platform/soundoutput.h"
+#include "platform/speechsynthesizer.h"
+#include "session/sessionstore.h"
+#include "support/manualclock.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlDebuggingEnabler>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kCrews = 10;
+constexpr int kErgsPerCrew = 6;
+constexpr int kPaceBoats = 4;
+constexpr int kRaceTicks = 300;     // 30 s of race at 0.1 s
+constexpr int kFramesPerTick = 6;   // 60 Hz between readings
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+class SilentSpeech final : public SpeechSynthesizer
+{
+public:
+    QList<SpeechVoice> installedVoices() override { return {}; }
+    void speak(const QString &, const QString &, double) override {}
+    [[nodiscard]] bool isSpeaking() const override { return false; }
+    void stop() override {}
+};
+
+class SilentOutput final : public SoundOutput
+{
+public:
+    Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override { return Failure{u"silent"_s}; }
+};
+
+class NoSecrets final : public SecretStore
+{
+public:
+    QCoro::Task<std::optional<QByteArray>> read(QString, QString, bool) override { co_return std::nullopt; }
+    QCoro::Task<bool> write(QString, QString, QByteArray) override { co_return false; }
+    QCoro::Task<void> remove(QString, QString) override { co_return; }
+};
+
+// Times every frame of a window: from the update request's delivery to the frame's end.
+class FrameTimer : public QObject
+{
+public:
+    explicit FrameTimer(QQuickWindow *window) : m_window(window)
+    {
+        window->installEventFilter(this);
+        connect(window, &QQuickWindow::afterFrameEnd, this, [this] {
+            if (m_started < 0)
+                return;
+            frames.push_back(threadSeconds() - m_started);
+            m_started = -1;
+        }, Qt::DirectConnection);
+    }
+
+    std::vector<double> frames; // CPU seconds each
+
+    [[nodiscard]] double total(std::size_t from) const
+    {
+        double sum = 0;
+        for (std::size_t i = from; i < frames.size(); ++i)
+            sum += frames[i];
+        return sum;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::UpdateRequest)
+            m_started = threadSeconds();
+        return false;
+    }
+
+private:
+    QQuickWindow *m_window;
+    double m_started = -1;
+};
+
+SavedState demoRoom()
+{
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    state.demoMode = true;
+    for (int c = 0; c < kCrews; ++c) {
+        const Crew crew{.id = QUuid::createUuid(), .name = u"Crew %1"_s.arg(c + 1), .color = c, .isDemo = true};
+        state.teams.append(crew);
+        for (int e = 0; e < kErgsPerCrew; ++e) {
+            const int n = c * kErgsPerCrew + e + 1;
+            Erg erg;
+            erg.id = QUuid::createUuid();
+            erg.name = u"PM5 %1"_s.arg(n);
+            erg.nickname = u"Rower %1"_s.arg(n);
+            erg.teamId = crew.id;
+            erg.isDemo = true;
+            state.ergs.append(erg);
+        }
+    }
+    for (int p = 0; p < kPaceBoats; ++p)
+        state.paceErgs.append(PaceErg{.name = u"Pace %1"_s.arg(p + 1), .pace = 100.0 + 5 * p, .strokeRate = 24});
+    // Long enough that nobody finishes within the measured half minute at demo speed.
+    state.selectedWorkout = Workout{.name = u"Head race"_s, .amount = 10'000};
+    return state;
+}
+
+double percentile(std::vector<double> values, double share)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values.at(std::min(values.size() - 1, std::size_t(double(values.size()) * share)));
+}
+
+void BM_DemoRaceFrames(benchmark::State &bench)
+{
+    QTemporaryDir dir;
+    AppPaths::overrideRoot(dir.path() + u"/Tidewing"_s);
+    QDir().mkpath(AppPaths::supportFolder());
+    {
+        QFile file(AppPaths::file(u"state.json"_s));
+        const QByteArray document = json::encode(demoRoom()).value();
+        if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()) {
+            bench.SkipWithError("the state file could not be written");
+            return;
+        }
+    }
+
+    ManualClock clock;
+    MemoryPreferences preferences;
+    DisplaySettings displaySettings(preferences);
+    QtHttpTransport http;
+    NoSecrets secrets;
+    PortalBrowser portal({.transport = &http, .site = PortalSite{QUrl(u"http://127.0.0.1:9"_s), u"localhost"_s}},
+                         dir.path() + u"/WebProfile"_s);
+    QQmlEngine engine;
+    AppEngine::prepare(engine);
+    WindowServices services{
+        .clock = &clock,
+        .preferences = &preferences,
+        .displaySettings = &displaySettings,
+        .centralFactory = [](BleCentralDelegate &) -> std::unique_ptr<BleCentral> { return nullptr; },
+        .logbookTransport = &http,
+        .secrets = &secrets,
+        .portal = &portal,
+        .collaborators = [&] {
+            SessionCollaborators c;
+            c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<SilentSpeech>());
+            c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
+                                                        std::make_unique<SilentOutput>());
+            c.makeBroadcast = [&](const QString &file) {
+                OarfestBroadcast::Services s;
+                s.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+                s.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
+                return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(s));
+            };
+            return c;
+        }};
+    SessionWindows windows(services, engine);
+    SessionWindow &main = windows.openMainWindow();
+    QQuickWindow *window = main.window();
+    window->resize(1440, 900);
+    main.state().setEventWelcome(false);
+    main.state().setRaceSetup(false);
+
+    const auto drain = [] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    const auto frame = [window] {
+        QEvent request(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(window, &request);
+    };
+    SessionStore &store = main.store();
+    ErgIds all;
+    for (const Erg &erg : store.available())
+        all.insert(erg.id);
+    store.setSelected(all);
+    for (int i = 0; i < 10; ++i) {
+        drain();
+        frame();
+    }
+    store.start(std::nullopt, false);
+    // The countdown, then a few seconds for the field to spread, all unmeasured.
+    for (int tick = 0; tick < 60; ++tick) {
+        clock.advance(SessionStore::kClockPeriod);
+        drain();
+        frame();
+    }
+    if (store.phase() != Phase::rowing || store.entries().size() != kCrews * kErgsPerCrew) {
+        bench.SkipWithError(qPrintable(u"the race did not start: "_s + store.errorText()));
+        return;
+    }
+
+    FrameTimer timer(window);
+    std::vector<double> ticks;
+    for (auto _ : bench) {
+        timer.frames.clear();
+        ticks.clear();
+        for (int tick = 0; tick < kRaceTicks; ++tick) {
+            const std::size_t framesBefore = timer.frames.size();
+            const double start = threadSeconds();
+            clock.advance(SessionStore::kClockPeriod);
+            drain();
+            ticks.push_back(threadSeconds() - start - timer.total(framesBefore));
+            for (int f = 0; f < kFramesPerTick; ++f) {
+                frame();
+                drain();
+            }
+        }
+        double all = 0;
+        for (const double t : ticks)
+            all += t;
+        bench.SetIterationTime(all + timer.total(0));
+    }
+    if (store.phase() != Phase::rowing)
+        bench.SkipWithError("the race ended during the measurement");
+    // To see what was drawn: KEELWISE_FRAME_SHOT=<file.png>.
+    if (const QString shot = qEnvironmentVariable("KEELWISE_FRAME_SHOT"); !shot.isEmpty())
+        window->grabWindow().save(shot);
+    bench.counters["frames"] = double(timer.frames.size());
+    bench.counters["frame_median_ms"] = percentile(timer.frames, 0.5) * 1e3;
+    bench.counters["frame_p99_ms"] = percentile(timer.frames, 0.99) * 1e3;
+    bench.counters["tick_median_ms"] = percentile(ticks, 0.5) * 1e3;
+    bench.counters["tick_p99_ms"] = percentile(ticks, 0.99) * 1e3;
+}
+
+} // namespace
+
+// One iteration is the whole 30 s race; repetitions give the spread.
+BENCHMARK(BM_DemoRaceFrames)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_QUICK_BACKEND", "software");
+    // The QML profiler's connection is only opened when asked for on the command line.
+    if (qEnvironmentVariableIsSet("KEELWISE_QML_PROFILE"))
+        QQmlDebuggingEnabler::enableDebugging(true);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
