@@ -80,7 +80,10 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
         if (collaborators.makeBroadcast) {
             m_broadcast = collaborators.makeBroadcast(broadcastFile);
         } else {
-            m_broadcast = std::make_unique<OarfestBroadcast>(broadcastFile, m_clock, preferences);
+            // The same writer takes the session's and the broadcast's files.
+            OarfestBroadcast::Services services;
+            services.writer = m_writer;
+            m_broadcast = std::make_unique<OarfestBroadcast>(broadcastFile, m_clock, preferences, std::move(services));
         }
     }
 
