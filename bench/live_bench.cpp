@@ -2,10 +2,15 @@
 // a second during a race) and after every accepted upload, so its cost bounds how smoothly a
 // race publishes. Measured with the heaviest queue the broadcast keeps: the frames of 50 races
 // that have not reached the service, each carrying a full ledger, and the ledger of the open race.
+//
+// persist() is measured on the main thread only; the background write it starts is finished
+// between iterations and shows as `write_ms`. The reference is a durable write of the same bytes.
 
 #include "live/broadcastdiskstate.h"
 #include "live/oarfestbroadcast.h"
 
+#include "platform/atomicfile.h"
+#include "platform/backgroundwriter.h"
 #include "platform/clock.h"
 #include "platform/httptransport.h"
 #include "platform/json.h"
@@ -18,6 +23,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
@@ -163,16 +169,47 @@ void BM_PersistQueueOf50Races(benchmark::State &bench)
         return;
     }
     broadcast.disconnect(); // from here on, every call writes the state file and nothing else
+    BackgroundWriter::shared().finish(file);
 
-    for (auto _ : bench)
+    double writing = 0;
+    for (auto _ : bench) {
+        auto begin = std::chrono::steady_clock::now();
         broadcast.disconnect();
+        bench.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        begin = std::chrono::steady_clock::now();
+        BackgroundWriter::shared().finish(file);
+        writing += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
 
+    bench.counters["write_ms"] = bench.iterations() ? writing * 1e3 / double(bench.iterations()) : 0.0;
     bench.counters["bytes"] = double(QFile(file).size());
+}
+
+// The reference of a persist: the durable, atomic write of the same state's bytes.
+void BM_DurableWriteOfTheQueueState(benchmark::State &bench)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + u"/oarfest-broadcast.json"_s;
+    const QByteArray bytes = json::encode(queuedState(int(bench.range(0)))).value();
+    for (auto _ : bench) {
+        if (!AtomicFile::write(file, bytes).ok()) {
+            bench.SkipWithError("the write failed");
+            return;
+        }
+    }
+    bench.counters["bytes"] = double(bytes.size());
 }
 
 } // namespace
 
 BENCHMARK(BM_PersistQueueOf50Races)
+    ->Arg(8)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DurableWriteOfTheQueueState)
     ->Arg(8)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)

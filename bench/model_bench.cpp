@@ -1,11 +1,19 @@
 // Encoding and decoding the largest state document a window keeps: a history of 100 results of
 // 24 rows, each row with a 420-point trace (about 38 MB of JSON).
+//
+// Each figure comes with a reference measured in the same program, so that it reads as a ratio
+// on a busy machine: encoding against a copy of the same bytes into a fresh buffer, decoding
+// against simdjson's DOM parse of the same bytes with a fresh parser. The counter `x_reference`
+// is the figure over its reference, the two timed turn about within one run.
 
 #include "model/savedstate.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -69,31 +77,93 @@ const QByteArray &document()
     return bytes;
 }
 
-void EncodeSavedState(benchmark::State &bench)
+double secondsOf(const auto &work)
 {
+    const auto begin = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The encoding reference: the same bytes copied into a fresh buffer, first-touch faults and all.
+void copyDocument()
+{
+    QByteArray copy(document().size(), Qt::Uninitialized);
+    std::memcpy(copy.data(), document().constData(), std::size_t(document().size()));
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+}
+
+// The decoding reference: simdjson's DOM built from the same bytes by a fresh parser.
+void parseDocumentIntoADom()
+{
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(document().constData(), std::size_t(document().size())).get(root))
+        std::abort();
+    benchmark::DoNotOptimize(root);
+}
+
+// Times `work` as the benchmark's figure and `reference` beside it, turn about.
+void measureAgainst(benchmark::State &bench, const auto &work, const auto &reference)
+{
+    double worked = 0;
+    double referenced = 0;
     for (auto _ : bench) {
-        auto bytes = state().encoded();
-        benchmark::DoNotOptimize(bytes);
+        const double seconds = secondsOf(work);
+        bench.SetIterationTime(seconds);
+        worked += seconds;
+        referenced += secondsOf(reference);
     }
+    bench.counters["x_reference"] = referenced > 0 ? worked / referenced : 0.0;
     bench.SetBytesProcessed(bench.iterations() * document().size());
     bench.counters["MB"] = double(document().size()) / 1e6;
+}
+
+void EncodeSavedState(benchmark::State &bench)
+{
+    measureAgainst(
+        bench,
+        [] {
+            auto bytes = state().encoded();
+            benchmark::DoNotOptimize(bytes);
+        },
+        copyDocument);
 }
 
 void DecodeSavedState(benchmark::State &bench)
 {
-    for (auto _ : bench) {
-        auto s = json::decode<SavedState>(document());
-        if (!s)
-            bench.SkipWithError(s.error().toStdString().c_str());
-        benchmark::DoNotOptimize(s);
-    }
+    bool failed = false;
+    measureAgainst(
+        bench,
+        [&] {
+            auto s = json::decode<SavedState>(document());
+            failed = failed || !s;
+            benchmark::DoNotOptimize(s);
+        },
+        parseDocumentIntoADom);
+    if (failed)
+        bench.SkipWithError("the document did not decode");
+}
+
+void CopyOfTheSavedStateBytes(benchmark::State &bench)
+{
+    for (auto _ : bench)
+        copyDocument();
     bench.SetBytesProcessed(bench.iterations() * document().size());
-    bench.counters["MB"] = double(document().size()) / 1e6;
+}
+
+void DomParseOfTheSavedStateBytes(benchmark::State &bench)
+{
+    for (auto _ : bench)
+        parseDocumentIntoADom();
+    bench.SetBytesProcessed(bench.iterations() * document().size());
 }
 
 } // namespace
 
-BENCHMARK(EncodeSavedState)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(DecodeSavedState)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(EncodeSavedState)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
+BENCHMARK(DecodeSavedState)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
+BENCHMARK(CopyOfTheSavedStateBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(DomParseOfTheSavedStateBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 BENCHMARK_MAIN();

@@ -1,22 +1,34 @@
 // The session store's state file: save() after every edit, and construction from the file when a
 // window opens. A typical season holds 20 results of 8 rows; the worst case the store must bear
 // holds 100 results of 24 rows, each row with a 420-point trace (about 38 MB of JSON).
+//
+// save() is measured on the main thread only: the time it keeps the window from drawing. The
+// background write it starts is finished between iterations, outside the measurement, and shows
+// as `write_ms`; the reference is a durable write of the same bytes (`BM_DurableWrite…`).
 #include "session/sessionstore.h"
 
 #include "platform/apppaths.h"
+#include "platform/atomicfile.h"
+#include "platform/backgroundwriter.h"
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
 #include "platform/soundoutput.h"
 #include "platform/speechsynthesizer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
+
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -127,6 +139,11 @@ struct Fixture
     }
 };
 
+double secondsSince(std::chrono::steady_clock::time_point begin)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
 void saveDocument(benchmark::State &bench, int results, int rows)
 {
     Fixture fixture(season(results, rows));
@@ -135,14 +152,38 @@ void saveDocument(benchmark::State &bench, int results, int rows)
         bench.SkipWithError("the state file was not read");
         return;
     }
+    const QString file = AppPaths::file(u"state.json"_s);
+    double writing = 0;
     for (auto _ : bench) {
+        const auto begin = std::chrono::steady_clock::now();
         store->save();
+        bench.SetIterationTime(secondsSince(begin));
+        const auto written = std::chrono::steady_clock::now();
+        BackgroundWriter::shared().finish(file);
+        writing += secondsSince(written);
+        QCoreApplication::sendPostedEvents(); // a failure comes back as an event
         if (store->error()) {
             bench.SkipWithError("save failed");
             return;
         }
     }
-    bench.counters["MB"] = double(QFile(AppPaths::file(u"state.json"_s)).size()) / 1e6;
+    bench.counters["write_ms"] = bench.iterations() ? writing * 1e3 / double(bench.iterations()) : 0.0;
+    bench.counters["MB"] = double(QFile(file).size()) / 1e6;
+}
+
+// The reference of a save: the durable, atomic write of the same bytes.
+void durableWrite(benchmark::State &bench, int results, int rows)
+{
+    Fixture fixture(season(results, rows));
+    const QString file = AppPaths::file(u"state.json"_s);
+    const QByteArray bytes = json::encode(season(results, rows)).value();
+    for (auto _ : bench) {
+        if (!AtomicFile::write(file, bytes).ok()) {
+            bench.SkipWithError("the write failed");
+            return;
+        }
+    }
+    bench.counters["MB"] = double(bytes.size()) / 1e6;
 }
 
 void BM_SaveTypicalDocument(benchmark::State &bench)
@@ -155,20 +196,54 @@ void BM_SaveWorstCaseDocument(benchmark::State &bench)
     saveDocument(bench, 100, 24);
 }
 
+void BM_DurableWriteTypicalDocument(benchmark::State &bench)
+{
+    durableWrite(bench, 20, 8);
+}
+
+void BM_DurableWriteWorstCaseDocument(benchmark::State &bench)
+{
+    durableWrite(bench, 100, 24);
+}
+
+// Resident memory of the process from /proc/self/status, in MB: the current ("VmRSS") or the
+// peak since the last reset ("VmHWM").
+double residentMegabytes(const std::string &field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ':', 0) == 0)
+            return std::stod(line.substr(field.size() + 1)) / 1024.0;
+    }
+    return 0;
+}
+
 void BM_ConstructFromWorstCaseFile(benchmark::State &bench)
 {
     Fixture fixture(season(100, 24));
+    double peak = 0;
     for (auto _ : bench) {
+        // The peak that opening the window adds to what the process held before.
+        bench.PauseTiming();
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5"; // resets VmHWM to the current size
+        const double before = residentMegabytes("VmRSS");
+        bench.ResumeTiming();
         auto store = fixture.make();
         benchmark::DoNotOptimize(store->saved().history.size());
         bench.PauseTiming();
+        peak = std::max(peak, residentMegabytes("VmHWM") - before);
         store.reset(); // tearing down is not part of opening a window
         bench.ResumeTiming();
     }
+    bench.counters["peak_MB"] = peak;
 }
 
 } // namespace
 
-BENCHMARK(BM_SaveTypicalDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveWorstCaseDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveTypicalDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveWorstCaseDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DurableWriteTypicalDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DurableWriteWorstCaseDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ConstructFromWorstCaseFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,7 +1,8 @@
 // One tick of the session clock in a full room: 60 real monitors in 10 crews and 4 pace boats,
 // rowing a long distance piece with the announcer and the live broadcast attached. The monitors
 // report twice a second, between ticks. The goal is a median tick well under 1 ms; the counters
-// give the median and the allocations a tick makes.
+// give the median, the 99th percentile and the longest tick on the main thread, and the
+// allocations a tick makes.
 #include "session/sessionstore.h"
 
 #include "live/broadcastdiskstate.h"
@@ -193,6 +194,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
         total += double(a);
     bench.counters["median_us"] = seconds.empty() ? 0.0 : seconds.at(seconds.size() / 2) * 1e6;
     bench.counters["p99_us"] = seconds.empty() ? 0.0 : seconds.at(seconds.size() * 99 / 100) * 1e6;
+    bench.counters["max_us"] = seconds.empty() ? 0.0 : seconds.back() * 1e6;
     bench.counters["allocs_median"] = sortedAllocations.empty() ? 0.0 : double(sortedAllocations.at(sortedAllocations.size() / 2));
     bench.counters["allocs_max"] = sortedAllocations.empty() ? 0.0 : double(sortedAllocations.back());
     bench.counters["allocs_mean"] = allocations.empty() ? 0.0 : total / double(allocations.size());

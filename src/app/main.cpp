@@ -5,6 +5,7 @@
 
 #include "account/portalbrowser.h"
 
+#include "platform/backgroundwriter.h"
 #include "platform/clock.h"
 #include "platform/keychainsecretstore.h"
 #include "platform/qthttptransport.h"
@@ -49,5 +50,8 @@ int main(int argc, char *argv[])
                             .collaborators = {}},
                            engine);
     windows.openMainWindow();
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    // Quitting keeps every save the windows made: the writer's thread finishes them first.
+    BackgroundWriter::shared().finishAll();
+    return status;
 }

@@ -3,6 +3,7 @@
 #include "live/broadcastnumbers.h"
 
 #include "platform/atomicfile.h"
+#include "platform/backgroundwriter.h"
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/keychainsecretstore.h"
@@ -44,6 +45,7 @@ OarfestBroadcast::OarfestBroadcast(QString file, Clock &clock, Preferences &pref
             m_keyWriter = secretStoreKeyWriter(*m_secrets);
     }
     m_preferences = &preferences;
+    m_writer = services.writer ? services.writer : &BackgroundWriter::shared();
 
     readStateFile();
 
@@ -66,6 +68,9 @@ OarfestBroadcast::~OarfestBroadcast()
     // Everything that may still resume a coroutine of ours does so inside this body, while the
     // members are whole; each coroutine finds its guard closed and ends without touching anything.
     m_tasks.close();
+    // The queue and the ledger written last reach the disk before the broadcast goes.
+    *m_acceptsReports = false;
+    m_writer->finish(m_file);
     if (m_timer)
         m_timer->stop();
     if (m_task)
@@ -119,14 +124,15 @@ void OarfestBroadcast::moveAside(const QString &path)
 void OarfestBroadcast::persist()
 {
     setQueued(int(m_state.pending.size()));
-    const auto encoded = json::encode(m_state);
-    if (!encoded) {
-        setStatus(u"Could not save offline queue: "_s + encoded.error());
-        return;
-    }
-    // Creates the folder when missing; the old file stays whole until the new one replaces it.
-    if (const auto written = AtomicFile::write(m_file, encoded.value()); !written.ok())
-        setStatus(u"Could not save offline queue: "_s + written.error());
+    // Once a second during a race: the writer encodes and writes a shared copy off the main
+    // thread. It creates the folder when missing; the old file stays whole until the new one
+    // replaces it.
+    m_writer->write(
+        m_file, [snapshot = m_state] { return json::encode(snapshot); }, this,
+        [this, accepts = m_acceptsReports](const QString &reason) {
+            if (*accepts)
+                setStatus(u"Could not save offline queue: "_s + reason);
+        });
 }
 
 QString OarfestBroadcast::account() const

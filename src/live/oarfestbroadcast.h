@@ -27,6 +27,7 @@
 
 class Clock;
 class HttpCancellation;
+class BackgroundWriter;
 class HttpTransport;
 class Preferences;
 class SecretStore;
@@ -39,6 +40,7 @@ struct OarfestBroadcastServices
     SecretStore *secrets = nullptr;     // default: the platform's secret store
     KeyReader keyReader;                // default: read from `secrets`
     KeyWriter keyWriter;                // default: write to `secrets`
+    BackgroundWriter *writer = nullptr; // writes the state file; default: the shared writer
 };
 
 // The live-broadcast client of one session window. It links the session to one event of the
@@ -233,6 +235,9 @@ private:
     // Private.
     BroadcastDiskState m_state;
     QString m_file;
+    BackgroundWriter *m_writer = nullptr;
+    // Shared with the writer's failure reports: false once the broadcast is going.
+    std::shared_ptr<bool> m_acceptsReports = std::make_shared<bool>(true);
     std::unique_ptr<Timer> m_timer;
     bool m_sending = false;
     std::optional<BroadcastSetup> m_setup;

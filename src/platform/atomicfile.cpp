@@ -1,5 +1,7 @@
 #include "platform/atomicfile.h"
 
+#include "platform/backgroundwriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +54,8 @@ Result<void> write(const QString &path, const QByteArray &bytes)
 
 Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes)
 {
+    // A write of this file may still be on its way to the disk: the reader sees the newest.
+    BackgroundWriter::finishEverywhere(path);
     const QFileInfo info(path);
     if (!info.exists())
         return failed(ReadFailure::Missing, u"The file %1 does not exist."_s.arg(shown(path)));

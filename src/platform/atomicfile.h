@@ -19,7 +19,8 @@ enum class ReadFailure {
 // Creates the file's folder when missing, then replaces the whole file with `bytes`.
 [[nodiscard]] Result<void> write(const QString &path, const QByteArray &bytes);
 
-// The whole file, refused without reading it when it holds more than `maxBytes`.
+// The whole file, refused without reading it when it holds more than `maxBytes`. Waits first for
+// the writes of the file a BackgroundWriter has accepted.
 [[nodiscard]] Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes);
 
 } // namespace AtomicFile

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -16,6 +17,30 @@
 using namespace Qt::StringLiterals;
 
 namespace json {
+
+namespace {
+
+// Large buffers of a document are fresh memory, faulted in one 4 KB page at a time on first
+// touch; where the kernel offers transparent huge pages on request, one fault maps 2 MB. Only a
+// hint: without it the pages fault as before. Advises whole pages inside the block only.
+void adviseHugePages(void *data, std::size_t bytes)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::size_t kWorthIt = std::size_t(4) << 20;
+    if (bytes < kWorthIt)
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kPage - 1) & ~(kPage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kPage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Writing
@@ -55,6 +80,7 @@ void Writer::grow(std::size_t more)
         m_data = m_out.data();
         m_capacity = std::size_t(m_out.size());
         m_limit = std::min(m_limit, m_capacity);
+        adviseHugePages(m_data + m_used, m_capacity - m_used);
     }
 #ifdef MADV_POPULATE_WRITE
     // A state document is tens of MB of fresh memory. Taking it one 4 KB page fault at a time
@@ -709,6 +735,16 @@ namespace {
 std::shared_ptr<Parsed> parsePadded(const char *data, std::size_t size, bool padded, QString &error)
 {
     auto parsed = std::make_shared<Parsed>();
+    // A fresh parser's buffers (structural indexes, tape, strings) are several times the
+    // document and untouched: allocate them now, so that they can take huge pages. A small
+    // document leaves the sizing to the parser.
+    if (size >= (std::size_t(1) << 20) && !parsed->parser.allocate(size)) {
+        const std::size_t capacity = parsed->parser.capacity();
+        if (parsed->parser.implementation)
+            adviseHugePages(parsed->parser.implementation->structural_indexes.get(), capacity * sizeof(std::uint32_t));
+        adviseHugePages(parsed->parser.doc.tape.get(), capacity * sizeof(std::uint64_t));
+        adviseHugePages(parsed->parser.doc.string_buf.get(), capacity);
+    }
     // simdjson reads up to SIMDJSON_PADDING bytes past the end; without that room it copies the
     // document into a padded buffer first.
     auto result = parsed->parser.parse(data, size, !padded);

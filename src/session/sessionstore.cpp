@@ -5,6 +5,7 @@
 
 #include "platform/apppaths.h"
 #include "platform/atomicfile.h"
+#include "platform/backgroundwriter.h"
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
@@ -61,6 +62,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
                                           : std::make_unique<RaceAnnouncer>(preferences, m_clock);
     m_raceSounds = collaborators.raceSounds ? std::move(collaborators.raceSounds)
                                             : std::make_unique<RaceSounds>(preferences, m_clock);
+    m_writer = collaborators.writer ? collaborators.writer : &BackgroundWriter::shared();
 
     const QString folder = AppPaths::supportFolder();
     m_storageFile = storageFile ? *storageFile : AppPaths::file(u"state.json"_s);
@@ -78,7 +80,10 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
         if (collaborators.makeBroadcast) {
             m_broadcast = collaborators.makeBroadcast(broadcastFile);
         } else {
-            m_broadcast = std::make_unique<OarfestBroadcast>(broadcastFile, m_clock, preferences);
+            // The same writer takes the session's and the broadcast's files.
+            OarfestBroadcast::Services services;
+            services.writer = m_writer;
+            m_broadcast = std::make_unique<OarfestBroadcast>(broadcastFile, m_clock, preferences, std::move(services));
         }
     }
 
@@ -95,6 +100,11 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
 
 SessionStore::~SessionStore()
 {
+    // Releasing the store (closing its window, quitting) keeps what it saved: the accepted writes
+    // reach the disk first. A failure among them has no store left to show it.
+    *m_acceptsReports = false;
+    m_writer->finish(m_storageFile);
+
     // The Bluetooth store outlives us and the broadcast dies with us: neither may reach a store
     // that is half taken down.
     QObject::disconnect(m_subscription);
@@ -376,14 +386,14 @@ void SessionStore::save()
         m_unreadableFileInPlace = false;
     }
 
-    const auto encoded = m_saved.encoded();
-    if (!encoded) {
-        fail(encoded.error());
-        return;
-    }
-    const auto written = AtomicFile::write(m_storageFile, encoded.value());
-    if (!written.ok())
-        fail(written.error());
+    // A copy of the document shares every list and text with it (the history alone can reach
+    // tens of megabytes); the next edit here detaches only what it changes.
+    m_writer->write(
+        m_storageFile, [snapshot = m_saved] { return snapshot.encoded(); }, this,
+        [fail, accepts = m_acceptsReports](const QString &reason) {
+            if (*accepts)
+                fail(reason);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -75,6 +75,8 @@ struct EntryConnection
 
 // What a session store uses besides the Bluetooth store and the clock. The announcer, the cue
 // sounds and the broadcast belong to the store: given ones are taken over, missing ones made.
+class BackgroundWriter;
+
 struct SessionCollaborators
 {
     std::unique_ptr<RaceAnnouncer> announcer;
@@ -83,6 +85,8 @@ struct SessionCollaborators
     // Makes the broadcast client on its state file when none is given; default: a client on the
     // store's clock and preferences with the platform's network and Keychain.
     std::function<std::unique_ptr<OarfestBroadcast>(const QString &stateFile)> makeBroadcast;
+    // Writes the state file; default: BackgroundWriter::shared(). It must outlive the store.
+    BackgroundWriter *writer = nullptr;
 };
 
 class SessionStore final : public QObject
@@ -196,8 +200,10 @@ public:
     void setTeamView(bool teamView);
     void setDemoSpeed(double speed); // factor of the session clock in demo mode
 
-    // Writes the session document to the state file (nothing while setup editing is open). A
-    // failure never reaches the caller: it becomes `error`, "Could not save changes: " + why.
+    // Writes the session document to the state file (nothing while setup editing is open): the
+    // writer encodes and writes a snapshot of it off the main thread, the newest of a burst once.
+    // A failure never reaches the caller: it becomes `error`, "Could not save changes: " + why,
+    // on the store's thread. The store waits for its accepted writes when it is released.
     void save();
     // Group workouts keep unique automatic names across the current workout and the queue.
     void normalizeWorkoutNames();
@@ -830,6 +836,10 @@ private:
     std::unique_ptr<RaceSounds> m_raceSounds;
     std::unique_ptr<OarfestBroadcast> m_broadcast;
     QString m_storageFile;
+    BackgroundWriter *m_writer = nullptr;
+    // Shared with the writer's failure reports: false once the store is going, so a report that
+    // its last writes bring no longer reaches it.
+    std::shared_ptr<bool> m_acceptsReports = std::make_shared<bool>(true);
     // The state file could not be read and is not yet moved aside: no save may replace it.
     bool m_unreadableFileInPlace = false;
 

@@ -1,11 +1,13 @@
 #include "broadcastfixture.h"
 
+#include "platform/backgroundwriter.h"
 #include "platform/json.h"
 
 #include <QDir>
 #include <QSaveFile>
 
 #include <limits>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 using Endpoint = FakeLiveService::Endpoint;
@@ -228,6 +230,33 @@ TEST_F(BroadcastController, PersistCreatesTheFolderOrReportsWhyNot)
     blocked->capture(u"Race"_s, false, 1, 2000, u"metres"_s, {boat(u"A1"_s, u"Ann"_s, 5)});
     EXPECT_TRUE(blocked->status().startsWith(u"Could not save offline queue: "_s)) << blocked->status().toStdString();
     EXPECT_EQ(blocked->state().sequence, 1); // the state in memory is kept
+}
+
+TEST_F(BroadcastController, PersistHandsTheStateToTheWriterAndItsFailureComesBack)
+{
+    BackgroundWriter held(BackgroundWriter::Mode::held);
+    auto s = services();
+    s.writer = &held;
+    {
+        OarfestBroadcast b(stateFile(), clock, preferences, s);
+        b.disconnect();
+        b.disconnect();
+        EXPECT_EQ(held.waiting(), 1) << "the second write replaces the first, not yet started";
+        EXPECT_FALSE(QFile::exists(stateFile())) << "written on the main thread";
+        // Released with the write pending: it reaches the disk first.
+    }
+    EXPECT_EQ(held.waiting(), 0);
+    ASSERT_TRUE(QFile::exists(stateFile()));
+    const QString sourceId = make()->state().sourceId;
+    EXPECT_FALSE(sourceId.isEmpty());
+
+    writeFile(dir.path() + u"/blocker"_s, "x");
+    OarfestBroadcast blocked(dir.path() + u"/blocker/sub/oarfest-broadcast.json"_s, clock, preferences, s);
+    blocked.disconnect();
+    std::thread([&] { held.runNext(); }).join();
+    EXPECT_FALSE(blocked.status().startsWith(u"Could not save offline queue: "_s)) << "set from the writer's thread";
+    QCoreApplication::sendPostedEvents(&blocked);
+    EXPECT_TRUE(blocked.status().startsWith(u"Could not save offline queue: "_s)) << blocked.status().toStdString();
 }
 
 TEST_F(BroadcastController, ClockRunsSnapshotThenHeartbeatThenUploadEveryTwoSeconds)

@@ -1,3 +1,5 @@
+#include "platform/backgroundwriter.h"
+
 #include <QGuiApplication>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <gmock/gmock.h>
@@ -18,7 +20,13 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("Tidewing"));
     QCoreApplication::setApplicationName(QStringLiteral("Keelwise Catchboard Tests"));
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    // Tests look at the disk right after a save: here the stores' writes run as they are handed
+    // over. The writer's own tests hold theirs or give them a thread.
+    BackgroundWriter immediate(BackgroundWriter::Mode::immediate);
+    BackgroundWriter::setShared(&immediate);
+    const int failed = RUN_ALL_TESTS();
+    BackgroundWriter::setShared(nullptr);
+    return failed;
 }
 
 // Sanitizer settings compiled into every test program, so a test behaves the same under ctest,
