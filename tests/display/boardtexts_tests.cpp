@@ -25,7 +25,11 @@ class EnglishLocale : public ::testing::Test
 {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
+    // Later tests of the same program read the locale they started with.
+    void TearDown() override { QLocale::setDefault(m_before); }
+
+private:
+    QLocale m_before;
 };
 
 } // namespace
