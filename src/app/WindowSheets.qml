@@ -35,6 +35,7 @@ Item {
         sourceComponent: GroupWorkoutSetupSheet {
             objectName: "workoutSetupSheet"
             store: root.context.store
+            portal: root.context.portal
             visible: root.context.state.raceSetup
             onClosed: {
                 root.context.state.raceSetup = false;

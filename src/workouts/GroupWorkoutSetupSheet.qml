@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
+import Catchboard.Account
 import Catchboard.Workouts
 
 // The group workout's setup: the session name, the plan, the room's ergs to activate and name,
@@ -13,6 +14,9 @@ Popup {
     id: sheet
 
     required property SessionStore store
+    // The application's sign-in browser, for the broadcast settings; without it there is no
+    // going live from here.
+    property PortalBrowser portal: null
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -175,7 +179,7 @@ Popup {
             color: Theme.orange
         }
         RowLayout {
-            Button { objectName: "liveKeelwiseButton"; text: qsTr("Live.Keelwise"); enabled: false; Accessible.name: text }
+            Button { objectName: "liveKeelwiseButton"; text: qsTr("Live.Keelwise"); enabled: sheet.portal !== null; Accessible.name: text; onClicked: liveSheet.open() }
             Item { Layout.fillWidth: true }
             Button { objectName: "warmupButton"; text: setup.warmupTitle; enabled: setup.canWarmup; Accessible.name: text; onClicked: setup.warmUp() }
             Button { objectName: "sendSelectedButton"; text: qsTr("Send to selected"); enabled: setup.canSendSelected; Accessible.name: text; onClicked: setup.sendSelected() }
@@ -183,5 +187,36 @@ Popup {
         }
     }
 
-    WorkoutPlanBuilder { id: builderSheet; store: sheet.store }
+    WorkoutPlanBuilder { id: builderSheet; store: sheet.store; portal: sheet.portal }
+
+    // The broadcast settings over this sheet; they cannot be dismissed while going live.
+    Popup {
+        id: liveSheet
+        objectName: "setupLiveSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        padding: 0
+        readonly property Item settings: liveContent.count > 0 ? liveContent.itemAt(0) : null
+        closePolicy: settings && settings.promoting ? Popup.NoAutoClose : Popup.CloseOnEscape
+        background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+        Overlay.modal: Rectangle { color: Theme.dimmer }
+        // Made while shown, so the settings read the account afresh each time. (A Repeater
+        // rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+        contentItem: Item {
+            implicitWidth: liveSheet.settings ? liveSheet.settings.implicitWidth : 0
+            implicitHeight: liveSheet.settings ? liveSheet.settings.implicitHeight : 0
+            Repeater {
+                id: liveContent
+                model: liveSheet.visible ? 1 : 0
+                delegate: BroadcastSettings {
+                    anchors.fill: parent
+                    store: sheet.store
+                    portal: sheet.portal
+                    onDone: liveSheet.close()
+                }
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
+import Catchboard.Account
 import Catchboard.Workouts
 
 // The session's workouts drafted at once, and the library of saved plans as a second tab.
@@ -12,6 +13,8 @@ Popup {
 
     required property SessionStore store
     property bool directLibrary: false
+    // The application's sign-in browser; without it the sheet has no sign-in page to show.
+    property PortalBrowser portal: null
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -31,6 +34,7 @@ Popup {
     WorkoutPlanBuilderModel {
         id: builder
         store: sheet.store
+        portal: sheet.portal
         directLibrary: sheet.directLibrary
         onStateChanged: if (builder.done) sheet.close()
     }
@@ -101,12 +105,25 @@ Popup {
             }
         }
 
-        // Sign-in: the account's own browser window does the signing in.
+        // Sign-in: the service's own page, in the application's browser profile; the account
+        // signing in returns to the library.
         Button {
+            objectName: "signInBack"
             visible: builder.signingIn
             text: qsTr("Back")
             Accessible.name: text
             onClicked: builder.endSignIn()
+        }
+        // The browser starts only while the panel is shown. (A Repeater rather than a Loader:
+        // Qt 6.4 refuses a bound component in a Loader.)
+        Repeater {
+            model: builder.signingIn && sheet.portal ? 1 : 0
+            delegate: PortalPage {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 480
+                account: builder.account
+                portal: sheet.portal
+            }
         }
 
         // The library tab.
@@ -118,7 +135,7 @@ Popup {
             RowLayout {
                 Button { objectName: "backToWorkouts"; visible: !builder.directLibrary; text: qsTr("Back to Workouts"); Accessible.name: text; onClicked: builder.backToWorkouts() }
                 Item { Layout.fillWidth: true }
-                Button { objectName: "signInButton"; visible: !builder.signedIn; text: qsTr("Sign in to save to your profile"); Accessible.name: text; onClicked: builder.beginSignIn() }
+                Button { objectName: "signInButton"; visible: !builder.signedIn; enabled: sheet.portal !== null; text: qsTr("Sign in to save to your profile"); Accessible.name: text; onClicked: builder.beginSignIn() }
             }
             RowLayout {
                 TextField {
@@ -161,6 +178,7 @@ Popup {
             Layout.fillHeight: true
             contentWidth: availableWidth
             ColumnLayout {
+                id: draftList
                 width: parent.width
                 spacing: 12
                 Rectangle {
@@ -204,17 +222,52 @@ Popup {
                         required property bool editing
                         required property bool canMoveUp
                         required property bool canMoveDown
+                        required property bool dragged
+                        required property bool dropTarget
+                        objectName: "draftCard" + index
                         Layout.fillWidth: true
                         implicitHeight: draftColumn.implicitHeight + 32
                         radius: 10
                         color: Theme.panelFill
+                        opacity: dragged ? 0.5 : 1
+                        border.width: 2
+                        border.color: dropTarget ? Theme.cyan : "transparent"
+
+                        function reportFrame() {
+                            const p = draftCard.mapToItem(draftList, 0, 0);
+                            builder.setCardFrame(draftCard.index, p.y, draftCard.height);
+                        }
+                        onYChanged: reportFrame()
+                        onHeightChanged: reportFrame()
+                        onIndexChanged: reportFrame()
+                        Component.onCompleted: reportFrame()
                         ColumnLayout {
                             id: draftColumn
                             anchors.fill: parent
                             anchors.margins: 16
                             spacing: 12
                             RowLayout {
-                                SymbolIcon { symbol: "line.3.horizontal"; color: Theme.textSecondary }
+                                Item {
+                                    id: draftHandle
+                                    objectName: "draftHandle" + draftCard.index
+                                    implicitWidth: 26
+                                    implicitHeight: 26
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: qsTr("Drag to reorder")
+                                    ToolTip.visible: draftHandleHover.hovered
+                                    ToolTip.text: qsTr("Drag to reorder")
+                                    SymbolIcon { anchors.centerIn: parent; symbol: "line.3.horizontal"; color: Theme.textSecondary }
+                                    HoverHandler { id: draftHandleHover; cursorShape: Qt.OpenHandCursor }
+                                    DragHandler {
+                                        target: null
+                                        dragThreshold: 4
+                                        onCentroidChanged: {
+                                            if (active)
+                                                builder.dragChanged(draftCard.index, draftHandle.mapToItem(draftList, centroid.position).y);
+                                        }
+                                        onActiveChanged: if (!active) builder.dragEnded()
+                                    }
+                                }
                                 Label { text: draftCard.position; color: Theme.cyan }
                                 Label { objectName: "draftTitle" + draftCard.index; text: draftCard.title; textFormat: Text.PlainText; font.pixelSize: Theme.fontSizeHeadline }
                                 Item { Layout.fillWidth: true }

@@ -197,6 +197,10 @@ Rectangle {
 
                         Layout.fillWidth: true
                         spacing: 10
+                        // The card's frame moves with its slot and its place in the list, which
+                        // the card's own position inside the slot does not show.
+                        onYChanged: card.reportFrame()
+                        onIndexChanged: card.reportFrame()
 
                         SymbolIcon {
                             visible: cardSlot.index > 0
@@ -380,6 +384,7 @@ Rectangle {
     WorkoutPlanBuilder {
         id: librarySheet
         store: sidebar.context.store
+        portal: sidebar.context.portal
         directLibrary: true
     }
 }

@@ -35,6 +35,8 @@ QVariant DraftListModel::data(const QModelIndex &index, int role) const
     case EditingRole: return m_editing == d.id;
     case CanMoveUpRole: return row > 0;
     case CanMoveDownRole: return row < m_drafts.size() - 1;
+    case DraggedRole: return m_dragged == d.id;
+    case DropTargetRole: return m_dropTarget == d.id && m_dragged != d.id;
     default: return {};
     }
 }
@@ -42,7 +44,8 @@ QVariant DraftListModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> DraftListModel::roleNames() const
 {
     return {{IdRole, "draftId"}, {PositionRole, "position"}, {TitleRole, "title"}, {EditingRole, "editing"},
-            {CanMoveUpRole, "canMoveUp"}, {CanMoveDownRole, "canMoveDown"}};
+            {CanMoveUpRole, "canMoveUp"}, {CanMoveDownRole, "canMoveDown"}, {DraggedRole, "dragged"},
+            {DropTargetRole, "dropTarget"}};
 }
 
 void DraftListModel::setDrafts(const QList<WorkoutDraft> &drafts)
@@ -97,6 +100,20 @@ void DraftListModel::setEditing(const std::optional<QUuid> &id)
     m_editing = id;
     if (!m_drafts.isEmpty())
         emit dataChanged(index(0), index(int(m_drafts.size()) - 1), {EditingRole});
+}
+
+void DraftListModel::setDrag(const std::optional<QUuid> &dragged, const std::optional<QUuid> &target)
+{
+    if (m_dragged == dragged && m_dropTarget == target)
+        return;
+    // Only the cards that gain or lose a mark change.
+    const QList<std::optional<QUuid>> marked{m_dragged, m_dropTarget, dragged, target};
+    m_dragged = dragged;
+    m_dropTarget = target;
+    for (int row = 0; row < m_drafts.size(); ++row) {
+        if (marked.contains(std::optional<QUuid>(m_drafts[row].id)))
+            emit dataChanged(index(row), index(row), {DraggedRole, DropTargetRole});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,7 +21,16 @@ class DraftListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Role { IdRole = Qt::UserRole + 1, PositionRole, TitleRole, EditingRole, CanMoveUpRole, CanMoveDownRole };
+    enum Role {
+        IdRole = Qt::UserRole + 1,
+        PositionRole,
+        TitleRole,
+        EditingRole,
+        CanMoveUpRole,
+        CanMoveDownRole,
+        DraggedRole,    // the card a drag holds
+        DropTargetRole, // the card the drag would land on
+    };
     using QAbstractListModel::QAbstractListModel;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
@@ -35,10 +44,13 @@ public:
     void move(int from, int to); // `to` counted in the list after the removal
     void setWorkout(int row, const Workout &workout);
     void setEditing(const std::optional<QUuid> &id);
+    void setDrag(const std::optional<QUuid> &dragged, const std::optional<QUuid> &target);
 
 private:
     QList<WorkoutDraft> m_drafts;
     std::optional<QUuid> m_editing;
+    std::optional<QUuid> m_dragged;
+    std::optional<QUuid> m_dropTarget;
 };
 
 // A library's plans as rows: name, the workouts' titles, and whether the plan may be used.

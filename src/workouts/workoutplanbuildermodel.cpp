@@ -45,9 +45,13 @@ WorkoutPlanBuilderModel::~WorkoutPlanBuilderModel() = default;
 
 void WorkoutPlanBuilderModel::setAccount(LivePortalAccount *account)
 {
-    if (m_account)
+    if (m_account) {
+        // A task of the old account may still resume; it must not reach the builder.
+        disconnect(m_account, nullptr, this, nullptr);
         m_account->deleteLater();
+    }
     m_account = account;
+    emit accountChanged();
     connect(m_account, &LivePortalAccount::signedInChanged, this, [this] {
         if (m_account->signedIn()) {
             m_signingIn = false;
@@ -60,6 +64,17 @@ void WorkoutPlanBuilderModel::setAccount(LivePortalAccount *account)
 void WorkoutPlanBuilderModel::setAccountServices(LivePortalAccount::Services services)
 {
     setAccount(new LivePortalAccount(std::move(services), this));
+}
+
+void WorkoutPlanBuilderModel::setPortal(PortalBrowser *portal)
+{
+    if (m_portal == portal)
+        return;
+    m_portal = portal;
+    setAccount(new LivePortalAccount(portal ? portal->services() : LivePortalAccount::Services{}, this));
+    if (portal)
+        portal->attach(m_account);
+    changed();
 }
 
 void WorkoutPlanBuilderModel::setStore(SessionStore *store)
@@ -300,6 +315,35 @@ void WorkoutPlanBuilderModel::drop(const QString &draftId, int onto)
     m_drafts.move(from, onto);
     renameUniquely();
     changed();
+}
+
+void WorkoutPlanBuilderModel::setCardFrame(int row, double top, double height)
+{
+    m_cardFrames.set(row, top, height);
+}
+
+void WorkoutPlanBuilderModel::dragChanged(int row, double y)
+{
+    const auto &drafts = m_drafts.drafts();
+    m_cardFrames.keepFirst(drafts.size());
+    if (!m_draggedId) {
+        if (row < 0 || row >= drafts.size())
+            return;
+        m_draggedId = drafts[row].id;
+    }
+    m_dropRow = m_cardFrames.nearest(y);
+    const bool target = m_dropRow && *m_dropRow < drafts.size();
+    m_drafts.setDrag(m_draggedId, target ? std::optional<QUuid>(drafts[*m_dropRow].id) : std::nullopt);
+}
+
+void WorkoutPlanBuilderModel::dragEnded()
+{
+    const auto dragged = std::exchange(m_draggedId, std::nullopt);
+    const auto onto = std::exchange(m_dropRow, std::nullopt);
+    m_drafts.setDrag(std::nullopt, std::nullopt);
+    // The payload is the draft's id: a draft removed meanwhile is refused, one moved is found.
+    if (dragged && onto)
+        drop(dragged->toString(QUuid::WithoutBraces), *onto);
 }
 
 void WorkoutPlanBuilderModel::openLibrary()

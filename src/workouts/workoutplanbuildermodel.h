@@ -1,8 +1,10 @@
 #pragma once
 
 #include "account/liveportalaccount.h"
+#include "account/portalbrowser.h"
 #include "model/workoutplan.h"
 #include "platform/taskscope.h"
+#include "workouts/cardframes.h"
 #include "workouts/planlists.h"
 #include "workouts/workoutform.h"
 
@@ -26,7 +28,8 @@ class WorkoutPlanBuilderModel : public QObject
     Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(QString thisComputer READ thisComputer CONSTANT FINAL)
     Q_PROPERTY(bool directLibrary READ directLibrary WRITE setDirectLibrary NOTIFY stateChanged FINAL)
-    Q_PROPERTY(LivePortalAccount *account READ account CONSTANT FINAL)
+    Q_PROPERTY(PortalBrowser *portal READ portal WRITE setPortal NOTIFY accountChanged FINAL)
+    Q_PROPERTY(LivePortalAccount *account READ account NOTIFY accountChanged FINAL)
     Q_PROPERTY(DraftListModel *drafts READ drafts CONSTANT FINAL)
     Q_PROPERTY(WorkoutFormModel *warmupForm READ warmupForm CONSTANT FINAL)
     Q_PROPERTY(WorkoutFormModel *draftForm READ draftForm CONSTANT FINAL)
@@ -68,6 +71,10 @@ public:
 
     // Tests reach a local service through their own account services; set before open().
     void setAccountServices(LivePortalAccount::Services services);
+    // The application's sign-in browser: it names the service, and its cookies reach the
+    // builder's account, so the sign-in page in the sheet (or anywhere else) signs it in.
+    [[nodiscard]] PortalBrowser *portal() const { return m_portal; }
+    void setPortal(PortalBrowser *portal);
 
     [[nodiscard]] SessionStore *store() const { return m_store; }
     void setStore(SessionStore *store);
@@ -108,6 +115,11 @@ public:
     Q_INVOKABLE void duplicate(int row);
     Q_INVOKABLE void removeDraft(int row);
     Q_INVOKABLE void drop(const QString &draftId, int onto);
+    // The drag of a card by its handle: each card reports its frame in the list's coordinates;
+    // the drag carries the card's draft id and lands, on release, on the card under the pointer.
+    Q_INVOKABLE void setCardFrame(int row, double top, double height);
+    Q_INVOKABLE void dragChanged(int row, double y);
+    Q_INVOKABLE void dragEnded();
     Q_INVOKABLE void openLibrary();
     Q_INVOKABLE void backToWorkouts();
     Q_INVOKABLE void beginSignIn();
@@ -120,6 +132,7 @@ public:
 
 signals:
     void storeChanged();
+    void accountChanged();
     void stateChanged();
 
 private:
@@ -137,6 +150,7 @@ private:
     QCoro::Task<void> deleteFromProfile(QUuid id);
 
     QPointer<SessionStore> m_store;
+    QPointer<PortalBrowser> m_portal;
     LivePortalAccount *m_account = nullptr;
     DraftListModel m_drafts;
     WorkoutFormModel m_warmupForm;
@@ -146,6 +160,9 @@ private:
     QList<WorkoutPlan> m_plans;
     QList<WorkoutPlan> m_local;
     std::optional<QUuid> m_editing;
+    CardFrames m_cardFrames;
+    std::optional<QUuid> m_draggedId;
+    std::optional<int> m_dropRow;
     bool m_directLibrary = false;
     bool m_justRow = true;
     bool m_library = false;

@@ -158,8 +158,7 @@ void WorkoutQueueSidebarModel::refresh()
             cards.append(card(i, list));
     }
     // Frames of cards that left the list are no drop targets.
-    while (!m_cardFrames.isEmpty() && m_cardFrames.lastKey() >= list.size())
-        m_cardFrames.remove(m_cardFrames.lastKey());
+    m_cardFrames.keepFirst(list.size());
     m_cards.setCards(cards);
     emit changed();
 }
@@ -239,9 +238,7 @@ void WorkoutQueueSidebarModel::copyWorkout(int index)
 
 void WorkoutQueueSidebarModel::setCardFrame(int index, double top, double height)
 {
-    if (index < 0)
-        return;
-    m_cardFrames.insert(index, {top, height});
+    m_cardFrames.set(index, top, height);
 }
 
 void WorkoutQueueSidebarModel::dragChanged(int index, double y)
@@ -252,18 +249,8 @@ void WorkoutQueueSidebarModel::dragChanged(int index, double y)
         m_draggedIndex = index;
         m_dragSnapshot = ordered();
     }
-    std::optional<int> best;
-    double bestDistance = 0;
-    for (auto it = m_cardFrames.cbegin(); it != m_cardFrames.cend(); ++it) {
-        if (it.key() == 0 && busy())
-            continue;
-        const double distance = std::abs(it.value().first + it.value().second / 2 - y);
-        if (!best || distance < bestDistance) {
-            best = it.key();
-            bestDistance = distance;
-        }
-    }
-    m_dropIndex = best;
+    const bool locked = busy(); // the running piece stays first
+    m_dropIndex = m_cardFrames.nearest(y, [locked](int i) { return i == 0 && locked; });
     refresh();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "model/workout.h"
+#include "workouts/cardframes.h"
 #include "workouts/queuecards.h"
 
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -86,7 +86,7 @@ private:
     // The drag.
     std::optional<int> m_draggedIndex;
     std::optional<int> m_dropIndex;
-    QMap<int, std::pair<double, double>> m_cardFrames; // index → (top, height)
+    CardFrames m_cardFrames;
     QList<Workout> m_dragSnapshot;
     // What a change of clears the drag.
     QList<Workout> m_lastOrdered;

@@ -289,4 +289,23 @@ TEST_F(QueueModelsTest, BuilderDragAndDropLandsOnTheTargetsPlace)
     builder.drop(u"not a draft"_s, 1);
     builder.drop(idOf(1), 1);
     EXPECT_EQ(builder.draftWorkouts(), (QList<Workout>{C, A, D, B}));
+
+    // A drag by the handle marks its card and the one under the pointer, and carries the
+    // draft's id: a draft removed while it is dragged moves nothing.
+    for (int row = 0; row < 4; ++row)
+        builder.setCardFrame(row, row * 100, 80);
+    const auto marked = [&](int row, DraftListModel::Role role) {
+        return builder.drafts()->data(builder.drafts()->index(row), role).toBool();
+    };
+    builder.dragChanged(3, 120);
+    EXPECT_TRUE(marked(3, DraftListModel::DraggedRole));
+    EXPECT_TRUE(marked(1, DraftListModel::DropTargetRole));
+    builder.dragEnded();
+    EXPECT_EQ(builder.draftWorkouts(), (QList<Workout>{C, B, A, D}));
+    EXPECT_FALSE(marked(1, DraftListModel::DraggedRole));
+    EXPECT_FALSE(marked(2, DraftListModel::DropTargetRole));
+    builder.dragChanged(2, 10);
+    builder.removeDraft(2);
+    builder.dragEnded();
+    EXPECT_EQ(builder.draftWorkouts(), (QList<Workout>{C, B, D}));
 }

@@ -1,5 +1,6 @@
 #include "../session/sessionstates.h"
 #include "../session/sessiontesting.h"
+#include "pointerdrag.h"
 #include "support/screenharness.h"
 #include "workouts/localplans.h"
 #include "workouts/workoutplanbuildermodel.h"
@@ -12,6 +13,12 @@
 
 using namespace Qt::StringLiterals;
 
+// Titles read in a failure's message.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 QList<QString> titles(const SessionStore &store)
@@ -20,6 +27,15 @@ QList<QString> titles(const SessionStore &store)
     for (const Workout &w : store.orderedWorkouts())
         out.append(w.displayWorkoutTitle());
     return out;
+}
+
+// Three queued pieces whose titles are their own, whatever their places.
+QList<Workout> namedPieces()
+{
+    QList<Workout> pieces;
+    for (const auto &[title, metres] : {std::pair{u"Tempo"_s, 3000}, std::pair{u"Sprint"_s, 500}, std::pair{u"Long"_s, 8000}})
+        pieces.append(Workout{.workoutTitle = title, .name = title, .amount = metres});
+    return pieces;
 }
 
 void addWorkout(ScreenHarness &screen, int quickAdd)
@@ -123,12 +139,12 @@ void showSheet(ScreenHarness &screen, SessionStore &store, const QByteArray &typ
     const QString holder = screen.paths.file(u"SheetHolder.qml"_s);
     QFile file(holder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Workouts\n"
-               "Item { id: root; required property SessionStore store\n  " + type
-               + " { objectName: \"sheet\"; store: root.store } }\n");
+    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Account\nimport Catchboard.Workouts\n"
+               "Item { id: root; required property SessionStore store; required property PortalBrowser portal\n  "
+               + type + " { objectName: \"sheet\"; store: root.store; portal: root.portal } }\n");
     file.close();
     ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(1100, 720),
-                          {{u"store"_s, QVariant::fromValue(&store)}}),
+                          {{u"store"_s, QVariant::fromValue(&store)}, {u"portal"_s, QVariant::fromValue(&screen.portal)}}),
               nullptr);
     QMetaObject::invokeMethod(screen.find(u"sheet"_s), "open");
     screen.settle();
@@ -157,6 +173,16 @@ TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
     EXPECT_TRUE(screen.item(u"sendAllButton"_s)->isEnabled());
     EXPECT_EQ(screen.text(u"warmupButton"_s), u"Workout Warm-up"_s);
     screen.screenshot(u"setup"_s);
+
+    // "Live.Keelwise" shows the broadcast settings over the sheet; "Done" returns to it.
+    screen.click(u"liveKeelwiseButton"_s);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"broadcastDoneButton"_s));
+    screen.screenshot(u"live"_s);
+    screen.click(u"broadcastDoneButton"_s);
+    screen.settle();
+    EXPECT_FALSE(screen.isShown(u"broadcastDoneButton"_s));
+    EXPECT_TRUE(screen.isShown(u"setupCancel"_s));
 
     screen.click(u"setupCancel"_s);
     screen.settle();
@@ -205,4 +231,76 @@ TEST(WorkoutQueueScreens, TheBuilderDraftsAndTheLibraryListsPlans)
     screen.settle();
     EXPECT_EQ(store.orderedWorkouts().size(), 2);
     EXPECT_EQ(store.orderedWorkouts()[1].repetitions, 4);
+}
+
+TEST(WorkoutQueueScreens, QueuedCardsReorderByDraggingTheirHandles)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    SessionStore &store = window.store();
+    store.setMode(RosterMode::demo);
+    editState(store, [&](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = namedPieces();
+    });
+    ErgIds all;
+    for (const Erg &erg : store.available())
+        all.insert(erg.id);
+    store.setSelected(all);
+    screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(300, 900),
+                {{u"context"_s, QVariant::fromValue(&window.context())}});
+    const auto before = titles(store);
+    ASSERT_EQ(before.size(), 4);
+
+    // The last card dragged by its handle onto the second takes its place.
+    pointerDrag(screen, u"dragHandle3"_s, u"queueCard1"_s);
+    EXPECT_EQ(titles(store), (QList<QString>{before[0], before[3], before[1], before[2]}));
+    // And dragged back down onto the last.
+    pointerDrag(screen, u"dragHandle1"_s, u"queueCard3"_s);
+    EXPECT_EQ(titles(store), before);
+
+    // While the current piece rows it stays first: a card dropped on it lands just after it.
+    enterState(store, screen.clock, screen.room, SessionState::rowing);
+    screen.settle();
+    pointerDrag(screen, u"dragHandle2"_s, u"queueCard0"_s);
+    EXPECT_EQ(titles(store), (QList<QString>{before[0], before[2], before[1], before[3]}));
+    pointerDrag(screen, u"dragHandle0"_s, u"queueCard3"_s);
+    EXPECT_EQ(titles(store), (QList<QString>{before[0], before[2], before[1], before[3]}));
+    screen.screenshot(u"dragged"_s);
+}
+
+TEST(WorkoutQueueScreens, BuilderCardsReorderByDraggingTheirHandles)
+{
+    ScreenHarness screen;
+    SessionStore &store = screen.viewWindow().store();
+    editState(store, [](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = namedPieces();
+    });
+    showSheet(screen, store, "WorkoutPlanBuilder");
+    const auto draftTitles = [&] {
+        QList<QString> out;
+        for (int row = 0; row < 4; ++row)
+            out.append(screen.text(u"draftTitle%1"_s.arg(row)));
+        return out;
+    };
+    const auto before = draftTitles();
+
+    // The first of four dragged onto the third: 2, 3, 1, 4. The fourth onto the second: 2, 4, 3, 1.
+    pointerDrag(screen, u"draftHandle0"_s, u"draftCard2"_s);
+    EXPECT_EQ(draftTitles(), (QList<QString>{before[1], before[2], before[0], before[3]}));
+    pointerDrag(screen, u"draftHandle3"_s, u"draftCard1"_s);
+    const QList<QString> dragged{before[1], before[3], before[2], before[0]};
+    EXPECT_EQ(draftTitles(), dragged);
+    // A card dropped where it stands stays.
+    pointerDrag(screen, u"draftHandle2"_s, u"draftCard2"_s);
+    EXPECT_EQ(draftTitles(), dragged);
+    screen.screenshot(u"builder-dragged"_s);
+
+    // Nothing reaches the session before "Apply".
+    EXPECT_EQ(store.orderedWorkouts()[1].amount, 3000);
+    screen.click(u"builderApply"_s);
+    screen.settle();
+    ASSERT_EQ(store.orderedWorkouts().size(), 4);
+    EXPECT_EQ(store.orderedWorkouts()[1].amount, 8000);
 }
