@@ -18,13 +18,21 @@ Item {
     property bool controlsVisible: true
     // The desktop asked for less motion: boats and markers jump instead of gliding.
     property bool reduceMotion: false
+    // The board of the last result, built by the window (the results screens are not ours).
+    property Component resultView: null
 
     readonly property RaceDisplayModel display: raceDisplay
+    readonly property ContentAreaModel model: areaModel
 
     RaceDisplayModel {
         id: raceDisplay
         context: area.context
         statsColumnHeight: area.height
+    }
+
+    ContentAreaModel {
+        id: areaModel
+        context: area.context
     }
 
     ColumnLayout {
@@ -72,6 +80,28 @@ Item {
                     }
                 }
 
+                Rectangle {
+                    objectName: "scratchedLine"
+                    visible: raceDisplay.zoomEnabled && areaModel.scratchedLine !== ""
+                    Layout.fillWidth: true
+                    implicitHeight: scratchedText.implicitHeight
+                    radius: 8
+                    color: Theme.scratchedLine
+                    Text {
+                        id: scratchedText
+                        objectName: "scratchedText"
+                        width: parent.width
+                        padding: 10
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: areaModel.scratchedLine
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontSizeHeadline
+                        font.weight: Font.DemiBold
+                        color: Theme.gray
+                    }
+                }
+
                 ZoomRaceBoard {
                     visible: raceDisplay.zoomEnabled
                     Layout.fillWidth: true
@@ -111,25 +141,68 @@ Item {
 
                     // Room for the insertion zone above the first row.
                     header: Item { width: lanes.width; height: raceDisplay.rowSpacing }
-                    footer: Item {
+                    // Under the lanes: the end zone, the monitors to connect, "No ergs yet" and the
+                    // last result, 12 apart.
+                    footer: Column {
                         width: lanes.width
-                        height: lanes.count === 0 ? emptyText.implicitHeight : endZone.height
+                        spacing: 12
                         InsertionZone {
-                            id: endZone
                             visible: lanes.count > 0
                             width: parent.width
                             display: raceDisplay
                             zoneKey: "end"
                         }
+                        Repeater {
+                            model: areaModel.discovered
+                            delegate: Rectangle {
+                                id: monitorRow
+                                required property string monitorId
+                                required property string name
+                                objectName: "discoveredMonitor:" + monitorId
+                                width: lanes.width
+                                height: monitorContent.implicitHeight + 40
+                                radius: 14
+                                color: Theme.discoveredRow
+                                RowLayout {
+                                    id: monitorContent
+                                    anchors.fill: parent
+                                    anchors.margins: 20
+                                    SymbolIcon { symbol: "plus.circle"; color: Theme.cyan; size: Theme.fontSizeHeadline }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: monitorRow.name
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Theme.fontSizeBody
+                                        color: Theme.textPrimary
+                                    }
+                                    Button {
+                                        objectName: "connectMonitor:" + monitorRow.monitorId
+                                        text: qsTr("Connect")
+                                        Accessible.name: qsTr("Connect")
+                                        enabled: areaModel.connectEnabled
+                                        onClicked: areaModel.connectMonitor(monitorRow.monitorId)
+                                    }
+                                }
+                            }
+                        }
                         Text {
-                            id: emptyText
+                            objectName: "noErgsText"
                             width: parent.width
-                            visible: lanes.count === 0
+                            visible: areaModel.noErgs
                             padding: 30
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr("No ergs yet")
                             font.pixelSize: Theme.fontSizeTitle2
                             color: Theme.textPrimary
+                        }
+                        Loader {
+                            objectName: "lastResult"
+                            width: parent.width
+                            active: areaModel.lastResultShown && area.resultView !== null
+                            visible: active
+                            height: item ? item.implicitHeight : 0
+                            sourceComponent: area.resultView
                         }
                     }
                 }
