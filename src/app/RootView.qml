@@ -7,7 +7,6 @@ import Catchboard.App
 import Catchboard.Display
 import Catchboard.Workouts
 import Catchboard.Account
-import Catchboard.Results
 
 // The whole content of a session window, back to front: the background, the header block, the
 // status strip and the content area, the caption inset at the bottom, and the overlays. The
@@ -61,9 +60,7 @@ Item {
                 Layout.fillHeight: true
                 context: root.context
                 controlsVisible: header.controlsVisible
-                resultView: Component {
-                    ResultBoard { store: root.context.store }
-                }
+                resultView: "qrc:/Catchboard/Results/ResultBoard.qml"
             }
 
             WorkoutQueueSidebar {

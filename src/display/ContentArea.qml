@@ -18,8 +18,10 @@ Item {
     property bool controlsVisible: true
     // The desktop asked for less motion: boats and markers jump instead of gliding.
     property bool reduceMotion: false
-    // The board of the last result, built by the window (the results screens are not ours).
-    property Component resultView: null
+    // The board of the last result, a view of the results screens named by the window; it is
+    // given the window's store. A file rather than a Component: Qt 6.4 refuses to create a
+    // component from the window's bound file here.
+    property url resultView
 
     readonly property RaceDisplayModel display: raceDisplay
     readonly property ContentAreaModel model: areaModel
@@ -199,10 +201,11 @@ Item {
                         Loader {
                             objectName: "lastResult"
                             width: parent.width
-                            active: areaModel.lastResultShown && area.resultView !== null
+                            active: areaModel.lastResultShown && area.resultView.toString() !== ""
                             visible: active
                             height: item ? item.implicitHeight : 0
-                            sourceComponent: area.resultView
+                            source: area.resultView
+                            onLoaded: item.store = area.context.store
                         }
                     }
                 }

@@ -168,10 +168,16 @@ Item {
                 Layout.preferredWidth: row.display.placeWidth
             }
 
+            // The name column: the whole cell (chevron, name, crew, member count) is measured at
+            // its natural width, so the widest cell of any row sets the column for all.
             RowLayout {
+                id: nameCell
+                objectName: "nameCell:" + row.rowId
                 spacing: 10
                 Layout.preferredWidth: row.display.nameColumnWidth
                 Layout.maximumWidth: row.display.nameColumnWidth
+                onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
+                Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
 
                 AbstractButton {
                     visible: row.chevronShown
@@ -183,6 +189,7 @@ Item {
                 AbstractButton {
                     id: nameButton
                     objectName: "nameButton:" + row.rowId
+                    Layout.minimumWidth: implicitWidth
                     Accessible.name: row.name
                     hoverEnabled: true
                     onClicked: row.kind === LaneKinds.LaneKind.team ? row.display.editCrew(row.rowId)
@@ -196,8 +203,6 @@ Item {
                         font.weight: Font.DemiBold
                         color: row.kind === LaneKinds.LaneKind.team ? row.rowColor : Theme.textPrimary
                         elide: Text.ElideNone
-                        onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
-                        Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
                     }
                     // A member is dragged by its name onto another member of its crew.
                     DragHandler {
@@ -222,6 +227,7 @@ Item {
                 AbstractButton {
                     visible: row.crewName !== ""
                     objectName: "crewButton:" + row.rowId
+                    Layout.minimumWidth: implicitWidth
                     Accessible.name: row.crewName
                     onClicked: row.display.editCrew(row.rowId)
                     contentItem: Text {
@@ -232,7 +238,9 @@ Item {
                     }
                 }
                 Text {
+                    objectName: "memberCount:" + row.rowId
                     visible: row.memberCount !== ""
+                    Layout.minimumWidth: implicitWidth
                     text: row.memberCount
                     textFormat: Text.PlainText
                     font.pixelSize: row.display.rowFont
@@ -425,6 +433,7 @@ Item {
         }
 
         DenseLane {
+            objectName: "lane:" + row.rowId
             visible: row.hasLane
             Layout.fillWidth: true
             Layout.preferredHeight: row.display.laneHeight
