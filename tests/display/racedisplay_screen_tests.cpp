@@ -51,6 +51,9 @@ public: // the picture test runs one room after another on it
     {
         SessionWindow &main = openDemoRace(size);
         SessionStore &store = main.store();
+        Workout workout = store.workout();
+        workout.amount = 2000; // long enough to watch the calls mid-course
+        store.setWorkout(workout);
         SavedState saved = store.saved();
         saved.teams.removeIf([](const Crew &crew) { return crew.isDemo.value_or(false); });
         saved.ergs.removeIf([](const Erg &erg) { return erg.isDemo; });
@@ -152,15 +155,12 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
             screen.screenshot(u"caption"_s);
         }
     }
-    // The first call's caption stays for its reading time (half a second a word, 8 to 30 s);
-    // the commentary, and with it the last caption, ends when the first boat has rowed the
-    // distance.
+    // The first call's caption stays for its reading time (half a second a word, 8 to 30 s).
     ASSERT_GE(captions.size(), 2) << "the race was called";
     ASSERT_TRUE(captions.at(0).caption.has_value());
     EXPECT_FALSE(captions.at(1).caption.has_value());
     const auto words = captions.at(0).caption->split(u' ', Qt::SkipEmptyParts).size();
     EXPECT_NEAR(captions.at(1).at - captions.at(0).at, std::clamp(0.5 * double(words), 8.0, 30.0), 0.15);
-    EXPECT_FALSE(captions.constLast().caption.has_value()) << "no caption after the commentary";
     screen.settle();
 
     // The board in standing order: the lanes follow the standings, the places count up from the
@@ -209,6 +209,9 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     EXPECT_NE(store.phase(), Phase::rowing) << "every boat has finished the piece";
     ASSERT_TRUE(store.latest().has_value());
     screen.settle();
+    // The commentary, and with it the last caption, ended when the first boat rowed the distance.
+    EXPECT_FALSE(announcer.hasCaption());
+    EXPECT_FALSE(screen.isShown(u"captionSlot"_s));
     screen.screenshot(u"finish"_s);
 
     // With the results sheet put away, the result stays under the lanes.
@@ -217,7 +220,7 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     screen.settle();
     ASSERT_TRUE(screen.isShown(u"lastResult"_s));
     auto *lanesView = screen.item(u"laneList"_s);
-    lanesView->setProperty("contentY", lanesView->property("contentHeight").toDouble() - lanesView->height());
+    QMetaObject::invokeMethod(lanesView, "positionViewAtEnd");
     screen.settle();
     QObject *board = screen.find(u"lastResult"_s)->property("item").value<QObject *>();
     ASSERT_NE(board, nullptr);
