@@ -146,8 +146,12 @@ Item {
         anchors.bottom: parent.top
     }
 
+    // The cells keep together in the middle of the row; a tall row (few boats on a big board)
+    // would otherwise share its height out between the name line and the lane.
     ColumnLayout {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: row.nested ? 0 : 20
         anchors.rightMargin: row.nested ? 0 : 20
         spacing: 1
