@@ -141,6 +141,23 @@ Item {
                         display: raceDisplay
                         reduceMotion: area.reduceMotion
                     }
+                    // A slide under way when the rows change height (the header hiding itself
+                    // makes the board taller) ends where the row stood before, over its
+                    // neighbour: once the slides are over the rows are laid out again. Qt 6.4's
+                    // forceLayout() does nothing without a model change; a new spacing lays the
+                    // list out in full, so the spacing is nudged and bound again.
+                    Timer {
+                        id: relayoutAfterSlides
+                        interval: Theme.boatGlideMs + 50
+                        onTriggered: {
+                            lanes.spacing = raceDisplay.rowSpacing + 0.01;
+                            lanes.spacing = Qt.binding(() => raceDisplay.rowSpacing);
+                        }
+                    }
+                    Connections {
+                        target: raceDisplay
+                        function onSizingChanged() { relayoutAfterSlides.restart() }
+                    }
                     // Lane moves on a lead change slide rather than jump.
                     move: Transition { enabled: !area.reduceMotion; NumberAnimation { property: "y"; duration: Theme.boatGlideMs } }
                     moveDisplaced: Transition { enabled: !area.reduceMotion; NumberAnimation { property: "y"; duration: Theme.boatGlideMs } }

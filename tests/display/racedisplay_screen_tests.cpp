@@ -299,7 +299,7 @@ TEST_F(RaceDisplayScreen, DraggingTheStatsEdgeResizesTheBoard)
 TEST_F(RaceDisplayScreen, TheNameColumnHoldsEveryNameCellWhole)
 {
     // A crew's row carries its name and its member count in the name column; the figures after
-    // the column must not touch them at any window size.
+    // the column must not touch them at any window size, and the rows keep apart.
     for (const QSize size : {QSize(1200, 800), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
         ScreenHarness screen;
@@ -320,6 +320,17 @@ TEST_F(RaceDisplayScreen, TheNameColumnHoldsEveryNameCellWhole)
             if (figures && figures->isVisible()) {
                 EXPECT_GE(figures->x(), cell->x() + cell->width() + 10) << "the figures keep clear of the name";
             }
+        }
+        // The header hid itself at the start and the rows grew while lead changes slid them:
+        // once the slides are over they are laid out at their new height, one under the other.
+        QTest::qWait(500);
+        double bottom = -1;
+        for (const LaneRow &row : display->lanes()->rows()) {
+            QQuickItem *item = screen.item(u"laneRow:"_s + row.id);
+            ASSERT_NE(item, nullptr);
+            EXPECT_DOUBLE_EQ(item->height(), display->rowHeight());
+            EXPECT_GE(item->y(), bottom) << "rows do not overlap";
+            bottom = item->y() + item->height();
         }
         screen.screenshot(size.width() == 1200 ? u"1200"_s : u"1920"_s);
     }
