@@ -89,7 +89,7 @@ TEST(ContentAreaScreen, TheScratchedLineShowsOverTheCourseBoardOnly)
     EXPECT_FALSE(screen.isShown(u"scratchedLine"_s)) << "never with the lanes";
 
     main.context().displaySettings()->setZoomMode(u"track"_s);
-    screen.advance(1.0);
+    screen.advance(2.0); // past the gun's "ROW!"
     ASSERT_TRUE(screen.isShown(u"courseBoard"_s));
     EXPECT_TRUE(screen.isShown(u"scratchedLine"_s));
     EXPECT_EQ(screen.text(u"scratchedText"_s), line);
