@@ -126,10 +126,6 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
-                    // The software renderer draws a Shape's path without the list's clip, so the
-                    // boat of a row half out of view showed below the board; drawn into a layer
-                    // of the list's own size it is cut at the edge like everything else.
-                    layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
                     spacing: raceDisplay.rowSpacing
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
