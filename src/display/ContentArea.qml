@@ -16,7 +16,8 @@ Item {
     required property WindowContext context
     // The header's rule: the view button shows only while the race controls do.
     property bool controlsVisible: true
-    // The desktop asked for less motion: boats and markers jump instead of gliding.
+    // Less motion: boats, markers and lane moves jump instead of gliding. Qt 6.4 passes on no
+    // desktop preference for it and no display setting names it, so nothing sets it yet.
     property bool reduceMotion: false
     // The board of the last result, a view of the results screens named by the window; it is
     // given the window's store. A file rather than a Component: Qt 6.4 refuses to create a
