@@ -60,6 +60,7 @@ Item {
                 Layout.fillHeight: true
                 context: root.context
                 controlsVisible: header.controlsVisible
+                resultView: "qrc:/Catchboard/Results/ResultBoard.qml"
             }
 
             WorkoutQueueSidebar {

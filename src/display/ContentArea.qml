@@ -16,15 +16,26 @@ Item {
     required property WindowContext context
     // The header's rule: the view button shows only while the race controls do.
     property bool controlsVisible: true
-    // The desktop asked for less motion: boats and markers jump instead of gliding.
+    // Less motion: boats, markers and lane moves jump instead of gliding. Qt 6.4 passes on no
+    // desktop preference for it and no display setting names it, so nothing sets it yet.
     property bool reduceMotion: false
+    // The board of the last result, a view of the results screens named by the window; it is
+    // given the window's store. A file rather than a Component: Qt 6.4 refuses to create a
+    // component from the window's bound file here.
+    property url resultView
 
     readonly property RaceDisplayModel display: raceDisplay
+    readonly property ContentAreaModel model: areaModel
 
     RaceDisplayModel {
         id: raceDisplay
         context: area.context
         statsColumnHeight: area.height
+    }
+
+    ContentAreaModel {
+        id: areaModel
+        context: area.context
     }
 
     ColumnLayout {
@@ -72,6 +83,28 @@ Item {
                     }
                 }
 
+                Rectangle {
+                    objectName: "scratchedLine"
+                    visible: raceDisplay.zoomEnabled && areaModel.scratchedLine !== ""
+                    Layout.fillWidth: true
+                    implicitHeight: scratchedText.implicitHeight
+                    radius: 8
+                    color: Theme.scratchedLine
+                    Text {
+                        id: scratchedText
+                        objectName: "scratchedText"
+                        width: parent.width
+                        padding: 10
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: areaModel.scratchedLine
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontSizeHeadline
+                        font.weight: Font.DemiBold
+                        color: Theme.gray
+                    }
+                }
+
                 ZoomRaceBoard {
                     visible: raceDisplay.zoomEnabled
                     Layout.fillWidth: true
@@ -105,31 +138,92 @@ Item {
                         display: raceDisplay
                         reduceMotion: area.reduceMotion
                     }
+                    // A slide under way when the rows change height (the header hiding itself
+                    // makes the board taller) ends where the row stood before, over its
+                    // neighbour: once the slides are over the rows are laid out again. Qt 6.4's
+                    // forceLayout() does nothing without a model change; a new spacing lays the
+                    // list out in full, so the spacing is nudged and bound again.
+                    Timer {
+                        id: relayoutAfterSlides
+                        interval: Theme.boatGlideMs + 50
+                        onTriggered: {
+                            lanes.spacing = raceDisplay.rowSpacing + 0.01;
+                            lanes.spacing = Qt.binding(() => raceDisplay.rowSpacing);
+                        }
+                    }
+                    Connections {
+                        target: raceDisplay
+                        function onSizingChanged() { relayoutAfterSlides.restart() }
+                    }
                     // Lane moves on a lead change slide rather than jump.
                     move: Transition { enabled: !area.reduceMotion; NumberAnimation { property: "y"; duration: Theme.boatGlideMs } }
                     moveDisplaced: Transition { enabled: !area.reduceMotion; NumberAnimation { property: "y"; duration: Theme.boatGlideMs } }
 
                     // Room for the insertion zone above the first row.
                     header: Item { width: lanes.width; height: raceDisplay.rowSpacing }
-                    footer: Item {
+                    // Under the lanes: the end zone, the monitors to connect, "No ergs yet" and the
+                    // last result, 12 apart.
+                    footer: Column {
                         width: lanes.width
-                        height: lanes.count === 0 ? emptyText.implicitHeight : endZone.height
+                        spacing: 12
                         InsertionZone {
-                            id: endZone
                             visible: lanes.count > 0
                             width: parent.width
                             display: raceDisplay
                             zoneKey: "end"
                         }
+                        Repeater {
+                            model: areaModel.discovered
+                            delegate: Rectangle {
+                                id: monitorRow
+                                required property string monitorId
+                                required property string name
+                                objectName: "discoveredMonitor:" + monitorId
+                                width: lanes.width
+                                height: monitorContent.implicitHeight + 40
+                                radius: 14
+                                color: Theme.discoveredRow
+                                RowLayout {
+                                    id: monitorContent
+                                    anchors.fill: parent
+                                    anchors.margins: 20
+                                    SymbolIcon { symbol: "plus.circle"; color: Theme.cyan; size: Theme.fontSizeHeadline }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: monitorRow.name
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font.pixelSize: Theme.fontSizeBody
+                                        color: Theme.textPrimary
+                                    }
+                                    Button {
+                                        objectName: "connectMonitor:" + monitorRow.monitorId
+                                        text: qsTr("Connect")
+                                        Accessible.name: qsTr("Connect")
+                                        enabled: areaModel.connectEnabled
+                                        onClicked: areaModel.connectMonitor(monitorRow.monitorId)
+                                    }
+                                }
+                            }
+                        }
                         Text {
-                            id: emptyText
+                            objectName: "noErgsText"
                             width: parent.width
-                            visible: lanes.count === 0
+                            visible: areaModel.noErgs
                             padding: 30
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr("No ergs yet")
                             font.pixelSize: Theme.fontSizeTitle2
                             color: Theme.textPrimary
+                        }
+                        Loader {
+                            objectName: "lastResult"
+                            width: parent.width
+                            active: areaModel.lastResultShown && area.resultView.toString() !== ""
+                            visible: active
+                            height: item ? item.implicitHeight : 0
+                            source: area.resultView
+                            onLoaded: item.store = area.context.store
                         }
                     }
                 }

@@ -146,8 +146,12 @@ Item {
         anchors.bottom: parent.top
     }
 
+    // The cells keep together in the middle of the row; a tall row (few boats on a big board)
+    // would otherwise share its height out between the name line and the lane.
     ColumnLayout {
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: row.nested ? 0 : 20
         anchors.rightMargin: row.nested ? 0 : 20
         spacing: 1
@@ -168,10 +172,16 @@ Item {
                 Layout.preferredWidth: row.display.placeWidth
             }
 
+            // The name column: the whole cell (chevron, name, crew, member count) is measured at
+            // its natural width, so the widest cell of any row sets the column for all.
             RowLayout {
+                id: nameCell
+                objectName: "nameCell:" + row.rowId
                 spacing: 10
                 Layout.preferredWidth: row.display.nameColumnWidth
                 Layout.maximumWidth: row.display.nameColumnWidth
+                onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
+                Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
 
                 AbstractButton {
                     visible: row.chevronShown
@@ -183,6 +193,7 @@ Item {
                 AbstractButton {
                     id: nameButton
                     objectName: "nameButton:" + row.rowId
+                    Layout.minimumWidth: implicitWidth
                     Accessible.name: row.name
                     hoverEnabled: true
                     onClicked: row.kind === LaneKinds.LaneKind.team ? row.display.editCrew(row.rowId)
@@ -196,8 +207,6 @@ Item {
                         font.weight: Font.DemiBold
                         color: row.kind === LaneKinds.LaneKind.team ? row.rowColor : Theme.textPrimary
                         elide: Text.ElideNone
-                        onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
-                        Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
                     }
                     // A member is dragged by its name onto another member of its crew.
                     DragHandler {
@@ -222,6 +231,7 @@ Item {
                 AbstractButton {
                     visible: row.crewName !== ""
                     objectName: "crewButton:" + row.rowId
+                    Layout.minimumWidth: implicitWidth
                     Accessible.name: row.crewName
                     onClicked: row.display.editCrew(row.rowId)
                     contentItem: Text {
@@ -232,7 +242,9 @@ Item {
                     }
                 }
                 Text {
+                    objectName: "memberCount:" + row.rowId
                     visible: row.memberCount !== ""
+                    Layout.minimumWidth: implicitWidth
                     text: row.memberCount
                     textFormat: Text.PlainText
                     font.pixelSize: row.display.rowFont
@@ -425,6 +437,7 @@ Item {
         }
 
         DenseLane {
+            objectName: "lane:" + row.rowId
             visible: row.hasLane
             Layout.fillWidth: true
             Layout.preferredHeight: row.display.laneHeight

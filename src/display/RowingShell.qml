@@ -15,6 +15,10 @@ Shape {
     readonly property real shoulder: (0.48 + 0.27 * fullness) * width
 
     Accessible.ignored: true
+    // The software renderer draws a Shape's path without the clip of the list around it, so the
+    // boat of a row half out of view showed below the board. Drawn into a layer of its own, the
+    // boat is an image, which is clipped; moving the boat does not redraw the layer.
+    layer.enabled: GraphicsInfo.api === GraphicsInfo.Software
 
     ShapePath {
         strokeWidth: -1

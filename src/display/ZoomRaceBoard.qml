@@ -134,6 +134,7 @@ Item {
                     // The lane: 60 pt before the window's start, so it lines up with the scale.
                     Item {
                         id: track
+                        objectName: "courseTrack:" + boatRow.boatId
                         width: parent.width; height: 36
                         readonly property real usable: Math.max(width - 120, 1)
                         property real shownFraction: boatRow.courseFraction

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Catchboard.Theme
 
 // Every colour, font and spacing the views use; views never write a literal colour.
 QtObject {
@@ -107,7 +108,7 @@ QtObject {
 
     readonly property string fontFamily: "sans-serif"
     // Clocks and counters: figures of equal width, so a running time does not shimmer.
-    readonly property string monospacedFontFamily: "DejaVu Sans Mono"
+    readonly property string monospacedFontFamily: Fonts.monospacedFamily
     readonly property int fontSizeBody: 15
     readonly property int fontSizeTitle: 22
     readonly property int fontSizeDisplay: 44

@@ -1,9 +1,11 @@
 #include "app/displaysettings.h"
+#include "audio/raceannouncer.h"
 #include "app/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "display/racedisplaymodel.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "support/drive.h"
 #include "support/screenharness.h"
 
 #include <QQmlComponent>
@@ -18,7 +20,8 @@ namespace {
 
 class RaceDisplayScreen : public ::testing::Test
 {
-protected:
+public: // the picture test runs one room after another on it
+
     ScreenHarness screen;
 
     // The demo room opened from the chooser, with a piece long enough to watch and every erg in.
@@ -42,6 +45,46 @@ protected:
         EXPECT_NE(model, nullptr);
         return *model;
     }
+
+    // The demo room as single ergs: `ergs` demo ergs, no crews, and one pace boat at 1:50.0.
+    SessionWindow &openSingleErgRace(QSize size, int ergs)
+    {
+        SessionWindow &main = openDemoRace(size);
+        SessionStore &store = main.store();
+        Workout workout = store.workout();
+        workout.amount = 2000; // long enough to watch the calls mid-course
+        store.setWorkout(workout);
+        SavedState saved = store.saved();
+        saved.teams.removeIf([](const Crew &crew) { return crew.isDemo.value_or(false); });
+        saved.ergs.removeIf([](const Erg &erg) { return erg.isDemo; });
+        for (int n = 1; n <= ergs; ++n)
+            saved.ergs.append(Erg{.id = QUuid::createUuid(), .name = u"Rower %1"_s.arg(n), .isDemo = true});
+        saved.paceErgs = {PaceErg{.name = u"Pace boat"_s, .pace = 110}};
+        store.setSaved(saved);
+        store.setMode(RosterMode::demo); // selects the whole new roster
+        screen.settle();
+        return main;
+    }
+
+    // From the ready state to the gun by the header's race control panel: warm-up, the ready
+    // check (which the sheet would run), then "Start Race".
+    void startByClicks(SessionWindow &main)
+    {
+        SessionStore &store = main.store();
+        screen.click(u"stageTile1"_s);
+        ASSERT_EQ(store.eventStage(), EventStage::warmUp);
+        screen.click(u"stageTile2"_s);
+        ASSERT_TRUE(main.state().readinessSheet());
+        TaskProbe<void> run(store.sendWorkout());
+        screen.room.settle();
+        screen.advance(0.5);
+        ASSERT_TRUE(run.done());
+        main.state().setReadinessSheet(false);
+        screen.settle();
+        ASSERT_TRUE(store.raceReady()) << store.errorText().toStdString();
+        screen.click(u"stageTile3"_s);
+        ASSERT_EQ(store.phase(), Phase::countdown);
+    }
 };
 
 } // namespace
@@ -61,15 +104,24 @@ TEST(RaceDisplayViews, EveryViewLoads)
 
 TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
 {
-    SessionWindow &main = openDemoRace({1200, 800});
+    SessionWindow &main = openSingleErgRace({1200, 800}, 8);
     SessionStore &store = main.store();
-    ASSERT_GT(display().lanes()->rowCount(), 0);
+    RaceAnnouncer &announcer = store.announcer();
+    announcer.setSoundEnabled(false);
+    announcer.setCaptionsEnabled(true);
+    ASSERT_EQ(display().lanes()->rowCount(), 9) << "eight ergs and the pace boat";
     EXPECT_TRUE(screen.isShown(u"laneList"_s));
+    EXPECT_FALSE(screen.isShown(u"captionSlot"_s)) << "no phrase yet";
     screen.screenshot(u"ready"_s);
 
-    sessionstates_detail::startDemoPiece(store);
+    // Every change of the announcer's caption with the session time it came at (none: cleared).
+    struct CaptionChange { double at; std::optional<QString> caption; };
+    QList<CaptionChange> captions;
+    QObject::connect(&announcer, &RaceAnnouncer::captionChanged, &announcer,
+                     [&] { captions.append({screen.clock.now(), announcer.caption()}); });
+
+    startByClicks(main);
     screen.settle();
-    ASSERT_EQ(store.phase(), Phase::countdown);
     ASSERT_TRUE(screen.isShown(u"countdownSlot"_s));
     EXPECT_EQ(screen.text(u"countdownHeading"_s), u"GET READY"_s);
     EXPECT_EQ(screen.text(u"countdownCount"_s), u"3"_s);
@@ -86,13 +138,48 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     EXPECT_FALSE(screen.isShown(u"countdownSlot"_s)) << "the gun leaves after a second";
     ASSERT_EQ(store.phase(), Phase::rowing);
 
-    screen.advance(20);
-    // The lane places follow the standings: the first row leads and the places count up.
+    // The next 30 s tick by tick: the strip shows each caption as it is delivered and goes
+    // when the announcer clears it.
+    std::optional<QString> shown = announcer.caption();
+    const double watchEnd = screen.clock.now() + 30;
+    while (screen.clock.now() < watchEnd - 1e-9) {
+        screen.clock.advanceTo(screen.clock.now() + SessionStore::kClockPeriod);
+        QCoreApplication::processEvents();
+        if (announcer.caption() == shown)
+            continue;
+        shown = announcer.caption();
+        screen.settle();
+        EXPECT_EQ(screen.isShown(u"captionSlot"_s), shown.has_value());
+        if (shown) {
+            EXPECT_EQ(screen.text(u"captionText"_s), *shown);
+            screen.screenshot(u"caption"_s);
+        }
+    }
+    // The first call's caption stays for its reading time (half a second a word, 8 to 30 s).
+    ASSERT_GE(captions.size(), 2) << "the race was called";
+    ASSERT_TRUE(captions.at(0).caption.has_value());
+    EXPECT_FALSE(captions.at(1).caption.has_value());
+    const auto words = captions.at(0).caption->split(u' ', Qt::SkipEmptyParts).size();
+    EXPECT_NEAR(captions.at(1).at - captions.at(0).at, std::clamp(0.5 * double(words), 8.0, 30.0), 0.15);
+    screen.settle();
+
+    // The board in standing order: the lanes follow the standings, the places count up from the
+    // leader's "#1" and every boat lies no further ahead than the one above it.
     const LaneListModel &lanes = *display().lanes();
-    const QString leader = display().standings()->rowAt(0).id;
-    EXPECT_EQ(screen.text(u"place:"_s + leader), u"#1"_s);
-    EXPECT_EQ(screen.text(u"distance:"_s + leader), display().standings()->rowAt(0).metresText + u" m"_s);
-    EXPECT_GT(lanes.rowCount(), 1);
+    const BoardBoatListModel &standings = *display().standings();
+    ASSERT_EQ(standings.rowCount(), 9);
+    ASSERT_EQ(lanes.rowCount(), 9);
+    double ahead = 2;
+    for (int i = 0; i < standings.rowCount(); ++i) {
+        const QString id = standings.rowAt(i).id;
+        SCOPED_TRACE(id.toStdString());
+        EXPECT_EQ(lanes.rowAt(i).id, id);
+        EXPECT_EQ(screen.text(u"place:"_s + id), u"#"_s + QString::number(i + 1));
+        const double progress = screen.find(u"lane:"_s + id)->property("progress").toDouble();
+        EXPECT_LE(progress, ahead);
+        ahead = progress;
+    }
+    EXPECT_EQ(screen.text(u"distance:"_s + standings.rowAt(0).id), standings.rowAt(0).metresText + u" m"_s);
     screen.screenshot(u"mid-race"_s);
 
     // The course board in place of the lanes, with the top three boats in standing order.
@@ -120,8 +207,28 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
 
     screen.advance(400);
     EXPECT_NE(store.phase(), Phase::rowing) << "every boat has finished the piece";
+    ASSERT_TRUE(store.latest().has_value());
     screen.settle();
+    // The commentary, and with it the last caption, ended when the first boat rowed the distance.
+    EXPECT_FALSE(announcer.hasCaption());
+    EXPECT_FALSE(screen.isShown(u"captionSlot"_s));
     screen.screenshot(u"finish"_s);
+
+    // With the results sheet put away, the result stays under the lanes.
+    main.state().setSummaryResult(std::nullopt);
+    main.context().displaySettings()->setStatBoardEnabled(false);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"lastResult"_s));
+    auto *lanesView = screen.item(u"laneList"_s);
+    QMetaObject::invokeMethod(lanesView, "positionViewAtEnd");
+    screen.settle();
+    QObject *board = screen.find(u"lastResult"_s)->property("item").value<QObject *>();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->objectName(), u"resultBoard"_s);
+    QObject *title = board->findChild<QObject *>(u"boardTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->property("text").toString(), store.latest()->workout.name);
+    screen.screenshot(u"last-result"_s);
 }
 
 TEST_F(RaceDisplayScreen, TheViewButtonsPopoverChangesTheDisplayLive)
@@ -187,4 +294,122 @@ TEST_F(RaceDisplayScreen, DraggingTheStatsEdgeResizesTheBoard)
     EXPECT_GT(settings.statsHeight(), before) << "dragging up makes the board taller";
     EXPECT_LE(settings.statsHeight(), 420);
     EXPECT_FALSE(main.state().resizeStart()) << "the drag has ended";
+}
+
+TEST_F(RaceDisplayScreen, TheNameColumnHoldsEveryNameCellWhole)
+{
+    // A crew's row carries its name and its member count in the name column; the figures after
+    // the column must not touch them at any window size, and the rows keep apart.
+    for (const QSize size : {QSize(1200, 800), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ScreenHarness screen;
+        SessionWindow &main = screen.mainWindow();
+        screen.window()->resize(size);
+        screen.openDemoSession();
+        enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+        screen.advance(5);
+        auto *display = screen.item(u"contentSlot"_s)->property("display").value<RaceDisplayModel *>();
+        ASSERT_NE(display, nullptr);
+        ASSERT_GT(display->lanes()->rowCount(), 0);
+        for (const LaneRow &row : display->lanes()->rows()) {
+            SCOPED_TRACE(row.id.toStdString());
+            QQuickItem *cell = screen.item(u"nameCell:"_s + row.id);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_LE(cell->implicitWidth(), cell->width() + 0.5) << "the cell fits its column";
+            QQuickItem *figures = screen.item(u"figures:"_s + row.id);
+            if (figures && figures->isVisible()) {
+                EXPECT_GE(figures->x(), cell->x() + cell->width() + 10) << "the figures keep clear of the name";
+            }
+        }
+        // The header hid itself at the start and the rows grew while lead changes slid them:
+        // once the slides are over they are laid out at their new height, one under the other.
+        QTest::qWait(500);
+        double bottom = -1;
+        for (const LaneRow &row : display->lanes()->rows()) {
+            QQuickItem *item = screen.item(u"laneRow:"_s + row.id);
+            ASSERT_NE(item, nullptr);
+            EXPECT_DOUBLE_EQ(item->height(), display->rowHeight());
+            EXPECT_GE(item->y(), bottom) << "rows do not overlap";
+            bottom = item->y() + item->height();
+        }
+        screen.screenshot(size.width() == 1200 ? u"1200"_s : u"1920"_s);
+    }
+}
+
+TEST_F(RaceDisplayScreen, ReducedMotionMovesBoatsWithoutGliding)
+{
+    SessionWindow &main = openSingleErgRace({1200, 800}, 8);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.advance(5);
+    QQuickItem *content = screen.item(u"contentSlot"_s);
+
+    // One reading of the session clock, and the frames that follow it at once: a gliding boat
+    // is still behind its reading, a boat under reduced motion is on it.
+    const auto oneReading = [&] {
+        screen.clock.advanceTo(screen.clock.now() + SessionStore::kClockPeriod);
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::processEvents();
+    };
+    const auto courseFraction = [&](const QString &id) {
+        for (const BoardBoat &boat : display().courseBoats()->rows()) {
+            if (boat.id == id)
+                return boat.courseFraction;
+        }
+        return -1.0;
+    };
+    struct Case { const char *name; bool reduce; bool onTarget; };
+    const Case cases[] = {{"gliding", false, false}, {"reduced motion", true, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        content->setProperty("reduceMotion", c.reduce);
+        main.context().displaySettings()->setZoomMode(u"fit"_s);
+        screen.advance(1);
+        const QString leader = display().standings()->rowAt(0).id;
+        oneReading();
+        QObject *lane = screen.find(u"lane:"_s + leader);
+        ASSERT_NE(lane, nullptr);
+        const double laneShown = lane->property("shownProgress").toDouble();
+        const double laneTarget = lane->property("progress").toDouble();
+        EXPECT_EQ(laneShown == laneTarget, c.onTarget) << laneShown << " for " << laneTarget;
+
+        main.context().displaySettings()->setZoomMode(u"track"_s);
+        screen.advance(1);
+        const QString first = display().courseBoats()->rowAt(0).id;
+        oneReading();
+        QObject *track = screen.find(u"courseTrack:"_s + first);
+        ASSERT_NE(track, nullptr);
+        const double courseShown = track->property("shownFraction").toDouble();
+        EXPECT_EQ(courseShown == courseFraction(first), c.onTarget) << courseShown << " for " << courseFraction(first);
+    }
+}
+
+// Pictures for a person to look at: the board as a projector shows it, at two window sizes with
+// a small and a full room, in the countdown and with a caption up.
+TEST(RaceDisplayPictures, TheBoardAtTwoSizesWithEightAndSixtyFourErgs)
+{
+    struct Case { QSize size; int ergs; };
+    const Case cases[] = {{{1200, 800}, 8}, {{1200, 800}, 64}, {{1920, 1080}, 8}, {{1920, 1080}, 64}};
+    for (const Case &c : cases) {
+        const QString name = u"%1x%2-%3"_s.arg(c.size.width()).arg(c.size.height()).arg(c.ergs);
+        SCOPED_TRACE(name.toStdString());
+        struct Screen : RaceDisplayScreen { void TestBody() override {} } room;
+        SessionWindow &main = room.openSingleErgRace(c.size, c.ergs);
+        SessionStore &store = main.store();
+        store.announcer().setSoundEnabled(false);
+        store.announcer().setCaptionsEnabled(true);
+        room.startByClicks(main);
+        room.screen.advance(1.1);
+        ASSERT_TRUE(room.screen.isShown(u"countdownSlot"_s));
+        room.screen.screenshot(name + u"-countdown"_s);
+
+        room.screen.advance(2.5);
+        ASSERT_EQ(store.phase(), Phase::rowing);
+        for (int tick = 0; tick < 600 && !store.announcer().hasCaption(); ++tick) {
+            room.screen.clock.advanceTo(room.screen.clock.now() + SessionStore::kClockPeriod);
+            QCoreApplication::processEvents();
+        }
+        room.screen.advance(2);
+        EXPECT_TRUE(room.screen.isShown(u"captionSlot"_s));
+        room.screen.screenshot(name + u"-caption"_s);
+    }
 }

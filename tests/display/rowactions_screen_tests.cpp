@@ -7,10 +7,13 @@
 #include "session/uuidtext.h"
 #include "support/screenharness.h"
 
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -207,4 +210,67 @@ TEST_F(RowActionsScreen, ErgsDroppedOnACrewJoinItOnlyWhenEveryPieceIsAKnownErg)
             EXPECT_EQ(erg.teamId, crewId);
         }
     }
+}
+
+TEST_F(RowActionsScreen, ErgsDraggedOntoACrewsRowJoinItAndARefusedDropChangesNothing)
+{
+    SessionWindow &main = openDemoRoom();
+    SessionStore &store = main.store();
+    main.context().displaySettings()->setTeamDisplay(u"teams"_s);
+    screen.settle();
+    const std::optional<LaneRow> crew = firstRow(LaneKind::team);
+    ASSERT_TRUE(crew);
+    const QUuid crewId = *readUuid(QStringView(crew->id).mid(5));
+    std::optional<QUuid> outsider;
+    for (const Erg &erg : store.available()) {
+        if (erg.teamId != crewId)
+            outsider = erg.id;
+    }
+    ASSERT_TRUE(outsider);
+
+    // The erg list of the names-and-teams sheet drags its ergs' ids as plain text; this stands
+    // in for one of its rows, dragged by the pointer like any other.
+    QQmlComponent component(&screen.engine);
+    component.setData(R"(
+        import QtQuick
+        Item {
+            objectName: "ergDragSource"
+            property string payload
+            width: 40; height: 40; z: 1000
+            DragHandler { id: handler; target: null; onActiveChanged: if (!active) proxy.Drag.drop() }
+            Item {
+                id: proxy
+                property string payload: parent.payload
+                x: handler.centroid.position.x; y: handler.centroid.position.y
+                width: 1; height: 1
+                Drag.active: handler.active
+                Drag.keys: ["text/plain"]
+                Drag.mimeData: { "text/plain": payload }
+                Drag.dragType: Drag.Internal
+                Drag.supportedActions: Qt.MoveAction
+            }
+        })", QUrl());
+    ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
+    std::unique_ptr<QObject> made(component.create());
+    auto *source = qobject_cast<QQuickItem *>(made.get());
+    ASSERT_NE(source, nullptr);
+    source->setParentItem(screen.window()->contentItem());
+    screen.settle();
+
+    {
+        SCOPED_TRACE("an id the roster lacks refuses the whole drop");
+        const SavedState before = store.saved();
+        source->setProperty("payload", QString(uuidText(*outsider) + u","_s + uuidText(QUuid::createUuid())));
+        drag(u"ergDragSource"_s, u"laneRow:"_s + crew->id);
+        EXPECT_EQ(store.saved(), before);
+    }
+
+    source->setProperty("payload", uuidText(*outsider));
+    drag(u"ergDragSource"_s, u"laneRow:"_s + crew->id);
+    for (const Erg &erg : store.available()) {
+        if (erg.id == *outsider) {
+            EXPECT_EQ(erg.teamId, crewId) << "the erg rows for the crew it was dropped on";
+        }
+    }
+    screen.screenshot(u"joined"_s);
 }

@@ -1,0 +1,73 @@
+#include "display/contentareamodel.h"
+
+#include "app/windowcontext.h"
+#include "pm5/bluetoothstore.h"
+#include "session/sessionstore.h"
+#include "session/uuidtext.h"
+
+namespace {
+
+template<class T, class Signal>
+void assign(ContentAreaModel *model, T &member, const T &value, Signal changed)
+{
+    if (member == value)
+        return;
+    member = value;
+    Q_EMIT (model->*changed)();
+}
+
+} // namespace
+
+ContentAreaModel::ContentAreaModel(QObject *parent) : WindowModel(parent), m_discovered(this) {}
+
+void ContentAreaModel::followInputs(WindowContext &context)
+{
+    SessionStore *store = context.store();
+    // A tick of the run can only scratch entries, so it reads no more than that.
+    follow(store, &SessionStore::runTicked, &ContentAreaModel::updateScratchedLine);
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
+        follow(store, signal, &ContentAreaModel::refresh);
+    follow(context.bluetooth(), &BluetoothStore::discoveredChanged, &ContentAreaModel::refresh);
+}
+
+void ContentAreaModel::refresh()
+{
+    WindowContext *context = m_context;
+    if (!context) {
+        m_discovered.update({});
+        return;
+    }
+    const SessionStore &store = *context->store();
+    m_scratchedKeys = store.scratchedEntries();
+    assign(this, m_scratchedLine, ::scratchedLine(store.startEntryConnections(), m_scratchedKeys),
+           &ContentAreaModel::scratchedLineChanged);
+    QList<DiscoveredMonitorRow> rows;
+    for (const DiscoveredMonitor &monitor :
+         discoveredMonitors(context->bluetooth()->discovered(), store.demoMode(), store.saved().ergs))
+        rows.append({.id = monitor.id, .name = monitor.name});
+    m_discovered.update(rows);
+    assign(this, m_connectEnabled, store.phase() != Phase::programming, &ContentAreaModel::connectEnabledChanged);
+    assign(this, m_noErgs, store.available().isEmpty(), &ContentAreaModel::noErgsChanged);
+    assign(this, m_lastResultShown, store.latest().has_value() && !store.isActive(),
+           &ContentAreaModel::lastResultShownChanged);
+}
+
+void ContentAreaModel::updateScratchedLine()
+{
+    WindowContext *context = m_context;
+    if (!context || context->store()->scratchedEntries() == m_scratchedKeys)
+        return;
+    refresh();
+}
+
+void ContentAreaModel::connectMonitor(const QString &monitorId)
+{
+    WindowContext *context = m_context;
+    const std::optional<QUuid> id = readUuid(monitorId);
+    if (!context || !id)
+        return;
+    SessionStore &store = *context->store();
+    if (store.phase() == Phase::programming)
+        return;
+    store.registerErg(*id, registrationName(context->bluetooth()->discovered(), *id));
+}
