@@ -57,6 +57,14 @@ ScreenHarness::ScreenHarness()
 
 ScreenHarness::~ScreenHarness()
 {
+    // A window frees its event delivery before its items, and an item that still holds a
+    // pointer grab then reads the freed delivery as it goes; the views go first, while their
+    // window can still take the grabs back.
+    for (const auto &window : m_ownWindows) {
+        const QList<QQuickItem *> views = window->contentItem()->childItems();
+        for (QQuickItem *view : views)
+            delete view;
+    }
     m_ownWindows.clear();
     m_viewWindow.reset();
 }
