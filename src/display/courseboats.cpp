@@ -23,7 +23,9 @@ PerformanceRank ergRank(const RaceView &v, const Erg &erg)
     if (!v.hasRaceDistance())
         return {};
     PerformanceRank rank{.metres = v.metres.value(erg.id, 0.0)};
-    if (v.isActive() && v.metresPiece() && v.progress.value(erg.id, 0.0) >= 1.0) {
+    // Finishers all stand at the full distance, so only their finish times tell them apart:
+    // that holds while paused and over the results too, or places there would follow the ids.
+    if (v.metresPiece() && v.progress.value(erg.id, 0.0) >= 1.0) {
         if (const auto finish = v.finishTimes.constFind(erg.id); finish != v.finishTimes.cend())
             rank.finishSeconds = *finish;
     }
@@ -35,7 +37,7 @@ PerformanceRank paceRank(const RaceView &v, const PaceErg &boat)
     const double t = v.paceSeconds();
     const auto at = [&](double seconds) { return boat.metres(seconds, v.sessionWorkout); };
     PerformanceRank rank{.metres = at(t)};
-    if (v.isActive() && v.metresPiece() && rank.metres >= v.totalGoal) {
+    if (v.hasRaceDistance() && v.metresPiece() && rank.metres >= v.totalGoal) {
         double low = 0;
         double high = t;
         for (int i = 0; i < 40; ++i) {

@@ -110,8 +110,8 @@ TEST(CourseBoats, RanksByPhase)
         {"ready: nothing counts", Phase::ready, WorkUnit::metres, {}},
         {"rowing a distance piece: the finish counts", Phase::rowing, WorkUnit::metres, {2000, 401.5}},
         {"rowing a time piece: metres only", Phase::rowing, WorkUnit::seconds, {2000, std::nullopt}},
-        {"paused: metres only", Phase::paused, WorkUnit::metres, {2000, std::nullopt}},
-        {"results: metres only", Phase::results, WorkUnit::metres, {2000, std::nullopt}},
+        {"paused: the finish still counts", Phase::paused, WorkUnit::metres, {2000, 401.5}},
+        {"results: the finish still counts", Phase::results, WorkUnit::metres, {2000, 401.5}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,6 +179,13 @@ TEST(CourseBoats, ListAndOrder)
         race.metres(1, 2000, 410).metres(2, 2000, 400).metres(3, 1900).metres(4, 1999);
         race.v.entryIds.remove(idOf(4));
         race.pace(9, u"Disabled"_s, 90, false);
+        EXPECT_EQ(idsOf(zoomBoats(race)), (QStringList{ergKey(2), ergKey(1), ergKey(3)}));
+    }
+    for (const Phase phase : {Phase::paused, Phase::results}) {
+        SCOPED_TRACE("paused or over the results: finishers stay in finish order, not id order");
+        RaceBuilder race;
+        race.erg(1, u"A"_s).erg(2, u"B"_s).erg(3, u"C"_s).phase(phase, 420);
+        race.metres(1, 2000, 410).metres(2, 2000, 400).metres(3, 1900);
         EXPECT_EQ(idsOf(zoomBoats(race)), (QStringList{ergKey(2), ergKey(1), ergKey(3)}));
     }
     {

@@ -46,14 +46,15 @@ TEST(LaneOrder, RowsForEachTeamDisplay)
     }
 }
 
-TEST(LaneOrder, PausedAndResultsIgnoreFinishTimes)
+TEST(LaneOrder, FinishersKeepTheirFinishOrderWhilePausedAndOverTheResults)
 {
-    for (const Phase phase : {Phase::paused, Phase::results}) {
+    for (const Phase phase : {Phase::rowing, Phase::paused, Phase::results}) {
+        SCOPED_TRACE(int(phase));
         RaceBuilder race;
-        race.erg(1, u"A"_s).erg(2, u"B"_s).phase(phase, 400).metres(1, 2000, 390).metres(2, 2000, 380);
-        EXPECT_EQ(topLevelIds(race), (QStringList{ergKey(1), ergKey(2)})) << "equal metres, then id text";
-        race.phase(Phase::rowing, 400);
-        EXPECT_EQ(topLevelIds(race), (QStringList{ergKey(2), ergKey(1)})) << "the faster finish first";
+        race.erg(1, u"A"_s).erg(2, u"B"_s).erg(3, u"C"_s).phase(phase, 400);
+        race.metres(1, 2000, 390).metres(2, 2000, 380).metres(3, 1990);
+        EXPECT_EQ(topLevelIds(race), (QStringList{ergKey(2), ergKey(1), ergKey(3)}))
+            << "all finishers stand at 2,000 m: the faster finish first, not the lower id";
     }
 }
 
