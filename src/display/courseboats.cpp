@@ -5,6 +5,8 @@
 #include "platform/json.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +133,21 @@ QList<ZoomBoat> zoomBoats(const RaceView &v)
         if (pace.enabled)
             boats.append(paceBoat(v, pace));
     }
-    std::stable_sort(boats.begin(), boats.end(), boatPrecedes);
-    return boats;
+    return sortedBoats(std::move(boats));
+}
+
+QList<ZoomBoat> sortedBoats(QList<ZoomBoat> boats)
+{
+    // A boat is a large value: the sort moves indices, and each boat moves once at the end.
+    std::vector<qsizetype> order(std::size_t(boats.size()));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    std::stable_sort(order.begin(), order.end(),
+                     [&boats](qsizetype a, qsizetype b) { return boatPrecedes(boats.at(a), boats.at(b)); });
+    if (std::ranges::is_sorted(order))
+        return boats;
+    QList<ZoomBoat> sorted;
+    sorted.reserve(boats.size());
+    for (const qsizetype i : order)
+        sorted.append(std::move(boats[i]));
+    return sorted;
 }

@@ -67,8 +67,7 @@ QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats
         if (!v.scratched.contains(key))
             boats.append(teamBoat(v, crew, byId));
     }
-    std::stable_sort(boats.begin(), boats.end(), boatPrecedes);
-    return boats;
+    return sortedBoats(std::move(boats));
 }
 
 StatsPaging statsPaging(int boatCount, int storedPage)
