@@ -5,7 +5,6 @@
 #include "platform/json.h"
 
 #include <algorithm>
-#include <numeric>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -138,16 +137,29 @@ QList<ZoomBoat> zoomBoats(const RaceView &v)
 
 QList<ZoomBoat> sortedBoats(QList<ZoomBoat> boats)
 {
-    // A boat is a large value: the sort moves indices, and each boat moves once at the end.
-    std::vector<qsizetype> order(std::size_t(boats.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&boats](qsizetype a, qsizetype b) { return boatPrecedes(boats.at(a), boats.at(b)); });
-    if (std::ranges::is_sorted(order))
+    // A boat is a large value: the sort moves its rank and index, and each boat moves once at
+    // the end.
+    struct Key
+    {
+        PerformanceRank rank;
+        qsizetype index;
+    };
+    std::vector<Key> order;
+    order.reserve(std::size_t(boats.size()));
+    for (qsizetype i = 0; i < boats.size(); ++i)
+        order.push_back({boats.at(i).rank, i});
+    std::stable_sort(order.begin(), order.end(), [&boats](const Key &a, const Key &b) {
+        if (a.rank.leads(b.rank))
+            return true;
+        if (b.rank.leads(a.rank))
+            return false;
+        return boats.at(a.index).id < boats.at(b.index).id;
+    });
+    if (std::ranges::is_sorted(order, {}, &Key::index))
         return boats;
     QList<ZoomBoat> sorted;
     sorted.reserve(boats.size());
-    for (const qsizetype i : order)
-        sorted.append(std::move(boats[i]));
+    for (const Key &key : order)
+        sorted.append(std::move(boats[key.index]));
     return sorted;
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QString>
 #include <QUuid>
 #include <QVariant>
 
@@ -87,6 +88,9 @@ private:
         // A reading that stays NaN is no change; without this it would redraw on every tick.
         if constexpr (std::is_floating_point_v<T>)
             return a == b || (std::isnan(a) && std::isnan(b));
+        // Texts kept by their writers come back as shared copies: the same characters at once.
+        else if constexpr (std::is_same_v<T, QString>)
+            return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
         else
             return a == b;
     }
@@ -305,13 +309,15 @@ private:
     void changeValues(QList<Row> target)
     {
         const QList<RowRole<Row>> &table = roles();
+        QList<int> changed; // the roles of one row; kept for the next, its storage with it
+        changed.reserve(table.size());
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
             // One comparison of the whole row passes over the many that did not change.
             if constexpr (std::equality_comparable<Row>) {
                 if (m_rows.at(i) == target.at(i))
                     continue;
             }
-            QList<int> changed;
+            changed.clear();
             for (qsizetype r = 0; r < table.size(); ++r) {
                 if (!table.at(r).same(m_rows.at(i), target.at(i)))
                     changed.append(kFirstRole + int(r));
