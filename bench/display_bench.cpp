@@ -23,9 +23,12 @@ constexpr int kErgsPerCrew = 6;
 constexpr int kPaceBoats = 4;
 constexpr int kTicks = 600; // one minute of the race
 
+// Ids spread over all their bits, as the random ones of a real roster: ids that differ only in
+// their last digits fall into few hash buckets, which a real room never sees.
 QUuid idOf(int n)
 {
-    return QUuid::fromString(u"00000000-0000-0000-0000-%1"_s.arg(n, 12, 10, QChar(u'0')));
+    static const QUuid kRoom = QUuid::fromString(u"6f1f2a4c-8d3e-4b7a-9c51-2e0d3f6a7b80"_s);
+    return QUuid::createUuidV5(kRoom, QString::number(n));
 }
 
 RaceView startingView()

@@ -9,14 +9,20 @@
 //   the offscreen flush), for every frame the window draws, whoever asked for it;
 // - tick: the clock's tick with everything the event loop then runs (store, view models, the
 //   QML bindings they wake), the frames drawn meanwhile taken out.
+// - capture: reading the stores into the race display's view once, as each of its refreshes does,
+//   taken after the tick and outside both figures.
+// The session is opened as an operator opens it: the chooser's "Continue" over the saved room.
 // QML binding evaluations are counted by the QML profiler: run the program with
 // KEELWISE_QML_PROFILE=1 and `-qmljsdebugger=port:PORT,block,services:QmlProfiler`, attach
-// `qmlprofiler --attach localhost:PORT`, and count the Binding events of the race.
+// `qmlprofiler --attach localhost:PORT`, and count the Binding events; a run with
+// KEELWISE_FRAME_TICKS=0 counts what the setup alone evaluates.
 #include "account/portalbrowser.h"
 #include "app/appengine.h"
 #include "app/displaysettings.h"
 #include "app/rootviewstate.h"
 #include "app/sessionwindows.h"
+#include "app/windowcontext.h"
+#include "display/raceview.h"
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
 #include "live/oarfestbroadcast.h"
@@ -38,7 +44,9 @@
 #include <QQmlDebuggingEnabler>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QQuickItem>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
@@ -54,7 +62,7 @@ namespace {
 constexpr int kCrews = 10;
 constexpr int kErgsPerCrew = 6;
 constexpr int kPaceBoats = 4;
-constexpr int kRaceTicks = 300;     // 30 s of race at 0.1 s
+constexpr int kRaceTicks = 300;     // 30 s of race at 0.1 s; KEELWISE_FRAME_TICKS sets another
 constexpr int kFramesPerTick = 6;   // 60 Hz between readings
 
 double threadSeconds()
@@ -148,7 +156,22 @@ SavedState demoRoom()
         state.paceErgs.append(PaceErg{.name = u"Pace %1"_s.arg(p + 1), .pace = 100.0 + 5 * p, .strokeRate = 24});
     // Long enough that nobody finishes within the measured half minute at demo speed.
     state.selectedWorkout = Workout{.name = u"Head race"_s, .amount = 10'000};
+    // The room was open when the program last closed, so the chooser offers to continue it.
+    state.resumeSession = true;
     return state;
+}
+
+QQuickItem *findItem(QQuickItem *under, const QString &objectName)
+{
+    if (!under)
+        return nullptr;
+    if (under->objectName() == objectName)
+        return under;
+    for (QQuickItem *child : under->childItems()) {
+        if (QQuickItem *found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
 }
 
 double percentile(std::vector<double> values, double share)
@@ -207,13 +230,31 @@ void BM_DemoRaceFrames(benchmark::State &bench)
     SessionWindow &main = windows.openMainWindow();
     QQuickWindow *window = main.window();
     window->resize(1440, 900);
-    main.state().setEventWelcome(false);
-    main.state().setRaceSetup(false);
 
     const auto drain = [] {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     };
+    // Through the chooser, as the operator does: its sheet goes only when the chooser says so.
+    if (!QTest::qWaitForWindowExposed(window)) {
+        bench.SkipWithError("the window was not shown");
+        return;
+    }
+    drain();
+    QQuickItem *resume = findItem(window->contentItem(), u"continueButton"_s);
+    if (!resume || !resume->isVisible() || !resume->isEnabled()) {
+        bench.SkipWithError("the chooser offers no Continue");
+        return;
+    }
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      resume->mapToScene(QPointF(resume->width() / 2, resume->height() / 2)).toPoint());
+    for (int i = 0; i < 10; ++i)
+        drain();
+    if (main.state().eventWelcome() || findItem(window->contentItem(), u"sessionChooser"_s)) {
+        bench.SkipWithError("the chooser is still on show");
+        return;
+    }
+    main.state().setRaceSetup(false);
     const auto frame = [window] {
         QEvent request(QEvent::UpdateRequest);
         QCoreApplication::sendEvent(window, &request);
@@ -239,17 +280,26 @@ void BM_DemoRaceFrames(benchmark::State &bench)
         return;
     }
 
+    const int raceTicks = qEnvironmentVariableIsSet("KEELWISE_FRAME_TICKS")
+        ? qEnvironmentVariableIntValue("KEELWISE_FRAME_TICKS")
+        : kRaceTicks;
     FrameTimer timer(window);
     std::vector<double> ticks;
+    std::vector<double> captures;
     for (auto _ : bench) {
         timer.frames.clear();
         ticks.clear();
-        for (int tick = 0; tick < kRaceTicks; ++tick) {
+        captures.clear();
+        for (int tick = 0; tick < raceTicks; ++tick) {
             const std::size_t framesBefore = timer.frames.size();
             const double start = threadSeconds();
             clock.advance(SessionStore::kClockPeriod);
             drain();
             ticks.push_back(threadSeconds() - start - timer.total(framesBefore));
+            const double captureStart = threadSeconds();
+            const RaceView view = RaceView::capture(store, displaySettings, main.state());
+            captures.push_back(threadSeconds() - captureStart);
+            benchmark::DoNotOptimize(view.available.size());
             for (int f = 0; f < kFramesPerTick; ++f) {
                 frame();
                 drain();
@@ -270,6 +320,7 @@ void BM_DemoRaceFrames(benchmark::State &bench)
     bench.counters["frame_p99_ms"] = percentile(timer.frames, 0.99) * 1e3;
     bench.counters["tick_median_ms"] = percentile(ticks, 0.5) * 1e3;
     bench.counters["tick_p99_ms"] = percentile(ticks, 0.99) * 1e3;
+    bench.counters["capture_median_us"] = percentile(captures, 0.5) * 1e6;
 }
 
 } // namespace

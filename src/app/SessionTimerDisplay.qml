@@ -53,12 +53,14 @@ Rectangle {
             implicitWidth: 174
             implicitHeight: 35
 
+            // The cells stay while their number does: the list itself as the model would rebuild
+            // all six, with their 42 segments, every time the clock moves.
             Repeater {
-                model: timer.masks
+                model: timer.masks.length
                 delegate: Item {
                     id: digit
                     required property int index
-                    required property int modelData
+                    readonly property int modelData: timer.masks[index] ?? 0
                     x: index * 25 + Math.floor(index / 2) * 12
                     width: 20
                     height: 35

@@ -67,8 +67,10 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 10
+            // A collapsed board's cards would still lay out their texts on every reading: they
+            // are built only while the board is on show.
             Repeater {
-                model: section.display.cards
+                model: section.display.statsBoardShown ? section.display.cards : null
                 CoachCard {
                     implicitHeight: 0
                     Layout.fillWidth: true
@@ -77,7 +79,7 @@ ColumnLayout {
                 }
             }
             Repeater {
-                model: section.display.emptyCardSlots
+                model: section.display.statsBoardShown ? section.display.emptyCardSlots : 0
                 Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1 }
             }
         }

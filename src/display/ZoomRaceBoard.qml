@@ -55,7 +55,9 @@ Item {
             clip: true
             interactive: contentHeight > height
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
-            model: board.display.courseBoats
+            // Hidden behind the lane list, the board's rows would still lay out their texts on
+            // every reading: they are built only while the board is on show.
+            model: board.display.zoomEnabled ? board.display.courseBoats : null
 
             delegate: Rectangle {
                 id: boatRow
@@ -111,11 +113,13 @@ Item {
                         Row {
                             id: detail
                             spacing: 24
+                            // Two texts that stay: a list of the texts as the model would
+                            // build both anew whenever the split or the rate moves.
                             Repeater {
-                                model: [boatRow.boardSplit, boatRow.boardRate]
+                                model: 2
                                 Text {
-                                    required property string modelData
-                                    text: modelData
+                                    required property int index
+                                    text: index === 0 ? boatRow.boardSplit : boatRow.boardRate
                                     textFormat: Text.PlainText
                                     color: Theme.textSecondary
                                     font.family: Theme.monospacedFontFamily

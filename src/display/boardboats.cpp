@@ -75,7 +75,7 @@ QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings)
             shortNames.append(lineupDisplayName(name));
         b.lineupText = shortNames.join(u" · "_s);
         b.boardTitle = b.positionText + u" · "_s + b.name;
-        b.boardMetres = groupedWhole(b.metres) + u" m"_s;
+        b.boardMetres = distanceText(b.metres);
         b.boardSplit = split(b.pace) + u" /500 m"_s;
         b.boardRate = b.rate < 1 ? u"— spm"_s : QString::number(b.rate) + u" spm"_s;
         b.boardStatus = b.finishSeconds ? finished : b.status;

@@ -53,6 +53,8 @@ struct ZoomBoat
 
 // The order of the course: a before b when a's rank leads, equal ranks by id text.
 [[nodiscard]] bool boatPrecedes(const ZoomBoat &a, const ZoomBoat &b);
+// The boats in the course's order; boats that tie keep their order.
+[[nodiscard]] QList<ZoomBoat> sortedBoats(QList<ZoomBoat> boats);
 
 // Seconds a reading stays fresh.
 inline constexpr double kFreshSeconds = 3.0;

@@ -36,9 +36,12 @@ PerformanceRank teamRank(const RaceView &v, const Crew &crew)
             return *known;
     }
     const TeamScoring scoring = v.sessionWorkout.resolvedTeamScoring();
+    const QList<Erg> scored = scoredMembers(v, crew.id);
     QList<double> metres;
     QList<std::optional<double>> finishes;
-    for (const Erg &erg : scoredMembers(v, crew.id)) {
+    metres.reserve(scored.size());
+    finishes.reserve(scored.size());
+    for (const Erg &erg : scored) {
         const PerformanceRank rank = ergRank(v, erg);
         metres.append(rank.metres);
         finishes.append(rank.finishSeconds);

@@ -149,12 +149,10 @@ LaneRow teamRow(const RowContext &c, const Crew &crew, const QList<Erg> &members
     row.handleColor = row.color;
     placeRow(c, row);
     const QList<Erg> scored = scoredMembers(v, crew.id);
-    QList<double> metres;
-    for (const Erg &erg : scored)
-        metres.append(v.hasRaceDistance() ? v.metres.value(erg.id, 0.0) : 0.0);
-    const double teamMetres = score(scoring, metres);
-    row.distance = distanceText(teamMetres);
-    row.distanceLeft = distanceLeftText(v, teamMetres);
+    // The crew's rank scores its scored members' race metres, as the distance cell does.
+    const PerformanceRank rank = teamRank(v, crew);
+    row.distance = distanceText(rank.metres);
+    row.distanceLeft = distanceLeftText(v, rank.metres);
     row.progress = std::clamp(teamProgress(v, crew), 0.0, 1.0);
     row.description = blankToEmpty(crew.entryDescription());
     row.memberCount = QString::number(members.size());
@@ -166,7 +164,7 @@ LaneRow teamRow(const RowContext &c, const Crew &crew, const QList<Erg> &members
         row.signalReceiving = signal.receiving;
         row.signalAccessibleName = signal.accessibleName;
     } else {
-        row.figures = teamScoreLabel(teamRank(v, crew).finishSeconds, scoring);
+        row.figures = teamScoreLabel(rank.finishSeconds, scoring);
         if (v.sessionWorkout.resolvedSpecialMode() != SpecialMode::none)
             row.teamMatch = consistencyText(v.teamConsistency.value(crew.id));
         row.teamState = teamState(v, scored);
@@ -211,12 +209,20 @@ QList<LaneRow> laneRows(const RaceView &v, const QStringList &topLevelIds, const
     QHash<QString, const Crew *> crews;
     for (const Crew &crew : v.teams)
         crews.insert(rowId(u"team:", crew.id), &crew);
-    QHash<QString, const Erg *> ergs;
-    for (const Erg &erg : v.available)
-        ergs.insert(rowId(u"erg:", erg.id), &erg);
     QHash<QString, const PaceErg *> paces;
     for (const PaceErg &pace : v.paceErgs)
         paces.insert(rowId(u"pace:", pace.id), &pace);
+    // Grouped crews leave few ergs at the top level: the roster is indexed only when one is.
+    QHash<QString, const Erg *> ergs;
+    const auto ergOf = [&v, &ergs](const QString &id) -> const Erg * {
+        if (!id.startsWith(u"erg:"))
+            return nullptr;
+        if (ergs.isEmpty()) {
+            for (const Erg &erg : v.available)
+                ergs.insert(rowId(u"erg:", erg.id), &erg);
+        }
+        return ergs.value(id);
+    };
 
     QList<LaneRow> rows;
     rows.reserve(v.available.size() + v.teams.size() + v.paceErgs.size());
@@ -229,7 +235,7 @@ QList<LaneRow> laneRows(const RaceView &v, const QStringList &topLevelIds, const
                 for (const Erg &erg : members)
                     rows.append(ergRow(c, erg, true));
             }
-        } else if (const Erg *erg = ergs.value(id)) {
+        } else if (const Erg *erg = ergOf(id)) {
             rows.append(ergRow(c, *erg, false));
         } else if (const PaceErg *pace = paces.value(id)) {
             rows.append(paceRow(c, *pace));

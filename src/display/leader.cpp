@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -41,8 +42,14 @@ double paceProgress(const RaceView &v, const PaceErg &boat)
 
 double teamProgress(const RaceView &v, const Crew &crew)
 {
+    if (v.ranksIndexed) {
+        if (const auto known = v.teamProgresses.constFind(crew.id); known != v.teamProgresses.cend())
+            return *known;
+    }
+    const QList<Erg> scored = scoredMembers(v, crew.id);
     QList<double> progress;
-    for (const Erg &erg : scoredMembers(v, crew.id))
+    progress.reserve(scored.size());
+    for (const Erg &erg : scored)
         progress.append(laneProgress(v, erg));
     return score(v.sessionWorkout.resolvedTeamScoring(), progress);
 }
@@ -57,33 +64,42 @@ Leader leader(const RaceView &v, const QStringList &topLevelIds)
     };
     double best = -1;
     qsizetype bestRow = std::numeric_limits<qsizetype>::max();
+    // The palette's id of the best so far (none: a pace boat's purple); its colour is looked up
+    // once, for the winner.
+    std::optional<QUuid> bestColor;
+    bool bestIsPace = false;
+    bool anyBest = false;
     Leader result;
-    const auto offer = [&](double progress, const QColor &color, qsizetype row) {
+    const auto offer = [&](double progress, const std::optional<QUuid> &colorId, bool pace, qsizetype row) {
         if (progress > best || (progress == best && row < bestRow)) {
             best = progress;
             bestRow = row;
-            result.color = color;
+            bestColor = colorId;
+            bestIsPace = pace;
+            anyBest = true;
         }
     };
 
     if (v.teamDisplay != TeamDisplay::rowers) {
         for (const Crew &crew : v.raceTeams) {
             const qsizetype row = rowOf(rowId(u"team:", crew.id));
-            offer(teamProgress(v, crew), v.color(crew.id), row);
+            offer(teamProgress(v, crew), crew.id, false, row);
             if (v.teamDisplay == TeamDisplay::grouped && !v.collapsedTeams.contains(crew.id)) {
                 for (const Erg &erg : crewMembers(v, crew.id))
-                    offer(laneProgress(v, erg), v.color(erg.teamId), row);
+                    offer(laneProgress(v, erg), erg.teamId, false, row);
             }
         }
     }
     for (const Erg &erg : v.available) {
         if (v.teamDisplay == TeamDisplay::rowers || !erg.teamId)
-            offer(laneProgress(v, erg), v.ergColor(erg), rowOf(rowId(u"erg:", erg.id)));
+            offer(laneProgress(v, erg), erg.teamId ? erg.teamId : erg.id, false, rowOf(rowId(u"erg:", erg.id)));
     }
     for (const PaceErg &pace : v.paceErgs) {
         if (pace.enabled)
-            offer(paceProgress(v, pace), DisplayColors::purple, rowOf(rowId(u"pace:", pace.id)));
+            offer(paceProgress(v, pace), std::nullopt, true, rowOf(rowId(u"pace:", pace.id)));
     }
+    if (anyBest)
+        result.color = bestIsPace ? DisplayColors::purple : v.color(bestColor);
     result.progress = best < 0 ? 0 : std::clamp(best, 0.0, 1.0);
     return result;
 }

@@ -4,6 +4,7 @@
 #include "app/rootviewstate.h"
 #include "display/courseboats.h"
 #include "display/laneorder.h"
+#include "display/leader.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 
@@ -104,10 +105,16 @@ void RaceView::indexRanks()
     // The crews' ranks read the ergs' from the index.
     ranksIndexed = true;
     QHash<QUuid, PerformanceRank> crews;
+    QHash<QUuid, double> shares;
     crews.reserve(teams.size());
-    for (const Crew &crew : std::as_const(teams))
+    shares.reserve(teams.size());
+    teamProgresses.clear();
+    for (const Crew &crew : std::as_const(teams)) {
         crews.insert(crew.id, teamRank(*this, crew));
+        shares.insert(crew.id, teamProgress(*this, crew));
+    }
     teamRanks = std::move(crews);
+    teamProgresses = std::move(shares);
 }
 
 const Metrics &RaceView::reading(const QUuid &id) const

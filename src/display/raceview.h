@@ -107,6 +107,7 @@ struct RaceView
     // afterwards must be indexed again.
     QHash<QUuid, PerformanceRank> ergRanks{};
     QHash<QUuid, PerformanceRank> teamRanks{};
+    QHash<QUuid, double> teamProgresses{}; // each saved crew's share of the piece, as its row shows it
     bool ranksIndexed = false;
     void indexRanks();
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -104,7 +105,20 @@ ErgSignal ergSignal(const RaceView &v, const QList<Erg> &ergs)
 
 QString liveFigures(double pace, int strokeRate)
 {
-    return split(pace) + u" /500 m"_s + kDot + (strokeRate >= 1 ? QString::number(strokeRate) : u"—"_s) + u" spm"_s;
+    const auto write = [pace, strokeRate]() -> QString {
+        return split(pace) + u" /500 m"_s + kDot + (strokeRate >= 1 ? QString::number(strokeRate) : u"—"_s)
+            + u" spm"_s;
+    };
+    // The split shows whole seconds, so a boat's text stays the same for many readings: recent
+    // ones are kept by what they show. Paces beyond a day's seconds are rare enough to write.
+    constexpr double kKeptPaces = 86'400;
+    if (!(pace < kKeptPaces))
+        return write();
+    const qint64 shownPace = pace > 0 ? qint64(std::floor(pace)) : -1; // every pace not above 0 reads "—"
+    const qint64 shownRate = strokeRate >= 1 ? strokeRate : 0;
+    thread_local RecentTexts recent;
+    const qint64 key = shownPace * (qint64(std::numeric_limits<int>::max()) + 1) + shownRate;
+    return recent.text(key, [&write](const QLocale &) { return write(); });
 }
 
 QString paceBoatFigures(const PaceErg &boat)

@@ -11,8 +11,10 @@ using namespace Qt::StringLiterals;
 
 ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &byId)
 {
+    const QList<Erg> roster = crewMembers(v, crew.id);
     QList<const ZoomBoat *> members;
-    for (const Erg &erg : crewMembers(v, crew.id)) {
+    members.reserve(roster.size());
+    for (const Erg &erg : roster) {
         if (const ZoomBoat *boat = byId.value(rowId(u"erg:", erg.id)))
             members.append(boat);
     }
@@ -55,6 +57,7 @@ QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats
         }
         return boats;
     }
+    boats.reserve(courseBoats.size() + v.raceTeams.size());
     QHash<QString, const ZoomBoat *> byId;
     byId.reserve(courseBoats.size());
     for (const ZoomBoat &boat : courseBoats) {
@@ -67,8 +70,7 @@ QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats
         if (!v.scratched.contains(key))
             boats.append(teamBoat(v, crew, byId));
     }
-    std::stable_sort(boats.begin(), boats.end(), boatPrecedes);
-    return boats;
+    return sortedBoats(std::move(boats));
 }
 
 StatsPaging statsPaging(int boatCount, int storedPage)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QString>
 #include <QUuid>
 #include <QVariant>
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -46,15 +48,29 @@ struct RowRole
     RowRole(const char *roleName, Get get)
         : name(roleName)
         , value([get](const Row &row) { return toVariant(std::invoke(get, row)); })
-        , same([get](const Row &a, const Row &b) { return sameValue(std::invoke(get, a), std::invoke(get, b)); })
+        , m_getter(std::make_shared<const Get>(std::move(get)))
+        , m_same(&sameBy<Get>)
     {
     }
 
     QByteArray name;
     std::function<QVariant(const Row &)> value;
-    std::function<bool(const Row &, const Row &)> same;
+
+    // Whether the two rows hold the same value. A list compares every role of each changed row
+    // on every update, so this is one plain call rather than a std::function's.
+    [[nodiscard]] bool same(const Row &a, const Row &b) const { return m_same(m_getter.get(), a, b); }
 
 private:
+    std::shared_ptr<const void> m_getter;
+    bool (*m_same)(const void *getter, const Row &a, const Row &b);
+
+    template<class Get>
+    static bool sameBy(const void *getter, const Row &a, const Row &b)
+    {
+        const Get &get = *static_cast<const Get *>(getter);
+        return sameValue(std::invoke(get, a), std::invoke(get, b));
+    }
+
     template<class T>
     static QVariant toVariant(const T &v)
     {
@@ -72,6 +88,9 @@ private:
         // A reading that stays NaN is no change; without this it would redraw on every tick.
         if constexpr (std::is_floating_point_v<T>)
             return a == b || (std::isnan(a) && std::isnan(b));
+        // Texts kept by their writers come back as shared copies: the same characters at once.
+        else if constexpr (std::is_same_v<T, QString>)
+            return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
         else
             return a == b;
     }
@@ -289,15 +308,18 @@ private:
 
     void changeValues(QList<Row> target)
     {
+        const QList<RowRole<Row>> &table = roles();
+        QList<int> changed; // the roles of one row; kept for the next, its storage with it
+        changed.reserve(table.size());
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
             // One comparison of the whole row passes over the many that did not change.
             if constexpr (std::equality_comparable<Row>) {
                 if (m_rows.at(i) == target.at(i))
                     continue;
             }
-            QList<int> changed;
-            for (qsizetype r = 0; r < roles().size(); ++r) {
-                if (!roles().at(r).same(m_rows.at(i), target.at(i)))
+            changed.clear();
+            for (qsizetype r = 0; r < table.size(); ++r) {
+                if (!table.at(r).same(m_rows.at(i), target.at(i)))
                     changed.append(kFirstRole + int(r));
             }
             // Members no role shows are taken over too, silently.

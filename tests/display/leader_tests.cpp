@@ -66,6 +66,12 @@ TEST(LeaderProgress, CountsBoatsByTeamDisplay)
         race.v.sessionWorkout.teamScoring = TeamScoring::cumulative;
         race.phase(Phase::rowing, 100).metres(1, 800).metres(2, 1400).metres(3, 1000);
         EXPECT_DOUBLE_EQ(leader(race, topLevelIds(race)).progress, c.expected);
+        // A display update indexes the crews' progress with the ranks: the same answers.
+        RaceView indexed = race;
+        indexed.indexMembers();
+        indexed.indexRanks();
+        EXPECT_DOUBLE_EQ(teamProgress(indexed, indexed.teams.first()), teamProgress(race, race.v.teams.first()));
+        EXPECT_DOUBLE_EQ(leader(indexed, topLevelIds(indexed)).progress, c.expected);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QList<LaneRow> rowsOf(const RaceView &v)
@@ -67,8 +69,23 @@ TEST(ErgSignal, TextsByConnectionAndFreshness)
 
 TEST(RowTexts, FiguresAndDistances)
 {
-    EXPECT_EQ(liveFigures(105.9, 28), u"1:45 /500 m   ·   28 spm"_s);
-    EXPECT_EQ(liveFigures(0, 0), u"— /500 m   ·   — spm"_s);
+    // Figures are kept by what they show; each case follows the ones before it.
+    struct Figures { const char *name; double pace; int rate; QString text; };
+    const Figures figures[] = {
+        {"pace and rate", 105.9, 28, u"1:45 /500 m   ·   28 spm"_s},
+        {"neither", 0, 0, u"— /500 m   ·   — spm"_s},
+        {"the same second, another fraction", 105.2, 28, u"1:45 /500 m   ·   28 spm"_s},
+        {"the same second, another rate", 105.2, 30, u"1:45 /500 m   ·   30 spm"_s},
+        {"the next second", 106.0, 30, u"1:46 /500 m   ·   30 spm"_s},
+        {"a negative rate", 105.9, -2, u"1:45 /500 m   ·   — spm"_s},
+        {"a negative pace", -1, 28, u"— /500 m   ·   28 spm"_s},
+        {"no pace", std::nan(""), 28, u"— /500 m   ·   28 spm"_s},
+        {"beyond a day", 90'000.5, 20, u"1500:00 /500 m   ·   20 spm"_s},
+    };
+    for (const Figures &c : figures) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(liveFigures(c.pace, c.rate), c.text);
+    }
     struct Case { const char *name; PaceErg boat; QString text; };
     const Case cases[] = {
         {"fixed pace with a rate", {.pace = 120, .strokeRate = 22}, u"2:00 /500 m   ·   Target   ·   22 spm"_s},

@@ -19,6 +19,11 @@ TEST(PaceText, WritesWholeMinutesAndTwoDigitSecondsRoundedDown)
         {"two minutes", 120, u"2:00"_s},
         {"single-digit seconds padded", 61, u"1:01"_s},
         {"tiny pace", 0.5, u"0:00"_s},
+        // Texts are kept by whole second: a later fraction of a second already written reads the same.
+        {"another fraction of a second written before", 105.1, u"1:45"_s},
+        {"the next second", 106.0, u"1:46"_s},
+        {"the last second of the first hour", 3599.99, u"59:59"_s},
+        {"past the first hour", 3600.7, u"60:00"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
