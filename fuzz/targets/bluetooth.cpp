@@ -47,7 +47,7 @@ void fuzz::bluetooth(Bytes data)
     World world;
     SimulatedPM5 &monitor = world.room.addMonitor(u"PM5 430000001"_s);
     monitor.retrievable = true;
-    BluetoothStore &store = *world.bluetooth;
+    BluetoothStore &store = world.bluetoothStore();
     store.connectMonitor(monitor.id);
     world.settle();
     promise(store.isConnected(monitor.id), "the simulated monitor connects");

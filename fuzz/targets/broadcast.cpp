@@ -63,13 +63,15 @@ void checkPersisted(OarfestBroadcast &broadcast, const QString &file, std::int64
 void fuzz::broadcast(Bytes data)
 {
     const QByteArray bytes = bytesOf(data);
+    const bool accepted = json::decode<BroadcastDiskState>(bytes).ok();
+    if (!accepted && !sampledRefusal(data))
+        return;
 
     // As the state file of a window.
     {
         World world;
         const QString file = world.file(u"oarfest-broadcast.json"_s);
         World::writeFile(file, bytes);
-        const bool accepted = json::decode<BroadcastDiskState>(bytes).ok();
         auto broadcast = world.makeBroadcast(file);
         if (accepted)
             promise(broadcast->state() == json::decode<BroadcastDiskState>(bytes).value(),

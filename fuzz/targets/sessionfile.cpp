@@ -1,5 +1,5 @@
-// Session files: what the reader accepts the store applies and can save; what it refuses leaves
-// the store as it was.
+// Session files: what the reader accepts the store applies and can save, also after rowing a
+// piece with it; what it refuses leaves the store as it was.
 
 #include "fuzztargets.h"
 #include "world.h"
@@ -23,6 +23,8 @@ void fuzz::sessionFile(Bytes data)
         promise(!read.error().isEmpty(), "a refused session file says why");
     }
 
+    if (!read && !sampledRefusal(data))
+        return;
     World world;
     const QString path = world.file(u"state.json"_s);
     auto store = world.makeStore(path);
@@ -34,12 +36,14 @@ void fuzz::sessionFile(Bytes data)
     const auto opened = store->openSessionFile(bytes, std::nullopt);
     promise(opened.ok() == read.ok(), "the store opens exactly what the reader accepts");
     if (opened) {
-        promise(!store->error() || !store->error()->startsWith(u"Could not save changes"_s),
-                "a store that opened a session file saves");
+        promise(savedWithoutError(*store), "a store that opened a session file saves");
         promise(json::decode<SavedState>(World::readFile(path)).ok(), "the saved state file reads again");
         const auto file = store->sessionFileData();
         promise(file.ok() && SessionFile::read(file.value()).ok(),
                 "a store that opened a session file writes one that reads again");
+        world.rowBriefly(*store);
+        promise(savedWithoutError(*store), "a store that opened a session file saves after a piece");
+        promise(json::decode<SavedState>(World::readFile(path)).ok(), "the state file saved after a piece reads again");
     } else {
         const auto after = store->saved().encoded();
         promise(after.ok() && before.ok() && after.value() == before.value(),

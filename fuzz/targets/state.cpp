@@ -1,5 +1,5 @@
 // The state document: whatever the reader accepts encodes again, and a session store built
-// from any state file (accepted, refused or garbage) can save.
+// from any state file (accepted, refused or garbage) can save, also after rowing a piece.
 
 #include "fuzztargets.h"
 #include "world.h"
@@ -9,14 +9,6 @@
 using namespace Qt::StringLiterals;
 using fuzz::World;
 
-namespace {
-
-bool savedWithoutError(const SessionStore &store)
-{
-    return !store.error() || !store.error()->startsWith(u"Could not save changes"_s);
-}
-
-} // namespace
 
 void fuzz::state(Bytes data)
 {
@@ -31,6 +23,8 @@ void fuzz::state(Bytes data)
         promise(!decoded.error().isEmpty(), "a refused state document says why");
     }
 
+    if (!decoded && !sampledRefusal(data))
+        return;
     World world;
     const QString path = world.file(u"state.json"_s);
     World::writeFile(path, bytes);
@@ -38,6 +32,11 @@ void fuzz::state(Bytes data)
     store->save();
     promise(savedWithoutError(*store), "a store built from any state file saves");
     promise(json::decode<SavedState>(World::readFile(path)).ok(), "the saved state file reads again");
+    if (decoded) {
+        world.rowBriefly(*store);
+        promise(savedWithoutError(*store), "a store built from an accepted state file saves after a piece");
+        promise(json::decode<SavedState>(World::readFile(path)).ok(), "the state file saved after a piece reads again");
+    }
     store.reset();
     world.settle();
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QHashFunctions>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +31,13 @@ World::World()
 {
     QDir(m_dir.path()).mkpath(u"Tidewing"_s);
     AppPaths::overrideRoot(m_dir.path() + u"/Tidewing"_s);
-    bluetooth = std::make_unique<BluetoothStore>(clock, room.factory());
+}
+
+BluetoothStore &World::bluetoothStore()
+{
+    if (!bluetooth)
+        bluetooth = std::make_unique<BluetoothStore>(clock, room.factory());
+    return *bluetooth;
 }
 
 World::~World()
@@ -80,8 +87,30 @@ std::unique_ptr<SessionStore> World::makeStore(const QString &stateFile)
     c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
                                                 std::make_unique<FakeSoundOutput>());
     c.makeBroadcast = [this](const QString &file) { return makeBroadcast(file); };
-    return std::make_unique<SessionStore>(*bluetooth, clock, preferences, stateFile,
+    return std::make_unique<SessionStore>(bluetoothStore(), clock, preferences, stateFile,
                                           MonitorConnection::onRequest, std::move(c));
+}
+
+bool savedWithoutError(const SessionStore &store)
+{
+    return !store.error() || !store.error()->startsWith(u"Could not save changes"_s);
+}
+
+bool sampledRefusal(Bytes data)
+{
+    return qHash(QByteArrayView(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()))) % 32 == 0;
+}
+
+void World::rowBriefly(SessionStore &store)
+{
+    store.start(std::nullopt, false);
+    for (int step = 0; step < 40; ++step) {
+        clock.advance(0.5);
+        settle();
+    }
+    store.finish();
+    settle();
+    store.save();
 }
 
 void World::settle()

@@ -56,10 +56,11 @@ public:
     ManualClock clock;
     MemoryPreferences preferences;
     SimulatedPM5Room room{clock};
-    std::unique_ptr<BluetoothStore> bluetooth;
+    std::unique_ptr<BluetoothStore> bluetooth; // made by the first store, or by bluetoothStore()
     CannedTransport transport;
     MemorySecretStore secrets{&clock};
 
+    [[nodiscard]] BluetoothStore &bluetoothStore();
     [[nodiscard]] QString file(const QString &name) const; // in the Tidewing folder
     static void writeFile(const QString &path, const QByteArray &bytes);
     [[nodiscard]] static QByteArray readFile(const QString &path);
@@ -72,9 +73,21 @@ public:
     // Runs posted events and deferred deletions until nothing is left to do (bounded).
     void settle();
 
+    // Starts a piece with whatever the store holds, lets 20 s of it pass, finishes it and saves:
+    // the saves a session makes after a setup was taken in.
+    void rowBriefly(SessionStore &store);
+
 private:
     QTemporaryDir m_dir;
 };
+
+// Whether a store's last save went through.
+[[nodiscard]] bool savedWithoutError(const SessionStore &store);
+
+// Whether this input of a reader that refused it also goes through the (slow) store. One in 32,
+// chosen by the bytes so a replay repeats it: a refused input never reaches the store's own
+// code, so most of them would only slow the fuzzer down.
+[[nodiscard]] bool sampledRefusal(Bytes data);
 
 // Runs a task until it ends; the canned transport answers at once, so it ends without time
 // passing. Empty when it is still waiting after the event loop has run dry.
