@@ -1,5 +1,5 @@
-// The live service's answers: an event's settings, an upload's acknowledgement and the event's
-// public status. The first byte picks the answer and its HTTP status, the rest is its body.
+// The live service's answers: an event's settings, an upload's acknowledgement, the settings of
+// the saved events and the event's public status. The first byte picks the answer and its HTTP status, the rest is its body.
 // Whatever the broadcast takes from an answer is within the ranges the session relies on, and
 // the broadcast can still persist its state.
 
@@ -97,6 +97,15 @@ void fuzz::liveReplies(Bytes data)
             promise(std::isfinite(reported->pledged) && std::isfinite(reported->goalMetres),
                     "reported fundraising is finite");
         }
+        break;
+    }
+    case 2: { // a saved event's settings, asked again for the list of saved events
+        world.transport.reply = HttpReply{200, kSettings};
+        (void)finish(world, broadcast->connect(code()));
+        world.transport.reply = reply;
+        promise(finish(world, broadcast->refreshRecentEvents()), "refreshing saved events ends");
+        for (const SavedLiveEvent &event : broadcast->savedEvents())
+            promise(!event.server.isEmpty() && !event.eventId.isEmpty(), "a saved event names its service and id");
         break;
     }
     default: { // the event's public status, and the settings asked when it cannot tell
