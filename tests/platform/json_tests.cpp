@@ -225,7 +225,7 @@ TEST(JsonWriting, WritesShortestRoundTripNumbers)
         {"largest double", std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
         {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "5e-324"},
         {"large whole", 123456789012345.0, "123456789012345"},
-        {"whole past the integers", 77779777777777777771.5, "7.7779777777777777e+19"},
+        {"whole past the integers", 77779777777777777771.5, "7.777977777777777e+19"},
         {"whole past the integers, negative", -1e20, "-1e+20"},
     };
     for (const auto &c : cases) {
