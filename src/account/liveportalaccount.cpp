@@ -439,8 +439,8 @@ QCoro::Task<Result<QString>> LivePortalAccount::fetchToken(QString eventId, QStr
     co_return *token.value();
 }
 
-QString LivePortalAccount::makeCode(const QString &eventId, const QString &token, const QString &eventName,
-                                    const QString &club) const
+std::optional<QString> LivePortalAccount::makeCode(const QString &eventId, const QString &token,
+                                                  const QString &eventName, const QString &club) const
 {
     ConnectionCode code;
     code.server = m_site.baseText();
@@ -448,7 +448,12 @@ QString LivePortalAccount::makeCode(const QString &eventId, const QString &token
     code.key = token;
     code.eventName = eventName;
     code.club = club;
-    return encodeConnectionCode(code);
+    QString text = encodeConnectionCode(code);
+    // The id and key come from the service: one the code reader would refuse (an id that is no
+    // UUID, a key it cannot carry) would only fail later, when the code is used.
+    if (!decodeConnectionCode(text))
+        return std::nullopt;
+    return text;
 }
 
 QCoro::Task<Result<QString>> LivePortalAccount::connectionCode(PortalSession session)
@@ -459,7 +464,10 @@ QCoro::Task<Result<QString>> LivePortalAccount::connectionCode(PortalSession ses
         co_return Failure<>{};
     if (!token)
         co_return token.failure();
-    co_return makeCode(session.id, token.value(), session.title, session.club);
+    auto code = makeCode(session.id, token.value(), session.title, session.club);
+    if (!code)
+        co_return Failure{kOpenFailed};
+    co_return *code;
 }
 
 QCoro::Task<Result<QString>> LivePortalAccount::createBroadcast(BroadcastRequest broadcast)
@@ -544,7 +552,10 @@ QCoro::Task<Result<QString>> LivePortalAccount::createBroadcast(BroadcastRequest
             break;
         }
     }
-    m_createdCode = makeCode(eventId, token.value(), broadcast.name, clubName);
+    auto code = makeCode(eventId, token.value(), broadcast.name, clubName);
+    if (!code)
+        co_return Failure{kNoConnection};
+    m_createdCode = std::move(code);
     co_return QString(*m_createdCode);
 }
 

@@ -150,8 +150,9 @@ private:
     [[nodiscard]] QByteArray cookieHeader() const;
     // The publisher key of an event; `failure` is the sentence for an answer without one.
     [[nodiscard]] QCoro::Task<Result<QString>> fetchToken(QString eventId, QString failure);
-    [[nodiscard]] QString makeCode(const QString &eventId, const QString &token, const QString &eventName,
-                                   const QString &club) const;
+    // The connection code of an event; empty when the code reader would refuse it.
+    [[nodiscard]] std::optional<QString> makeCode(const QString &eventId, const QString &token,
+                                                  const QString &eventName, const QString &club) const;
 
     PortalSite m_site;
     std::unique_ptr<HttpTransport> m_ownTransport;

@@ -217,7 +217,13 @@ char *formatNumber(char *buf, double value)
             --p;
         return p;
     }
-    return std::to_chars(buf, buf + 32, value).ptr;
+    char *end = std::to_chars(buf, buf + 32, value).ptr;
+    // A whole number past 2^63 can come out in fixed notation ("77779777777777780000"), which
+    // the reader takes for an integer too large for it, refusing the whole document: such a
+    // number is written in exponent form instead, which reads back as the same double.
+    if (std::fabs(value) >= 0x1p63 && std::find_if(buf, end, [](char c) { return c == '.' || c == 'e'; }) == end)
+        return std::to_chars(buf, buf + 32, value, std::chars_format::scientific).ptr;
+    return end;
 }
 
 } // namespace

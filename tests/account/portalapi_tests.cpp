@@ -126,6 +126,23 @@ TEST_F(PortalApiTest, ConnectionCodeKeepsAServerIdInOnePathSegment)
     }
 }
 
+TEST_F(PortalApiTest, ConnectionCodeTheCodeReaderWouldRefuseIsNotMade)
+{
+    struct Case { const char *name; QString id; QByteArray answer; };
+    const QString event = u"6F1C2A4E-8D3B-4C5A-9E7F-0A1B2C3D4E5F"_s;
+    const Case cases[] = {
+        {"event id that is no UUID", u"b"_s, R"({"token":"key"})"},
+        {"key with a control character", event, R"({"token":"key\u0007"})"},
+        {"key longer than a code holds", event, "{\"token\":\"" + QByteArray(300, 'k') + "\"}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        service.setFault(Route::Connection, Fault::withBody(200, c.answer), 1);
+        const auto code = run(account->connectionCode({.id = c.id, .title = u"x"_s}));
+        EXPECT_EQ(code.error(), u"Could not open this session. Try again."_s);
+    }
+}
+
 TEST_F(PortalApiTest, ConnectionCodeWithoutATokenFails)
 {
     service.setFault(Route::Connection, Fault::withBody(200, R"({"token":5})"), 1);

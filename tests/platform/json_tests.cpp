@@ -225,6 +225,8 @@ TEST(JsonWriting, WritesShortestRoundTripNumbers)
         {"largest double", std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
         {"smallest subnormal", std::numeric_limits<double>::denorm_min(), "5e-324"},
         {"large whole", 123456789012345.0, "123456789012345"},
+        {"whole past the integers", 77779777777777777771.5, "7.777977777777777e+19"},
+        {"whole past the integers, negative", -1e20, "-1e+20"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,8 +255,8 @@ TEST(JsonWriting, WritesTheSameTextAsToCharsForFractions)
         } else {
             value = double(digits(random) >> (i % 40)) / scales[i % std::size(scales)];
         }
-        if (value == std::trunc(value) && std::fabs(value) < 1e15)
-            continue; // whole numbers are written as integers
+        if (value == std::trunc(value) && (std::fabs(value) < 1e15 || std::fabs(value) >= 0x1p63))
+            continue; // whole numbers are written as integers, or past 2^63 in exponent form
         char expected[32];
         const auto end = std::to_chars(expected, expected + sizeof expected, value).ptr;
         const QByteArray out = compact(value);

@@ -1,16 +1,15 @@
-// libFuzzer target: the connection code decoder, which reads text pasted by the operator or
+// The connection code decoder, which reads text pasted by the operator or
 // handed over by the web-service account, and the service address check inside it.
 //
 // Beyond not crashing, every accepted code must hold what the decoder promises: a server in
 // its normalised form, a UUID event id, a key of 1 to 200 characters without control
 // characters, and a value that survives being encoded and decoded again.
 
+#include "fuzztargets.h"
+
 #include "live/connectioncode.h"
 
 #include <QString>
-
-#include <cstddef>
-#include <cstdint>
 
 using namespace Qt::StringLiterals;
 
@@ -18,15 +17,14 @@ namespace {
 
 void check(bool holds)
 {
-    if (!holds)
-        __builtin_trap();
+    fuzz::promise(holds, "an accepted connection code keeps the decoder's promises");
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+void fuzz::connectionCode(Bytes data)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
 
     const auto decoded = decodeConnectionCode(text);
     if (decoded.ok()) {
@@ -55,5 +53,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(server->startsWith(u"https://"_s) || server->startsWith(u"http://"_s));
         check(validatedServer(*server) == server);
     }
-    return 0;
 }

@@ -1,10 +1,10 @@
 // Decodes arbitrary bytes into a small nested model through the JSON kit. Any input must give
 // a value or an error, never a crash; a value must encode again, in both styles, and decode
 // back to itself.
+#include "fuzztargets.h"
+
 #include "platform/json.h"
 
-#include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -93,25 +93,23 @@ struct Entry
 void roundTrip(const Entry &entry, json::Writer::Style style)
 {
     const auto encoded = json::encode(entry, style);
+    fuzz::promise(encoded.ok(), "a decoded value encodes");
     if (!encoded.ok())
-        std::abort();
+        return;
     const auto decoded = json::decode<Entry>(encoded.value());
-    if (!decoded.ok() || !(decoded.value() == entry))
-        std::abort();
+    fuzz::promise(decoded.ok() && decoded.value() == entry, "an encoded value decodes to itself");
 }
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+void fuzz::json(Bytes data)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QByteArray bytes(reinterpret_cast<const char *>(data.data()), qsizetype(data.size()));
     const auto decoded = json::decode<Entry>(bytes, 1 << 20);
     if (!decoded.ok()) {
-        if (decoded.error().isEmpty())
-            std::abort();
-        return 0;
+        promise(!decoded.error().isEmpty(), "a refusal says why");
+        return;
     }
     roundTrip(decoded.value(), json::Writer::Style::Compact);
     roundTrip(decoded.value(), json::Writer::Style::SortedPretty);
-    return 0;
 }
