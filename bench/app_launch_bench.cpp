@@ -1,6 +1,7 @@
 // Launch: from building the application's windows to the first frame of the main window, on a
 // state file of about 3 MB (a season of results), offscreen with the software renderer. Reports
 // the resident memory of the process once that window is idle.
+#include "quietservices.h"
 #include "app/appengine.h"
 #include "app/displaysettings.h"
 #include "app/qmlplugins.h"
@@ -45,29 +46,6 @@ QGuiApplication &application()
     static auto *app = new QGuiApplication(argc, argv);
     return *app;
 }
-
-class SilentSpeech final : public SpeechSynthesizer
-{
-public:
-    QList<SpeechVoice> installedVoices() override { return {}; }
-    void speak(const QString &, const QString &, double) override {}
-    [[nodiscard]] bool isSpeaking() const override { return false; }
-    void stop() override {}
-};
-
-class SilentOutput final : public SoundOutput
-{
-public:
-    Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override { return Failure{u"silent"_s}; }
-};
-
-class NoSecrets final : public SecretStore
-{
-public:
-    QCoro::Task<std::optional<QByteArray>> read(QString, QString, bool) override { co_return std::nullopt; }
-    QCoro::Task<bool> write(QString, QString, QByteArray) override { co_return false; }
-    QCoro::Task<void> remove(QString, QString) override { co_return; }
-};
 
 QUuid idFor(int n)
 {

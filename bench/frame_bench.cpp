@@ -34,6 +34,7 @@
 #include "platform/soundoutput.h"
 #include "platform/speechsynthesizer.h"
 #include "session/sessionstore.h"
+#include "quietservices.h"
 #include "support/manualclock.h"
 
 #include <QDir>
@@ -71,29 +72,6 @@ double threadSeconds()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
-
-class SilentSpeech final : public SpeechSynthesizer
-{
-public:
-    QList<SpeechVoice> installedVoices() override { return {}; }
-    void speak(const QString &, const QString &, double) override {}
-    [[nodiscard]] bool isSpeaking() const override { return false; }
-    void stop() override {}
-};
-
-class SilentOutput final : public SoundOutput
-{
-public:
-    Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override { return Failure{u"silent"_s}; }
-};
-
-class NoSecrets final : public SecretStore
-{
-public:
-    QCoro::Task<std::optional<QByteArray>> read(QString, QString, bool) override { co_return std::nullopt; }
-    QCoro::Task<bool> write(QString, QString, QByteArray) override { co_return false; }
-    QCoro::Task<void> remove(QString, QString) override { co_return; }
-};
 
 // Times every frame of a window: from the update request's delivery to the frame's end.
 class FrameTimer : public QObject

@@ -32,6 +32,7 @@
 #include "platform/soundoutput.h"
 #include "platform/speechsynthesizer.h"
 #include "session/sessionstore.h"
+#include "quietservices.h"
 #include "support/manualclock.h"
 #include "support/simulatedpm5room.h"
 
@@ -53,29 +54,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class SilentSpeech final : public SpeechSynthesizer
-{
-public:
-    QList<SpeechVoice> installedVoices() override { return {}; }
-    void speak(const QString &, const QString &, double) override {}
-    [[nodiscard]] bool isSpeaking() const override { return false; }
-    void stop() override {}
-};
-
-class SilentOutput final : public SoundOutput
-{
-public:
-    Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override { return Failure{u"silent"_s}; }
-};
-
-class NoSecrets final : public SecretStore
-{
-public:
-    QCoro::Task<std::optional<QByteArray>> read(QString, QString, bool) override { co_return std::nullopt; }
-    QCoro::Task<bool> write(QString, QString, QByteArray) override { co_return false; }
-    QCoro::Task<void> remove(QString, QString) override { co_return; }
-};
 
 // The two ends of the header's share of each signal: `enter` runs before the header models'
 // slots, `leave` after them. Only the outermost signal counts; one nested in a slot is inside it.
