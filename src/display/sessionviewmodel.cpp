@@ -12,57 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-// --- rows ---------------------------------------------------------------------------------------
-
-int SessionRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-
-QVariant SessionRowsModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Row &row = m_rows[index.row()];
-    switch (role) {
-    case keyRole: return row.key;
-    case nameRole: return row.name;
-    case detailRole: return row.detail;
-    case statusRole: return row.status;
-    case metresRole: return row.metres;
-    case paceRole: return row.pace;
-    case rateRole: return row.rate;
-    case progressRole: return row.progress;
-    case progressTextRole: return row.progressText;
-    case colorRole: return row.color;
-    case teamRole: return row.team;
-    case cyanRole: return row.cyan;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> SessionRowsModel::roleNames() const
-{
-    return {{keyRole, "key"}, {nameRole, "name"}, {detailRole, "detail"}, {statusRole, "status"},
-            {metresRole, "metres"}, {paceRole, "pace"}, {rateRole, "rate"}, {progressRole, "progress"}, {progressTextRole, "progressText"},
-            {colorRole, "laneColor"}, {teamRole, "team"}, {cyanRole, "cyan"}};
-}
-
-void SessionRowsModel::update(const QList<Row> &rows)
-{
-    const bool sameKeys = rows.size() == m_rows.size()
-        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(), [](const Row &a, const Row &b) { return a.key == b.key; });
-    if (!sameKeys) {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-        return;
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i] == m_rows[i])
-            continue;
-        m_rows[i] = rows[i];
-        emit dataChanged(index(int(i)), index(int(i)));
-    }
-}
-
 // --- the screen ---------------------------------------------------------------------------------
 
 namespace {
@@ -243,7 +192,7 @@ QList<SessionRowsModel::Row> SessionViewModel::chosenRows() const
         return rows;
     const SessionStore &store = *m_context->store();
     for (const Erg &erg : store.chosenErgs())
-        rows.append({.key = erg.id.toString(), .name = erg.displayName(), .detail = store.preparationStatus(erg)});
+        rows.append({.id = erg.id.toString(), .name = erg.displayName(), .detail = store.preparationStatus(erg)});
     return rows;
 }
 
@@ -273,7 +222,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                     metres += store.metres(erg.id);
                     progress += store.progress(erg.id);
                 }
-                rows.append({.key = lane.crew->id.toString(),
+                rows.append({.id = lane.crew->id.toString(),
                              .name = lane.crew->displayName(),
                              .detail = QString::number(lane.members.size()) + u" rowers · average progress"_s,
                              .metres = grouped(metres) + u" m"_s,
@@ -282,7 +231,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                              .team = true});
             } else {
                 const Erg &erg = lane.members.first();
-                rows.append({.key = erg.id.toString(),
+                rows.append({.id = erg.id.toString(),
                              .name = erg.displayName(),
                              .detail = u"Individual"_s,
                              .metres = grouped(store.metres(erg.id)) + u" m"_s,
@@ -298,7 +247,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
     for (const Erg &erg : entries) {
         const Metrics reading = store.current().value(erg.id);
         const QString live = sessionscreen::liveLabel(erg, reading, linkText(bluetooth, erg.id), now);
-        rows.append({.key = erg.id.toString(),
+        rows.append({.id = erg.id.toString(),
                      .name = erg.displayName(),
                      .detail = store.teamName(erg.teamId).value_or(u"Individual"_s),
                      .status = sessionscreen::statusWord(store.finished(erg.id), reading, live),

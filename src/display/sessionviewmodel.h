@@ -1,53 +1,50 @@
 #pragma once
 
 #include "app/windowmodel.h"
+#include "session/rowlistmodel.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QString>
 #include <QtQml/qqml.h>
 
-// The rows of the standalone session screen's lists (the chosen ergs, the erg lanes, the team
-// lanes), each identified by its key. A change of values updates the rows in place; a change of
-// keys lays the list out anew.
-class SessionRowsModel : public QAbstractListModel
+// A row of the standalone session screen's lists (the chosen ergs, the erg lanes, the team
+// lanes), identified by its key.
+struct SessionRow
+{
+    QString id{}; // the erg's or crew's id
+    QString name{};
+    QString detail{};  // crew name, "Individual", readiness, or "n rowers · average progress"
+    QString status{};  // the lane's word; empty for a team lane
+    QString metres{};  // "1,234 m"
+    QString pace{};    // "2:05.0 /500m"
+    QString rate{};    // "24 spm"
+    double progress = 0;
+    QString progressText{}; // "Progress 45 percent"
+    QColor color{};
+    bool team = false; // a lane of the team view
+    bool cyan = false; // drawn in the system cyan (the team view's individual lanes), not `color`
+    friend bool operator==(const SessionRow &, const SessionRow &) = default;
+
+    static QList<RowRole<SessionRow>> roles()
+    {
+        return {{"key", &SessionRow::id},          {"name", &SessionRow::name},
+                {"detail", &SessionRow::detail},   {"status", &SessionRow::status},
+                {"metres", &SessionRow::metres},   {"pace", &SessionRow::pace},
+                {"rate", &SessionRow::rate},       {"progress", &SessionRow::progress},
+                {"progressText", &SessionRow::progressText}, {"laneColor", &SessionRow::color},
+                {"team", &SessionRow::team},       {"cyan", &SessionRow::cyan}};
+    }
+};
+
+class SessionRowsModel : public RowListModel<SessionRow>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The session screen owns its rows.")
 
 public:
-    enum Role { keyRole = Qt::UserRole + 1, nameRole, detailRole, statusRole, metresRole, paceRole, rateRole,
-                progressRole, progressTextRole, colorRole, teamRole, cyanRole };
-
-    struct Row
-    {
-        QString key{};
-        QString name{};
-        QString detail{};  // crew name, "Individual", readiness, or "n rowers · average progress"
-        QString status{};  // the lane's word; empty for a team lane
-        QString metres{};  // "1,234 m"
-        QString pace{};    // "2:05.0 /500m"
-        QString rate{};    // "24 spm"
-        double progress = 0;
-        QString progressText{}; // "Progress 45 percent"
-        QColor color{};
-        bool team = false; // a lane of the team view
-        bool cyan = false; // drawn in the system cyan (the team view's individual lanes), not `color`
-        friend bool operator==(const Row &, const Row &) = default;
-    };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-
-    [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
-    void update(const QList<Row> &rows);
-
-private:
-    QList<Row> m_rows;
+    using Row = SessionRow;
+    using RowListModel::RowListModel;
 };
 
 // The standalone session screen: a header with the session's name, workout and buttons, the

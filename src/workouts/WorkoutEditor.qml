@@ -129,7 +129,7 @@ ColumnLayout {
                 onActivated: (index) => root.sheet.setDraftTeamScoring(index)
             }
         }
-        SpecialModeEditor {
+        GameModeEditor {
             namePrefix: "draft"
             mode: root.sheet.draftSpecialMode
             showsHint: root.sheet.draftShowsGameHint

@@ -121,7 +121,7 @@ Item {
                 }
             }
 
-            SpecialModeEditor {
+            GameModeEditor {
                 enabled: !sheetModel.busy
                 mode: sheetModel.specialMode
                 showsHint: sheetModel.showsGameHint

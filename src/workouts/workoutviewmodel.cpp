@@ -38,47 +38,6 @@ std::optional<SpecialMode> modeAt(int mode)
 
 } // namespace
 
-// --- rows ---------------------------------------------------------------------------------------
-
-int WorkoutRowsModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-
-QVariant WorkoutRowsModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Row &row = m_rows[index.row()];
-    switch (role) {
-    case nameRole: return row.name;
-    case summaryRole: return row.summary;
-    case symbolRole: return row.symbol;
-    case currentRole: return row.current;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> WorkoutRowsModel::roleNames() const
-{
-    return {{nameRole, "name"}, {summaryRole, "summary"}, {symbolRole, "symbol"}, {currentRole, "current"}};
-}
-
-void WorkoutRowsModel::update(const QList<Row> &rows)
-{
-    const bool sameNames = rows.size() == m_rows.size()
-        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(), [](const Row &a, const Row &b) { return a.name == b.name; });
-    if (!sameNames) {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-        return;
-    }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i] == m_rows[i])
-            continue;
-        m_rows[i] = rows[i];
-        emit dataChanged(index(int(i)), index(int(i)), {summaryRole, symbolRole, currentRole});
-    }
-}
-
 // --- the sheet ----------------------------------------------------------------------------------
 
 WorkoutViewModel::WorkoutViewModel(QObject *parent) : QObject(parent) {}
@@ -114,7 +73,7 @@ void WorkoutViewModel::refresh()
     if (m_store) {
         const QLocale locale;
         for (const Workout &w : workoutsheet::workoutList(m_store->saved().workouts)) {
-            rows.append({.name = w.name,
+            rows.append({.id = w.name,
                          .summary = w.summary(locale),
                          .symbol = w.repetitions < 2 ? u"flag.checkered"_s : u"repeat"_s,
                          .current = w == m_store->workout()});

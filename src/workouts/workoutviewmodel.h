@@ -3,7 +3,6 @@
 #include "model/workout.h"
 #include "workouts/workoutsheet.h"
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -11,39 +10,34 @@
 
 #include <optional>
 
+#include "session/rowlistmodel.h"
 #include "session/sessionstore.h"
 
-// The rows of the "Workouts" sheet's list, one per workout, identified by name.
-class WorkoutRowsModel : public QAbstractListModel
+// A row of the "Workouts" sheet's list, one per workout; its name identifies it.
+struct WorkoutRow
+{
+    QString id; // the workout's name
+    QString summary;
+    QString symbol; // "flag.checkered" for one piece, "repeat" for intervals
+    bool current = false; // equals the store's current workout
+    friend bool operator==(const WorkoutRow &, const WorkoutRow &) = default;
+
+    static QList<RowRole<WorkoutRow>> roles()
+    {
+        return {{"name", &WorkoutRow::id}, {"summary", &WorkoutRow::summary},
+                {"symbol", &WorkoutRow::symbol}, {"current", &WorkoutRow::current}};
+    }
+};
+
+class WorkoutRowsModel : public RowListModel<WorkoutRow>
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The workouts sheet owns its rows.")
 
 public:
-    enum Role { nameRole = Qt::UserRole + 1, summaryRole, symbolRole, currentRole };
-
-    struct Row
-    {
-        QString name;
-        QString summary;
-        QString symbol; // "flag.checkered" for one piece, "repeat" for intervals
-        bool current = false; // equals the store's current workout
-        friend bool operator==(const Row &, const Row &) = default;
-    };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-
-    [[nodiscard]] const QList<Row> &rows() const { return m_rows; }
-    // Same names in the same order: changed rows only; otherwise the new list.
-    void update(const QList<Row> &rows);
-
-private:
-    QList<Row> m_rows;
+    using Row = WorkoutRow;
+    using RowListModel::RowListModel;
 };
 
 // The "Workouts" sheet: browse mode picks a saved or built-in workout and sets the current

@@ -182,7 +182,7 @@ TEST_F(WorkoutViewModelTest, TheGameModeFilesThePresetAndTheTeamScoreDoesNot)
     EXPECT_EQ(store->saved().workouts[0].name, u"2,000 m race"_s);
     EXPECT_TRUE(sheet.showsGameHint());
     // The preset's own row is hidden behind the saved one, which now ends the list.
-    EXPECT_EQ(sheet.rows()->rows().last().name, u"2,000 m race"_s);
+    EXPECT_EQ(sheet.rows()->rows().last().id, u"2,000 m race"_s);
     EXPECT_TRUE(sheet.rows()->rows().last().current);
 
     sheet.setTeamScoring(2); // "Average"
@@ -243,7 +243,7 @@ TEST_F(WorkoutViewModelTest, SavingFilesByNameAndReplacesInPlace)
     EXPECT_EQ(store->saved().workouts[1].amount, 500);
     EXPECT_EQ(store->workout(), store->saved().workouts[1]);
     EXPECT_FALSE(sheet.editor());
-    EXPECT_TRUE(sheet.rows()->rows().last().name == u"Last"_s);
+    EXPECT_TRUE(sheet.rows()->rows().last().id == u"Last"_s);
 }
 
 TEST_F(WorkoutViewModelTest, StartCreatingModeDismissesOnSaveAndCancel)
