@@ -122,19 +122,7 @@ void BM_LaunchToFirstFrame(benchmark::State &bench)
             .centralFactory = [](BleCentralDelegate &) -> std::unique_ptr<BleCentral> { return nullptr; },
             .logbookTransport = &logbookTransport,
             .secrets = &secrets,
-            .collaborators = [&] {
-                SessionCollaborators c;
-                c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<SilentSpeech>());
-                c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
-                                                            std::make_unique<SilentOutput>());
-                c.makeBroadcast = [&](const QString &file) {
-                    OarfestBroadcast::Services s;
-                    s.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-                    s.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
-                    return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(s));
-                };
-                return c;
-            }};
+            .collaborators = quietCollaborators(preferences, clock)};
         SessionWindows windows(services, engine);
         QEventLoop firstFrame;
         SessionWindow &main = windows.openMainWindow();

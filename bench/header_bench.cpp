@@ -150,19 +150,7 @@ void BM_HeaderPerTickWithSixtyMonitors(benchmark::State &bench)
         .logbookTransport = &http,
         .secrets = &secrets,
         .portal = &portal,
-        .collaborators = [&] {
-            SessionCollaborators c;
-            c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<SilentSpeech>());
-            c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
-                                                        std::make_unique<SilentOutput>());
-            c.makeBroadcast = [&](const QString &file) {
-                OarfestBroadcast::Services s;
-                s.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-                s.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
-                return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(s));
-            };
-            return c;
-        }};
+        .collaborators = quietCollaborators(preferences, clock)};
     SessionWindows windows(services, engine);
     std::unique_ptr<SessionWindow> window = windows.makeHeadlessWindow(WindowKind::main);
     SessionStore &store = window->store();

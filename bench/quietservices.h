@@ -1,11 +1,16 @@
 #pragma once
 
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "live/oarfestbroadcast.h"
+#include "session/sessionstore.h"
 #include "platform/secretstore.h"
 #include "platform/soundoutput.h"
 #include "platform/speechsynthesizer.h"
 
 #include <QCoroTask>
 
+#include <functional>
 #include <memory>
 
 // Stand-ins for the speech, sound and secret services, so a benchmark times only our own code:
@@ -35,3 +40,22 @@ public:
     QCoro::Task<bool> write(QString, QString, QByteArray) override { co_return false; }
     QCoro::Task<void> remove(QString, QString) override { co_return; }
 };
+
+// A session store's collaborators that speak, play and keep nothing: a silent announcer and race
+// sounds, and a broadcast whose publisher key is never found.
+inline std::function<SessionCollaborators()> quietCollaborators(Preferences &preferences, Clock &clock)
+{
+    return [&preferences, &clock] {
+        SessionCollaborators c;
+        c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<SilentSpeech>());
+        c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
+                                                    std::make_unique<SilentOutput>());
+        c.makeBroadcast = [&preferences, &clock](const QString &file) {
+            OarfestBroadcast::Services s;
+            s.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+            s.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
+            return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(s));
+        };
+        return c;
+    };
+}
