@@ -287,6 +287,12 @@ void BM_DemoRaceFrames(benchmark::State &bench)
     bench.counters["tick_median_ms"] = percentile(ticks, 0.5) * 1e3;
     bench.counters["tick_p99_ms"] = percentile(ticks, 0.99) * 1e3;
     bench.counters["capture_median_us"] = percentile(captures, 0.5) * 1e6;
+    // The profiler sends its trace when its recording stops, which has to happen while the
+    // engine still lives; then give the trace time to leave before the engine goes.
+    if (qEnvironmentVariableIsSet("KEELWISE_QML_PROFILE")) {
+        engine.evaluate(u"console.profileEnd()"_s);
+        QTest::qWait(3000);
+    }
 }
 
 } // namespace

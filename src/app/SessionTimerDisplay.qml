@@ -11,6 +11,10 @@ Rectangle {
     required property WindowContext context
     readonly property SessionTimerModel model: timer
     readonly property color accent: timer.warm ? Theme.orange : Theme.cyan
+    // A lit segment's colour. The reading changes ten times a second while the clock runs; held
+    // here, the colour changes only when the clock starts, stops or warms, so the 42 segments
+    // and the colons look again only at the digits that moved.
+    readonly property color lit: timer.active ? display.accent : Theme.segmentOff
 
     implicitWidth: stack.implicitWidth + 24
     implicitHeight: stack.implicitHeight + 16
@@ -49,18 +53,22 @@ Rectangle {
         // Six digit cells 20 × 35 at x = i × 25 + (i div 2) × 12, and the two colons.
         Item {
             objectName: "timerDigits"
+            id: cells
             property string digits: timer.digits
+            // Read from the model once a reading, not once a cell.
+            readonly property list<int> masks: timer.masks
             implicitWidth: 174
             implicitHeight: 35
 
             // The cells stay while their number does: the list itself as the model would rebuild
             // all six, with their 42 segments, every time the clock moves.
             Repeater {
-                model: timer.masks.length
+                model: cells.masks.length
                 delegate: Item {
                     id: digit
                     required property int index
-                    readonly property int modelData: timer.masks[index] ?? 0
+                    // Changes, and wakes the cell's segments, only when this cell's digit does.
+                    readonly property int modelData: cells.masks[index] ?? 0
                     x: index * 25 + Math.floor(index / 2) * 12
                     width: 20
                     height: 35
@@ -77,7 +85,7 @@ Rectangle {
                             width: modelData[2]
                             height: modelData[3]
                             radius: 1
-                            color: timer.active && (digit.modelData & (1 << index)) ? display.accent : Theme.segmentOff
+                            color: digit.modelData & (1 << index) ? display.lit : Theme.segmentOff
                         }
                     }
                 }
@@ -91,7 +99,7 @@ Rectangle {
                     width: 3
                     height: 3
                     radius: 1.5
-                    color: timer.active ? display.accent : Theme.segmentOff
+                    color: display.lit
                 }
             }
         }

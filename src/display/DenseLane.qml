@@ -28,6 +28,7 @@ Item {
         color: Theme.laneTrack
     }
     Rectangle {
+        id: bar
         objectName: "laneBar"
         anchors.verticalCenter: parent.verticalCenter
         width: lane.shownProgress * lane.track + 32; height: 6; radius: 3
@@ -50,7 +51,10 @@ Item {
     RowingShell {
         objectName: "laneBoat"
         anchors.verticalCenter: parent.verticalCenter
-        x: lane.shownProgress * lane.track + 32 - 0.96 * width
+        // The bow 4 % of the boat past the bar's end. Anchored, the boat follows the bar's
+        // animated width without a script of its own at every animation step.
+        anchors.right: bar.right
+        anchors.rightMargin: -0.04 * width
         width: lane.boatWidth; height: lane.boatHeight
         color: lane.color
         fullness: lane.fullness

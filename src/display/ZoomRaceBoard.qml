@@ -28,8 +28,10 @@ Item {
             Accessible.role: Accessible.Graphic
             Accessible.name: board.display.scaleAccessibleName
             readonly property real usable: Math.max(width - 160, 1)
+            // Like the board's rows, the scale is built only while the board is on show: hidden,
+            // it followed the leaders' window and rebuilt its marks whenever their count moved.
             Repeater {
-                model: board.display.scaleFractions.length
+                model: board.display.zoomEnabled ? board.display.scaleFractions.length : 0
                 Item {
                     id: tick
                     required property int index
