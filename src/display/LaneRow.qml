@@ -322,6 +322,8 @@ Item {
                 text: row.figures
                 textFormat: Text.PlainText
                 font.family: Theme.monospacedFontFamily
+                // Equal-width figures need no shaping; it was most of the layout each reading redoes.
+                font.preferShaping: false
                 font.pixelSize: row.display.statusFont
                 color: Theme.textSecondary
             }
@@ -417,6 +419,8 @@ Item {
                     text: row.distance
                     textFormat: Text.PlainText
                     font.family: Theme.monospacedFontFamily
+                    // Equal-width figures need no shaping; it was most of the layout each reading redoes.
+                    font.preferShaping: false
                     font.pixelSize: row.display.distanceFont
                     font.bold: true
                     color: row.rowColor
@@ -430,6 +434,8 @@ Item {
                     text: row.distanceLeft
                     textFormat: Text.PlainText
                     font.family: Theme.monospacedFontFamily
+                    // Equal-width figures need no shaping; it was most of the layout each reading redoes.
+                    font.preferShaping: false
                     font.pixelSize: 10
                     color: Theme.textSecondary
                 }
