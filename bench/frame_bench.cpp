@@ -13,8 +13,10 @@
 //   taken after the tick and outside both figures.
 // The session is opened as an operator opens it: the chooser's "Continue" over the saved room.
 // QML binding evaluations are counted by the QML profiler: run the program with
-// KEELWISE_QML_PROFILE=1 and `-qmljsdebugger=port:PORT,block,services:QmlProfiler`, attach
-// `qmlprofiler --attach localhost:PORT`, and count the Binding events; a run with
+// KEELWISE_QML_PROFILE=1 and
+// `-qmljsdebugger=port:PORT,block,services:CanvasFrameRate,EngineControl,DebugMessages` (the
+// profiler's service is named CanvasFrameRate: without it the profiler records nothing), attach
+// `qmlprofiler --attach localhost -p PORT -o trace.qtd`, and count the Binding ranges; a run with
 // KEELWISE_FRAME_TICKS=0 counts what the setup alone evaluates.
 #include "account/portalbrowser.h"
 #include "app/appengine.h"
@@ -287,12 +289,6 @@ void BM_DemoRaceFrames(benchmark::State &bench)
     bench.counters["tick_median_ms"] = percentile(ticks, 0.5) * 1e3;
     bench.counters["tick_p99_ms"] = percentile(ticks, 0.99) * 1e3;
     bench.counters["capture_median_us"] = percentile(captures, 0.5) * 1e6;
-    // The profiler sends its trace when its recording stops, which has to happen while the
-    // engine still lives; then give the trace time to leave before the engine goes.
-    if (qEnvironmentVariableIsSet("KEELWISE_QML_PROFILE")) {
-        engine.evaluate(u"console.profileEnd()"_s);
-        QTest::qWait(3000);
-    }
 }
 
 } // namespace
