@@ -167,6 +167,8 @@ ColumnLayout {
             textFormat: Text.PlainText
             font.pixelSize: Theme.fontSizeTitle2
             font.family: Theme.monospacedFontFamily
+            // Equal-width digits need no shaping; the clock's text changes every tick.
+            font.preferShaping: false
             color: Theme.textPrimary
         }
 
