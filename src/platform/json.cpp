@@ -172,6 +172,88 @@ void appendString(Out &out, QStringView text)
     appendEscaped(out, std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes `n` in decimal with a point before its last `decimals` digits (n ≥ 10^decimals, so
+// the whole part is never empty). Needs 21 bytes at `p`; returns the end.
+char *writeDecimal(char *p, std::uint64_t n, int decimals)
+{
+    char digits[20];
+    char *d = digits + sizeof digits;
+    while (n >= 100) {
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * n, 2);
+    } else {
+        *--d = char('0' + n);
+    }
+    const auto length = std::size_t(digits + sizeof digits - d);
+    const auto whole = length - std::size_t(decimals);
+    std::memcpy(p, d, whole);
+    p += whole;
+    if (decimals > 0) {
+        *p++ = '.';
+        std::memcpy(p, d + whole, std::size_t(decimals));
+        p += decimals;
+    }
+    return p;
+}
+
+// The shortest text of a value 1 ≤ |v| < 2^53 with a fraction: measured times and distances,
+// which mostly carry 13 to 17 digits from sums of clock steps. Exact integer arithmetic in
+// place of Ryu: v = m / 2^q, and a decimal reads back as v when it lies within half a unit in
+// the last place (on the bound itself only when m is even, as reading rounds ties to even).
+// The fewest decimals whose interval holds an integer give the fewest digits, and of those
+// the one nearest v, ties to even: the same choice std::to_chars makes. Fixed notation is
+// always the shorter here. Returns nullptr for any other value.
+char *formatFraction(char *buf, double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int exponent = int((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
+    const int q = 1075 - exponent; // v = m / 2^q
+    if (q < 1 || q > 52 || fraction == 0)
+        return nullptr; // below 1, past 2^53, whole, or a power of two with its uneven gaps
+    const std::uint64_t m = fraction | (std::uint64_t(1) << 52);
+    if ((m & ((std::uint64_t(1) << q) - 1)) == 0)
+        return nullptr; // whole: from 1e15 on these stay with std::to_chars
+    __extension__ typedef unsigned __int128 Wide; // m · 2 · 10^17 < 2^111
+    const int shift = q + 1;        // the bounds are v ± 2^-(q+1): units of 2^-shift
+    const Wide mask = (Wide(1) << shift) - 1;
+    const Wide half = Wide(1) << q;
+    const bool boundsRead = m % 2 == 0;
+    Wide lower = 2 * m - 1;
+    Wide upper = 2 * m + 1;
+    Wide centre = 2 * m;
+    for (int decimals = 1; decimals <= 17; ++decimals) {
+        lower *= 10;
+        upper *= 10;
+        centre *= 10;
+        const Wide low = (lower >> shift) + ((lower & mask) != 0 || !boundsRead ? 1 : 0);
+        const Wide high = (upper >> shift) - ((upper & mask) == 0 && !boundsRead ? 1 : 0);
+        if (low > high)
+            continue;
+        Wide n = centre >> shift;
+        const Wide rest = centre & mask;
+        if (rest > half || (rest == half && (n & 1) != 0))
+            ++n;
+        n = std::clamp(n, low, high);
+        char *p = buf;
+        if (bits >> 63)
+            *p++ = '-';
+        return writeDecimal(p, std::uint64_t(n), decimals);
+    }
+    return nullptr; // unreachable: at 17 decimals the interval is wider than 1
+}
+
 // Shortest text that reads back to the same double; whole numbers without a fraction (2000,
 // not 2e+03). Needs 32 bytes at `buf`; returns the end.
 char *formatNumber(char *buf, double value)
@@ -181,12 +263,21 @@ char *formatNumber(char *buf, double value)
         std::memcpy(buf, "-0.0", 4);
         return buf + 4;
     }
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        return std::to_chars(buf, buf + 32, static_cast<long long>(value)).ptr;
-    // Most measured values carry one to three decimals (tenths of a metre, hundredths of a
-    // second). When the nearest double to n / 10^k is this value, "n / 10^k" written out is its
-    // shortest text, and fixed notation is never longer than scientific here, so this gives
-    // the same text as std::to_chars without its slow digit-trimming loop.
+    if (std::fabs(value) < 1e15) {
+        const auto whole = static_cast<long long>(value);
+        if (static_cast<double>(whole) == value) {
+            char *p = buf;
+            if (whole < 0)
+                *p++ = '-';
+            return writeDecimal(p, std::uint64_t(whole < 0 ? -whole : whole), 0);
+        }
+    }
+    if (char *end = formatFraction(buf, value))
+        return end;
+    // Below 1: most such values carry one to three decimals (tenths of a metre, hundredths of
+    // a second). When the nearest double to n / 10^k is this value, "n / 10^k" written out is
+    // its shortest text, and fixed notation is never longer than scientific here, so this
+    // gives the same text as std::to_chars without its slow digit-trimming loop.
     constexpr double kScale[] = {10, 100, 1000};
     for (int k = 0; k < 3; ++k) {
         const double scaled = value * kScale[k];
@@ -248,17 +339,22 @@ void Writer::fail(const QString &reason)
         m_error = reason;
 }
 
-void Writer::beforeValue()
+inline void Writer::beforeValue()
 {
     if (m_afterKey) {
         m_afterKey = false; // key() wrote the comma
         return;
     }
-    if (m_style != Style::Compact || m_needComma.empty())
-        return;
-    if (m_needComma.back())
+    if (m_needComma)
         put(',');
-    m_needComma.back() = true;
+    m_needComma = !m_enclosingNeedComma.empty(); // values side by side at the top are no list
+}
+
+std::string_view Writer::pendingKey() const
+{
+    if (m_keyInOutput)
+        return {m_data + m_keyAt, m_keyLength};
+    return m_pendingKey;
 }
 
 namespace {
@@ -294,7 +390,8 @@ void Writer::beginObject()
     if (m_style == Style::Compact) {
         beforeValue();
         put('{');
-        m_needComma.push_back(false);
+        m_enclosingNeedComma.push_back(m_needComma);
+        m_needComma = false;
         return;
     }
     Node *n = place(m_stack, m_root.get(), m_pendingKey);
@@ -306,7 +403,8 @@ void Writer::endObject()
 {
     if (m_style == Style::Compact) {
         put('}');
-        m_needComma.pop_back();
+        m_needComma = m_enclosingNeedComma.back() != 0;
+        m_enclosingNeedComma.pop_back();
         return;
     }
     m_stack.pop_back();
@@ -317,7 +415,8 @@ void Writer::beginArray()
     if (m_style == Style::Compact) {
         beforeValue();
         put('[');
-        m_needComma.push_back(false);
+        m_enclosingNeedComma.push_back(m_needComma);
+        m_needComma = false;
         return;
     }
     Node *n = place(m_stack, m_root.get(), m_pendingKey);
@@ -329,22 +428,52 @@ void Writer::endArray()
 {
     if (m_style == Style::Compact) {
         put(']');
-        m_needComma.pop_back();
+        m_needComma = m_enclosingNeedComma.back() != 0;
+        m_enclosingNeedComma.pop_back();
         return;
     }
     m_stack.pop_back();
 }
 
+namespace {
+// Keys are field names: short, and nothing in them needs escaping.
+bool isPlainKey(std::string_view name)
+{
+    if (name.size() > 64)
+        return false;
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\')
+            return false;
+    return true;
+}
+} // namespace
+
 void Writer::key(std::string_view name)
 {
-    // Kept to name the member in an error; the sorted style also orders members by it.
-    m_pendingKey.assign(name);
-    if (m_style != Style::Compact)
+    if (m_style != Style::Compact) {
+        m_pendingKey.assign(name);
         return;
+    }
     beforeValue();
-    Out out{*this};
-    appendEscaped(out, name);
-    put(':');
+    m_keyInOutput = isPlainKey(name);
+    if (m_keyInOutput) {
+        if (m_limit - m_used < name.size() + 3) [[unlikely]]
+            grow(name.size() + 3);
+        char *p = m_data + m_used;
+        *p++ = '"';
+        std::memcpy(p, name.data(), name.size());
+        p += name.size();
+        *p++ = '"';
+        *p++ = ':';
+        m_keyAt = m_used + 1;
+        m_keyLength = name.size();
+        m_used = std::size_t(p - m_data);
+    } else {
+        m_pendingKey.assign(name);
+        Out out{*this};
+        appendEscaped(out, name);
+        put(':');
+    }
     m_afterKey = true;
 }
 
@@ -362,7 +491,7 @@ void Writer::number(double value)
 {
     if (!std::isfinite(value)) {
         const bool member = m_style == Style::Compact ? m_afterKey : !m_stack.empty() && m_stack.back()->kind == Node::Kind::Object;
-        const std::string_view name = member ? std::string_view(m_pendingKey) : std::string_view();
+        const std::string_view name = member ? pendingKey() : std::string_view();
         fail(name.empty() ? u"A number that is not finite cannot be written."_s
                           : u"A number that is not finite cannot be written for \u201C"_s
                                 + QString::fromUtf8(name.data(), qsizetype(name.size())) + u"\u201D."_s);
@@ -502,8 +631,10 @@ QByteArray Writer::take()
     m_out.resize(qsizetype(m_used));
     m_data = nullptr;
     m_used = m_capacity = m_limit = 0;
-    m_needComma.clear();
+    m_needComma = false;
+    m_enclosingNeedComma.clear();
     m_pendingKey.clear();
+    m_keyInOutput = false;
     m_afterKey = false;
     QByteArray result = std::exchange(m_out, QByteArray());
     if (!ok())
