@@ -178,11 +178,25 @@ constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // Writes `n` in decimal with a point before its last `decimals` digits (n ≥ 10^decimals, so
-// the whole part is never empty). Needs 21 bytes at `p`; returns the end.
+// the whole part is never empty). Writes 24 bytes at `p`, of which the text is the first up to
+// 20: one fixed-size copy instead of a call for each part; returns the end of the text.
 char *writeDecimal(char *p, std::uint64_t n, int decimals)
 {
-    char digits[20];
-    char *d = digits + sizeof digits;
+    char digits[48] = {}; // the text ends at 24; the copy reads on past it
+    char *const end = digits + 24;
+    char *d = end;
+    int left = decimals;
+    for (; left >= 2; left -= 2) {
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (left == 1) {
+        *--d = char('0' + n % 10);
+        n /= 10;
+    }
+    if (decimals > 0)
+        *--d = '.';
     while (n >= 100) {
         d -= 2;
         std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
@@ -194,25 +208,39 @@ char *writeDecimal(char *p, std::uint64_t n, int decimals)
     } else {
         *--d = char('0' + n);
     }
-    const auto length = std::size_t(digits + sizeof digits - d);
-    const auto whole = length - std::size_t(decimals);
-    std::memcpy(p, d, whole);
-    p += whole;
-    if (decimals > 0) {
-        *p++ = '.';
-        std::memcpy(p, d + whole, std::size_t(decimals));
-        p += decimals;
-    }
-    return p;
+    std::memcpy(p, d, 24);
+    return p + (end - d);
+}
+
+// The integers n for which n / 10^k reads back as v: those within half a unit in the last place
+// of v, given as (2m ∓ 1) · 10^k in units of 2^-shift. Reading rounds ties to even, so the
+// bounds themselves count only when m is even.
+template<class U>
+std::pair<U, U> readBackRange(U lower, U upper, int shift, bool boundsRead)
+{
+    const U mask = (U(1) << shift) - 1;
+    return {(lower >> shift) + U((lower & mask) != 0 || !boundsRead), (upper >> shift) - U((upper & mask) == 0 && !boundsRead)};
+}
+
+// The integer nearest `centre` / 2^shift within [low, high], ties to even.
+template<class U>
+U nearestWithin(U centre, int shift, U low, U high)
+{
+    const U mask = (U(1) << shift) - 1;
+    const U half = U(1) << (shift - 1);
+    U n = centre >> shift;
+    const U rest = centre & mask;
+    if (rest > half || (rest == half && (n & 1) != 0))
+        ++n;
+    return std::clamp(n, low, high);
 }
 
 // The shortest text of a value 1 ≤ |v| < 2^53 with a fraction: measured times and distances,
-// which mostly carry 13 to 17 digits from sums of clock steps. Exact integer arithmetic in
-// place of Ryu: v = m / 2^q, and a decimal reads back as v when it lies within half a unit in
-// the last place (on the bound itself only when m is even, as reading rounds ties to even).
-// The fewest decimals whose interval holds an integer give the fewest digits, and of those
-// the one nearest v, ties to even: the same choice std::to_chars makes. Fixed notation is
-// always the shorter here. Returns nullptr for any other value.
+// which carry one to three decimals or, as sums of clock steps, 13 to 17 digits. Exact integer
+// arithmetic in place of Ryu: v = m / 2^q, and the fewest decimals k for which some n / 10^k
+// reads back as v give the fewest digits; of those n the one nearest v, ties to even, which
+// is the choice std::to_chars makes. Fixed notation is always the shorter here. Returns
+// nullptr for any other value.
 char *formatFraction(char *buf, double value)
 {
     std::uint64_t bits;
@@ -225,33 +253,42 @@ char *formatFraction(char *buf, double value)
     const std::uint64_t m = fraction | (std::uint64_t(1) << 52);
     if ((m & ((std::uint64_t(1) << q) - 1)) == 0)
         return nullptr; // whole: from 1e15 on these stay with std::to_chars
-    __extension__ typedef unsigned __int128 Wide; // m · 2 · 10^17 < 2^111
-    const int shift = q + 1;        // the bounds are v ± 2^-(q+1): units of 2^-shift
-    const Wide mask = (Wide(1) << shift) - 1;
-    const Wide half = Wide(1) << q;
+    const int shift = q + 1; // v ± half a unit in the last place, in units of 2^-shift
     const bool boundsRead = m % 2 == 0;
-    Wide lower = 2 * m - 1;
-    Wide upper = 2 * m + 1;
-    Wide centre = 2 * m;
-    for (int decimals = 1; decimals <= 17; ++decimals) {
-        lower *= 10;
-        upper *= 10;
-        centre *= 10;
-        const Wide low = (lower >> shift) + ((lower & mask) != 0 || !boundsRead ? 1 : 0);
-        const Wide high = (upper >> shift) - ((upper & mask) == 0 && !boundsRead ? 1 : 0);
-        if (low > high)
-            continue;
-        Wide n = centre >> shift;
-        const Wide rest = centre & mask;
-        if (rest > half || (rest == half && (n & 1) != 0))
-            ++n;
-        n = std::clamp(n, low, high);
-        char *p = buf;
-        if (bits >> 63)
-            *p++ = '-';
-        return writeDecimal(p, std::uint64_t(n), decimals);
+
+    char *p = buf;
+    if (bits >> 63)
+        *p++ = '-';
+
+    // One to three decimals: (2m + 1) · 1000 < 2^64.
+    std::uint64_t scale = 1;
+    for (int decimals = 1; decimals <= 3; ++decimals) {
+        scale *= 10;
+        const auto [low, high] = readBackRange((2 * m - 1) * scale, (2 * m + 1) * scale, shift, boundsRead);
+        if (low <= high)
+            return writeDecimal(p, nearestWithin(2 * m * scale, shift, low, high), decimals);
     }
-    return nullptr; // unreachable: at 17 decimals the interval is wider than 1
+
+    // More: from 10^k > 2^q decimals on the range is wider than 1, so some n fits there; then
+    // take off decimals while a multiple of ten still fits. The products need 128 bits
+    // ((2m + 1) · 10^16 < 2^108); n itself stays below 10 · m.
+    __extension__ typedef unsigned __int128 Wide;
+    constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000,
+                                         1'000'000'000, 10'000'000'000, 100'000'000'000, 1'000'000'000'000,
+                                         10'000'000'000'000, 100'000'000'000'000, 1'000'000'000'000'000,
+                                         10'000'000'000'000'000};
+    int decimals = std::max(q * 78'913 / 262'144 + 1, 4); // q · log10(2), rounded down, + 1
+    const Wide power = kPowers[decimals];
+    const auto [wideLow, wideHigh] = readBackRange(Wide(2 * m - 1) * power, Wide(2 * m + 1) * power, shift, boundsRead);
+    auto low = std::uint64_t(wideLow);
+    auto high = std::uint64_t(wideHigh);
+    while (decimals > 4 && (low + 9) / 10 <= high / 10) {
+        low = (low + 9) / 10;
+        high /= 10;
+        --decimals;
+    }
+    const Wide n = nearestWithin(Wide(2 * m) * kPowers[decimals], shift, Wide(low), Wide(high));
+    return writeDecimal(p, std::uint64_t(n), decimals);
 }
 
 // Shortest text that reads back to the same double; whole numbers without a fraction (2000,
@@ -436,13 +473,43 @@ void Writer::endArray()
 }
 
 namespace {
-// Keys are field names: short, and nothing in them needs escaping.
+// Whether a word of bytes holds a control character, a quote or a backslash: the bytes a
+// JSON text must escape (the exact "has a byte less than n" test on all bytes at once).
+template<class Word>
+bool needsEscape(Word w)
+{
+    constexpr Word ones = Word(~Word(0)) / 0xFF;
+    constexpr Word highs = ones * 0x80;
+    const auto hasZero = [](Word x) { return (x - ones) & ~x & highs; };
+    return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
+}
+
+template<class Word>
+Word loadWord(const char *p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Keys are field names: short, and nothing in them needs escaping. Checked a word at a time,
+// the last word overlapping the one before.
 bool isPlainKey(std::string_view name)
 {
-    if (name.size() > 64)
-        return false;
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\')
+    const char *p = name.data();
+    const std::size_t n = name.size();
+    if (n >= 8) {
+        if (n > 64)
+            return false;
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (needsEscape(loadWord<std::uint64_t>(p + i)))
+                return false;
+        return !needsEscape(loadWord<std::uint64_t>(p + n - 8));
+    }
+    if (n >= 4)
+        return !needsEscape(loadWord<std::uint32_t>(p)) && !needsEscape(loadWord<std::uint32_t>(p + n - 4));
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) < 0x20 || p[i] == '"' || p[i] == '\\')
             return false;
     return true;
 }

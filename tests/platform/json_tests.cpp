@@ -513,6 +513,46 @@ TEST(JsonStrings, EscapeAndRoundTrip)
     }
 }
 
+TEST(JsonStrings, KeysAreEscapedWhateverTheirLengthAndWherever)
+{
+    // Keys are checked for characters to escape several bytes at a time: every length up to
+    // past the longest checked that way, with the character at every place, and non-ASCII.
+    const struct
+    {
+        const char *name;
+        char special;
+        const char *escaped;
+    } cases[] = {
+        {"quote", '"', R"(\")"},
+        {"backslash", '\\', R"(\\)"},
+        {"newline", '\n', R"(\n)"},
+        {"unit separator", '\x1F', R"(\u001f)"},
+        {"nul", '\0', R"(\u0000)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t length = 1; length <= 70; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string name(length, 'k');
+                name[at] = c.special;
+                json::Writer w;
+                w.beginObject();
+                w.key(name);
+                w.integer(1);
+                w.endObject();
+                const std::string expected = "{\"" + std::string(at, 'k') + c.escaped + std::string(length - at - 1, 'k') + "\":1}";
+                ASSERT_EQ(w.take().toStdString(), expected) << "length " << length << ", at " << at;
+            }
+        }
+    }
+    json::Writer w;
+    w.beginObject();
+    w.key("Lützow \x7F/");
+    w.integer(1);
+    w.endObject();
+    EXPECT_EQ(w.take(), QByteArray("{\"Lützow \x7F/\":1}"));
+}
+
 TEST(JsonStrings, ReadsEscapedUnicode)
 {
     const auto r = json::decode<QString>(text(R"("\u00c5sa \ud83d\udea3 \/")"));
