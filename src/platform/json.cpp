@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -177,13 +178,25 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000,
+                                         1'000'000'000, 10'000'000'000, 100'000'000'000, 1'000'000'000'000,
+                                         10'000'000'000'000, 100'000'000'000'000, 1'000'000'000'000'000,
+                                         10'000'000'000'000'000, 100'000'000'000'000'000,
+                                         1'000'000'000'000'000'000, 10'000'000'000'000'000'000u};
+
+int digitCount(std::uint64_t n)
+{
+    n |= 1; // the same count (a power of ten is even), and 0 counts one digit
+    const int guess = int(std::bit_width(n)) * 1233 >> 12; // · log10(2), never too high
+    return guess + 1 - int(n < kPowersOfTen[guess]);
+}
+
 // Writes `n` in decimal with a point before its last `decimals` digits (n ≥ 10^decimals, so
-// the whole part is never empty). Writes 24 bytes at `p`, of which the text is the first up to
-// 20: one fixed-size copy instead of a call for each part; returns the end of the text.
+// the whole part is never empty), from the last digit back, two at a time. At most 21 bytes;
+// returns the end.
 char *writeDecimal(char *p, std::uint64_t n, int decimals)
 {
-    char digits[48] = {}; // the text ends at 24; the copy reads on past it
-    char *const end = digits + 24;
+    char *const end = p + digitCount(n) + (decimals > 0 ? 1 : 0);
     char *d = end;
     int left = decimals;
     for (; left >= 2; left -= 2) {
@@ -202,14 +215,11 @@ char *writeDecimal(char *p, std::uint64_t n, int decimals)
         std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
         n /= 100;
     }
-    if (n >= 10) {
-        d -= 2;
-        std::memcpy(d, kDigitPairs + 2 * n, 2);
-    } else {
-        *--d = char('0' + n);
-    }
-    std::memcpy(p, d, 24);
-    return p + (end - d);
+    if (n >= 10)
+        std::memcpy(d - 2, kDigitPairs + 2 * n, 2);
+    else
+        d[-1] = char('0' + n);
+    return end;
 }
 
 // The integers n for which n / 10^k reads back as v: those within half a unit in the last place
@@ -273,12 +283,8 @@ char *formatFraction(char *buf, double value)
     // take off decimals while a multiple of ten still fits. The products need 128 bits
     // ((2m + 1) · 10^16 < 2^108); n itself stays below 10 · m.
     __extension__ typedef unsigned __int128 Wide;
-    constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000,
-                                         1'000'000'000, 10'000'000'000, 100'000'000'000, 1'000'000'000'000,
-                                         10'000'000'000'000, 100'000'000'000'000, 1'000'000'000'000'000,
-                                         10'000'000'000'000'000};
     int decimals = std::max(q * 78'913 / 262'144 + 1, 4); // q · log10(2), rounded down, + 1
-    const Wide power = kPowers[decimals];
+    const Wide power = kPowersOfTen[decimals];
     const auto [wideLow, wideHigh] = readBackRange(Wide(2 * m - 1) * power, Wide(2 * m + 1) * power, shift, boundsRead);
     auto low = std::uint64_t(wideLow);
     auto high = std::uint64_t(wideHigh);
@@ -287,7 +293,7 @@ char *formatFraction(char *buf, double value)
         high /= 10;
         --decimals;
     }
-    const Wide n = nearestWithin(Wide(2 * m) * kPowers[decimals], shift, Wide(low), Wide(high));
+    const Wide n = nearestWithin(Wide(2 * m) * kPowersOfTen[decimals], shift, Wide(low), Wide(high));
     return writeDecimal(p, std::uint64_t(n), decimals);
 }
 
