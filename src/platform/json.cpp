@@ -121,6 +121,25 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// Whether a word of bytes holds a control character, a quote or a backslash: the bytes a
+// JSON text must escape (the exact "has a byte less than n" test on all bytes at once).
+template<class Word>
+bool needsEscape(Word w)
+{
+    constexpr Word ones = Word(~Word(0)) / 0xFF;
+    constexpr Word highs = ones * 0x80;
+    const auto hasZero = [](Word x) { return (x - ones) & ~x & highs; };
+    return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
+}
+
+template<class Word>
+Word loadWord(const char *p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // Out: std::string (the sorted style's scalar texts) or Writer::Out.
 template<class Out>
 void appendEscaped(Out &out, std::string_view utf8)
@@ -128,6 +147,11 @@ void appendEscaped(Out &out, std::string_view utf8)
     out.push_back('"');
     std::size_t start = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
+        // Names and texts rarely hold anything to escape: pass them eight bytes at a time.
+        while (i + 8 <= utf8.size() && !needsEscape(loadWord<std::uint64_t>(utf8.data() + i)))
+            i += 8;
+        if (i == utf8.size())
+            break;
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;
@@ -479,25 +503,6 @@ void Writer::endArray()
 }
 
 namespace {
-// Whether a word of bytes holds a control character, a quote or a backslash: the bytes a
-// JSON text must escape (the exact "has a byte less than n" test on all bytes at once).
-template<class Word>
-bool needsEscape(Word w)
-{
-    constexpr Word ones = Word(~Word(0)) / 0xFF;
-    constexpr Word highs = ones * 0x80;
-    const auto hasZero = [](Word x) { return (x - ones) & ~x & highs; };
-    return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
-}
-
-template<class Word>
-Word loadWord(const char *p)
-{
-    Word w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
 // Keys are field names: short, and nothing in them needs escaping. Checked a word at a time,
 // the last word overlapping the one before.
 bool isPlainKey(std::string_view name)
