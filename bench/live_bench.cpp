@@ -207,6 +207,7 @@ BENCHMARK(BM_PersistQueueOf50Races)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
+    ->Iterations(40)
     ->Repetitions(10)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DurableWriteOfTheQueueState)

@@ -4,7 +4,9 @@
 //
 // save() is measured on the main thread only: the time it keeps the window from drawing. The
 // background write it starts is finished between iterations, outside the measurement, and shows
-// as `write_ms`; the reference is a durable write of the same bytes (`BM_DurableWrite…`).
+// as `write_ms`; the reference is a durable write of the same bytes (`BM_DurableWrite…`). The
+// iterations are fixed: timed by the main thread's microseconds alone, the library would run
+// thousands of whole writes to fill its minimum time.
 #include "session/sessionstore.h"
 
 #include "platform/apppaths.h"
@@ -242,8 +244,8 @@ void BM_ConstructFromWorstCaseFile(benchmark::State &bench)
 
 } // namespace
 
-BENCHMARK(BM_SaveTypicalDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SaveWorstCaseDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveTypicalDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveWorstCaseDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DurableWriteTypicalDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DurableWriteWorstCaseDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ConstructFromWorstCaseFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

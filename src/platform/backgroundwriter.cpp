@@ -9,6 +9,11 @@
 #include <algorithm>
 #include <atomic>
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 namespace {
 
 // Every live writer, so that a read of a file can first wait for the writes of it.
@@ -138,6 +143,14 @@ void BackgroundWriter::run(Job job)
 
 void BackgroundWriter::workerLoop()
 {
+#if defined(__linux__)
+    // A write wakes this thread from the main thread, which draws the race. As an ordinary
+    // thread it would preempt its waker on a busy processor, and the main thread would stand
+    // for the length of an encode; a batch thread never preempts on waking, it takes the
+    // next free slice. Only a hint: where it is refused the writer runs as before.
+    const sched_param batch{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batch);
+#endif
     std::unique_lock lock(m_mutex);
     for (;;) {
         Job job;

@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -120,6 +121,25 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// Whether a word of bytes holds a control character, a quote or a backslash: the bytes a
+// JSON text must escape (the exact "has a byte less than n" test on all bytes at once).
+template<class Word>
+bool needsEscape(Word w)
+{
+    constexpr Word ones = Word(~Word(0)) / 0xFF;
+    constexpr Word highs = ones * 0x80;
+    const auto hasZero = [](Word x) { return (x - ones) & ~x & highs; };
+    return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
+}
+
+template<class Word>
+Word loadWord(const char *p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // Out: std::string (the sorted style's scalar texts) or Writer::Out.
 template<class Out>
 void appendEscaped(Out &out, std::string_view utf8)
@@ -127,6 +147,11 @@ void appendEscaped(Out &out, std::string_view utf8)
     out.push_back('"');
     std::size_t start = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
+        // Names and texts rarely hold anything to escape: pass them eight bytes at a time.
+        while (i + 8 <= utf8.size() && !needsEscape(loadWord<std::uint64_t>(utf8.data() + i)))
+            i += 8;
+        if (i == utf8.size())
+            break;
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c >= 0x20 && c != '"' && c != '\\')
             continue;
@@ -172,6 +197,130 @@ void appendString(Out &out, QStringView text)
     appendEscaped(out, std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000,
+                                         1'000'000'000, 10'000'000'000, 100'000'000'000, 1'000'000'000'000,
+                                         10'000'000'000'000, 100'000'000'000'000, 1'000'000'000'000'000,
+                                         10'000'000'000'000'000, 100'000'000'000'000'000,
+                                         1'000'000'000'000'000'000, 10'000'000'000'000'000'000u};
+
+int digitCount(std::uint64_t n)
+{
+    n |= 1; // the same count (a power of ten is even), and 0 counts one digit
+    const int guess = int(std::bit_width(n)) * 1233 >> 12; // · log10(2), never too high
+    return guess + 1 - int(n < kPowersOfTen[guess]);
+}
+
+// Writes `n` in decimal with a point before its last `decimals` digits (n ≥ 10^decimals, so
+// the whole part is never empty), from the last digit back, two at a time. At most 21 bytes;
+// returns the end.
+char *writeDecimal(char *p, std::uint64_t n, int decimals)
+{
+    char *const end = p + digitCount(n) + (decimals > 0 ? 1 : 0);
+    char *d = end;
+    int left = decimals;
+    for (; left >= 2; left -= 2) {
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (left == 1) {
+        *--d = char('0' + n % 10);
+        n /= 10;
+    }
+    if (decimals > 0)
+        *--d = '.';
+    while (n >= 100) {
+        d -= 2;
+        std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10)
+        std::memcpy(d - 2, kDigitPairs + 2 * n, 2);
+    else
+        d[-1] = char('0' + n);
+    return end;
+}
+
+// The integers n for which n / 10^k reads back as v: those within half a unit in the last place
+// of v, given as (2m ∓ 1) · 10^k in units of 2^-shift. Reading rounds ties to even, so the
+// bounds themselves count only when m is even.
+template<class U>
+std::pair<U, U> readBackRange(U lower, U upper, int shift, bool boundsRead)
+{
+    const U mask = (U(1) << shift) - 1;
+    return {(lower >> shift) + U((lower & mask) != 0 || !boundsRead), (upper >> shift) - U((upper & mask) == 0 && !boundsRead)};
+}
+
+// The integer nearest `centre` / 2^shift within [low, high], ties to even.
+template<class U>
+U nearestWithin(U centre, int shift, U low, U high)
+{
+    const U mask = (U(1) << shift) - 1;
+    const U half = U(1) << (shift - 1);
+    U n = centre >> shift;
+    const U rest = centre & mask;
+    if (rest > half || (rest == half && (n & 1) != 0))
+        ++n;
+    return std::clamp(n, low, high);
+}
+
+// The shortest text of a value 1 ≤ |v| < 2^53 with a fraction: measured times and distances,
+// which carry one to three decimals or, as sums of clock steps, 13 to 17 digits. Exact integer
+// arithmetic in place of Ryu: v = m / 2^q, and the fewest decimals k for which some n / 10^k
+// reads back as v give the fewest digits; of those n the one nearest v, ties to even, which
+// is the choice std::to_chars makes. Fixed notation is always the shorter here. Returns
+// nullptr for any other value.
+char *formatFraction(char *buf, double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int exponent = int((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
+    const int q = 1075 - exponent; // v = m / 2^q
+    if (q < 1 || q > 52 || fraction == 0)
+        return nullptr; // below 1, past 2^53, whole, or a power of two with its uneven gaps
+    const std::uint64_t m = fraction | (std::uint64_t(1) << 52);
+    if ((m & ((std::uint64_t(1) << q) - 1)) == 0)
+        return nullptr; // whole: from 1e15 on these stay with std::to_chars
+    const int shift = q + 1; // v ± half a unit in the last place, in units of 2^-shift
+    const bool boundsRead = m % 2 == 0;
+
+    char *p = buf;
+    if (bits >> 63)
+        *p++ = '-';
+
+    // One to three decimals: (2m + 1) · 1000 < 2^64.
+    std::uint64_t scale = 1;
+    for (int decimals = 1; decimals <= 3; ++decimals) {
+        scale *= 10;
+        const auto [low, high] = readBackRange((2 * m - 1) * scale, (2 * m + 1) * scale, shift, boundsRead);
+        if (low <= high)
+            return writeDecimal(p, nearestWithin(2 * m * scale, shift, low, high), decimals);
+    }
+
+    // More: from 10^k > 2^q decimals on the range is wider than 1, so some n fits there; then
+    // take off decimals while a multiple of ten still fits. The products need 128 bits
+    // ((2m + 1) · 10^16 < 2^108); n itself stays below 10 · m.
+    __extension__ typedef unsigned __int128 Wide;
+    int decimals = std::max(q * 78'913 / 262'144 + 1, 4); // q · log10(2), rounded down, + 1
+    const Wide power = kPowersOfTen[decimals];
+    const auto [wideLow, wideHigh] = readBackRange(Wide(2 * m - 1) * power, Wide(2 * m + 1) * power, shift, boundsRead);
+    auto low = std::uint64_t(wideLow);
+    auto high = std::uint64_t(wideHigh);
+    while (decimals > 4 && (low + 9) / 10 <= high / 10) {
+        low = (low + 9) / 10;
+        high /= 10;
+        --decimals;
+    }
+    const Wide n = nearestWithin(Wide(2 * m) * kPowersOfTen[decimals], shift, Wide(low), Wide(high));
+    return writeDecimal(p, std::uint64_t(n), decimals);
+}
+
 // Shortest text that reads back to the same double; whole numbers without a fraction (2000,
 // not 2e+03). Needs 32 bytes at `buf`; returns the end.
 char *formatNumber(char *buf, double value)
@@ -181,12 +330,21 @@ char *formatNumber(char *buf, double value)
         std::memcpy(buf, "-0.0", 4);
         return buf + 4;
     }
-    if (value == std::trunc(value) && std::fabs(value) < 1e15)
-        return std::to_chars(buf, buf + 32, static_cast<long long>(value)).ptr;
-    // Most measured values carry one to three decimals (tenths of a metre, hundredths of a
-    // second). When the nearest double to n / 10^k is this value, "n / 10^k" written out is its
-    // shortest text, and fixed notation is never longer than scientific here, so this gives
-    // the same text as std::to_chars without its slow digit-trimming loop.
+    if (std::fabs(value) < 1e15) {
+        const auto whole = static_cast<long long>(value);
+        if (static_cast<double>(whole) == value) {
+            char *p = buf;
+            if (whole < 0)
+                *p++ = '-';
+            return writeDecimal(p, std::uint64_t(whole < 0 ? -whole : whole), 0);
+        }
+    }
+    if (char *end = formatFraction(buf, value))
+        return end;
+    // Below 1: most such values carry one to three decimals (tenths of a metre, hundredths of
+    // a second). When the nearest double to n / 10^k is this value, "n / 10^k" written out is
+    // its shortest text, and fixed notation is never longer than scientific here, so this
+    // gives the same text as std::to_chars without its slow digit-trimming loop.
     constexpr double kScale[] = {10, 100, 1000};
     for (int k = 0; k < 3; ++k) {
         const double scaled = value * kScale[k];
@@ -248,17 +406,22 @@ void Writer::fail(const QString &reason)
         m_error = reason;
 }
 
-void Writer::beforeValue()
+inline void Writer::beforeValue()
 {
     if (m_afterKey) {
         m_afterKey = false; // key() wrote the comma
         return;
     }
-    if (m_style != Style::Compact || m_needComma.empty())
-        return;
-    if (m_needComma.back())
+    if (m_needComma)
         put(',');
-    m_needComma.back() = true;
+    m_needComma = !m_enclosingNeedComma.empty(); // values side by side at the top are no list
+}
+
+std::string_view Writer::pendingKey() const
+{
+    if (m_keyInOutput)
+        return {m_data + m_keyAt, m_keyLength};
+    return m_pendingKey;
 }
 
 namespace {
@@ -294,7 +457,8 @@ void Writer::beginObject()
     if (m_style == Style::Compact) {
         beforeValue();
         put('{');
-        m_needComma.push_back(false);
+        m_enclosingNeedComma.push_back(m_needComma);
+        m_needComma = false;
         return;
     }
     Node *n = place(m_stack, m_root.get(), m_pendingKey);
@@ -306,7 +470,8 @@ void Writer::endObject()
 {
     if (m_style == Style::Compact) {
         put('}');
-        m_needComma.pop_back();
+        m_needComma = m_enclosingNeedComma.back() != 0;
+        m_enclosingNeedComma.pop_back();
         return;
     }
     m_stack.pop_back();
@@ -317,7 +482,8 @@ void Writer::beginArray()
     if (m_style == Style::Compact) {
         beforeValue();
         put('[');
-        m_needComma.push_back(false);
+        m_enclosingNeedComma.push_back(m_needComma);
+        m_needComma = false;
         return;
     }
     Node *n = place(m_stack, m_root.get(), m_pendingKey);
@@ -329,22 +495,63 @@ void Writer::endArray()
 {
     if (m_style == Style::Compact) {
         put(']');
-        m_needComma.pop_back();
+        m_needComma = m_enclosingNeedComma.back() != 0;
+        m_enclosingNeedComma.pop_back();
         return;
     }
     m_stack.pop_back();
 }
 
+namespace {
+// Keys are field names: short, and nothing in them needs escaping. Checked a word at a time,
+// the last word overlapping the one before.
+bool isPlainKey(std::string_view name)
+{
+    const char *p = name.data();
+    const std::size_t n = name.size();
+    if (n >= 8) {
+        if (n > 64)
+            return false;
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (needsEscape(loadWord<std::uint64_t>(p + i)))
+                return false;
+        return !needsEscape(loadWord<std::uint64_t>(p + n - 8));
+    }
+    if (n >= 4)
+        return !needsEscape(loadWord<std::uint32_t>(p)) && !needsEscape(loadWord<std::uint32_t>(p + n - 4));
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) < 0x20 || p[i] == '"' || p[i] == '\\')
+            return false;
+    return true;
+}
+} // namespace
+
 void Writer::key(std::string_view name)
 {
-    // Kept to name the member in an error; the sorted style also orders members by it.
-    m_pendingKey.assign(name);
-    if (m_style != Style::Compact)
+    if (m_style != Style::Compact) {
+        m_pendingKey.assign(name);
         return;
+    }
     beforeValue();
-    Out out{*this};
-    appendEscaped(out, name);
-    put(':');
+    m_keyInOutput = isPlainKey(name);
+    if (m_keyInOutput) {
+        if (m_limit - m_used < name.size() + 3) [[unlikely]]
+            grow(name.size() + 3);
+        char *p = m_data + m_used;
+        *p++ = '"';
+        std::memcpy(p, name.data(), name.size());
+        p += name.size();
+        *p++ = '"';
+        *p++ = ':';
+        m_keyAt = m_used + 1;
+        m_keyLength = name.size();
+        m_used = std::size_t(p - m_data);
+    } else {
+        m_pendingKey.assign(name);
+        Out out{*this};
+        appendEscaped(out, name);
+        put(':');
+    }
     m_afterKey = true;
 }
 
@@ -362,7 +569,7 @@ void Writer::number(double value)
 {
     if (!std::isfinite(value)) {
         const bool member = m_style == Style::Compact ? m_afterKey : !m_stack.empty() && m_stack.back()->kind == Node::Kind::Object;
-        const std::string_view name = member ? std::string_view(m_pendingKey) : std::string_view();
+        const std::string_view name = member ? pendingKey() : std::string_view();
         fail(name.empty() ? u"A number that is not finite cannot be written."_s
                           : u"A number that is not finite cannot be written for \u201C"_s
                                 + QString::fromUtf8(name.data(), qsizetype(name.size())) + u"\u201D."_s);
@@ -502,8 +709,10 @@ QByteArray Writer::take()
     m_out.resize(qsizetype(m_used));
     m_data = nullptr;
     m_used = m_capacity = m_limit = 0;
-    m_needComma.clear();
+    m_needComma = false;
+    m_enclosingNeedComma.clear();
     m_pendingKey.clear();
+    m_keyInOutput = false;
     m_afterKey = false;
     QByteArray result = std::exchange(m_out, QByteArray());
     if (!ok())

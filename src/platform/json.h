@@ -120,6 +120,7 @@ private:
     struct Out; // the output as a sink for the escaping and rendering helpers
 
     void beforeValue();
+    [[nodiscard]] std::string_view pendingKey() const;
     void appendRaw(std::string_view text);
     void fail(const QString &reason);
     void put(const char *data, std::size_t size);
@@ -135,10 +136,19 @@ private:
     std::size_t m_used = 0;
     std::size_t m_capacity = 0;
     std::size_t m_limit = 0; // writes up to here need no check; at most m_capacity
-    std::vector<bool> m_needComma;      // one per open container (compact)
+    // Compact: whether the innermost open container holds a value yet, and the same flag of
+    // each container around it.
+    bool m_needComma = false;
+    std::vector<std::uint8_t> m_enclosingNeedComma;
     std::unique_ptr<Node> m_root;       // sorted output tree
     std::vector<Node *> m_stack;        // open containers (sorted)
-    std::string m_pendingKey;           // the key of the value to come, unescaped
+    // The key of the value to come, unescaped, to name the member in an error and (sorted) to
+    // order it. A compact key with nothing to escape is not copied: it is read where it was
+    // written, m_keyLength bytes at m_keyAt of the output.
+    std::string m_pendingKey;
+    std::size_t m_keyAt = 0;
+    std::size_t m_keyLength = 0;
+    bool m_keyInOutput = false;
     bool m_afterKey = false;            // compact: a key and its colon are written
     QString m_error;
 };

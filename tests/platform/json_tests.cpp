@@ -264,6 +264,100 @@ TEST(JsonWriting, WritesTheSameTextAsToCharsForFractions)
     }
 }
 
+// std::to_chars's shortest text, except where the writer differs on purpose: whole numbers
+// below 1e15 in full (2000, not 2e+03) and a negative zero that keeps its sign when read.
+QByteArray expectedText(double value)
+{
+    char buf[32];
+    char *end = nullptr;
+    if (value == 0 && std::signbit(value))
+        return QByteArrayLiteral("-0.0");
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        end = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value)).ptr;
+    else
+        end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    return QByteArray(buf, end - buf);
+}
+
+double nextUp(double value, int steps)
+{
+    for (int i = 0; i < steps; ++i)
+        value = std::nextafter(value, std::numeric_limits<double>::infinity());
+    for (int i = 0; i > steps; --i)
+        value = std::nextafter(value, -std::numeric_limits<double>::infinity());
+    return value;
+}
+
+TEST(JsonWriting, WritesTheSameTextAsToCharsForTrickyValues)
+{
+    const struct
+    {
+        const char *name;
+        double value;
+    } cases[] = {
+        {"zero", 0.0},
+        {"negative zero", -0.0},
+        {"one", 1.0},
+        {"just above one", nextUp(1.0, 1)},
+        {"just below one", nextUp(1.0, -1)},
+        {"one tenth", 0.1},
+        {"three tenths by sum", 0.1 + 0.2},
+        {"thousandths", 123.456},
+        {"negative thousandths", -123.456},
+        {"hundredths one step up", nextUp(12.34, 1)},
+        {"hundredths one step down", nextUp(12.34, -1)},
+        {"tenths of a metre summed", 0.1 * 3 + 1999.0},
+        {"a clock step", 786'000'123.457 - 786'000'000.0},
+        {"seventeen digits", 1.2345678901234567},
+        {"ten millionth", 1e-7},
+        {"1e21", 1e21},
+        {"1e15", 1e15},
+        {"just below 1e15", 999'999'999'999'999.0},
+        {"1e15 and a half", 1e15 + 0.5},
+        {"2^52 + 0.5", 0x1p52 - 0.5},
+        {"2^53 - 1", 0x1p53 - 1},
+        {"2^53", 0x1p53},
+        {"2^53 + 2", 0x1p53 + 2},
+        {"negative 2^53 - 1", -(0x1p53 - 1)},
+        {"tie between two shortest", 1125899906842624.25},
+        {"tie between two shortest, odd", 1125899906842624.75},
+        {"eighths past 2^49", 562949953421312.125},
+        {"power of two fraction", 0x1p-20},
+        {"power of two", 0x1p40},
+        {"largest subnormal", nextUp(std::numeric_limits<double>::min(), -1)},
+        {"smallest subnormal", std::numeric_limits<double>::denorm_min()},
+        {"negative subnormal", -3 * std::numeric_limits<double>::denorm_min()},
+        {"smallest normal", std::numeric_limits<double>::min()},
+        {"largest double", std::numeric_limits<double>::max()},
+        {"negative many digits", -2.0 / 3.0 * 1000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(compact(c.value), expectedText(c.value));
+    }
+}
+
+TEST(JsonWriting, WritesTheSameTextAsToCharsForMeasuredValues)
+{
+    // Race times are sums of clock steps and distances sums of tenths: mostly 13 to 17 digits
+    // between 1 and 2^53, which take the writer's exact path. Also every double a few steps
+    // around values of one to three decimals, and random ones of every binary exponent there.
+    std::mt19937_64 random(19700101);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    double clock = 0;
+    double metres = 0;
+    for (int i = 0; i < 100'000; ++i) {
+        clock += 786'000'000.0 + 0.016 * i - (786'000'000.0 + 0.016 * (i - 1));
+        metres += 0.1 * double(bits(random) % 40);
+        const double scaled = double(bits(random) % 100'000'000) / (i % 3 == 0 ? 10 : i % 3 == 1 ? 100 : 1000);
+        const double anyExponent = std::ldexp(double(bits(random) >> 11), -int(bits(random) % 53));
+        for (const double value : {clock, -metres, nextUp(scaled, int(i % 5) - 2), anyExponent}) {
+            const QByteArray out = compact(value);
+            ASSERT_EQ(out, expectedText(value)) << "for " << out.toStdString();
+        }
+    }
+}
+
 TEST(JsonWriting, WritesIntegersExactly)
 {
     EXPECT_EQ(compact(std::numeric_limits<std::int64_t>::max()), text("9223372036854775807"));
@@ -417,6 +511,46 @@ TEST(JsonStrings, EscapeAndRoundTrip)
         ASSERT_TRUE(back.ok()) << back.error().toStdString();
         EXPECT_EQ(back.value(), c.value);
     }
+}
+
+TEST(JsonStrings, KeysAreEscapedWhateverTheirLengthAndWherever)
+{
+    // Keys are checked for characters to escape several bytes at a time: every length up to
+    // past the longest checked that way, with the character at every place, and non-ASCII.
+    const struct
+    {
+        const char *name;
+        char special;
+        const char *escaped;
+    } cases[] = {
+        {"quote", '"', R"(\")"},
+        {"backslash", '\\', R"(\\)"},
+        {"newline", '\n', R"(\n)"},
+        {"unit separator", '\x1F', R"(\u001f)"},
+        {"nul", '\0', R"(\u0000)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t length = 1; length <= 70; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string name(length, 'k');
+                name[at] = c.special;
+                json::Writer w;
+                w.beginObject();
+                w.key(name);
+                w.integer(1);
+                w.endObject();
+                const std::string expected = "{\"" + std::string(at, 'k') + c.escaped + std::string(length - at - 1, 'k') + "\":1}";
+                ASSERT_EQ(w.take().toStdString(), expected) << "length " << length << ", at " << at;
+            }
+        }
+    }
+    json::Writer w;
+    w.beginObject();
+    w.key("Lützow \x7F/");
+    w.integer(1);
+    w.endObject();
+    EXPECT_EQ(w.take(), QByteArray("{\"Lützow \x7F/\":1}"));
 }
 
 TEST(JsonStrings, ReadsEscapedUnicode)
