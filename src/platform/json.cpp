@@ -685,8 +685,9 @@ bool unescapeInto(std::string &out, const char *p, const char *end)
     return true;
 }
 
-// Where the next quote, backslash or control character is, from `p` (or `end`). Eight bytes at
-// a time: the lowest flagged byte of a word is always a true find.
+// Where the next quote, backslash, control character or byte of a multi-byte character is,
+// from `p` (or `end`). Eight bytes at a time: the lowest flagged byte of a word is always a
+// true find.
 [[gnu::always_inline]] inline const char *nextSpecial(const char *p, const char *end)
 {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
@@ -696,13 +697,13 @@ bool unescapeInto(std::string &out, const char *p, const char *end)
         std::memcpy(&w, p, 8);
         const std::uint64_t quote = w ^ (kOnes * '"');
         const std::uint64_t backslash = w ^ (kOnes * '\\');
-        const std::uint64_t found = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((w - kOnes * 0x20) & ~w))
+        const std::uint64_t found = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((w - kOnes * 0x20) & ~w) | w)
                                     & kHigh;
         if (found)
             return p + (__builtin_ctzll(found) >> 3);
         p += 8;
     }
-    while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20)
+    while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80)
         ++p;
     return p;
 }
@@ -742,12 +743,18 @@ private:
 {
     const char *const first = ++p;
     bool escaped = false;
+    bool multiByte = false;
     for (;;) {
         p = nextSpecial(p, end);
         if (p == end)
             return false;
         if (*p == '"')
             break;
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            multiByte = true;
+            ++p;
+            continue;
+        }
         if (*p != '\\')
             return false; // control characters must be escaped
         escaped = true;
@@ -756,6 +763,9 @@ private:
         p += 2;
     }
     const char *const last = p++;
+    // Outside strings the grammar allows only ASCII, so this checks the whole document's UTF-8.
+    if (multiByte && !simdjson::validate_utf8(first, std::size_t(last - first)))
+        return false;
     if (!escaped) {
         entry = {std::uint32_t(first - source), entryBits(Tape::Text, std::uint32_t(last - first))};
         return true;
@@ -1248,7 +1258,7 @@ namespace {
 // The document's own index, or false when the document is the DOM's to judge.
 bool readOnTape(Parsed &parsed, const QByteArray &bytes, const char *data, std::size_t size)
 {
-    if (size >= kMaxTapeBytes || !simdjson::validate_utf8(data, size))
+    if (size >= kMaxTapeBytes)
         return false;
     Tape &tape = parsed.tape;
     tape.source = data;

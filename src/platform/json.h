@@ -29,7 +29,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -95,6 +94,18 @@ struct Tape
         return std::uint64_t(entries[i + 1].a) | (std::uint64_t(entries[i + 1].b) << 32);
     }
 };
+
+// Keys are short: a loop beats a call to memcmp.
+inline bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
 
 } // namespace detail
 
@@ -441,8 +452,7 @@ inline std::optional<Value> Object::find(std::string_view key) const
     // The first member of that name, as simdjson's lookup finds it.
     const std::uint32_t end = tape->payload(m_value.m_index);
     for (std::uint32_t i = m_value.m_index + 1; i < end; i = tape->next(i + 1)) {
-        const std::string_view name = tape->text(i);
-        if (name.size() == key.size() && std::memcmp(name.data(), key.data(), key.size()) == 0) {
+        if (detail::sameText(tape->text(i), key)) {
             if (tape->kind(i + 1) == detail::Tape::Null)
                 return std::nullopt;
             return Value(*tape, i + 1);
