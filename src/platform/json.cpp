@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -756,6 +757,11 @@ void failUnknownEnum(std::string_view text)
                 + u"\u201D"_s);
 }
 
+void failType(const char *expected)
+{
+    throw Error(u"expected "_s + QString::fromLatin1(expected));
+}
+
 void failOutOfRange()
 {
     throw Error(u"number out of range"_s);
@@ -766,11 +772,6 @@ namespace {
 static_assert(sizeof(simdjson::dom::element) <= 16);
 static_assert(alignof(simdjson::dom::element) <= 8);
 static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
-
-[[noreturn]] void failType(const char *expected)
-{
-    throw Error(u"expected "_s + QString::fromLatin1(expected));
-}
 
 int hexValue(char c)
 {
@@ -805,6 +806,468 @@ QUuid uuidFromKey(std::string_view key)
     throw Error(u"expected a UUID"_s);
 }
 
+namespace detail {
+
+// The document's own index (see Tape) accepts only what simdjson accepts and reads it to the
+// same values; whatever it is not sure of (a syntax error, an integer of 19 or more digits, an
+// exponent near the ends of the double range, "-0", a surrogate or NUL escape, deep nesting) it
+// leaves to simdjson's DOM, which then gives the verdict and the error sentence it always gave.
+// Compared with the DOM it spares a tape of 8 to 16 bytes per value, a copy of every string and
+// a structural index, all of it fresh memory faulted in page by page.
+
+// What a Tape points into.
+struct TapeStore
+{
+    QByteArray bytes; // holds the document while its values are read
+    std::unique_ptr<Tape::Entry[]> entries;
+    std::string unescaped;
+};
+
+// Offsets and lengths fit an entry's payload while the document stays below this size.
+constexpr std::size_t kMaxTapeBytes = std::size_t(1) << Tape::kKindShift;
+
+namespace {
+
+constexpr std::uint32_t entryBits(Tape::Kind kind, std::uint32_t payload = 0)
+{
+    return (std::uint32_t(kind) << Tape::kKindShift) | payload;
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The text between the quotes with its escapes resolved, appended to `out`.
+bool unescapeInto(std::string &out, const char *p, const char *end)
+{
+    while (p < end) {
+        const char c = *p++;
+        if (c != '\\') {
+            out.push_back(c);
+            continue;
+        }
+        switch (*p++) { // an escape is never the last character: the scan saw its successor
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        case '/': out.push_back('/'); break;
+        case 'b': out.push_back('\b'); break;
+        case 'f': out.push_back('\f'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        case 'u': {
+            if (end - p < 4)
+                return false;
+            std::uint32_t code = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int h = hexValue(p[i]);
+                if (h < 0)
+                    return false;
+                code = code * 16 + std::uint32_t(h);
+            }
+            p += 4;
+            // Surrogates (paired or not) and NUL: the DOM's rules, not ours.
+            if (code == 0 || (code >= 0xD800 && code <= 0xDFFF))
+                return false;
+            if (code < 0x80) {
+                out.push_back(char(code));
+            } else if (code < 0x800) {
+                out.push_back(char(0xC0 | (code >> 6)));
+                out.push_back(char(0x80 | (code & 0x3F)));
+            } else {
+                out.push_back(char(0xE0 | (code >> 12)));
+                out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+                out.push_back(char(0x80 | (code & 0x3F)));
+            }
+            break;
+        }
+        default: return false;
+        }
+    }
+    return true;
+}
+
+// Where the next quote, backslash, control character or byte of a multi-byte character is,
+// from `p` (or `end`). Eight bytes at a time: the lowest flagged byte of a word is always a
+// true find.
+[[gnu::always_inline]] inline const char *nextSpecial(const char *p, const char *end)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHigh = 0x8080808080808080u;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t quote = w ^ (kOnes * '"');
+        const std::uint64_t backslash = w ^ (kOnes * '\\');
+        const std::uint64_t found = (((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash) | ((w - kOnes * 0x20) & ~w) | w)
+                                    & kHigh;
+        if (found)
+            return p + (__builtin_ctzll(found) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != '"' && *p != '\\' && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80)
+        ++p;
+    return p;
+}
+
+class TapeBuilder
+{
+public:
+    TapeBuilder(Tape &tape, TapeStore &store) : m_tape(tape), m_store(store)
+    {
+        // A value and the comma, colon or bracket after it take at least two bytes and at most
+        // two entries (a number); the root has nothing after it.
+        m_capacity = tape.size + 2;
+        store.entries.reset(new Tape::Entry[m_capacity]); // untouched until written
+        adviseHugePages(store.entries.get(), m_capacity * sizeof(Tape::Entry));
+    }
+
+    bool build();
+
+private:
+    struct Open
+    {
+        std::uint32_t index;
+        std::uint32_t count;
+        bool object;
+    };
+    // Deeper documents are the DOM's to judge: it has its own depth limit.
+    static constexpr std::size_t kMaxDepth = 512;
+
+    Tape &m_tape;
+    TapeStore &m_store;
+    std::size_t m_capacity = 0;
+    std::unique_ptr<Open[]> m_open{new Open[kMaxDepth]};
+};
+
+// The string whose opening quote `p` is on; `p` ends past its closing quote.
+[[gnu::always_inline]] inline bool scanString(const char *&p, const char *end, const char *source, std::string &unescaped, Tape::Entry &entry)
+{
+    const char *const first = ++p;
+    bool escaped = false;
+    bool multiByte = false;
+    for (;;) {
+        p = nextSpecial(p, end);
+        if (p == end)
+            return false;
+        if (*p == '"')
+            break;
+        if (static_cast<unsigned char>(*p) >= 0x80) {
+            multiByte = true;
+            ++p;
+            continue;
+        }
+        if (*p != '\\')
+            return false; // control characters must be escaped
+        escaped = true;
+        if (end - p < 2)
+            return false;
+        p += 2;
+    }
+    const char *const last = p++;
+    // Outside strings the grammar allows only ASCII, so this checks the whole document's UTF-8.
+    if (multiByte && !simdjson::validate_utf8(first, std::size_t(last - first)))
+        return false;
+    if (!escaped) {
+        entry = {std::uint32_t(first - source), entryBits(Tape::Text, std::uint32_t(last - first))};
+        return true;
+    }
+    const std::size_t offset = unescaped.size();
+    if (!unescapeInto(unescaped, first, last))
+        return false;
+    entry = {std::uint32_t(offset), entryBits(Tape::EscapedText, std::uint32_t(unescaped.size() - offset))};
+    return true;
+}
+
+// The run of decimal digits at `p`, appended to `value` (which wraps past 19 digits, where the
+// caller gives up anyway); returns how many there were. Eight at a time where the bytes allow.
+[[gnu::always_inline]] inline int digitRun(const char *&p, const char *end, std::uint64_t &value)
+{
+    static constexpr std::uint64_t kScale[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000};
+    int total = 0;
+    while (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        // Non-zero bytes where the character is no digit; the lowest of them is always true
+        // (only a byte past 0xF9 carries into the next one).
+        const std::uint64_t other = ((w & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u)
+                                    | (((w + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u);
+        const std::uint64_t flags = (((other & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | other) & 0x8080808080808080u;
+        const int run = flags ? __builtin_ctzll(flags) >> 3 : 8;
+        if (run > 0) {
+            // The digits moved to the top, zeros before them, then eight digits combined at once.
+            std::uint64_t digits = run == 8 ? w : w << (8 * (8 - run));
+            digits = ((digits & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
+            digits = ((digits & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+            digits = ((digits & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+            value = value * kScale[run] + digits;
+        }
+        p += run;
+        total += run;
+        if (run < 8)
+            return total;
+    }
+    while (p < end && isDigit(*p)) {
+        value = value * 10 + std::uint64_t(*p++ - '0');
+        ++total;
+    }
+    return total;
+}
+
+// mantissa / 10^scale, correctly rounded, for mantissas up to 18 digits; false where this
+// cannot be sure, and an exact parser must answer.
+inline bool exactQuotient(double &value, std::uint64_t mantissa, int scale)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+    if (scale < 0 || scale > 18)
+        return false;
+    if (mantissa <= (std::uint64_t(1) << 53)) {
+        // Both operands are exact doubles, so one division rounds correctly.
+        value = double(mantissa) / kPowers[scale];
+        return true;
+    }
+#if defined(__x86_64__) && LDBL_MANT_DIG == 64
+    // Both operands are exact in a long double; the quotient carries 64 significant bits, and
+    // rounding those to a double's 53 gives the correctly rounded value unless they sit on or
+    // next to a point halfway between two doubles.
+    static constexpr long double kLongPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
+                                                  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
+                                                  1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
+    const long double q = static_cast<long double>(mantissa) / kLongPowers[scale];
+    std::uint64_t significand;
+    std::memcpy(&significand, &q, sizeof significand); // x87 extended: the 64 bits come first
+    const std::uint64_t low = significand & 0x7FF;
+    if (low >= 0x3FE && low <= 0x402)
+        return false;
+    value = static_cast<double>(q);
+    return true;
+#else
+    return false;
+#endif
+}
+
+// The number at `p` into two entries. Only numbers both parsers read alike: at most 18 digits
+// and an exponent within ±280, so every one is a finite, normal double or fits an int64; "-0"
+// is the DOM's to classify.
+[[gnu::always_inline]] inline bool scanNumber(const char *&p, const char *end, Tape::Entry *entries)
+{
+    const char *const first = p;
+    bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    bool zero = false;
+    if (p < end && *p == '0') {
+        zero = true;
+        digits = 1;
+        ++p;
+    } else {
+        digits = digitRun(p, end, mantissa);
+        if (digits == 0)
+            return false;
+    }
+    bool fraction = false;
+    int scale = 0;
+    if (p < end && *p == '.') {
+        fraction = true;
+        ++p;
+        scale = digitRun(p, end, mantissa);
+        if (scale == 0)
+            return false;
+        digits += scale;
+    }
+    bool exponent = false;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        fraction = exponent = true;
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        std::uint64_t power = 0;
+        const int powerDigits = digitRun(p, end, power);
+        if (powerDigits == 0 || powerDigits > 3 || power > 280)
+            return false;
+    }
+    if (digits > 18 || (negative && zero && !fraction))
+        return false;
+
+    std::uint64_t bits = 0;
+    if (!fraction) {
+        const auto v = negative ? -std::int64_t(mantissa) : std::int64_t(mantissa);
+        std::memcpy(&bits, &v, 8);
+    } else {
+        double v = 0;
+        if (exponent || !exactQuotient(v, mantissa, scale)) {
+            if (std::from_chars(first, p, v).ec != std::errc())
+                return false;
+            negative = false; // from_chars read the sign
+        }
+        if (negative)
+            v = -v;
+        std::memcpy(&bits, &v, 8);
+    }
+    entries[0] = {0, entryBits(fraction ? Tape::Fraction : Tape::Integer)};
+    entries[1] = {std::uint32_t(bits), std::uint32_t(bits >> 32)};
+    return true;
+}
+
+inline bool scanLiteral(const char *&p, const char *end, std::string_view word)
+{
+    if (std::size_t(end - p) < word.size() || std::memcmp(p, word.data(), word.size()) != 0)
+        return false;
+    p += word.size();
+    return true;
+}
+
+bool TapeBuilder::build()
+{
+    const char *const source = m_tape.source;
+    std::string &unescaped = m_store.unescaped;
+    const char *p = source;
+    const char *const end = p + m_tape.size;
+    Tape::Entry *const entries = m_store.entries.get();
+    const std::uint32_t capacity = std::uint32_t(std::min<std::size_t>(m_capacity, Tape::kPayloadMask));
+    std::uint32_t count = 0;
+    Open *const bottom = m_open.get();
+    Open *top = nullptr; // the innermost open object or array
+    const auto skipSpace = [&] {
+        // Every structural character is above the space: one test passes them.
+        while (p < end && static_cast<unsigned char>(*p) <= ' ' && isSpace(*p))
+            ++p;
+    };
+    const auto depth = [&] { return top ? std::size_t(top - bottom) + 1 : 0; };
+    const auto open = [&](bool object) {
+        top = top ? top + 1 : bottom;
+        *top = {count, 0, object};
+        entries[count++] = {0, 0};
+    };
+    const auto close = [&] {
+        entries[top->index] = {top->count, entryBits(top->object ? Tape::Object : Tape::Array, count)};
+        top = top == bottom ? nullptr : top - 1;
+    };
+    skipSpace();
+
+    // One label per place in the grammar, so that each branch stays predictable.
+value:
+    if (p == end || capacity - count < 2)
+        return false;
+    switch (*p) {
+    case '{':
+        if (depth() >= kMaxDepth)
+            return false;
+        ++p;
+        open(true);
+        skipSpace();
+        if (p < end && *p == '}') {
+            ++p;
+            close();
+            goto after;
+        }
+        goto key;
+    case '[':
+        if (depth() >= kMaxDepth)
+            return false;
+        ++p;
+        open(false);
+        skipSpace();
+        if (p < end && *p == ']') {
+            ++p;
+            close();
+            goto after;
+        }
+        ++top->count;
+        goto value;
+    case '"':
+        if (!scanString(p, end, source, unescaped, entries[count]))
+            return false;
+        ++count;
+        goto after;
+    case 't':
+        if (!scanLiteral(p, end, "true"))
+            return false;
+        entries[count++] = {0, entryBits(Tape::True)};
+        goto after;
+    case 'f':
+        if (!scanLiteral(p, end, "false"))
+            return false;
+        entries[count++] = {0, entryBits(Tape::False)};
+        goto after;
+    case 'n':
+        if (!scanLiteral(p, end, "null"))
+            return false;
+        entries[count++] = {0, entryBits(Tape::Null)};
+        goto after;
+    case '-':
+    case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+        if (!scanNumber(p, end, entries + count))
+            return false;
+        count += 2;
+        goto after;
+    default:
+        return false;
+    }
+
+key:
+    if (p == end || *p != '"' || capacity - count < 1 || !scanString(p, end, source, unescaped, entries[count]))
+        return false;
+    ++count;
+    ++top->count;
+    skipSpace();
+    if (p == end || *p != ':')
+        return false;
+    ++p;
+    skipSpace();
+    goto value;
+
+after:
+    skipSpace();
+    if (!top)
+        return p == end; // anything after the root value refuses the document
+    if (p == end)
+        return false;
+    if (*p == ',') {
+        ++p;
+        skipSpace();
+        if (top->object)
+            goto key;
+        ++top->count;
+        goto value;
+    }
+    if (*p != (top->object ? '}' : ']'))
+        return false;
+    ++p;
+    close();
+    goto after;
+}
+
+} // namespace
+
+} // namespace detail
+
+namespace {
+
+using detail::Tape;
+
+std::int64_t integerAt(const Tape &tape, std::uint32_t i)
+{
+    return std::bit_cast<std::int64_t>(tape.numberBits(i));
+}
+
+double fractionAt(const Tape &tape, std::uint32_t i)
+{
+    return std::bit_cast<double>(tape.numberBits(i));
+}
+
+} // namespace
+
 Value::Value(const simdjson::dom::element &element)
 {
     new (m_storage) simdjson::dom::element(element);
@@ -815,21 +1278,37 @@ const simdjson::dom::element &Value::element() const
     return *std::launder(reinterpret_cast<const simdjson::dom::element *>(m_storage));
 }
 
-bool Value::isNull() const { return element().is_null(); }
-bool Value::isObject() const { return element().is_object(); }
-bool Value::isArray() const { return element().is_array(); }
-bool Value::isString() const { return element().is_string(); }
-bool Value::isNumber() const { return element().is_number(); }
+Tape::Kind Value::domKind() const
+{
+    switch (element().type()) {
+    case simdjson::dom::element_type::ARRAY: return Tape::Array;
+    case simdjson::dom::element_type::OBJECT: return Tape::Object;
+    case simdjson::dom::element_type::INT64: return Tape::Integer;
+    case simdjson::dom::element_type::UINT64: return Tape::Unsigned;
+    case simdjson::dom::element_type::DOUBLE: return Tape::Fraction;
+    case simdjson::dom::element_type::STRING: return Tape::Text;
+    case simdjson::dom::element_type::BOOL: return element().get_bool().value_unsafe() ? Tape::True : Tape::False;
+    case simdjson::dom::element_type::NULL_VALUE: return Tape::Null;
+    }
+    return Tape::Null;
+}
 
 bool Value::toBool() const
 {
+    if (m_tape) {
+        switch (m_tape->kind(m_index)) {
+        case Tape::True: return true;
+        case Tape::False: return false;
+        default: failType("true or false");
+        }
+    }
     bool v = false;
     if (element().get_bool().get(v))
         failType("true or false");
     return v;
 }
 
-double Value::toDouble() const
+double Value::domToDouble() const
 {
     const auto &e = element();
     switch (e.type()) {
@@ -840,26 +1319,44 @@ double Value::toDouble() const
     }
 }
 
+namespace {
+
+std::int64_t wholeNumber(double d)
+{
+    if (d != std::trunc(d))
+        failType("a whole number");
+    if (!(d >= -9.2e18 && d <= 9.2e18))
+        failOutOfRange();
+    return std::int64_t(d);
+}
+
+} // namespace
+
 std::int64_t Value::toInt64() const
 {
+    if (m_tape) {
+        switch (m_tape->kind(m_index)) {
+        case Tape::Integer: return integerAt(*m_tape, m_index);
+        case Tape::Fraction: return wholeNumber(fractionAt(*m_tape, m_index));
+        default: failType("a whole number");
+        }
+    }
     const auto &e = element();
     switch (e.type()) {
     case simdjson::dom::element_type::INT64: return std::int64_t(e.get_int64());
     case simdjson::dom::element_type::UINT64: failOutOfRange();
-    case simdjson::dom::element_type::DOUBLE: {
-        const double d = double(e.get_double());
-        if (d != std::trunc(d))
-            failType("a whole number");
-        if (!(d >= -9.2e18 && d <= 9.2e18))
-            failOutOfRange();
-        return std::int64_t(d);
-    }
+    case simdjson::dom::element_type::DOUBLE: return wholeNumber(double(e.get_double()));
     default: failType("a whole number");
     }
 }
 
 std::string_view Value::toStringView() const
 {
+    if (m_tape) {
+        if (!isString())
+            failType("a string");
+        return m_tape->text(m_index);
+    }
     std::string_view v;
     if (element().get_string().get(v))
         failType("a string");
@@ -875,35 +1372,44 @@ QString Value::toString() const
 QUuid Value::toUuid() const
 {
     std::string_view v;
-    if (element().get_string().get(v))
+    if (m_tape) {
+        if (!isString())
+            failType("a UUID");
+        v = m_tape->text(m_index);
+    } else if (element().get_string().get(v)) {
         failType("a UUID");
+    }
     if (auto u = parseUuid(v))
         return *u;
     failType("a UUID");
 }
 
-Object Value::toObject() const
-{
-    if (!element().is_object())
-        failType("an object");
-    return Object(*this);
-}
-
 Array Value::toArray() const
 {
-    if (!element().is_array())
+    if (!isArray())
         failType("an array");
     return Array(*this);
 }
 
 std::size_t Array::size() const
 {
+    if (const Tape *tape = m_value.m_tape)
+        return tape->entries[m_value.m_index].a;
     return simdjson::dom::array(m_value.element()).size();
 }
 
 Value Array::at(std::size_t index) const
 {
     // Walks from the start: use forEach() for sequential reads.
+    if (const Tape *tape = m_value.m_tape) {
+        const std::uint32_t self = m_value.m_index;
+        if (index >= tape->entries[self].a)
+            failOutOfRange();
+        std::uint32_t i = self + 1;
+        for (std::size_t n = 0; n < index; ++n)
+            i = tape->next(i);
+        return Value(*tape, i);
+    }
     simdjson::dom::element child;
     if (simdjson::dom::array(m_value.element()).at(index).get(child))
         failOutOfRange();
@@ -912,11 +1418,12 @@ Value Array::at(std::size_t index) const
 
 void Array::forEachItem(void (*fn)(void *, const Value &), void *ctx) const
 {
+    // Documents on a tape are walked inline by forEach().
     for (auto child : simdjson::dom::array(m_value.element()))
         fn(ctx, Value(child));
 }
 
-std::optional<Value> Object::find(std::string_view key) const
+std::optional<Value> Object::domFind(std::string_view key) const
 {
     simdjson::dom::element child;
     if (simdjson::dom::object(m_value.element()).at_key(key).get(child))
@@ -933,6 +1440,12 @@ bool Object::contains(std::string_view key) const
 
 void Object::forEachMember(void (*fn)(void *, std::string_view, const Value &), void *ctx) const
 {
+    if (const Tape *tape = m_value.m_tape) {
+        const std::uint32_t end = tape->payload(m_value.m_index);
+        for (std::uint32_t i = m_value.m_index + 1; i < end; i = tape->next(i + 1))
+            fn(ctx, tape->text(i), Value(*tape, i + 1));
+        return;
+    }
     for (auto field : simdjson::dom::object(m_value.element()))
         fn(ctx, field.key, Value(field.value));
 }
@@ -941,28 +1454,51 @@ namespace detail {
 
 struct Parsed
 {
-    simdjson::dom::parser parser;
+    Tape tape;
+    TapeStore store;
+    bool onTape = false;
+    std::unique_ptr<simdjson::dom::parser> parser; // only for documents the tape leaves to the DOM
     simdjson::dom::element root;
 };
 
 namespace {
 
-std::shared_ptr<Parsed> parsePadded(const char *data, std::size_t size, bool padded, QString &error)
+// The document's own index, or false when the document is the DOM's to judge.
+bool readOnTape(Parsed &parsed, const QByteArray &bytes, const char *data, std::size_t size)
 {
-    auto parsed = std::make_shared<Parsed>();
+    if (size >= kMaxTapeBytes)
+        return false;
+    Tape &tape = parsed.tape;
+    tape.source = data;
+    tape.size = size;
+    if (!TapeBuilder(tape, parsed.store).build()) {
+        parsed.store = TapeStore();
+        return false;
+    }
+    parsed.store.bytes = bytes;
+    tape.entries = parsed.store.entries.get();
+    tape.unescaped = parsed.store.unescaped.data();
+    parsed.onTape = true;
+    return true;
+}
+
+std::shared_ptr<Parsed> parseDom(std::shared_ptr<Parsed> parsed, const char *data, std::size_t size, bool padded, QString &error)
+{
+    parsed->parser = std::make_unique<simdjson::dom::parser>();
+    simdjson::dom::parser &parser = *parsed->parser;
     // A fresh parser's buffers (structural indexes, tape, strings) are several times the
     // document and untouched: allocate them now, so that they can take huge pages. A small
     // document leaves the sizing to the parser.
-    if (size >= (std::size_t(1) << 20) && !parsed->parser.allocate(size)) {
-        const std::size_t capacity = parsed->parser.capacity();
-        if (parsed->parser.implementation)
-            adviseHugePages(parsed->parser.implementation->structural_indexes.get(), capacity * sizeof(std::uint32_t));
-        adviseHugePages(parsed->parser.doc.tape.get(), capacity * sizeof(std::uint64_t));
-        adviseHugePages(parsed->parser.doc.string_buf.get(), capacity);
+    if (size >= (std::size_t(1) << 20) && !parser.allocate(size)) {
+        const std::size_t capacity = parser.capacity();
+        if (parser.implementation)
+            adviseHugePages(parser.implementation->structural_indexes.get(), capacity * sizeof(std::uint32_t));
+        adviseHugePages(parser.doc.tape.get(), capacity * sizeof(std::uint64_t));
+        adviseHugePages(parser.doc.string_buf.get(), capacity);
     }
     // simdjson reads up to SIMDJSON_PADDING bytes past the end; without that room it copies the
     // document into a padded buffer first.
-    auto result = parsed->parser.parse(data, size, !padded);
+    auto result = parser.parse(data, size, !padded);
     if (result.error()) {
         error = u"The document is not valid JSON ("_s + QString::fromUtf8(simdjson::error_message(result.error())) + u")."_s;
         return nullptr;
@@ -986,22 +1522,32 @@ std::shared_ptr<Parsed> parse(const char *data, std::size_t size, std::size_t ma
 {
     if (tooLarge(size, maxBytes, error))
         return nullptr;
-    return parsePadded(data, size, false, error);
+    // The index points into the document: keep a copy of bytes whose owner is unknown.
+    const QByteArray copy(data, qsizetype(size));
+    auto parsed = std::make_shared<Parsed>();
+    if (readOnTape(*parsed, copy, copy.constData(), size))
+        return parsed;
+    return parseDom(std::move(parsed), copy.constData(), size, false, error);
 }
 
 std::shared_ptr<Parsed> parse(const QByteArray &bytes, std::size_t maxBytes, QString &error)
 {
     if (tooLarge(std::size_t(bytes.size()), maxBytes, error))
         return nullptr;
+    auto parsed = std::make_shared<Parsed>();
+    if (readOnTape(*parsed, bytes, bytes.constData(), std::size_t(bytes.size())))
+        return parsed;
     // The bytes after the end belong to the same allocation: reading them is safe, and
     // skipping the copy spares a second buffer of the document's size.
     // (Qt 6.4 has no const data_ptr(); reading the free space changes nothing.)
     const bool padded = const_cast<QByteArray &>(bytes).data_ptr().freeSpaceAtEnd() >= qsizetype(simdjson::SIMDJSON_PADDING);
-    return parsePadded(bytes.constData(), std::size_t(bytes.size()), padded, error);
+    return parseDom(std::move(parsed), bytes.constData(), std::size_t(bytes.size()), padded, error);
 }
 
 Value root(const Parsed &parsed)
 {
+    if (parsed.onTape)
+        return Value(parsed.tape, 0);
     return Value(parsed.root);
 }
 

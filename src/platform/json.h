@@ -4,7 +4,9 @@
 //
 // Writing streams straight into a byte buffer (std::to_chars, shortest round-trip numbers);
 // the sorted, pretty style collects the document first so it can order keys at every level.
-// Reading parses with simdjson and converts to values through Object::required/optional.
+// Reading indexes the document in one strict pass of its own (falling back to simdjson's DOM for
+// documents it leaves to that parser, which also words every syntax error) and converts to values
+// through Object::required/optional.
 //
 // Rules: keys equal field names; an absent optional is left out and reads as absent when
 // missing or null; a missing, null or wrongly typed required member fails the whole document
@@ -25,6 +27,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -43,6 +46,68 @@ class element;
 }
 
 namespace json {
+
+namespace detail {
+
+// The index of a parsed document, built by json.cpp in one strict pass over its bytes: one entry
+// of 8 bytes per key and per value (two for a number). Strings without escapes stay in the
+// document's bytes. Laid out here so that the readers below walk it inline.
+struct Tape
+{
+    enum Kind : std::uint32_t {
+        Null, True, False, Text, EscapedText, Integer, Fraction,
+        Unsigned, // only in simdjson's DOM: an integer past int64
+        Object, Array
+    };
+
+    // Objects and arrays: a = the number of members or elements, payload = the index after the
+    // last entry inside. Strings: a = the offset of the first character in `source` (Text) or in
+    // `unescaped` (EscapedText), payload = the length. Numbers: the kind, then an entry holding
+    // the int64 or double's bits. An object's entries are key, value, key, value…
+    struct Entry
+    {
+        std::uint32_t a;
+        std::uint32_t b; // kind in the top 4 bits, payload below
+    };
+    static constexpr unsigned kKindShift = 28;
+    static constexpr std::uint32_t kPayloadMask = (std::uint32_t(1) << kKindShift) - 1;
+
+    const Entry *entries = nullptr;
+    const char *source = nullptr;
+    std::size_t size = 0;
+    const char *unescaped = nullptr;
+
+    [[nodiscard]] Kind kind(std::uint32_t i) const { return Kind(entries[i].b >> kKindShift); }
+    [[nodiscard]] std::uint32_t payload(std::uint32_t i) const { return entries[i].b & kPayloadMask; }
+    [[nodiscard]] std::uint32_t next(std::uint32_t i) const
+    {
+        const Kind k = kind(i);
+        return k >= Object ? payload(i) : i + 1 + (k >= Integer ? 1 : 0);
+    }
+    [[nodiscard]] std::string_view text(std::uint32_t i) const
+    {
+        const char *base = kind(i) == Text ? source : unescaped;
+        return {base + entries[i].a, payload(i)};
+    }
+    [[nodiscard]] std::uint64_t numberBits(std::uint32_t i) const
+    {
+        return std::uint64_t(entries[i + 1].a) | (std::uint64_t(entries[i + 1].b) << 32);
+    }
+};
+
+// Keys are short: a loop beats a call to memcmp.
+inline bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 // Enumerations: specialise with the exact texts the files and the wire use.
@@ -256,12 +321,16 @@ class Value
 {
 public:
     explicit Value(const simdjson::dom::element &element);
+    Value(const detail::Tape &tape, std::uint32_t index) : m_tape(&tape), m_index(index) {}
 
-    [[nodiscard]] bool isNull() const;
-    [[nodiscard]] bool isObject() const;
-    [[nodiscard]] bool isArray() const;
-    [[nodiscard]] bool isString() const;
-    [[nodiscard]] bool isNumber() const;
+    [[nodiscard]] bool isNull() const { return kind() == detail::Tape::Null; }
+    [[nodiscard]] bool isObject() const { return kind() == detail::Tape::Object; }
+    [[nodiscard]] bool isArray() const { return kind() == detail::Tape::Array; }
+    [[nodiscard]] bool isString() const { return kind() == detail::Tape::Text || kind() == detail::Tape::EscapedText; }
+    [[nodiscard]] bool isNumber() const
+    {
+        return kind() == detail::Tape::Integer || kind() == detail::Tape::Fraction || kind() == detail::Tape::Unsigned;
+    }
 
     [[nodiscard]] bool toBool() const;
     [[nodiscard]] double toDouble() const;      // any JSON number
@@ -278,8 +347,16 @@ public:
 private:
     friend class Object;
     friend class Array;
+    [[nodiscard]] detail::Tape::Kind kind() const { return m_tape ? m_tape->kind(m_index) : domKind(); }
+    [[nodiscard]] detail::Tape::Kind domKind() const;
+    [[nodiscard]] double domToDouble() const;
     const simdjson::dom::element &element() const;
-    alignas(8) unsigned char m_storage[16];
+    // A value of the document's own index, or (m_tape null) an element of simdjson's DOM.
+    const detail::Tape *m_tape = nullptr;
+    union {
+        std::uint32_t m_index;
+        alignas(8) unsigned char m_storage[16];
+    };
 };
 
 class Array
@@ -328,6 +405,7 @@ public:
 private:
     friend class Value;
     explicit Object(const Value &value) : m_value(value) {}
+    [[nodiscard]] std::optional<Value> domFind(std::string_view key) const;
     void forEachMember(void (*fn)(void *, std::string_view, const Value &), void *ctx) const;
     Value m_value;
 };
@@ -354,8 +432,44 @@ template<class K, class V>
 struct IsMapLike<QHash<K, V>> : std::true_type {};
 
 [[noreturn]] void failUnknownEnum(std::string_view text);
+[[noreturn]] void failType(const char *expected); // "expected …"
 [[noreturn]] void failOutOfRange();
 QUuid uuidFromKey(std::string_view key); // throws Error on a malformed UUID
+
+inline double Value::toDouble() const
+{
+    if (!m_tape)
+        return domToDouble();
+    switch (m_tape->kind(m_index)) {
+    case detail::Tape::Fraction: return std::bit_cast<double>(m_tape->numberBits(m_index));
+    case detail::Tape::Integer: return double(std::bit_cast<std::int64_t>(m_tape->numberBits(m_index)));
+    default: failType("a number");
+    }
+}
+
+inline Object Value::toObject() const
+{
+    if (!isObject())
+        failType("an object");
+    return Object(*this);
+}
+
+inline std::optional<Value> Object::find(std::string_view key) const
+{
+    const detail::Tape *tape = m_value.m_tape;
+    if (!tape)
+        return domFind(key);
+    // The first member of that name, as simdjson's lookup finds it.
+    const std::uint32_t end = tape->payload(m_value.m_index);
+    for (std::uint32_t i = m_value.m_index + 1; i < end; i = tape->next(i + 1)) {
+        if (detail::sameText(tape->text(i), key)) {
+            if (tape->kind(i + 1) == detail::Tape::Null)
+                return std::nullopt;
+            return Value(*tape, i + 1);
+        }
+    }
+    return std::nullopt;
+}
 
 template<class T>
 T Value::as() const
@@ -428,6 +542,12 @@ void Array::readInto(T &container) const
 template<class F>
 void Array::forEach(F &&f) const
 {
+    if (const detail::Tape *tape = m_value.m_tape) {
+        const std::uint32_t end = tape->payload(m_value.m_index);
+        for (std::uint32_t i = m_value.m_index + 1; i < end; i = tape->next(i))
+            f(Value(*tape, i));
+        return;
+    }
     forEachItem([](void *ctx, const Value &v) { (*static_cast<F *>(ctx))(v); }, &f);
 }
 

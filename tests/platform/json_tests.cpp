@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -894,4 +895,165 @@ TEST(JsonReading, InvalidDocumentErrorIsASentence)
     ASSERT_FALSE(r.ok());
     EXPECT_TRUE(r.error().startsWith(u"The document is not valid JSON ("_s)) << r.error().toStdString();
     EXPECT_TRUE(r.error().endsWith(u")."_s));
+}
+
+// ---------------------------------------------------------------------------------------------
+// The reader's own index and simdjson's DOM
+
+namespace {
+
+// A member the index leaves to simdjson's DOM (an integer of 19 digits), so the same document
+// with it is read the DOM's way.
+QByteArray readByTheDom(const QByteArray &object)
+{
+    return object.left(object.size() - 1) + ",\"domOnly\":1000000000000000000}";
+}
+
+// The member "v" as the reader gives it: its value in text, or the error sentence.
+QString readMember(const QByteArray &doc, const char *type)
+{
+    const std::string_view kind(type);
+    auto r = json::decodeWith(doc, [&](const json::Value &root) -> QString {
+        const auto o = root.toObject();
+        if (kind == "double")
+            return QString::number(o.required<double>("v"), 'g', 17);
+        if (kind == "int64")
+            return QString::number(o.required<qint64>("v"));
+        if (kind == "bool")
+            return o.required<bool>("v") ? u"true"_s : u"false"_s;
+        if (kind == "string")
+            return o.required<QString>("v");
+        if (kind == "uuid")
+            return o.required<QUuid>("v").toString();
+        if (kind == "keys") {
+            QString keys;
+            o.find("v")->toObject().forEach([&](std::string_view key, const json::Value &) {
+                keys += QString::fromUtf8(key.data(), qsizetype(key.size())) + u'|';
+            });
+            return keys;
+        }
+        if (kind == "array")
+            return QString::number(o.find("v")->toArray().size()) + u'/' + QString::number(o.find("v")->toArray().at(1).toDouble());
+        return QString::number(o.required<std::vector<int>>("v").size());
+    });
+    return r.ok() ? r.value() : u"error: "_s + r.error();
+}
+
+} // namespace
+
+TEST(JsonReading, TheIndexAndTheDomGiveTheSameValuesAndErrors)
+{
+    const struct
+    {
+        const char *name;
+        const char *doc;
+        const char *type;
+    } cases[] = {
+        {"fraction", R"({"v":4.8100000000000005})", "double"},
+        {"short fraction", R"({"v":-12.35})", "double"},
+        {"integer as double", R"({"v":2000})", "double"},
+        {"exponent", R"({"v":1.5e-7})", "double"},
+        {"upper-case exponent", R"({"v":-2E+30})", "double"},
+        {"18 digits", R"({"v":0.123456789012345678})", "double"},
+        {"negative zero fraction", R"({"v":-0.0})", "double"},
+        {"zero", R"({"v":0})", "double"},
+        {"whole int64", R"({"v":-922337203685477580})", "int64"},
+        {"whole written with a fraction", R"({"v":2000.0})", "int64"},
+        {"fraction as int64", R"({"v":2.5})", "int64"},
+        {"string as number", R"({"v":"1"})", "double"},
+        {"null is missing", R"({"v":null})", "double"},
+        {"missing", R"({"w":1})", "double"},
+        {"first of two", R"({"v":1,"v":2})", "double"},
+        {"true", R"({"v":true})", "bool"},
+        {"number as bool", R"({"v":1})", "bool"},
+        {"escapes", R"({"v":"a\"b\\c\/d\b\f\n\r\t\u00e9\u20ac"})", "string"},
+        {"raw UTF-8", "{\"v\":\"\xC3\x85sa \xF0\x9F\x9A\xA3\"}", "string"},
+        {"empty string", R"({"v":""})", "string"},
+        {"escaped key", R"({"\u0076":"found"})", "string"},
+        {"uuid", R"({"v":"6ba7b810-9dad-11d1-80b4-00c04fd430c8"})", "uuid"},
+        {"bad uuid", R"({"v":"6ba7b810"})", "uuid"},
+        {"keys in order with escapes", R"({"v":{"b":1,"a\n":[],"c":{"x":null}}})", "keys"},
+        {"array size and element", R"({"v":[1, 2.25 ,{"x":[]},[],"s"]})", "array"},
+        {"element out of range", R"({"v":[1]})", "array"},
+        {"whitespace everywhere", "{ \"v\" :\t[ 1 ,\r\n 2 ] \n}", "ints"},
+        {"failing element", R"({"v":[1,2,"x"]})", "ints"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray doc(c.doc);
+        EXPECT_EQ(readMember(doc, c.type), readMember(readByTheDom(doc), c.type));
+    }
+}
+
+TEST(JsonReading, FractionsReadAsTheExactParserReadsThem)
+{
+    // Shortest texts, 17 significant digits, and sums of hundredths as the session clock writes
+    // them: each read through the whole reader equals std::from_chars of the same text.
+    std::mt19937_64 random(20240611);
+    std::uniform_real_distribution<double> anyScale(-6, 6);
+    std::vector<std::string> texts;
+    char buffer[64];
+    for (int i = 0; i < 20000; ++i) {
+        const double v = std::pow(10.0, anyScale(random)) * (i % 2 ? 1 : -1);
+        texts.emplace_back(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+        std::snprintf(buffer, sizeof buffer, "%.17g", v);
+        texts.emplace_back(buffer);
+        std::snprintf(buffer, sizeof buffer, "%.16f", std::fmod(std::abs(v), 1.0));
+        texts.emplace_back(buffer);
+        const double hundredths = std::round(double(i) * 0.96 / 0.01) * 0.01;
+        texts.emplace_back(buffer, std::to_chars(buffer, buffer + sizeof buffer, hundredths).ptr);
+    }
+    QByteArray doc = "[";
+    for (const auto &t : texts)
+        doc += QByteArray::fromStdString(t) + ',';
+    doc[doc.size() - 1] = ']';
+    const auto read = json::decode<std::vector<double>>(doc);
+    ASSERT_TRUE(read.ok()) << read.error().toStdString();
+    ASSERT_EQ(read.value().size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        double exact = 0;
+        std::from_chars(texts[i].data(), texts[i].data() + texts[i].size(), exact);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(read.value()[i]), std::bit_cast<std::uint64_t>(exact)) << texts[i];
+    }
+}
+
+TEST(JsonReading, MalformedValuesAnywhereRefuseTheDocumentWithTheParsersSentence)
+{
+    // Members no reader asks for are checked as strictly as the rest.
+    const struct
+    {
+        const char *name;
+        QByteArray doc;
+    } cases[] = {
+        {"unclosed array under an unknown key", text(R"({"title":"T","rows":[],"extra":[1,2,})")},
+        {"misspelt literal", text(R"({"title":"T","rows":[],"extra":tru})")},
+        {"literal run on", text(R"({"title":"T","rows":[],"extra":truer})")},
+        {"bad escape", text(R"({"title":"T","rows":[],"extra":"\x"})")},
+        {"short unicode escape", text(R"({"title":"T","rows":[],"extra":"\u12"})")},
+        {"leading zero", text(R"({"title":"T","rows":[],"extra":01})")},
+        {"fraction without digits", text(R"({"title":"T","rows":[],"extra":1.})")},
+        {"exponent without digits", text(R"({"title":"T","rows":[],"extra":1e})")},
+        {"bare minus", text(R"({"title":"T","rows":[],"extra":-})")},
+        {"plus sign", text(R"({"title":"T","rows":[],"extra":+1})")},
+        {"number beyond double", text(R"({"title":"T","rows":[],"extra":1e400})")},
+        {"integer beyond uint64", text(R"({"title":"T","rows":[],"extra":123456789012345678901234})")},
+        {"raw tab in a string", text("{\"title\":\"T\",\"rows\":[],\"extra\":\"a\tb\"}")},
+        {"lone surrogate escape", text(R"({"title":"T","rows":[],"extra":"\udc00"})")},
+        {"invalid UTF-8", QByteArray("{\"title\":\"T\",\"rows\":[],\"extra\":\"\xC3\x28\"}")},
+        {"missing colon", text(R"({"title":"T","rows":[],"extra" 1})")},
+        {"missing comma", text(R"({"title":"T","rows":[] "extra":1})")},
+        {"key not a string", text(R"({"title":"T","rows":[],1:1})")},
+        {"mismatched bracket", text(R"({"title":"T","rows":[],"extra":[1}})")},
+        {"trailing garbage", text(R"({"title":"T","rows":[]}x)")},
+        {"trailing NUL", QByteArray("{\"title\":\"T\",\"rows\":[]}\0", 24)},
+        {"second root", text(R"({"title":"T","rows":[]} {})")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = json::decode<Race>(c.doc);
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.error().startsWith(u"The document is not valid JSON ("_s)) << r.error().toStdString();
+    }
+    const auto valid = json::decode<Race>(text(R"({"title":"T","rows":[],"extra":[1,{"a":null},"\u00e9",-0,1e-300]})"));
+    EXPECT_TRUE(valid.ok()) << valid.error().toStdString();
 }
