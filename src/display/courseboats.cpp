@@ -123,6 +123,11 @@ ZoomBoat paceBoat(const RaceView &v, const PaceErg &pace)
 
 QList<ZoomBoat> zoomBoats(const RaceView &v)
 {
+    return sortedBoats(unorderedZoomBoats(v));
+}
+
+QList<ZoomBoat> unorderedZoomBoats(const RaceView &v)
+{
     QList<ZoomBoat> boats;
     boats.reserve(v.available.size() + v.paceErgs.size());
     for (const Erg &erg : v.available) {
@@ -134,7 +139,7 @@ QList<ZoomBoat> zoomBoats(const RaceView &v)
         if (pace.enabled)
             boats.append(paceBoat(v, pace));
     }
-    return sortedBoats(std::move(boats));
+    return boats;
 }
 
 QList<ZoomBoat> sortedBoats(QList<ZoomBoat> boats)

@@ -50,6 +50,8 @@ struct ZoomBoat
 // Erg boats (taking part, or selected between pieces) then enabled pace boats, sorted leader
 // first, equal ranks by id text.
 [[nodiscard]] QList<ZoomBoat> zoomBoats(const RaceView &v);
+// The same boats in roster order, ergs then pace boats: for whoever orders them again anyway.
+[[nodiscard]] QList<ZoomBoat> unorderedZoomBoats(const RaceView &v);
 
 // The order of the course: a before b when a's rank leads, equal ranks by id text.
 [[nodiscard]] bool boatPrecedes(const ZoomBoat &a, const ZoomBoat &b);

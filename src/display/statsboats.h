@@ -17,7 +17,7 @@
 
 // "rowers": the course boats in course order. Otherwise crews as team boats, single ergs and
 // pace boats, ordered as the course orders them (finishers by finish time, then metres, then id
-// text). Scratched entries are left out.
+// text), whatever the order of `courseBoats`. Scratched entries are left out.
 [[nodiscard]] QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats);
 
 // The board's pages of four cards.

@@ -4,6 +4,7 @@
 #include "session/uuidtext.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <concepts>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -136,21 +138,24 @@ public:
     [[nodiscard]] const Row &rowAt(int i) const { return m_rows.at(i); } // 0 ≤ i < count
 
     // Ids are unique in a list: a row whose id came earlier in `rows` is left out.
-    void update(QList<Row> rows)
+    void update(QList<Row> rows) { update(std::move(rows), nullptr); }
+
+    // The same, when the caller knows that a kept row can differ from the row of the same id
+    // only in the roles `mayDiffer` lists (columns from roleColumns()): only those are compared.
+    void update(QList<Row> rows, const QList<qsizetype> &mayDiffer) { update(std::move(rows), &mayDiffer); }
+
+    // The columns of the named roles, in the roles' order; a name no role has is left out.
+    [[nodiscard]] static QList<qsizetype> roleColumns(std::initializer_list<QByteArrayView> names)
     {
-        // Most updates keep every row in its place and change values only; the ids already held
-        // are unique, so the same ids in the same order need no removals, moves or insertions.
-        if (sameIdsInOrder(rows)) {
-            changeValues(std::move(rows));
-            return;
+        QList<qsizetype> columns;
+        for (const QByteArrayView name : names) {
+            for (qsizetype r = 0; r < roles().size(); ++r) {
+                if (roles().at(r).name == name)
+                    columns.append(r);
+            }
         }
-        dropRepeatedIds(rows);
-        const CountBatch batch(*this);
-        removeGone(rows);
-        const QSet<Id> kept = idsOf(m_rows);
-        moveKept(rows, kept);
-        insertNew(rows, kept);
-        changeValues(std::move(rows));
+        std::ranges::sort(columns);
+        return columns;
     }
 
     void reset(QList<Row> rows)
@@ -163,6 +168,24 @@ public:
 
 private:
     static constexpr int kFirstRole = Qt::UserRole + 1;
+
+    void update(QList<Row> rows, const QList<qsizetype> *mayDiffer)
+    {
+        // Most updates keep every row in its place and change values only; the ids already held
+        // are unique, so the same ids in the same order need no removals, moves or insertions.
+        if (sameIdsInOrder(rows)) {
+            changeValues(std::move(rows), mayDiffer);
+            return;
+        }
+        dropRepeatedIds(rows);
+        const CountBatch batch(*this);
+        removeGone(rows);
+        const QSet<Id> kept = idsOf(m_rows);
+        moveKept(rows, kept);
+        insertNew(rows, kept);
+        // An inserted row was taken from `rows` itself, so it differs in no role at all.
+        changeValues(std::move(rows), mayDiffer);
+    }
 
     static const QList<RowRole<Row>> &roles()
     {
@@ -306,21 +329,29 @@ private:
         }
     }
 
-    void changeValues(QList<Row> target)
+    void changeValues(QList<Row> target, const QList<qsizetype> *mayDiffer)
     {
         const QList<RowRole<Row>> &table = roles();
         QList<int> changed; // the roles of one row; kept for the next, its storage with it
         changed.reserve(table.size());
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            // One comparison of the whole row passes over the many that did not change.
-            if constexpr (std::equality_comparable<Row>) {
-                if (m_rows.at(i) == target.at(i))
-                    continue;
-            }
             changed.clear();
-            for (qsizetype r = 0; r < table.size(); ++r) {
-                if (!table.at(r).same(m_rows.at(i), target.at(i)))
-                    changed.append(kFirstRole + int(r));
+            if (mayDiffer) {
+                // A handful of roles: comparing them is cheaper than comparing the whole row first.
+                for (const qsizetype r : *mayDiffer) {
+                    if (!table.at(r).same(m_rows.at(i), target.at(i)))
+                        changed.append(kFirstRole + int(r));
+                }
+            } else {
+                // One comparison of the whole row passes over the many that did not change.
+                if constexpr (std::equality_comparable<Row>) {
+                    if (m_rows.at(i) == target.at(i))
+                        continue;
+                }
+                for (qsizetype r = 0; r < table.size(); ++r) {
+                    if (!table.at(r).same(m_rows.at(i), target.at(i)))
+                        changed.append(kFirstRole + int(r));
+                }
             }
             // Members no role shows are taken over too, silently.
             m_rows[i] = std::move(target[i]);
