@@ -177,12 +177,21 @@ private:
             changeValues(std::move(rows), mayDiffer);
             return;
         }
-        dropRepeatedIds(rows);
+        // Each id is hashed a few times in all: once for the set of wanted ids, once for the
+        // rows kept, and once to find each wanted row among them.
+        const QSet<Id> wanted = dropRepeatedIds(rows);
         const CountBatch batch(*this);
-        removeGone(rows);
-        const QSet<Id> kept = idsOf(m_rows);
-        moveKept(rows, kept);
-        insertNew(rows, kept);
+        removeGone(wanted);
+        QHash<Id, qsizetype> keptAt; // each kept row's position after the removals
+        keptAt.reserve(m_rows.size());
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            keptAt.insert(m_rows.at(i).id, i);
+        QList<qsizetype> oldPosition; // of each row of `rows`; -1 for a new one
+        oldPosition.reserve(rows.size());
+        for (const Row &row : std::as_const(rows))
+            oldPosition.append(keptAt.value(row.id, -1));
+        moveKept(rows, oldPosition);
+        insertNew(rows, oldPosition);
         // An inserted row was taken from `rows` itself, so it differs in no role at all.
         changeValues(std::move(rows), mayDiffer);
     }
@@ -193,24 +202,18 @@ private:
         return table;
     }
 
-    static QSet<Id> idsOf(const QList<Row> &rows)
-    {
-        QSet<Id> ids;
-        ids.reserve(rows.size());
-        for (const Row &row : rows)
-            ids.insert(row.id);
-        return ids;
-    }
-
-    static void dropRepeatedIds(QList<Row> &rows)
+    // The ids kept, each once.
+    static QSet<Id> dropRepeatedIds(QList<Row> &rows)
     {
         QSet<Id> seen;
+        seen.reserve(rows.size());
         rows.removeIf([&seen](const Row &row) {
             if (seen.contains(row.id))
                 return true;
             seen.insert(row.id);
             return false;
         });
+        return seen;
     }
 
     [[nodiscard]] bool sameIdsInOrder(const QList<Row> &rows) const
@@ -234,9 +237,8 @@ private:
     }
 
     // Last first, so the indices still to visit stay valid; neighbours go in one signal.
-    void removeGone(const QList<Row> &target)
+    void removeGone(const QSet<Id> &wanted)
     {
-        const QSet<Id> wanted = idsOf(target);
         for (qsizetype last = m_rows.size() - 1; last >= 0;) {
             if (wanted.contains(m_rows.at(last).id)) {
                 --last;
@@ -255,23 +257,22 @@ private:
     // The kept rows whose order is the longest run already right stay where they are; each
     // other row moves once, to just after the kept row that precedes it in the target. An
     // overtake on the race display is then one move, and a reversed list n − 1 moves.
-    void moveKept(const QList<Row> &target, const QSet<Id> &kept)
+    // `oldPosition`: each target row's position in the rows held, -1 for a new row.
+    void moveKept(const QList<Row> &target, const QList<qsizetype> &oldPosition)
     {
-        QHash<Id, qsizetype> oldPosition;
-        for (qsizetype i = 0; i < m_rows.size(); ++i)
-            oldPosition.insert(m_rows.at(i).id, i);
         QList<qsizetype> order; // the kept rows' old positions, in the target's order
         order.reserve(m_rows.size());
-        for (const Row &row : target) {
-            if (kept.contains(row.id))
-                order.append(oldPosition.value(row.id));
+        for (const qsizetype at : oldPosition) {
+            if (at >= 0)
+                order.append(at);
         }
         const QList<bool> inPlace = longestIncreasing(order);
 
         const Id *previous = nullptr;
         qsizetype k = 0;
-        for (const Row &row : target) {
-            if (!kept.contains(row.id))
+        for (qsizetype t = 0; t < target.size(); ++t) {
+            const Row &row = target.at(t);
+            if (oldPosition.at(t) < 0)
                 continue;
             if (!inPlace.at(k++)) {
                 const qsizetype from = position(row.id);
@@ -311,7 +312,7 @@ private:
     }
 
     // The kept rows now stand in the target's order, so every mismatch is a new row.
-    void insertNew(const QList<Row> &target, const QSet<Id> &kept)
+    void insertNew(const QList<Row> &target, const QList<qsizetype> &oldPosition)
     {
         for (qsizetype i = 0; i < target.size();) {
             if (i < m_rows.size() && m_rows.at(i).id == target.at(i).id) {
@@ -319,7 +320,7 @@ private:
                 continue;
             }
             qsizetype end = i + 1;
-            while (end < target.size() && !kept.contains(target.at(end).id))
+            while (end < target.size() && oldPosition.at(end) < 0)
                 ++end;
             beginInsertRows(QModelIndex(), int(i), int(end - 1));
             for (qsizetype k = i; k < end; ++k)

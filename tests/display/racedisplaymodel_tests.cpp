@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // Eight single ergs rowing, erg n at 100 × n metres: erg 8 leads.
@@ -97,6 +99,65 @@ TEST(RaceDisplayModel, TickUpdatesOnlyTheRowsThatMoved)
         EXPECT_EQ(lanes.changed.count(), 2);
         EXPECT_GE(leader.count(), 1);
         EXPECT_DOUBLE_EQ(model.leaderProgress(), 0.425);
+    }
+}
+
+// A tick rebuilds only the rows' live part; anything else that changes while the readings stand
+// still must still reach every row it touches, as a model that never saw the race before shows it.
+TEST(RaceDisplayModel, ChangesBesideTheReadingsReachTheRows)
+{
+    const auto crewRace = [] {
+        RaceBuilder race;
+        race.crew(20, u"Blue Crew"_s).erg(1, u"Ann"_s, 20).erg(2, u"Ben"_s, 20).erg(3, u"Cal"_s);
+        race.pace(30, u"Pacer"_s, 110);
+        race.phase(Phase::rowing, 60).metres(1, 300).metres(2, 250).metres(3, 280);
+        return race;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(RaceView &)> change;
+        QString row;  // a row that must show the change
+        QString role; // among the roles it reports
+    };
+    const QList<Case> cases = {
+        {"an erg renamed", [](RaceView &v) { v.available[0].name = u"Anna"_s; }, ergKey(1), u"name"_s},
+        {"a crew renamed", [](RaceView &v) { v.teams[0].name = u"Red Crew"_s; v.raceTeams[0].name = u"Red Crew"_s; },
+         teamKey(20), u"chevronAccessibleName"_s},
+        {"a crew's colour", [](RaceView &v) { v.colors.insert(idOf(20), kGreen); }, ergKey(1), u"rowColor"_s},
+        {"the team display", [](RaceView &v) { v.teamDisplay = TeamDisplay::rowers; }, ergKey(2), u"crewName"_s},
+        {"a crew collapsed", [](RaceView &v) { v.collapsedTeams.insert(idOf(20)); },
+         teamKey(20), u"chevronSymbol"_s},
+        {"the store no longer busy", [](RaceView &v) { v.busy = false; }, paceKey(30),
+         u"paceChangesEnabled"_s},
+        {"a crew member deselected", [](RaceView &v) { v.selected.remove(idOf(1)); }, ergKey(1), u"participationTitle"_s},
+        {"a pace boat disabled", [](RaceView &v) { v.paceErgs[0].enabled = false; }, paceKey(30),
+         u"hasLane"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceDisplayModel model;
+        RaceBuilder race = crewRace();
+        model.show(race);
+        model.show(race); // a tick in between: the rows now keep their fixed parts
+        c.change(race.v);
+        ListSignals lanes(model.lanes());
+        model.show(race);
+
+        RaceDisplayModel fresh;
+        fresh.show(race);
+        EXPECT_EQ(model.lanes()->rows(), fresh.lanes()->rows());
+        EXPECT_EQ(lanes.reset.count(), 0);
+        QStringList reported;
+        const auto names = model.lanes()->roleNames();
+        for (const QList<QVariant> &signal : std::as_const(lanes.changed)) {
+            const int row = signal.at(0).value<QModelIndex>().row();
+            if (model.lanes()->rowAt(row).id != c.row)
+                continue;
+            for (const int role : signal.at(2).value<QList<int>>())
+                reported.append(QString::fromUtf8(names.value(role)));
+        }
+        EXPECT_TRUE(reported.contains(c.role)) << reported.join(u", "_s).toStdString();
     }
 }
 
