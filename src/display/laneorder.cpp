@@ -24,8 +24,10 @@ QList<Erg> crewMembers(const RaceView &v, const QUuid &crewId)
 QList<Erg> scoredMembers(const RaceView &v, const QUuid &crewId)
 {
     QList<Erg> members = crewMembers(v, crewId);
-    if (v.isActive())
-        members.removeIf([&v](const Erg &erg) { return !v.entryIds.contains(erg.id); });
+    // Nearly always every member is entered: the shared list is then handed on uncopied.
+    const auto notEntered = [&v](const Erg &erg) { return !v.entryIds.contains(erg.id); };
+    if (v.isActive() && std::ranges::any_of(std::as_const(members), notEntered))
+        members.removeIf(notEntered);
     return members;
 }
 

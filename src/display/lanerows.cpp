@@ -8,8 +8,6 @@
 
 #include <QHash>
 
-#include <optional>
-
 using namespace Qt::StringLiterals;
 
 QList<RowRole<LaneRow>> LaneRow::roles()
@@ -239,21 +237,19 @@ class EarlierRows
 public:
     explicit EarlierRows(const QList<LaneRow> *rows) : m_rows(rows) {}
 
-    // A copy of the earlier row `id` with its fixed part, or none.
-    [[nodiscard]] std::optional<LaneRow> take(const QString &id, qsizetype position)
+    // The earlier row `id`, or none.
+    [[nodiscard]] const LaneRow *find(const QString &id, qsizetype position)
     {
         if (!m_rows)
-            return std::nullopt;
+            return nullptr;
         if (position < m_rows->size() && m_rows->at(position).id == id)
-            return m_rows->at(position);
+            return &m_rows->at(position);
         if (m_index.isEmpty()) {
             for (qsizetype i = 0; i < m_rows->size(); ++i)
                 m_index.insert(m_rows->at(i).id, i);
         }
         const auto at = m_index.constFind(id);
-        if (at == m_index.cend())
-            return std::nullopt;
-        return m_rows->at(*at);
+        return at == m_index.cend() ? nullptr : &m_rows->at(*at);
     }
 
 private:
@@ -313,22 +309,22 @@ QList<LaneRow> laneRows(const RaceView &v, const QStringList &topLevelIds, const
     EarlierRows before(earlier);
     QList<LaneRow> rows;
     rows.reserve(v.available.size() + v.teams.size() + v.paceErgs.size());
+    // Each row is copied once, into its place, and its live part written there.
+    const auto addRow = [&](const QString &id, const auto &fixed) -> LaneRow & {
+        if (const LaneRow *earlierRow = before.find(id, rows.size()))
+            rows.append(*earlierRow);
+        else
+            rows.append(fixed());
+        return rows.last();
+    };
     const auto addErg = [&](const Erg &erg, bool nested) {
-        std::optional<LaneRow> row = before.take(rowId(u"erg:", erg.id), rows.size());
-        if (!row)
-            row = ergFixed(v, erg, nested);
-        ergLive(c, erg, *row);
-        rows.append(std::move(*row));
+        ergLive(c, erg, addRow(rowId(u"erg:", erg.id), [&] { return ergFixed(v, erg, nested); }));
     };
     for (const QString &id : topLevelIds) {
         const qsizetype first = rows.size();
         if (const Crew *crew = crews.value(id)) {
             const QList<Erg> members = rankedErgs(v, crewMembers(v, crew->id));
-            std::optional<LaneRow> row = before.take(id, rows.size());
-            if (!row)
-                row = teamFixed(v, *crew, members);
-            teamLive(c, *crew, members, *row);
-            rows.append(std::move(*row));
+            teamLive(c, *crew, members, addRow(id, [&] { return teamFixed(v, *crew, members); }));
             if (v.teamDisplay == TeamDisplay::grouped && !v.collapsedTeams.contains(crew->id)) {
                 for (const Erg &erg : members)
                     addErg(erg, true);
@@ -336,11 +332,7 @@ QList<LaneRow> laneRows(const RaceView &v, const QStringList &topLevelIds, const
         } else if (const Erg *erg = ergOf(id)) {
             addErg(*erg, false);
         } else if (const PaceErg *pace = paces.value(id)) {
-            std::optional<LaneRow> row = before.take(id, rows.size());
-            if (!row)
-                row = paceFixed(v, *pace);
-            paceLive(c, *pace, *row);
-            rows.append(std::move(*row));
+            paceLive(c, *pace, addRow(id, [&] { return paceFixed(v, *pace); }));
         }
         const bool scratched = v.scratched.contains(id);
         for (qsizetype i = first; i < rows.size(); ++i) {

@@ -25,6 +25,10 @@ double share(double value, double goal)
 
 double laneProgress(const RaceView &v, const Erg &erg)
 {
+    if (v.ranksIndexed) {
+        if (const auto known = v.ergProgresses.constFind(erg.id); known != v.ergProgresses.cend())
+            return *known;
+    }
     if (!v.isActive() && v.phase != Phase::paused && v.phase != Phase::results)
         return 0;
     if (v.isActive() && v.entryIds.contains(erg.id))

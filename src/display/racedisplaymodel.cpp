@@ -84,10 +84,7 @@ void RaceDisplayModel::show(const RaceView &view)
         m_view.indexMembers();
     }
     m_view.indexRanks();
-    // Only the "rowers" board shows the course boats in their own order; the others order theirs.
-    const QList<ZoomBoat> course =
-        m_view.teamDisplay == TeamDisplay::rowers ? zoomBoats(m_view) : unorderedZoomBoats(m_view);
-    const QList<ZoomBoat> standing = statsBoats(m_view, course);
+    const QList<ZoomBoat> standing = statsBoats(m_view);
     const QStringList top = topLevelIds(m_view);
     QList<LaneRow> rows = laneRows(m_view, top, standing, onlyLive ? &m_lanes.rows() : nullptr);
 

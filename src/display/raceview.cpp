@@ -58,8 +58,9 @@ QString rowId(QStringView kind, const QUuid &id)
     static constexpr std::array<QStringView, 3> kKinds{u"erg:", u"team:", u"pace:"};
     static constexpr qsizetype kKept = 4096;
     thread_local std::array<QHash<QUuid, QString>, kKinds.size()> kept;
-    const auto kindAt = std::ranges::find(kKinds, kind);
-    if (kindAt == kKinds.end())
+    // The kinds differ in their first letter, which picks the candidate before one comparison.
+    const auto kindAt = kind.isEmpty() ? kKinds.end() : std::ranges::find(kKinds, kind.front(), &QStringView::front);
+    if (kindAt == kKinds.end() || *kindAt != kind)
         return writtenRowId(kind, id);
     QHash<QUuid, QString> &texts = kept[std::size_t(kindAt - kKinds.begin())];
     if (const auto known = texts.constFind(id); known != texts.cend())
@@ -99,9 +100,13 @@ void RaceView::indexRanks()
     ranksIndexed = false;
     ergRanks.clear();
     teamRanks.clear();
+    ergProgresses.clear();
     ergRanks.reserve(available.size());
-    for (const Erg &erg : std::as_const(available))
+    ergProgresses.reserve(available.size());
+    for (const Erg &erg : std::as_const(available)) {
         ergRanks.insert(erg.id, ergRank(*this, erg));
+        ergProgresses.insert(erg.id, laneProgress(*this, erg));
+    }
     // The crews' ranks read the ergs' from the index.
     ranksIndexed = true;
     QHash<QUuid, PerformanceRank> crews;

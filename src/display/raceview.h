@@ -108,6 +108,7 @@ struct RaceView
     QHash<QUuid, PerformanceRank> ergRanks{};
     QHash<QUuid, PerformanceRank> teamRanks{};
     QHash<QUuid, double> teamProgresses{}; // each saved crew's share of the piece, as its row shows it
+    QHash<QUuid, double> ergProgresses{};  // each erg's lane progress
     bool ranksIndexed = false;
     void indexRanks();
 

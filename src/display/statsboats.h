@@ -19,6 +19,8 @@
 // pace boats, ordered as the course orders them (finishers by finish time, then metres, then id
 // text), whatever the order of `courseBoats`. Scratched entries are left out.
 [[nodiscard]] QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats);
+// The same boats, worked out from the view alone.
+[[nodiscard]] QList<ZoomBoat> statsBoats(const RaceView &v);
 
 // The board's pages of four cards.
 struct StatsPaging
