@@ -89,7 +89,8 @@ Leader leader(const RaceView &v, const QStringList &topLevelIds)
             const qsizetype row = rowOf(rowId(u"team:", crew.id));
             offer(teamProgress(v, crew), crew.id, false, row);
             if (v.teamDisplay == TeamDisplay::grouped && !v.collapsedTeams.contains(crew.id)) {
-                for (const Erg &erg : crewMembers(v, crew.id))
+                const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
+                for (const Erg &erg : roster)
                     offer(laneProgress(v, erg), erg.teamId, false, row);
             }
         }

@@ -57,7 +57,8 @@ ZoomBoat crewBoat(const RaceView &v, const Crew &crew, const QList<BoatFigures> 
 ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &byId)
 {
     QList<BoatFigures> members;
-    for (const Erg &erg : crewMembers(v, crew.id)) {
+    const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
+    for (const Erg &erg : roster) {
         if (const ZoomBoat *boat = byId.value(rowId(u"erg:", erg.id)))
             members.append({.pace = boat->pace, .rate = boat->rate, .live = boat->live});
     }
@@ -110,7 +111,8 @@ QList<ZoomBoat> statsBoats(const RaceView &v)
         if (v.scratched.contains(rowId(u"team:", crew.id)))
             continue;
         QList<BoatFigures> members;
-        for (const Erg &erg : crewMembers(v, crew.id)) {
+        const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
+        for (const Erg &erg : roster) {
             if (onCourse(v, erg))
                 members.append(ergFigures(v, erg));
         }
