@@ -177,19 +177,11 @@ private:
             changeValues(std::move(rows), mayDiffer);
             return;
         }
-        // Each id is hashed a few times in all: once for the set of wanted ids, once for the
-        // rows kept, and once to find each wanted row among them.
-        const QSet<Id> wanted = dropRepeatedIds(rows);
+        // Each id is hashed twice in all: once to index the rows held, once to find each wanted
+        // row among them.
+        QList<qsizetype> oldPosition = heldPositions(rows); // of each row of `rows`; -1 for a new one
         const CountBatch batch(*this);
-        removeGone(wanted);
-        QHash<Id, qsizetype> keptAt; // each kept row's position after the removals
-        keptAt.reserve(m_rows.size());
-        for (qsizetype i = 0; i < m_rows.size(); ++i)
-            keptAt.insert(m_rows.at(i).id, i);
-        QList<qsizetype> oldPosition; // of each row of `rows`; -1 for a new one
-        oldPosition.reserve(rows.size());
-        for (const Row &row : std::as_const(rows))
-            oldPosition.append(keptAt.value(row.id, -1));
+        removeGone(oldPosition);
         moveKept(rows, oldPosition);
         insertNew(rows, oldPosition);
         // An inserted row was taken from `rows` itself, so it differs in no role at all.
@@ -236,21 +228,70 @@ private:
         return -1;
     }
 
-    // Last first, so the indices still to visit stay valid; neighbours go in one signal.
-    void removeGone(const QSet<Id> &wanted)
+    // Each wanted row's position among the rows held, -1 for a new one; a row whose id came
+    // earlier in `rows` is left out of `rows`.
+    [[nodiscard]] QList<qsizetype> heldPositions(QList<Row> &rows) const
     {
+        QHash<Id, qsizetype> heldAt;
+        heldAt.reserve(m_rows.size());
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            heldAt.insert(m_rows.at(i).id, i);
+        QList<qsizetype> positions;
+        positions.reserve(rows.size());
+        QList<bool> taken(m_rows.size(), false);
+        QSet<Id> added; // the new ids so far; only they can repeat unseen by `taken`
+        QList<qsizetype> repeated;
+        for (qsizetype t = 0; t < rows.size(); ++t) {
+            const Id &id = rows.at(t).id;
+            const qsizetype at = heldAt.value(id, -1);
+            bool again = false;
+            if (at >= 0) {
+                again = taken.at(at);
+                taken[at] = true;
+            } else {
+                again = added.contains(id);
+                added.insert(id);
+            }
+            if (again)
+                repeated.append(t);
+            else
+                positions.append(at);
+        }
+        for (qsizetype k = repeated.size() - 1; k >= 0; --k)
+            rows.removeAt(repeated.at(k));
+        return positions;
+    }
+
+    // The rows held that `positions` does not name, last first, so the indices still to visit
+    // stay valid; neighbours go in one signal. `positions` then counts in the rows that remain.
+    void removeGone(QList<qsizetype> &positions)
+    {
+        QList<bool> wanted(m_rows.size(), false);
+        for (const qsizetype at : std::as_const(positions)) {
+            if (at >= 0)
+                wanted[at] = true;
+        }
+        QList<qsizetype> goneBefore(m_rows.size() + 1, 0); // rows removed before each position
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            goneBefore[i + 1] = goneBefore.at(i) + (wanted.at(i) ? 0 : 1);
+        if (goneBefore.constLast() == 0)
+            return;
         for (qsizetype last = m_rows.size() - 1; last >= 0;) {
-            if (wanted.contains(m_rows.at(last).id)) {
+            if (wanted.at(last)) {
                 --last;
                 continue;
             }
             qsizetype first = last;
-            while (first > 0 && !wanted.contains(m_rows.at(first - 1).id))
+            while (first > 0 && !wanted.at(first - 1))
                 --first;
             beginRemoveRows(QModelIndex(), int(first), int(last));
             m_rows.remove(first, last - first + 1);
             endRemoveRows();
             last = first - 1;
+        }
+        for (qsizetype &at : positions) {
+            if (at >= 0)
+                at -= goneBefore.at(at);
         }
     }
 
@@ -330,36 +371,51 @@ private:
         }
     }
 
+    // `target` holds the same ids in the same order as the rows held. Every row is compared
+    // first and the whole list taken over at once, so no row is assigned one by one; the views
+    // then hear of the changed rows, each reading the new values.
     void changeValues(QList<Row> target, const QList<qsizetype> *mayDiffer)
     {
         const QList<RowRole<Row>> &table = roles();
-        QList<int> changed; // the roles of one row; kept for the next, its storage with it
-        changed.reserve(table.size());
+        QList<int> changedRoles;      // of every changed row, one after another
+        QList<qsizetype> changedRows; // each changed row, then where its roles end
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            changed.clear();
+            const qsizetype first = changedRoles.size();
+            const Row &held = m_rows.at(i);
+            const Row &next = target.at(i);
             if (mayDiffer) {
                 // A handful of roles: comparing them is cheaper than comparing the whole row first.
                 for (const qsizetype r : *mayDiffer) {
-                    if (!table.at(r).same(m_rows.at(i), target.at(i)))
-                        changed.append(kFirstRole + int(r));
+                    if (!table.at(r).same(held, next))
+                        changedRoles.append(kFirstRole + int(r));
                 }
             } else {
                 // One comparison of the whole row passes over the many that did not change.
                 if constexpr (std::equality_comparable<Row>) {
-                    if (m_rows.at(i) == target.at(i))
+                    if (held == next)
                         continue;
                 }
                 for (qsizetype r = 0; r < table.size(); ++r) {
-                    if (!table.at(r).same(m_rows.at(i), target.at(i)))
-                        changed.append(kFirstRole + int(r));
+                    if (!table.at(r).same(held, next))
+                        changedRoles.append(kFirstRole + int(r));
                 }
             }
-            // Members no role shows are taken over too, silently.
-            m_rows[i] = std::move(target[i]);
-            if (!changed.isEmpty()) {
-                const QModelIndex at = index(int(i));
-                Q_EMIT dataChanged(at, at, changed);
+            if (changedRoles.size() != first) {
+                changedRows.append(i);
+                changedRows.append(changedRoles.size());
             }
+        }
+        // Members no role shows are taken over too, silently.
+        m_rows = std::move(target);
+        QList<int> changed; // the roles of one row; kept for the next, its storage with it
+        qsizetype from = 0;
+        for (qsizetype k = 0; k < changedRows.size(); k += 2) {
+            const qsizetype to = changedRows.at(k + 1);
+            changed.clear();
+            for (; from < to; ++from)
+                changed.append(changedRoles.at(from));
+            const QModelIndex at = index(int(changedRows.at(k)));
+            Q_EMIT dataChanged(at, at, changed);
         }
     }
 
