@@ -18,8 +18,8 @@ bool zoomEnabled(const RaceView &v)
 PerformanceRank ergRank(const RaceView &v, const Erg &erg)
 {
     if (v.ranksIndexed) {
-        if (const auto known = v.ergRanks.constFind(erg.id); known != v.ergRanks.cend())
-            return *known;
+        if (const auto known = v.ergStandings.constFind(erg.id); known != v.ergStandings.cend())
+            return known->rank;
     }
     if (!v.hasRaceDistance())
         return {};

@@ -34,8 +34,8 @@ QList<Erg> scoredMembers(const RaceView &v, const QUuid &crewId)
 PerformanceRank teamRank(const RaceView &v, const Crew &crew)
 {
     if (v.ranksIndexed) {
-        if (const auto known = v.teamRanks.constFind(crew.id); known != v.teamRanks.cend())
-            return *known;
+        if (const auto known = v.teamStandings.constFind(crew.id); known != v.teamStandings.cend())
+            return known->rank;
     }
     const TeamScoring scoring = v.sessionWorkout.resolvedTeamScoring();
     const QList<Erg> scored = scoredMembers(v, crew.id);

@@ -26,8 +26,8 @@ double share(double value, double goal)
 double laneProgress(const RaceView &v, const Erg &erg)
 {
     if (v.ranksIndexed) {
-        if (const auto known = v.ergProgresses.constFind(erg.id); known != v.ergProgresses.cend())
-            return *known;
+        if (const auto known = v.ergStandings.constFind(erg.id); known != v.ergStandings.cend())
+            return known->progress;
     }
     if (!v.isActive() && v.phase != Phase::paused && v.phase != Phase::results)
         return 0;
@@ -47,8 +47,8 @@ double paceProgress(const RaceView &v, const PaceErg &boat)
 double teamProgress(const RaceView &v, const Crew &crew)
 {
     if (v.ranksIndexed) {
-        if (const auto known = v.teamProgresses.constFind(crew.id); known != v.teamProgresses.cend())
-            return *known;
+        if (const auto known = v.teamStandings.constFind(crew.id); known != v.teamStandings.cend())
+            return known->progress;
     }
     const QList<Erg> scored = scoredMembers(v, crew.id);
     QList<double> progress;
