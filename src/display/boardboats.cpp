@@ -34,6 +34,16 @@ QList<RowRole<BoardBoat>> BoardBoat::roles()
     };
 }
 
+const QList<qsizetype> &BoardBoat::liveRoles()
+{
+    // Not the id, name, colour, lineup or long name: the roster, crews and palette decide those.
+    static const QList<qsizetype> columns = BoardBoatListModel::roleColumns(
+        {"position", "metres", "gap", "pace", "rate", "status", "live", "positionText", "rateText", "splitText",
+         "metresText", "behindText", "statusText", "boardTitle", "boardMetres", "boardSplit", "boardRate",
+         "boardStatus", "courseFraction"});
+    return columns;
+}
+
 QList<RowRole<PageDot>> PageDot::roles()
 {
     return {

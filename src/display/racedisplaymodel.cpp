@@ -99,15 +99,20 @@ void RaceDisplayModel::show(const RaceView &view)
             updateNameColumn();
     }
 
-    if (onlyLive)
+    if (onlyLive) {
         m_lanes.update(std::move(rows), LaneRow::liveRoles());
-    else
+        m_standings.update(boardBoats(standing), BoardBoat::liveRoles());
+    } else {
         m_lanes.update(std::move(rows));
+        m_standings.update(boardBoats(standing));
+    }
     m_rowsShown = true;
-    m_standings.update(boardBoats(standing));
     CourseBoard board = courseBoard(m_standings.rows(), m_view.zoomCount,
                                      m_view.metresPiece() ? std::optional<double>(m_view.totalGoal) : std::nullopt);
-    m_courseBoats.update(std::exchange(board.boats, {}));
+    if (onlyLive)
+        m_courseBoats.update(std::exchange(board.boats, {}), BoardBoat::liveRoles());
+    else
+        m_courseBoats.update(std::exchange(board.boats, {}));
     if (board != m_courseScale) {
         m_courseScale = std::move(board);
         Q_EMIT courseScaleChanged();
@@ -139,7 +144,7 @@ void RaceDisplayModel::show(const RaceView &view)
         Q_EMIT textsChanged();
     if (viewButtonLabel() != viewLabelBefore)
         Q_EMIT viewButtonLabelChanged();
-    updateStatsBoard();
+    updateStatsBoard(onlyLive);
 }
 
 QString RaceDisplayModel::viewButtonLabel() const
@@ -269,14 +274,17 @@ QString RaceDisplayModel::statsChevronAccessibleName() const
     return m_view.statBoardEnabled ? m_view.collapseStatsLabel : m_view.expandStatsLabel;
 }
 
-void RaceDisplayModel::updateStatsBoard()
+void RaceDisplayModel::updateStatsBoard(bool onlyLive)
 {
     const QList<BoardBoat> &boats = m_standings.rows();
     const StatsPaging paging = statsPaging(int(boats.size()), m_view.statsPage);
     QList<BoardBoat> cards;
     for (int i = paging.page * kCardsPerPage; i < std::min<int>(int(boats.size()), (paging.page + 1) * kCardsPerPage); ++i)
         cards.append(boats.at(i));
-    m_cards.update(std::move(cards));
+    if (onlyLive)
+        m_cards.update(std::move(cards), BoardBoat::liveRoles());
+    else
+        m_cards.update(std::move(cards));
     // The dots' texts follow the count of boats and the page only.
     if (const auto dotsFor = std::make_pair(int(boats.size()), paging.page); dotsFor != m_dotsFor) {
         m_dotsFor = dotsFor;

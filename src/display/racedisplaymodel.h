@@ -236,7 +236,7 @@ private:
     void applyDrop(const FrozenOrder &order);
     bool perform(const QString &rowId, RowCommand command);
     void updateRuler();
-    void updateStatsBoard();
+    void updateStatsBoard(bool onlyLive);
     void updateNameColumn();
 
     QTimer m_refreshTimer;

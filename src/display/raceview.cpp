@@ -136,6 +136,12 @@ void RaceView::indexRanks()
         if (erg.teamId && (!active || entered)) {
             if (const auto at = crewAt.constFind(*erg.teamId); at != crewAt.cend()) {
                 Scored &crew = scored[*at];
+                if (crew.metres.isEmpty()) {
+                    // Room for every erg: one allocation each instead of a few as members come.
+                    crew.metres.reserve(available.size());
+                    crew.finishes.reserve(available.size());
+                    crew.progress.reserve(available.size());
+                }
                 crew.metres.append(standing.rank.metres);
                 crew.finishes.append(standing.rank.finishSeconds);
                 crew.progress.append(standing.progress);

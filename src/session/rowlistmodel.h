@@ -379,6 +379,8 @@ private:
         const QList<RowRole<Row>> &table = roles();
         QList<int> changedRoles;      // of every changed row, one after another
         QList<qsizetype> changedRows; // each changed row, then where its roles end
+        changedRoles.reserve(m_rows.size() * (mayDiffer ? mayDiffer->size() : table.size()));
+        changedRows.reserve(2 * m_rows.size());
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
             const qsizetype first = changedRoles.size();
             const Row &held = m_rows.at(i);
