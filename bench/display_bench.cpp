@@ -96,9 +96,12 @@ void DisplayUpdate(benchmark::State &state)
     model.setLaneListWidth(1204);
     model.show(views.front());
     qint64 rowsChanged = 0;
-    QObject::connect(model.lanes(), &QAbstractItemModel::dataChanged, [&rowsChanged](const QModelIndex &from, const QModelIndex &to) {
-        rowsChanged += to.row() - from.row() + 1;
-    });
+    bool counting = true;
+    QObject::connect(model.lanes(), &QAbstractItemModel::dataChanged,
+                     [&rowsChanged, &counting](const QModelIndex &from, const QModelIndex &to) {
+                         if (counting)
+                             rowsChanged += to.row() - from.row() + 1;
+                     });
 
     qint64 ticks = 0;
     std::size_t next = 1;
@@ -106,7 +109,9 @@ void DisplayUpdate(benchmark::State &state)
         if (next == views.size()) {
             // Back to the first minute's start: a jump no clock makes, kept out of the figure.
             state.PauseTiming();
+            counting = false;
             model.show(views.front());
+            counting = true;
             next = 1;
             state.ResumeTiming();
         }
@@ -115,6 +120,8 @@ void DisplayUpdate(benchmark::State &state)
     }
     state.counters["laneRows"] = double(model.lanes()->rowCount());
     state.counters["boatsMovedPerTick"] = double(kCrews * kErgsPerCrew + kPaceBoats);
+    // Each crew's row shows its team score, which its members move on every tick.
+    state.counters["crewScoresMovedPerTick"] = double(kCrews);
     state.counters["changedRowsPerTick"] = ticks ? double(rowsChanged) / double(ticks) : 0;
 }
 BENCHMARK(DisplayUpdate)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -1,15 +1,18 @@
 #include "display/boardboats.h"
 
+#include "display/lanerows.h"
 #include "display/rowtexts.h"
 #include "model/erg.h"
 #include "model/pacetext.h"
 #include "model/racezoom.h"
 #include "model/workout.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +34,16 @@ QList<RowRole<BoardBoat>> BoardBoat::roles()
     };
 }
 
+const QList<qsizetype> &BoardBoat::liveRoles()
+{
+    // Not the id, name, colour, lineup or long name: the roster, crews and palette decide those.
+    static const QList<qsizetype> columns = BoardBoatListModel::roleColumns(
+        {"position", "metres", "gap", "pace", "rate", "status", "live", "positionText", "rateText", "splitText",
+         "metresText", "behindText", "statusText", "boardTitle", "boardMetres", "boardSplit", "boardRate",
+         "boardStatus", "courseFraction"});
+    return columns;
+}
+
 QList<RowRole<PageDot>> PageDot::roles()
 {
     return {
@@ -40,6 +53,24 @@ QList<RowRole<PageDot>> PageDot::roles()
         {"help", &PageDot::help},
     };
 }
+
+namespace {
+
+// "28" and "28 spm": a board shows few distinct rates, the same ones tick after tick.
+const QString &rateText(int rate, bool withUnit)
+{
+    thread_local QHash<int, std::pair<QString, QString>> written;
+    auto at = written.find(rate);
+    if (at == written.end()) {
+        if (written.size() >= 1024)
+            written.clear();
+        const QString number = QString::number(rate);
+        at = written.insert(rate, {number, number + u" spm"_s});
+    }
+    return withUnit ? at->second : at->first;
+}
+
+} // namespace
 
 QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings)
 {
@@ -64,8 +95,8 @@ QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings)
                       .finishSeconds = boat.rank.finishSeconds});
         BoardBoat &b = boats.last();
         const QString finished = b.finishSeconds ? u"Finished · "_s + clock(*b.finishSeconds) : QString();
-        b.positionText = u"#"_s + QString::number(b.position);
-        b.rateText = b.live && b.rate > 0 ? QString::number(b.rate) : u"—"_s;
+        b.positionText = placeText(int(i));
+        b.rateText = b.live && b.rate > 0 ? rateText(b.rate, false) : u"—"_s;
         b.splitText = b.live ? split(b.pace) : u"—"_s;
         b.metresText = groupedWhole(b.metres);
         b.behindText = b.gap < 1 ? u"--"_s : groupedWhole(b.gap);
@@ -77,7 +108,7 @@ QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings)
         b.boardTitle = b.positionText + u" · "_s + b.name;
         b.boardMetres = distanceText(b.metres);
         b.boardSplit = split(b.pace) + u" /500 m"_s;
-        b.boardRate = b.rate < 1 ? u"— spm"_s : QString::number(b.rate) + u" spm"_s;
+        b.boardRate = b.rate < 1 ? u"— spm"_s : rateText(b.rate, true);
         b.boardStatus = b.finishSeconds ? finished : b.status;
     }
     return boats;

@@ -48,6 +48,9 @@ struct BoardBoat
 
     friend bool operator==(const BoardBoat &, const BoardBoat &) = default;
     static QList<RowRole<BoardBoat>> roles();
+    // The roles that readings, ranks and the clock change; a boat worked out again for a view
+    // with the same fixed row inputs (sameFixedRowInputs) differs from before in no other.
+    static const QList<qsizetype> &liveRoles();
 };
 
 // Every boat with its place, its gap to the first boat and its card's texts.

@@ -18,8 +18,8 @@ bool zoomEnabled(const RaceView &v)
 PerformanceRank ergRank(const RaceView &v, const Erg &erg)
 {
     if (v.ranksIndexed) {
-        if (const auto known = v.ergRanks.constFind(erg.id); known != v.ergRanks.cend())
-            return *known;
+        if (const auto known = v.ergStandings.constFind(erg.id); known != v.ergStandings.cend())
+            return known->rank;
     }
     if (!v.hasRaceDistance())
         return {};
@@ -62,7 +62,25 @@ bool boatPrecedes(const ZoomBoat &a, const ZoomBoat &b)
     return a.id < b.id;
 }
 
-namespace {
+BoatFigures ergFigures(const RaceView &v, const Erg &erg)
+{
+    const Metrics &m = v.reading(erg.id);
+    const bool resting = m.workoutState == 3 || m.intervalType == 2;
+    BoatFigures figures{.pace = m.pace, .rate = m.strokeRate};
+    if (erg.isDemo) {
+        figures.live = !resting;
+    } else {
+        const bool connected = v.connection.value(erg.id).isConnected();
+        const bool fresh = m.updatedAt && v.zoomClock - *m.updatedAt < kFreshSeconds;
+        figures.live = connected && fresh && !resting;
+    }
+    return figures;
+}
+
+bool onCourse(const RaceView &v, const Erg &erg)
+{
+    return v.isActive() ? v.entryIds.contains(erg.id) : v.selected.contains(erg.id);
+}
 
 ZoomBoat ergBoat(const RaceView &v, const Erg &erg)
 {
@@ -70,20 +88,18 @@ ZoomBoat ergBoat(const RaceView &v, const Erg &erg)
     const bool connected = v.connection.value(erg.id).isConnected();
     const bool resting = m.workoutState == 3 || m.intervalType == 2;
     const bool fresh = m.updatedAt && v.zoomClock - *m.updatedAt < kFreshSeconds;
+    const BoatFigures figures = ergFigures(v, erg);
 
     ZoomBoat boat{.id = rowId(u"erg:", erg.id), .name = erg.displayName(), .color = v.ergColor(erg),
-                  .rank = ergRank(v, erg), .pace = m.pace, .rate = m.strokeRate};
-    if (erg.isDemo) {
+                  .rank = ergRank(v, erg), .pace = figures.pace, .rate = figures.rate, .live = figures.live};
+    if (erg.isDemo)
         boat.status = resting ? u"Resting"_s : QString();
-        boat.live = !resting;
-    } else if (!connected) {
+    else if (!connected)
         boat.status = u"Disconnected · last known position"_s;
-    } else if (!fresh) {
+    else if (!fresh)
         boat.status = u"Waiting for live data · last known position"_s;
-    } else {
+    else
         boat.status = resting ? u"Resting"_s : QString();
-        boat.live = !resting;
-    }
 
     if (!v.hasRaceDistance() && !v.busy) {
         const auto reading = v.metreReadings.constFind(erg.id);
@@ -119,15 +135,12 @@ ZoomBoat paceBoat(const RaceView &v, const PaceErg &pace)
     return boat;
 }
 
-} // namespace
-
 QList<ZoomBoat> zoomBoats(const RaceView &v)
 {
     QList<ZoomBoat> boats;
     boats.reserve(v.available.size() + v.paceErgs.size());
     for (const Erg &erg : v.available) {
-        const bool kept = v.isActive() ? v.entryIds.contains(erg.id) : v.selected.contains(erg.id);
-        if (kept)
+        if (onCourse(v, erg))
             boats.append(ergBoat(v, erg));
     }
     for (const PaceErg &pace : v.paceErgs) {

@@ -47,6 +47,22 @@ struct ZoomBoat
 // that it has covered (the moment found by bisection, at or before the clock).
 [[nodiscard]] PerformanceRank paceRank(const RaceView &v, const PaceErg &boat);
 
+// Whether the erg has a boat on the course: it takes part, or is selected between pieces.
+[[nodiscard]] bool onCourse(const RaceView &v, const Erg &erg);
+// The course boat of an erg or an enabled pace boat.
+[[nodiscard]] ZoomBoat ergBoat(const RaceView &v, const Erg &erg);
+[[nodiscard]] ZoomBoat paceBoat(const RaceView &v, const PaceErg &pace);
+
+// What a crew's boat averages from an erg's: its split and rate, and whether it moves on fresh
+// data (a demo erg unless resting; a monitor connected, fresh and not resting).
+struct BoatFigures
+{
+    double pace = 0;
+    int rate = 0;
+    bool live = false;
+};
+[[nodiscard]] BoatFigures ergFigures(const RaceView &v, const Erg &erg);
+
 // Erg boats (taking part, or selected between pieces) then enabled pace boats, sorted leader
 // first, equal ranks by id text.
 [[nodiscard]] QList<ZoomBoat> zoomBoats(const RaceView &v);

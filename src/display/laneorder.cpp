@@ -24,16 +24,18 @@ QList<Erg> crewMembers(const RaceView &v, const QUuid &crewId)
 QList<Erg> scoredMembers(const RaceView &v, const QUuid &crewId)
 {
     QList<Erg> members = crewMembers(v, crewId);
-    if (v.isActive())
-        members.removeIf([&v](const Erg &erg) { return !v.entryIds.contains(erg.id); });
+    // Nearly always every member is entered: the shared list is then handed on uncopied.
+    const auto notEntered = [&v](const Erg &erg) { return !v.entryIds.contains(erg.id); };
+    if (v.isActive() && std::ranges::any_of(std::as_const(members), notEntered))
+        members.removeIf(notEntered);
     return members;
 }
 
 PerformanceRank teamRank(const RaceView &v, const Crew &crew)
 {
     if (v.ranksIndexed) {
-        if (const auto known = v.teamRanks.constFind(crew.id); known != v.teamRanks.cend())
-            return *known;
+        if (const auto known = v.teamStandings.constFind(crew.id); known != v.teamStandings.cend())
+            return known->rank;
     }
     const TeamScoring scoring = v.sessionWorkout.resolvedTeamScoring();
     const QList<Erg> scored = scoredMembers(v, crew.id);
@@ -87,22 +89,36 @@ void sortByRank(QList<Item> &items, Rank rank)
     ranked.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i)
         ranked.append({rank(items.at(i)), i});
-    std::stable_sort(ranked.begin(), ranked.end(), [&items](const Ranked &a, const Ranked &b) {
+    const auto precedes = [&items](const Ranked &a, const Ranked &b) {
         if (a.rank.leads(b.rank))
             return true;
         if (b.rank.leads(a.rank))
             return false;
         return idTextBefore(items.at(a.index).id, items.at(b.index).id); // ties by the id's text
-    });
+    };
+    if (ranked.size() <= 16) {
+        // A crew's handful of members, ten times a second: an insertion sort keeps equal items in
+        // their order as the stable sort does, without its buffer.
+        for (qsizetype i = 1; i < ranked.size(); ++i) {
+            const Ranked next = ranked.at(i);
+            qsizetype j = i;
+            for (; j > 0 && precedes(next, ranked.at(j - 1)); --j)
+                ranked[j] = ranked.at(j - 1);
+            ranked[j] = next;
+        }
+    } else {
+        std::stable_sort(ranked.begin(), ranked.end(), precedes);
+    }
     bool moved = false;
     for (qsizetype i = 0; i < ranked.size() && !moved; ++i)
         moved = ranked.at(i).index != i;
     if (!moved)
         return;
+    // Copied from the list as it stands: it is usually shared, and moving out would copy it first.
     QList<Item> sorted;
     sorted.reserve(items.size());
     for (const Ranked &r : std::as_const(ranked))
-        sorted.append(std::move(items[r.index]));
+        sorted.append(std::as_const(items).at(r.index));
     items = std::move(sorted);
 }
 

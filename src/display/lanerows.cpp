@@ -72,9 +72,10 @@ void placeRow(const RowContext &c, LaneRow &row)
     const auto at = c.standing.constFind(row.id);
     if (at == c.standing.cend()) {
         row.place = u"—"_s;
+        row.placeLeads = false;
         return;
     }
-    row.place = u"#"_s + QString::number(*at + 1);
+    row.place = placeText(*at);
     row.placeLeads = *at == 0;
 }
 
@@ -83,30 +84,33 @@ QString blankToEmpty(const QString &text)
     return text.trimmed().isEmpty() ? QString() : text;
 }
 
-LaneRow ergRow(const RowContext &c, const Erg &erg, bool nested)
+void showSignal(LaneRow &row, const ErgSignal &signal)
 {
-    const RaceView &v = c.v;
+    row.showsSignal = true;
+    row.signalText = signal.text;
+    row.signalReceiving = signal.receiving;
+    row.signalAccessibleName = signal.accessibleName;
+}
+
+void clearSignal(LaneRow &row)
+{
+    row.showsSignal = false;
+    row.signalText.clear();
+    row.signalReceiving = false;
+    row.signalAccessibleName.clear();
+}
+
+// Each kind of row in two parts: what only the roster, the settings and the run's phase decide
+// (`…Fixed`, see sameFixedRowInputs()), and what the readings and the clock move (`…Live`, every
+// live role). A row built before from the same fixed inputs needs only its live part again.
+
+LaneRow ergFixed(const RaceView &v, const Erg &erg, bool nested)
+{
     LaneRow row{.id = rowId(u"erg:", erg.id), .kind = nested ? LaneKind::member : LaneKind::erg,
                 .name = erg.displayName(), .color = v.ergColor(erg)};
     row.handleColor = row.color;
-    placeRow(c, row);
-    const double metres = ergRank(v, erg).metres;
-    row.distance = distanceText(metres);
-    row.distanceLeft = distanceLeftText(v, metres);
-    row.progress = laneProgress(v, erg);
     row.compact = nested;
     row.description = blankToEmpty(erg.longName.value_or(QString()));
-
-    if (v.hasRaceDistance() || v.busy) {
-        const Metrics &m = v.reading(erg.id);
-        row.figures = liveFigures(m.pace, m.strokeRate);
-    } else {
-        const ErgSignal signal = ergSignal(v, {erg});
-        row.showsSignal = true;
-        row.signalText = signal.text;
-        row.signalReceiving = signal.receiving;
-        row.signalAccessibleName = signal.accessibleName;
-    }
 
     if (v.teamDisplay == TeamDisplay::rowers && erg.teamId) {
         for (const Crew &crew : v.teams) {
@@ -123,8 +127,6 @@ LaneRow ergRow(const RowContext &c, const Erg &erg, bool nested)
         row.strokeSeatShown = true;
         row.isStrokeSeat = v.sessionWorkout.strokeSeat(erg) == erg.id;
         if (!row.isStrokeSeat) {
-            if (v.isActive() || v.hasConsistency.contains(erg.id))
-                row.matchText = v.consistencyLabels.value(erg.id);
             row.makeSeatShown = !v.isActive();
             row.makeSeatEnabled = !v.busy;
             row.makeSeatHelp = u"Have the crew follow "_s + erg.displayName();
@@ -132,44 +134,47 @@ LaneRow ergRow(const RowContext &c, const Erg &erg, bool nested)
     }
 
     row.menuEnabled = v.phase != Phase::programming;
-    if (!erg.isDemo)
-        row.connectTitle = v.connection.value(erg.id).isConnected() ? u"Disconnect"_s : u"Reconnect"_s;
     row.participationTitle = v.selected.contains(erg.id) ? u"Deactivate"_s : u"Activate"_s;
     if (v.isActive())
         row.pieceTitle = v.takesPart(erg) ? u"Leave piece"_s : u"Join piece"_s;
     return row;
 }
 
-LaneRow teamRow(const RowContext &c, const Crew &crew, const QList<Erg> &members)
+void ergLive(const RowContext &c, const Erg &erg, LaneRow &row)
 {
     const RaceView &v = c.v;
-    const TeamScoring scoring = v.sessionWorkout.resolvedTeamScoring();
+    placeRow(c, row);
+    const double metres = ergRank(v, erg).metres;
+    row.distance = distanceText(metres);
+    row.distanceLeft = distanceLeftText(v, metres);
+    row.progress = laneProgress(v, erg);
+
+    if (v.hasRaceDistance() || v.busy) {
+        const Metrics &m = v.reading(erg.id);
+        row.figures = liveFigures(m.pace, m.strokeRate);
+        clearSignal(row);
+    } else {
+        row.figures.clear();
+        showSignal(row, ergSignal(v, {erg}));
+    }
+
+    row.matchText.clear();
+    if (row.strokeSeatShown && !row.isStrokeSeat && (v.isActive() || v.hasConsistency.contains(erg.id)))
+        row.matchText = v.consistencyLabels.value(erg.id);
+
+    if (erg.isDemo)
+        row.connectTitle.clear();
+    else
+        row.connectTitle = v.connection.value(erg.id).isConnected() ? u"Disconnect"_s : u"Reconnect"_s;
+}
+
+LaneRow teamFixed(const RaceView &v, const Crew &crew, const QList<Erg> &members)
+{
     LaneRow row{.id = rowId(u"team:", crew.id), .kind = LaneKind::team, .name = crew.displayName(),
                 .color = v.color(crew.id)};
     row.handleColor = row.color;
-    placeRow(c, row);
-    const QList<Erg> scored = scoredMembers(v, crew.id);
-    // The crew's rank scores its scored members' race metres, as the distance cell does.
-    const PerformanceRank rank = teamRank(v, crew);
-    row.distance = distanceText(rank.metres);
-    row.distanceLeft = distanceLeftText(v, rank.metres);
-    row.progress = std::clamp(teamProgress(v, crew), 0.0, 1.0);
     row.description = blankToEmpty(crew.entryDescription());
     row.memberCount = QString::number(members.size());
-
-    if (!v.hasRaceDistance() && !v.busy) {
-        const ErgSignal signal = ergSignal(v, members);
-        row.showsSignal = true;
-        row.signalText = signal.text;
-        row.signalReceiving = signal.receiving;
-        row.signalAccessibleName = signal.accessibleName;
-    } else {
-        row.figures = teamScoreLabel(rank.finishSeconds, scoring);
-        if (v.sessionWorkout.resolvedSpecialMode() != SpecialMode::none)
-            row.teamMatch = consistencyText(v.teamConsistency.value(crew.id));
-        row.teamState = teamState(v, scored);
-    }
-
     if (v.teamDisplay == TeamDisplay::grouped) {
         row.chevronShown = true;
         row.chevronSymbol = v.collapsedTeams.contains(crew.id) ? u"chevron.right"_s : u"chevron.down"_s;
@@ -178,18 +183,35 @@ LaneRow teamRow(const RowContext &c, const Crew &crew, const QList<Erg> &members
     return row;
 }
 
-LaneRow paceRow(const RowContext &c, const PaceErg &pace)
+void teamLive(const RowContext &c, const Crew &crew, const QList<Erg> &members, LaneRow &row)
 {
     const RaceView &v = c.v;
+    placeRow(c, row);
+    // The crew's rank scores its scored members' race metres, as the distance cell does.
+    const PerformanceRank rank = teamRank(v, crew);
+    row.distance = distanceText(rank.metres);
+    row.distanceLeft = distanceLeftText(v, rank.metres);
+    row.progress = std::clamp(teamProgress(v, crew), 0.0, 1.0);
+
+    row.teamMatch.clear();
+    row.teamState.clear();
+    if (!v.hasRaceDistance() && !v.busy) {
+        row.figures.clear();
+        showSignal(row, ergSignal(v, members));
+    } else {
+        clearSignal(row);
+        row.figures = teamScoreLabel(rank.finishSeconds, v.sessionWorkout.resolvedTeamScoring());
+        if (v.sessionWorkout.resolvedSpecialMode() != SpecialMode::none)
+            row.teamMatch = consistencyText(v.teamConsistency.value(crew.id));
+        row.teamState = teamState(v, scoredMembers(v, crew.id));
+    }
+}
+
+LaneRow paceFixed(const RaceView &v, const PaceErg &pace)
+{
     LaneRow row{.id = rowId(u"pace:", pace.id), .kind = LaneKind::pace, .name = pace.name,
                 .color = DisplayColors::purple};
     row.handleColor = row.color;
-    placeRow(c, row);
-    const double t = v.paceSeconds();
-    const double metres = v.isActive() ? pace.metres(t, v.sessionWorkout) : pace.metres(t);
-    row.distance = distanceText(metres);
-    row.distanceLeft = distanceLeftText(v, metres);
-    row.progress = paceProgress(v, pace);
     row.hasLane = pace.enabled;
     row.figures = paceBoatFigures(pace);
     row.paceToggleTitle = pace.enabled ? u"Disable"_s : u"Enable"_s;
@@ -197,9 +219,69 @@ LaneRow paceRow(const RowContext &c, const PaceErg &pace)
     return row;
 }
 
+void paceLive(const RowContext &c, const PaceErg &pace, LaneRow &row)
+{
+    const RaceView &v = c.v;
+    placeRow(c, row);
+    const double t = v.paceSeconds();
+    const double metres = v.isActive() ? pace.metres(t, v.sessionWorkout) : pace.metres(t);
+    row.distance = distanceText(metres);
+    row.distanceLeft = distanceLeftText(v, metres);
+    row.progress = paceProgress(v, pace);
+}
+
+// The rows built for the same fixed inputs a moment ago, found by id. Nearly every row stands
+// where it stood, so the row at the same position is tried before the index is built.
+class EarlierRows
+{
+public:
+    explicit EarlierRows(const QList<LaneRow> *rows) : m_rows(rows) {}
+
+    // The earlier row `id`, or none.
+    [[nodiscard]] const LaneRow *find(const QString &id, qsizetype position)
+    {
+        if (!m_rows)
+            return nullptr;
+        if (position < m_rows->size() && m_rows->at(position).id == id)
+            return &m_rows->at(position);
+        if (m_index.isEmpty()) {
+            for (qsizetype i = 0; i < m_rows->size(); ++i)
+                m_index.insert(m_rows->at(i).id, i);
+        }
+        const auto at = m_index.constFind(id);
+        return at == m_index.cend() ? nullptr : &m_rows->at(*at);
+    }
+
+private:
+    const QList<LaneRow> *m_rows;
+    QHash<QString, qsizetype> m_index;
+};
+
 } // namespace
 
-QList<LaneRow> laneRows(const RaceView &v, const QStringList &topLevelIds, const QList<ZoomBoat> &standings)
+QString placeText(int index)
+{
+    // Sixty places ten times a second: the first hundred are written once.
+    static const QList<QString> kWritten = [] {
+        QList<QString> texts;
+        for (int i = 0; i < 100; ++i)
+            texts.append(u"#"_s + QString::number(i + 1));
+        return texts;
+    }();
+    return index >= 0 && index < kWritten.size() ? kWritten.at(index) : u"#"_s + QString::number(index + 1);
+}
+
+bool sameFixedRowInputs(const RaceView &a, const RaceView &b)
+{
+    return a.phase == b.phase && a.busy == b.busy && a.teamDisplay == b.teamDisplay && a.available == b.available
+        && a.teams == b.teams && a.raceTeams == b.raceTeams && a.paceErgs == b.paceErgs
+        && a.sessionWorkout == b.sessionWorkout && a.selected == b.selected && a.entryIds == b.entryIds
+        && a.collapsedTeams == b.collapsedTeams && a.scratched == b.scratched && a.colors == b.colors
+        && a.fallbackColor == b.fallbackColor;
+}
+
+QList<LaneRow> laneRows(const RaceView &v, const QStringList &topLevelIds, const QList<ZoomBoat> &standings,
+                        const QList<LaneRow> *earlier)
 {
     RowContext c{v, {}};
     c.standing.reserve(standings.size());
@@ -224,21 +306,33 @@ QList<LaneRow> laneRows(const RaceView &v, const QStringList &topLevelIds, const
         return ergs.value(id);
     };
 
+    EarlierRows before(earlier);
     QList<LaneRow> rows;
     rows.reserve(v.available.size() + v.teams.size() + v.paceErgs.size());
+    // Each row is copied once, into its place, and its live part written there.
+    const auto addRow = [&](const QString &id, const auto &fixed) -> LaneRow & {
+        if (const LaneRow *earlierRow = before.find(id, rows.size()))
+            rows.append(*earlierRow);
+        else
+            rows.append(fixed());
+        return rows.last();
+    };
+    const auto addErg = [&](const Erg &erg, bool nested) {
+        ergLive(c, erg, addRow(rowId(u"erg:", erg.id), [&] { return ergFixed(v, erg, nested); }));
+    };
     for (const QString &id : topLevelIds) {
         const qsizetype first = rows.size();
         if (const Crew *crew = crews.value(id)) {
             const QList<Erg> members = rankedErgs(v, crewMembers(v, crew->id));
-            rows.append(teamRow(c, *crew, members));
+            teamLive(c, *crew, members, addRow(id, [&] { return teamFixed(v, *crew, members); }));
             if (v.teamDisplay == TeamDisplay::grouped && !v.collapsedTeams.contains(crew->id)) {
                 for (const Erg &erg : members)
-                    rows.append(ergRow(c, erg, true));
+                    addErg(erg, true);
             }
         } else if (const Erg *erg = ergOf(id)) {
-            rows.append(ergRow(c, *erg, false));
+            addErg(*erg, false);
         } else if (const PaceErg *pace = paces.value(id)) {
-            rows.append(paceRow(c, *pace));
+            paceLive(c, *pace, addRow(id, [&] { return paceFixed(v, *pace); }));
         }
         const bool scratched = v.scratched.contains(id);
         for (qsizetype i = first; i < rows.size(); ++i) {
@@ -248,4 +342,13 @@ QList<LaneRow> laneRows(const RaceView &v, const QStringList &topLevelIds, const
         }
     }
     return rows;
+}
+
+const QList<qsizetype> &LaneRow::liveRoles()
+{
+    static const QList<qsizetype> columns = LaneListModel::roleColumns(
+        {"lastInGroup", "place", "placeLeads", "distance", "distanceLeft", "progress", "figures", "showsSignal",
+         "signalText", "signalReceiving", "signalAccessibleName", "matchText", "teamMatch", "teamState",
+         "connectTitle"});
+    return columns;
 }

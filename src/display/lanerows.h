@@ -87,12 +87,26 @@ struct LaneRow
     friend bool operator==(const LaneRow &, const LaneRow &) = default;
 
     static QList<RowRole<LaneRow>> roles();
+    // The roles that readings, ranks and the clock change (the lane list's columns); a row built
+    // again from the same fixed inputs (sameFixedRowInputs) differs from before in no other.
+    static const QList<qsizetype> &liveRoles();
 };
 
 // The rows as the list shows them; `topLevelIds` and `standings` (the statistics board's boats,
-// which number the places) as computed for the same view.
+// which number the places) as computed for the same view. With `earlier`, the rows shown for a
+// view whose fixed inputs were the same as this one's: each row found there by id keeps its
+// fixed part and has only its live part worked out again.
 [[nodiscard]] QList<LaneRow> laneRows(const RaceView &v, const QStringList &topLevelIds,
-                                      const QList<ZoomBoat> &standings);
+                                      const QList<ZoomBoat> &standings, const QList<LaneRow> *earlier = nullptr);
+
+// Whether two views agree on everything a row's fixed part reads: the run's phase and busy
+// state, the roster, crews and pace boats, the workout, who is selected, entered and scratched,
+// the team display and collapsed crews, and the palette. Readings, ranks, clocks, monitor
+// links, and the wording of the session do not count: rows work their live part out afresh.
+[[nodiscard]] bool sameFixedRowInputs(const RaceView &a, const RaceView &b);
+
+// "#1" for the first place (index 0).
+[[nodiscard]] QString placeText(int index);
 
 class LaneListModel : public RowListModel<LaneRow>
 {

@@ -25,6 +25,10 @@ double share(double value, double goal)
 
 double laneProgress(const RaceView &v, const Erg &erg)
 {
+    if (v.ranksIndexed) {
+        if (const auto known = v.ergStandings.constFind(erg.id); known != v.ergStandings.cend())
+            return known->progress;
+    }
     if (!v.isActive() && v.phase != Phase::paused && v.phase != Phase::results)
         return 0;
     if (v.isActive() && v.entryIds.contains(erg.id))
@@ -43,8 +47,8 @@ double paceProgress(const RaceView &v, const PaceErg &boat)
 double teamProgress(const RaceView &v, const Crew &crew)
 {
     if (v.ranksIndexed) {
-        if (const auto known = v.teamProgresses.constFind(crew.id); known != v.teamProgresses.cend())
-            return *known;
+        if (const auto known = v.teamStandings.constFind(crew.id); known != v.teamStandings.cend())
+            return known->progress;
     }
     const QList<Erg> scored = scoredMembers(v, crew.id);
     QList<double> progress;
@@ -85,7 +89,8 @@ Leader leader(const RaceView &v, const QStringList &topLevelIds)
             const qsizetype row = rowOf(rowId(u"team:", crew.id));
             offer(teamProgress(v, crew), crew.id, false, row);
             if (v.teamDisplay == TeamDisplay::grouped && !v.collapsedTeams.contains(crew.id)) {
-                for (const Erg &erg : crewMembers(v, crew.id))
+                const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
+                for (const Erg &erg : roster)
                     offer(laneProgress(v, erg), erg.teamId, false, row);
             }
         }

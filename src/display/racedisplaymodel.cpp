@@ -9,6 +9,8 @@
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -68,13 +70,23 @@ void RaceDisplayModel::show(const RaceView &view)
 {
     const bool textsMoved = view.signalHelp != m_view.signalHelp || view.resizeStatsLabel != m_view.resizeStatsLabel;
     const QString viewLabelBefore = viewButtonLabel();
+    // A tick moves readings and ranks only: the rows keep their fixed part and compare only their
+    // live roles. Anything else that changed builds every row afresh and compares every role.
+    const bool onlyLive = m_rowsShown && sameFixedRowInputs(view, m_view);
+    // The crews' members change with the roster only.
+    const bool sameRoster = m_view.membersIndexed && view.available == m_view.available;
+    QHash<QUuid, QList<Erg>> members = sameRoster ? std::move(m_view.membersByCrew) : QHash<QUuid, QList<Erg>>();
     m_view = view;
-    m_view.indexMembers();
+    if (sameRoster) {
+        m_view.membersByCrew = std::move(members);
+        m_view.membersIndexed = true;
+    } else {
+        m_view.indexMembers();
+    }
     m_view.indexRanks();
-    const QList<ZoomBoat> course = zoomBoats(m_view);
-    const QList<ZoomBoat> standing = statsBoats(m_view, course);
+    const QList<ZoomBoat> standing = statsBoats(m_view);
     const QStringList top = topLevelIds(m_view);
-    QList<LaneRow> rows = laneRows(m_view, top, standing);
+    QList<LaneRow> rows = laneRows(m_view, top, standing, onlyLive ? &m_lanes.rows() : nullptr);
 
     // Names of rows that are gone no longer widen the column.
     if (!m_nameWidths.isEmpty()) {
@@ -87,11 +99,20 @@ void RaceDisplayModel::show(const RaceView &view)
             updateNameColumn();
     }
 
-    m_lanes.update(std::move(rows));
-    m_standings.update(boardBoats(standing));
+    if (onlyLive) {
+        m_lanes.update(std::move(rows), LaneRow::liveRoles());
+        m_standings.update(boardBoats(standing), BoardBoat::liveRoles());
+    } else {
+        m_lanes.update(std::move(rows));
+        m_standings.update(boardBoats(standing));
+    }
+    m_rowsShown = true;
     CourseBoard board = courseBoard(m_standings.rows(), m_view.zoomCount,
                                      m_view.metresPiece() ? std::optional<double>(m_view.totalGoal) : std::nullopt);
-    m_courseBoats.update(std::exchange(board.boats, {}));
+    if (onlyLive)
+        m_courseBoats.update(std::exchange(board.boats, {}), BoardBoat::liveRoles());
+    else
+        m_courseBoats.update(std::exchange(board.boats, {}));
     if (board != m_courseScale) {
         m_courseScale = std::move(board);
         Q_EMIT courseScaleChanged();
@@ -123,7 +144,7 @@ void RaceDisplayModel::show(const RaceView &view)
         Q_EMIT textsChanged();
     if (viewButtonLabel() != viewLabelBefore)
         Q_EMIT viewButtonLabelChanged();
-    updateStatsBoard();
+    updateStatsBoard(onlyLive);
 }
 
 QString RaceDisplayModel::viewButtonLabel() const
@@ -170,6 +191,13 @@ void RaceDisplayModel::reportNameWidth(const QString &rowId, double width)
 
 void RaceDisplayModel::updateRuler()
 {
+    // Only the marker follows the leader; the drawing is worked out again when its inputs change.
+    const auto drawingInputs = std::make_tuple(m_view.totalGoal, m_view.metresPiece(), m_rulerWidth, QLocale());
+    if (drawingInputs == m_rulerInputs) {
+        m_ruler.markerX = rulerMarkerX(m_ruler, m_leader.progress);
+        return;
+    }
+    m_rulerInputs = drawingInputs;
     RulerGeometry ruler = rulerGeometry(m_view.totalGoal, m_view.metresPiece(), m_rulerWidth, m_leader.progress);
     // The marker moves with the leader and is announced with it; the rest only when it changes.
     RulerGeometry before = m_ruler;
@@ -246,21 +274,28 @@ QString RaceDisplayModel::statsChevronAccessibleName() const
     return m_view.statBoardEnabled ? m_view.collapseStatsLabel : m_view.expandStatsLabel;
 }
 
-void RaceDisplayModel::updateStatsBoard()
+void RaceDisplayModel::updateStatsBoard(bool onlyLive)
 {
     const QList<BoardBoat> &boats = m_standings.rows();
     const StatsPaging paging = statsPaging(int(boats.size()), m_view.statsPage);
     QList<BoardBoat> cards;
     for (int i = paging.page * kCardsPerPage; i < std::min<int>(int(boats.size()), (paging.page + 1) * kCardsPerPage); ++i)
         cards.append(boats.at(i));
-    m_cards.update(std::move(cards));
-    QList<PageDot> dots;
-    for (int page = 0; page < paging.pageCount; ++page)
-        dots.append({.id = page,
-                     .current = page == paging.page,
-                     .accessibleName = pageDotAccessibleName(page, int(boats.size())),
-                     .help = pageDotHelp(page, int(boats.size()))});
-    m_pageDots.update(std::move(dots));
+    if (onlyLive)
+        m_cards.update(std::move(cards), BoardBoat::liveRoles());
+    else
+        m_cards.update(std::move(cards));
+    // The dots' texts follow the count of boats and the page only.
+    if (const auto dotsFor = std::make_pair(int(boats.size()), paging.page); dotsFor != m_dotsFor) {
+        m_dotsFor = dotsFor;
+        QList<PageDot> dots;
+        for (int page = 0; page < paging.pageCount; ++page)
+            dots.append({.id = page,
+                         .current = page == paging.page,
+                         .accessibleName = pageDotAccessibleName(page, int(boats.size())),
+                         .help = pageDotHelp(page, int(boats.size()))});
+        m_pageDots.update(std::move(dots));
+    }
     // One signal for the board's scalars; they change with the page, the setting or the count.
     const auto scalars = std::make_tuple(paging.pageCount, paging.page, statsBoardShown(), m_view.statBoardEnabled,
                                          m_view.statsHeight, m_view.collapseStatsLabel, m_view.expandStatsLabel);

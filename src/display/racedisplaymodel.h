@@ -17,11 +17,14 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QTimer>
 #include <QtQml/qqml.h>
 
+#include <optional>
 #include <tuple>
+#include <utility>
 
 class RaceDisplayModel : public WindowModel
 {
@@ -233,12 +236,13 @@ private:
     void applyDrop(const FrozenOrder &order);
     bool perform(const QString &rowId, RowCommand command);
     void updateRuler();
-    void updateStatsBoard();
+    void updateStatsBoard(bool onlyLive);
     void updateNameColumn();
 
     QTimer m_refreshTimer;
 
     RaceView m_view;
+    bool m_rowsShown = false; // the lane list holds the rows of m_view
     LaneListModel m_lanes;
     BoardBoatListModel m_standings;
     BoardBoatListModel m_cards;
@@ -250,6 +254,7 @@ private:
     bool m_hasRaceDistance = false;
     Leader m_leader;
     RulerGeometry m_ruler;
+    std::optional<std::tuple<double, bool, double, QLocale>> m_rulerInputs; // goal, metres, width, locale
     double m_rulerWidth = 0;
     double m_laneListWidth = 0;
     LaneSizing m_sizing;
@@ -258,5 +263,6 @@ private:
     double m_statsColumnHeight = 0;
     int m_pageCount = 1;
     int m_page = 0;
+    std::optional<std::pair<int, int>> m_dotsFor; // boats, page
     std::tuple<int, int, bool, bool, double, QString, QString> m_boardScalars{1, 0, false, false, 280, {}, {}};
 };

@@ -58,8 +58,9 @@ QString rowId(QStringView kind, const QUuid &id)
     static constexpr std::array<QStringView, 3> kKinds{u"erg:", u"team:", u"pace:"};
     static constexpr qsizetype kKept = 4096;
     thread_local std::array<QHash<QUuid, QString>, kKinds.size()> kept;
-    const auto kindAt = std::ranges::find(kKinds, kind);
-    if (kindAt == kKinds.end())
+    // The kinds differ in their first letter, which picks the candidate before one comparison.
+    const auto kindAt = kind.isEmpty() ? kKinds.end() : std::ranges::find(kKinds, kind.front(), &QStringView::front);
+    if (kindAt == kKinds.end() || *kindAt != kind)
         return writtenRowId(kind, id);
     QHash<QUuid, QString> &texts = kept[std::size_t(kindAt - kKinds.begin())];
     if (const auto known = texts.constFind(id); known != texts.cend())
@@ -97,24 +98,64 @@ void RaceView::indexMembers()
 void RaceView::indexRanks()
 {
     ranksIndexed = false;
-    ergRanks.clear();
-    teamRanks.clear();
-    ergRanks.reserve(available.size());
-    for (const Erg &erg : std::as_const(available))
-        ergRanks.insert(erg.id, ergRank(*this, erg));
-    // The crews' ranks read the ergs' from the index.
-    ranksIndexed = true;
-    QHash<QUuid, PerformanceRank> crews;
-    QHash<QUuid, double> shares;
-    crews.reserve(teams.size());
-    shares.reserve(teams.size());
-    teamProgresses.clear();
-    for (const Crew &crew : std::as_const(teams)) {
-        crews.insert(crew.id, teamRank(*this, crew));
-        shares.insert(crew.id, teamProgress(*this, crew));
+    ergStandings.clear();
+    teamStandings.clear();
+    ergStandings.reserve(available.size());
+    teamStandings.reserve(teams.size());
+
+    // Each crew's scored members' figures, gathered in roster order as scoredMembers() lists
+    // them: while a piece runs only entered members count.
+    struct Scored
+    {
+        QList<double> metres;
+        QList<std::optional<double>> finishes;
+        QList<double> progress;
+    };
+    QHash<QUuid, qsizetype> crewAt;
+    crewAt.reserve(teams.size());
+    for (qsizetype i = 0; i < teams.size(); ++i)
+        crewAt.insert(teams.at(i).id, i); // a repeated crew id keeps its last place; both read it
+    QList<Scored> scored(teams.size());
+
+    const bool active = isActive();
+    const bool raced = hasRaceDistance();
+    for (const Erg &erg : std::as_const(available)) {
+        // ergRank() and laneProgress() worked out together, each reading looked up once.
+        Standing standing;
+        const bool entered = active && entryIds.contains(erg.id);
+        if (raced) {
+            const double share = progress.value(erg.id, 0.0);
+            standing.rank.metres = metres.value(erg.id, 0.0);
+            if (metresPiece() && share >= 1.0) {
+                if (const auto finish = finishTimes.constFind(erg.id); finish != finishTimes.cend())
+                    standing.rank.finishSeconds = *finish;
+            }
+            standing.progress = entered ? share : laneProgress(*this, erg);
+        }
+        ergStandings.insert(erg.id, standing);
+        if (erg.teamId && (!active || entered)) {
+            if (const auto at = crewAt.constFind(*erg.teamId); at != crewAt.cend()) {
+                Scored &crew = scored[*at];
+                if (crew.metres.isEmpty()) {
+                    // Room for every erg: one allocation each instead of a few as members come.
+                    crew.metres.reserve(available.size());
+                    crew.finishes.reserve(available.size());
+                    crew.progress.reserve(available.size());
+                }
+                crew.metres.append(standing.rank.metres);
+                crew.finishes.append(standing.rank.finishSeconds);
+                crew.progress.append(standing.progress);
+            }
+        }
     }
-    teamRanks = std::move(crews);
-    teamProgresses = std::move(shares);
+    const TeamScoring scoring = sessionWorkout.resolvedTeamScoring();
+    for (const Crew &crew : std::as_const(teams)) {
+        const Scored &members = scored.at(crewAt.value(crew.id));
+        teamStandings.insert(crew.id, {.rank = {.metres = score(scoring, members.metres),
+                                                .finishSeconds = finishScore(scoring, members.finishes)},
+                                       .progress = score(scoring, members.progress)});
+    }
+    ranksIndexed = true;
 }
 
 const Metrics &RaceView::reading(const QUuid &id) const

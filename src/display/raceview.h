@@ -105,9 +105,14 @@ struct RaceView
     // the places all compare them, and one update would otherwise work each out several times.
     // indexRanks() fills them from the rest of the view (members indexed first); a view changed
     // afterwards must be indexed again.
-    QHash<QUuid, PerformanceRank> ergRanks{};
-    QHash<QUuid, PerformanceRank> teamRanks{};
-    QHash<QUuid, double> teamProgresses{}; // each saved crew's share of the piece, as its row shows it
+    // Rank and share are kept together: every reader of one reads the other, one lookup apart.
+    struct Standing
+    {
+        PerformanceRank rank{};
+        double progress = 0; // an erg's lane progress; a crew's share of the piece, as its row shows it
+    };
+    QHash<QUuid, Standing> ergStandings{};
+    QHash<QUuid, Standing> teamStandings{}; // every saved crew's
     bool ranksIndexed = false;
     void indexRanks();
 

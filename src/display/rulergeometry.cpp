@@ -58,7 +58,7 @@ RulerGeometry rulerGeometry(double totalGoal, bool metresPiece, double width, do
     g.majorTicks.append(g.finishX);
     g.endLabel = metresPiece ? QLocale().toString(qint64(G)) + u" m"_s : clock(G);
     g.endLabelRight = width - 112;
-    g.markerX = std::clamp(leaderProgress, 0.0, 1.0) * u + 32;
+    g.markerX = rulerMarkerX(g, leaderProgress);
     g.flagLeft = width - 118;
     return g;
 }
@@ -66,4 +66,9 @@ RulerGeometry rulerGeometry(double totalGoal, bool metresPiece, double width, do
 QString rulerAccessibleName(double leaderProgress)
 {
     return u"Shared ruler. Leading boat "_s + QString::number(qint64(std::floor(leaderProgress * 100))) + u" percent"_s;
+}
+
+double rulerMarkerX(const RulerGeometry &ruler, double leaderProgress)
+{
+    return std::clamp(leaderProgress, 0.0, 1.0) * ruler.usableWidth + 32;
 }

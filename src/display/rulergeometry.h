@@ -35,5 +35,8 @@ struct RulerGeometry
 // `leaderProgress` 0…1. Numbers take the default locale's digit grouping.
 [[nodiscard]] RulerGeometry rulerGeometry(double totalGoal, bool metresPiece, double width, double leaderProgress);
 
+// Where the leader marker's tip stands on a ruler drawn for any leader.
+[[nodiscard]] double rulerMarkerX(const RulerGeometry &ruler, double leaderProgress);
+
 // The ruler's accessibility label: "Shared ruler. Leading boat 42 percent".
 [[nodiscard]] QString rulerAccessibleName(double leaderProgress);

@@ -9,42 +9,60 @@
 
 using namespace Qt::StringLiterals;
 
-ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &byId)
-{
-    const QList<Erg> roster = crewMembers(v, crew.id);
-    QList<const ZoomBoat *> members;
-    members.reserve(roster.size());
-    for (const Erg &erg : roster) {
-        if (const ZoomBoat *boat = byId.value(rowId(u"erg:", erg.id)))
-            members.append(boat);
-    }
+namespace {
 
+// "6 ergs · Average stroke rate and split", written once for each count of members.
+QString averagedStatus(qsizetype members)
+{
+    thread_local QHash<qsizetype, QString> written;
+    if (const auto known = written.constFind(members); known != written.cend())
+        return *known;
+    if (written.size() >= 1024)
+        written.clear();
+    return *written.insert(members, QString::number(members) + u" ergs · Average stroke rate and split"_s);
+}
+
+// A crew's boat from the figures of its members on the course.
+ZoomBoat crewBoat(const RaceView &v, const Crew &crew, const QList<BoatFigures> &members)
+{
     ZoomBoat boat{.id = rowId(u"team:", crew.id), .name = crew.displayName(), .color = v.color(crew.id),
                   .rank = teamRank(v, crew)};
     double paceSum = 0;
     int paceCount = 0;
     double rateSum = 0;
     int rateCount = 0;
-    for (const ZoomBoat *member : std::as_const(members)) {
-        if (!member->live)
+    for (const BoatFigures &member : members) {
+        if (!member.live)
             continue;
         boat.live = true;
-        if (member->pace > 0) {
-            paceSum += member->pace;
+        if (member.pace > 0) {
+            paceSum += member.pace;
             ++paceCount;
         }
-        if (member->rate > 0) {
-            rateSum += member->rate;
+        if (member.rate > 0) {
+            rateSum += member.rate;
             ++rateCount;
         }
     }
     boat.pace = paceCount > 0 ? paceSum / paceCount : 0;
     boat.rate = rateCount > 0 ? int(std::floor(rateSum / rateCount)) : 0;
-    boat.status = members.isEmpty() ? u"Assign erg"_s
-                                    : QString::number(members.size()) + u" ergs · Average stroke rate and split"_s;
+    boat.status = members.isEmpty() ? u"Assign erg"_s : averagedStatus(members.size());
     boat.lineup = crew.lineup.value_or(QStringList());
     boat.longName = crew.entryDescription();
     return boat;
+}
+
+} // namespace
+
+ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &byId)
+{
+    QList<BoatFigures> members;
+    const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
+    for (const Erg &erg : roster) {
+        if (const ZoomBoat *boat = byId.value(rowId(u"erg:", erg.id)))
+            members.append({.pace = boat->pace, .rate = boat->rate, .live = boat->live});
+    }
+    return crewBoat(v, crew, members);
 }
 
 QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats)
@@ -69,6 +87,36 @@ QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats
         const QString key = rowId(u"team:", crew.id);
         if (!v.scratched.contains(key))
             boats.append(teamBoat(v, crew, byId));
+    }
+    return sortedBoats(std::move(boats));
+}
+
+QList<ZoomBoat> statsBoats(const RaceView &v)
+{
+    if (v.teamDisplay == TeamDisplay::rowers)
+        return statsBoats(v, zoomBoats(v));
+    // A crew's members show on the board only through the crew's averages: their own boats, with
+    // their names, colours and status lines, are not built at all.
+    QList<ZoomBoat> boats;
+    boats.reserve(v.available.size() + v.paceErgs.size() + v.raceTeams.size());
+    for (const Erg &erg : v.available) {
+        if (!erg.teamId && onCourse(v, erg) && !v.scratched.contains(rowId(u"erg:", erg.id)))
+            boats.append(ergBoat(v, erg));
+    }
+    for (const PaceErg &pace : v.paceErgs) {
+        if (pace.enabled && !v.scratched.contains(rowId(u"pace:", pace.id)))
+            boats.append(paceBoat(v, pace));
+    }
+    for (const Crew &crew : v.raceTeams) {
+        if (v.scratched.contains(rowId(u"team:", crew.id)))
+            continue;
+        QList<BoatFigures> members;
+        const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
+        for (const Erg &erg : roster) {
+            if (onCourse(v, erg))
+                members.append(ergFigures(v, erg));
+        }
+        boats.append(crewBoat(v, crew, members));
     }
     return sortedBoats(std::move(boats));
 }

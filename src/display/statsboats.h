@@ -17,8 +17,10 @@
 
 // "rowers": the course boats in course order. Otherwise crews as team boats, single ergs and
 // pace boats, ordered as the course orders them (finishers by finish time, then metres, then id
-// text). Scratched entries are left out.
+// text), whatever the order of `courseBoats`. Scratched entries are left out.
 [[nodiscard]] QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats);
+// The same boats, worked out from the view alone.
+[[nodiscard]] QList<ZoomBoat> statsBoats(const RaceView &v);
 
 // The board's pages of four cards.
 struct StatsPaging

@@ -4,6 +4,7 @@
 #include "session/uuidtext.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <concepts>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -136,21 +138,24 @@ public:
     [[nodiscard]] const Row &rowAt(int i) const { return m_rows.at(i); } // 0 ≤ i < count
 
     // Ids are unique in a list: a row whose id came earlier in `rows` is left out.
-    void update(QList<Row> rows)
+    void update(QList<Row> rows) { update(std::move(rows), nullptr); }
+
+    // The same, when the caller knows that a kept row can differ from the row of the same id
+    // only in the roles `mayDiffer` lists (columns from roleColumns()): only those are compared.
+    void update(QList<Row> rows, const QList<qsizetype> &mayDiffer) { update(std::move(rows), &mayDiffer); }
+
+    // The columns of the named roles, in the roles' order; a name no role has is left out.
+    [[nodiscard]] static QList<qsizetype> roleColumns(std::initializer_list<QByteArrayView> names)
     {
-        // Most updates keep every row in its place and change values only; the ids already held
-        // are unique, so the same ids in the same order need no removals, moves or insertions.
-        if (sameIdsInOrder(rows)) {
-            changeValues(std::move(rows));
-            return;
+        QList<qsizetype> columns;
+        for (const QByteArrayView name : names) {
+            for (qsizetype r = 0; r < roles().size(); ++r) {
+                if (roles().at(r).name == name)
+                    columns.append(r);
+            }
         }
-        dropRepeatedIds(rows);
-        const CountBatch batch(*this);
-        removeGone(rows);
-        const QSet<Id> kept = idsOf(m_rows);
-        moveKept(rows, kept);
-        insertNew(rows, kept);
-        changeValues(std::move(rows));
+        std::ranges::sort(columns);
+        return columns;
     }
 
     void reset(QList<Row> rows)
@@ -164,30 +169,43 @@ public:
 private:
     static constexpr int kFirstRole = Qt::UserRole + 1;
 
+    void update(QList<Row> rows, const QList<qsizetype> *mayDiffer)
+    {
+        // Most updates keep every row in its place and change values only; the ids already held
+        // are unique, so the same ids in the same order need no removals, moves or insertions.
+        if (sameIdsInOrder(rows)) {
+            changeValues(std::move(rows), mayDiffer);
+            return;
+        }
+        // Each id is hashed twice in all: once to index the rows held, once to find each wanted
+        // row among them.
+        QList<qsizetype> oldPosition = heldPositions(rows); // of each row of `rows`; -1 for a new one
+        const CountBatch batch(*this);
+        removeGone(oldPosition);
+        moveKept(rows, oldPosition);
+        insertNew(rows, oldPosition);
+        // An inserted row was taken from `rows` itself, so it differs in no role at all.
+        changeValues(std::move(rows), mayDiffer);
+    }
+
     static const QList<RowRole<Row>> &roles()
     {
         static const QList<RowRole<Row>> table = Row::roles();
         return table;
     }
 
-    static QSet<Id> idsOf(const QList<Row> &rows)
-    {
-        QSet<Id> ids;
-        ids.reserve(rows.size());
-        for (const Row &row : rows)
-            ids.insert(row.id);
-        return ids;
-    }
-
-    static void dropRepeatedIds(QList<Row> &rows)
+    // The ids kept, each once.
+    static QSet<Id> dropRepeatedIds(QList<Row> &rows)
     {
         QSet<Id> seen;
+        seen.reserve(rows.size());
         rows.removeIf([&seen](const Row &row) {
             if (seen.contains(row.id))
                 return true;
             seen.insert(row.id);
             return false;
         });
+        return seen;
     }
 
     [[nodiscard]] bool sameIdsInOrder(const QList<Row> &rows) const
@@ -210,45 +228,92 @@ private:
         return -1;
     }
 
-    // Last first, so the indices still to visit stay valid; neighbours go in one signal.
-    void removeGone(const QList<Row> &target)
+    // Each wanted row's position among the rows held, -1 for a new one; a row whose id came
+    // earlier in `rows` is left out of `rows`.
+    [[nodiscard]] QList<qsizetype> heldPositions(QList<Row> &rows) const
     {
-        const QSet<Id> wanted = idsOf(target);
+        QHash<Id, qsizetype> heldAt;
+        heldAt.reserve(m_rows.size());
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            heldAt.insert(m_rows.at(i).id, i);
+        QList<qsizetype> positions;
+        positions.reserve(rows.size());
+        QList<bool> taken(m_rows.size(), false);
+        QSet<Id> added; // the new ids so far; only they can repeat unseen by `taken`
+        QList<qsizetype> repeated;
+        for (qsizetype t = 0; t < rows.size(); ++t) {
+            const Id &id = rows.at(t).id;
+            const qsizetype at = heldAt.value(id, -1);
+            bool again = false;
+            if (at >= 0) {
+                again = taken.at(at);
+                taken[at] = true;
+            } else {
+                again = added.contains(id);
+                added.insert(id);
+            }
+            if (again)
+                repeated.append(t);
+            else
+                positions.append(at);
+        }
+        for (qsizetype k = repeated.size() - 1; k >= 0; --k)
+            rows.removeAt(repeated.at(k));
+        return positions;
+    }
+
+    // The rows held that `positions` does not name, last first, so the indices still to visit
+    // stay valid; neighbours go in one signal. `positions` then counts in the rows that remain.
+    void removeGone(QList<qsizetype> &positions)
+    {
+        QList<bool> wanted(m_rows.size(), false);
+        for (const qsizetype at : std::as_const(positions)) {
+            if (at >= 0)
+                wanted[at] = true;
+        }
+        QList<qsizetype> goneBefore(m_rows.size() + 1, 0); // rows removed before each position
+        for (qsizetype i = 0; i < m_rows.size(); ++i)
+            goneBefore[i + 1] = goneBefore.at(i) + (wanted.at(i) ? 0 : 1);
+        if (goneBefore.constLast() == 0)
+            return;
         for (qsizetype last = m_rows.size() - 1; last >= 0;) {
-            if (wanted.contains(m_rows.at(last).id)) {
+            if (wanted.at(last)) {
                 --last;
                 continue;
             }
             qsizetype first = last;
-            while (first > 0 && !wanted.contains(m_rows.at(first - 1).id))
+            while (first > 0 && !wanted.at(first - 1))
                 --first;
             beginRemoveRows(QModelIndex(), int(first), int(last));
             m_rows.remove(first, last - first + 1);
             endRemoveRows();
             last = first - 1;
         }
+        for (qsizetype &at : positions) {
+            if (at >= 0)
+                at -= goneBefore.at(at);
+        }
     }
 
     // The kept rows whose order is the longest run already right stay where they are; each
     // other row moves once, to just after the kept row that precedes it in the target. An
     // overtake on the race display is then one move, and a reversed list n − 1 moves.
-    void moveKept(const QList<Row> &target, const QSet<Id> &kept)
+    // `oldPosition`: each target row's position in the rows held, -1 for a new row.
+    void moveKept(const QList<Row> &target, const QList<qsizetype> &oldPosition)
     {
-        QHash<Id, qsizetype> oldPosition;
-        for (qsizetype i = 0; i < m_rows.size(); ++i)
-            oldPosition.insert(m_rows.at(i).id, i);
         QList<qsizetype> order; // the kept rows' old positions, in the target's order
         order.reserve(m_rows.size());
-        for (const Row &row : target) {
-            if (kept.contains(row.id))
-                order.append(oldPosition.value(row.id));
+        for (const qsizetype at : oldPosition) {
+            if (at >= 0)
+                order.append(at);
         }
         const QList<bool> inPlace = longestIncreasing(order);
 
         const Id *previous = nullptr;
         qsizetype k = 0;
-        for (const Row &row : target) {
-            if (!kept.contains(row.id))
+        for (qsizetype t = 0; t < target.size(); ++t) {
+            const Row &row = target.at(t);
+            if (oldPosition.at(t) < 0)
                 continue;
             if (!inPlace.at(k++)) {
                 const qsizetype from = position(row.id);
@@ -288,7 +353,7 @@ private:
     }
 
     // The kept rows now stand in the target's order, so every mismatch is a new row.
-    void insertNew(const QList<Row> &target, const QSet<Id> &kept)
+    void insertNew(const QList<Row> &target, const QList<qsizetype> &oldPosition)
     {
         for (qsizetype i = 0; i < target.size();) {
             if (i < m_rows.size() && m_rows.at(i).id == target.at(i).id) {
@@ -296,7 +361,7 @@ private:
                 continue;
             }
             qsizetype end = i + 1;
-            while (end < target.size() && !kept.contains(target.at(end).id))
+            while (end < target.size() && oldPosition.at(end) < 0)
                 ++end;
             beginInsertRows(QModelIndex(), int(i), int(end - 1));
             for (qsizetype k = i; k < end; ++k)
@@ -306,28 +371,53 @@ private:
         }
     }
 
-    void changeValues(QList<Row> target)
+    // `target` holds the same ids in the same order as the rows held. Every row is compared
+    // first and the whole list taken over at once, so no row is assigned one by one; the views
+    // then hear of the changed rows, each reading the new values.
+    void changeValues(QList<Row> target, const QList<qsizetype> *mayDiffer)
     {
         const QList<RowRole<Row>> &table = roles();
-        QList<int> changed; // the roles of one row; kept for the next, its storage with it
-        changed.reserve(table.size());
+        QList<int> changedRoles;      // of every changed row, one after another
+        QList<qsizetype> changedRows; // each changed row, then where its roles end
+        changedRoles.reserve(m_rows.size() * (mayDiffer ? mayDiffer->size() : table.size()));
+        changedRows.reserve(2 * m_rows.size());
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            // One comparison of the whole row passes over the many that did not change.
-            if constexpr (std::equality_comparable<Row>) {
-                if (m_rows.at(i) == target.at(i))
-                    continue;
+            const qsizetype first = changedRoles.size();
+            const Row &held = m_rows.at(i);
+            const Row &next = target.at(i);
+            if (mayDiffer) {
+                // A handful of roles: comparing them is cheaper than comparing the whole row first.
+                for (const qsizetype r : *mayDiffer) {
+                    if (!table.at(r).same(held, next))
+                        changedRoles.append(kFirstRole + int(r));
+                }
+            } else {
+                // One comparison of the whole row passes over the many that did not change.
+                if constexpr (std::equality_comparable<Row>) {
+                    if (held == next)
+                        continue;
+                }
+                for (qsizetype r = 0; r < table.size(); ++r) {
+                    if (!table.at(r).same(held, next))
+                        changedRoles.append(kFirstRole + int(r));
+                }
             }
+            if (changedRoles.size() != first) {
+                changedRows.append(i);
+                changedRows.append(changedRoles.size());
+            }
+        }
+        // Members no role shows are taken over too, silently.
+        m_rows = std::move(target);
+        QList<int> changed; // the roles of one row; kept for the next, its storage with it
+        qsizetype from = 0;
+        for (qsizetype k = 0; k < changedRows.size(); k += 2) {
+            const qsizetype to = changedRows.at(k + 1);
             changed.clear();
-            for (qsizetype r = 0; r < table.size(); ++r) {
-                if (!table.at(r).same(m_rows.at(i), target.at(i)))
-                    changed.append(kFirstRole + int(r));
-            }
-            // Members no role shows are taken over too, silently.
-            m_rows[i] = std::move(target[i]);
-            if (!changed.isEmpty()) {
-                const QModelIndex at = index(int(i));
-                Q_EMIT dataChanged(at, at, changed);
-            }
+            for (; from < to; ++from)
+                changed.append(changedRoles.at(from));
+            const QModelIndex at = index(int(changedRows.at(k)));
+            Q_EMIT dataChanged(at, at, changed);
         }
     }
 

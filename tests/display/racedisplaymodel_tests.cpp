@@ -14,6 +14,10 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+
 namespace {
 
 // Eight single ergs rowing, erg n at 100 × n metres: erg 8 leads.
@@ -97,6 +101,159 @@ TEST(RaceDisplayModel, TickUpdatesOnlyTheRowsThatMoved)
         EXPECT_EQ(lanes.changed.count(), 2);
         EXPECT_GE(leader.count(), 1);
         EXPECT_DOUBLE_EQ(model.leaderProgress(), 0.425);
+    }
+}
+
+// A tick rebuilds only the rows' live part; anything else that changes while the readings stand
+// still must still reach every row it touches, as a model that never saw the race before shows it.
+TEST(RaceDisplayModel, ChangesBesideTheReadingsReachTheRows)
+{
+    const auto crewRace = [] {
+        RaceBuilder race;
+        race.crew(20, u"Blue Crew"_s).erg(1, u"Ann"_s, 20).erg(2, u"Ben"_s, 20).erg(3, u"Cal"_s);
+        race.pace(30, u"Pacer"_s, 110);
+        race.phase(Phase::rowing, 60).metres(1, 300).metres(2, 250).metres(3, 280);
+        return race;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(RaceView &)> change;
+        QString row;  // a row that must show the change
+        QString role; // among the roles it reports
+    };
+    const QList<Case> cases = {
+        {"an erg renamed", [](RaceView &v) { v.available[0].name = u"Anna"_s; }, ergKey(1), u"name"_s},
+        {"a crew renamed", [](RaceView &v) { v.teams[0].name = u"Red Crew"_s; v.raceTeams[0].name = u"Red Crew"_s; },
+         teamKey(20), u"chevronAccessibleName"_s},
+        {"a crew's colour", [](RaceView &v) { v.colors.insert(idOf(20), kGreen); }, ergKey(1), u"rowColor"_s},
+        {"the team display", [](RaceView &v) { v.teamDisplay = TeamDisplay::rowers; }, ergKey(2), u"crewName"_s},
+        {"a crew collapsed", [](RaceView &v) { v.collapsedTeams.insert(idOf(20)); },
+         teamKey(20), u"chevronSymbol"_s},
+        {"the store no longer busy", [](RaceView &v) { v.busy = false; }, paceKey(30),
+         u"paceChangesEnabled"_s},
+        {"a crew member deselected", [](RaceView &v) { v.selected.remove(idOf(1)); }, ergKey(1), u"participationTitle"_s},
+        {"a pace boat disabled", [](RaceView &v) { v.paceErgs[0].enabled = false; }, paceKey(30),
+         u"hasLane"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceDisplayModel model;
+        RaceBuilder race = crewRace();
+        model.show(race);
+        model.show(race); // a tick in between: the rows now keep their fixed parts
+        c.change(race.v);
+        ListSignals lanes(model.lanes());
+        model.show(race);
+
+        RaceDisplayModel fresh;
+        fresh.show(race);
+        EXPECT_EQ(model.lanes()->rows(), fresh.lanes()->rows());
+        EXPECT_EQ(lanes.reset.count(), 0);
+        QStringList reported;
+        const auto names = model.lanes()->roleNames();
+        for (const QList<QVariant> &signal : std::as_const(lanes.changed)) {
+            const int row = signal.at(0).value<QModelIndex>().row();
+            if (model.lanes()->rowAt(row).id != c.row)
+                continue;
+            for (const int role : signal.at(2).value<QList<int>>())
+                reported.append(QString::fromUtf8(names.value(role)));
+        }
+        EXPECT_TRUE(reported.contains(c.role)) << reported.join(u", "_s).toStdString();
+    }
+}
+
+namespace {
+
+// Every role value of every row of a list, by the row's id role.
+QHash<QString, QList<QVariant>> roleValues(const QAbstractItemModel &model)
+{
+    QHash<QString, QList<QVariant>> rows;
+    const QList<int> roles = model.roleNames().keys();
+    const int first = *std::ranges::min_element(roles);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QList<QVariant> values;
+        for (int role = first; role < first + int(roles.size()); ++role)
+            values.append(model.data(model.index(row, 0), role));
+        rows.insert(values.at(0).toString(), values);
+    }
+    return rows;
+}
+
+// The roles whose values differ between `before` and the list now, of the rows kept, that no
+// dataChanged in `changes` reported: what a view showing the list would never redraw.
+QStringList unreported(const QAbstractItemModel &model, const QHash<QString, QList<QVariant>> &before,
+                       const QSignalSpy &changes)
+{
+    QSet<std::pair<int, int>> reported;
+    for (const QList<QVariant> &change : changes) {
+        for (const int role : change.at(2).value<QList<int>>())
+            reported.insert({change.at(0).value<QModelIndex>().row(), role});
+    }
+    const QHash<int, QByteArray> names = model.roleNames();
+    const QList<int> roles = names.keys();
+    const int first = *std::ranges::min_element(roles);
+    QStringList missed;
+    const QHash<QString, QList<QVariant>> after = roleValues(model);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QString id = model.data(model.index(row, 0), first).toString();
+        if (!before.contains(id))
+            continue;
+        for (qsizetype r = 0; r < after.value(id).size(); ++r) {
+            if (after.value(id).at(r) != before.value(id).at(r) && !reported.contains({row, first + int(r)}))
+                missed.append(id + u' ' + QString::fromUtf8(names.value(first + int(r))));
+        }
+    }
+    return missed;
+}
+
+} // namespace
+
+// The boat lists too compare only their live roles on a tick: a name or colour that changes
+// while the readings stand still must reach the standings, the cards and the course board.
+TEST(RaceDisplayModel, ChangesBesideTheReadingsReachTheBoats)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(RaceView &)> change;
+    };
+    const QList<Case> cases = {
+        {"an erg renamed", [](RaceView &v) { v.available[2].name = u"Cora"_s; }},
+        {"a crew renamed", [](RaceView &v) { v.teams[0].name = u"Red Crew"_s; v.raceTeams[0].name = u"Red Crew"_s; }},
+        {"an erg's colour", [](RaceView &v) { v.colors.insert(idOf(3), kGreen); }},
+        {"a pace boat renamed", [](RaceView &v) { v.paceErgs[0].name = u"Hare"_s; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceBuilder race;
+        race.crew(20, u"Blue Crew"_s).erg(1, u"Ann"_s, 20).erg(2, u"Ben"_s, 20).erg(3, u"Cal"_s);
+        race.pace(30, u"Pacer"_s, 110);
+        race.phase(Phase::rowing, 60).metres(1, 300).metres(2, 250).metres(3, 280);
+        race.v.statBoardEnabled = true;
+        RaceDisplayModel model;
+        model.show(race);
+        model.show(race); // a tick in between: the boats now compare only their live roles
+        c.change(race.v);
+        const QList<BoardBoatListModel *> lists = {model.standings(), model.cards(), model.courseBoats()};
+        QList<QHash<QString, QList<QVariant>>> before;
+        QList<std::shared_ptr<QSignalSpy>> changes;
+        for (BoardBoatListModel *list : lists) {
+            before.append(roleValues(*list));
+            changes.append(std::make_shared<QSignalSpy>(list, &QAbstractItemModel::dataChanged));
+        }
+        model.show(race);
+
+        RaceDisplayModel fresh;
+        fresh.show(race);
+        EXPECT_EQ(model.standings()->rows(), fresh.standings()->rows());
+        EXPECT_EQ(model.cards()->rows(), fresh.cards()->rows());
+        EXPECT_EQ(model.courseBoats()->rows(), fresh.courseBoats()->rows());
+        EXPECT_TRUE(before.at(0) != roleValues(*model.standings())) << "the case changes nothing on the board";
+        for (qsizetype i = 0; i < lists.size(); ++i) {
+            const QStringList missed = unreported(*lists.at(i), before.at(i), *changes.at(i));
+            EXPECT_TRUE(missed.isEmpty()) << "list " << i << ": " << missed.join(u", "_s).toStdString();
+        }
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 QStringList idsOf(const QList<ZoomBoat> &boats)
@@ -89,6 +91,50 @@ TEST(StatsBoats, EqualBoatsOrderByIdText)
     RaceBuilder race;
     race.crew(10, u"Harbor"_s).erg(3, u"A"_s).pace(2, u"Ghost"_s, 0);
     EXPECT_EQ(idsOf(boardOf(race)), (QStringList{ergKey(3), paceKey(2), teamKey(10)}));
+}
+
+// The race display works the board out from the view alone, without the members' own course
+// boats; it must be the board the course boats give, boat for boat.
+TEST(StatsBoats, FromTheViewAloneAsFromTheCourse)
+{
+    const auto mixedRoom = [] {
+        RaceBuilder race;
+        race.crew(10, u"Harbor"_s).crew(20, u"Tide"_s).crew(30, u"Empty"_s);
+        race.erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).monitor(3, u"C"_s).monitor(4, u"D"_s, false);
+        race.v.available[2].teamId = idOf(20); // a monitor rowing for Tide, connected
+        race.v.available[3].teamId = idOf(20); // and one that is not
+        race.erg(5, u"Single"_s).erg(6, u"Unraced crew"_s, 99).pace(40, u"Pacer"_s, 110).pace(41, u"Off"_s, 100, false);
+        race.phase(Phase::rowing, 60).metres(1, 300).metres(2, 250).metres(3, 200).metres(4, 150).metres(5, 280);
+        race.v.current.insert(idOf(1), Metrics{.pace = 100, .strokeRate = 30, .updatedAt = 999});
+        race.v.current.insert(idOf(2), Metrics{.pace = 110, .strokeRate = 31, .workoutState = 3, .updatedAt = 999});
+        race.v.current.insert(idOf(3), Metrics{.pace = 120, .strokeRate = 24, .updatedAt = 999});
+        race.v.current.insert(idOf(4), Metrics{.pace = 90, .strokeRate = 35, .updatedAt = 999});
+        return race;
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void(RaceBuilder &)> change;
+    };
+    const QList<Case> cases = {
+        {"rowing", [](RaceBuilder &) {}},
+        {"a member not entered", [](RaceBuilder &race) { race.v.entryIds.remove(idOf(2)); }},
+        {"a stale reading", [](RaceBuilder &race) { race.v.zoomClock = 1010; }},
+        {"scratched entries", [](RaceBuilder &race) { race.v.scratched = {teamKey(20), ergKey(5), paceKey(40)}; }},
+        {"before the piece, a member deselected",
+         [](RaceBuilder &race) {
+             race.phase(Phase::ready);
+             race.v.selected.remove(idOf(1));
+         }},
+        {"crews as teams", [](RaceBuilder &race) { race.display(TeamDisplay::teams); }},
+        {"rowers", [](RaceBuilder &race) { race.display(TeamDisplay::rowers); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceBuilder race = mixedRoom();
+        c.change(race);
+        EXPECT_EQ(statsBoats(race), boardOf(race));
+    }
 }
 
 TEST(StatsPaging, PagesOfFourCards)

@@ -302,6 +302,17 @@ TEST(RowListModelUpdate, RepeatedIdKeepsItsFirstRow)
     EXPECT_EQ(w.model.rows(), boats("a b c"));
 }
 
+TEST(RowListModelUpdate, RepeatedNewIdKeepsItsFirstRowAmongMoves)
+{
+    WatchedModel w(boats("a b c"));
+    ViewCopy view(w.model);
+    QList<Boat> after = boats("c d a");
+    after.append(Boat{.id = u"d"_s, .name = u"Second"_s});
+    w.model.update(after);
+    EXPECT_EQ(w.model.rows(), boats("c d a"));
+    EXPECT_TRUE(view.matchesModel());
+}
+
 TEST(RowListModelReset, ReplacesTheRowsWithOneReset)
 {
     WatchedModel w(boats("a b"));
