@@ -79,20 +79,13 @@ void OarfestBroadcast::capture(const QString &name, bool demo, double elapsed, d
         return;
     m_lastCapture = now;
 
+    OarfestLedger::Frame frame;
     for (const BroadcastBoat &boat : boats) {
         // The ledger itself ignores metres that are not finite.
-        m_state.ledger.record(boat.id, boat.name, boat.team, boat.metres, boat.club.value_or(QString()), boat.teamId);
-        if (!boat.paceBoat)
-            continue;
-        const auto seat = m_state.ledger.seats.find(boat.id);
-        if (seat == m_state.ledger.seats.end())
-            continue;
-        for (auto &contribution : m_state.ledger.contributions) {
-            if (contribution.segmentId == seat->second.segmentId) {
-                contribution.paceBoat = true;
-                break;
-            }
-        }
+        m_state.ledger.record(frame, boat.id, boat.name, boat.team, boat.metres, boat.club.value_or(QString()),
+                              boat.teamId);
+        if (boat.paceBoat)
+            m_state.ledger.markPaceBoat(frame, boat.id);
     }
 
     if (m_state.ledger.contributions.size() > 100) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <QHash>
 #include <QList>
 
 #include <map>
@@ -35,6 +36,17 @@ struct OarfestLedger
         friend bool operator==(const Seat &, const Seat &) = default;
     };
 
+    // What the records of one frame learn about the ledger, so that a frame of many boats
+    // neither renames each team once per boat nor searches the contributions for every seat.
+    // It holds only while nothing but record() and markPaceBoat() changes the ledger.
+    class Frame
+    {
+        friend struct OarfestLedger;
+        QHash<QString, qsizetype> m_segments;   // segment id → its first contribution
+        bool m_indexed = false;
+        QHash<QString, QString> m_teamNames;    // team id → the name the last record gave it
+    };
+
     std::map<QString, Seat> seats{};             // by boat id
     QList<OarfestContribution> contributions{}; // in the order the segments began
 
@@ -44,6 +56,12 @@ struct OarfestLedger
     // lower reading than before credits nothing until the boat passes its best again.
     void record(const QString &id, const QString &name, const QString &team, double metres,
                 const QString &club = {}, const std::optional<QString> &teamId = std::nullopt);
+    // The same, as one of the records of `frame`.
+    void record(Frame &frame, const QString &id, const QString &name, const QString &team, double metres,
+                const QString &club = {}, const std::optional<QString> &teamId = std::nullopt);
+    // Marks the contribution of the boat's current segment as a pace boat's; nothing when the
+    // boat has no seat.
+    void markPaceBoat(Frame &frame, const QString &id);
 
     // The same person rowing again, in any boat, whatever the case or surrounding spaces of the
     // name: SHA-256 hex of trimmed lower-case name, lower-case team and club joined by "|".
@@ -54,6 +72,7 @@ struct OarfestLedger
     friend bool operator==(const OarfestLedger &, const OarfestLedger &) = default;
 
 private:
-    void newSeat(const QString &id, const QString &name, const QString &team, double baseline, const QString &club,
+    [[nodiscard]] OarfestContribution *segment(Frame &frame, const QString &segmentId);
+    void newSeat(Frame &frame, const QString &id, const QString &name, const QString &team, double baseline, const QString &club,
                  const std::optional<QString> &teamId);
 };

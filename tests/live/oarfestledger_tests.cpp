@@ -2,6 +2,7 @@
 
 #include "platform/json.h"
 
+#include <QHash>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -281,4 +282,104 @@ TEST(OarfestLedger, ReadsAndWritesItsJsonMembers)
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(json::decode<OarfestLedger>(c.text).ok());
     }
+}
+
+namespace {
+
+struct Record
+{
+    QString boat;
+    QString name;
+    QString team;
+    double metres = 0;
+    std::optional<QString> teamId{};
+    bool paceBoat = false;
+};
+
+// Segment ids are random: two ledgers are compared with each id replaced by its order of first use.
+OarfestLedger withOrdinalSegments(OarfestLedger ledger)
+{
+    QHash<QString, QString> ordinals;
+    const auto ordinal = [&](const QString &id) {
+        if (!ordinals.contains(id))
+            ordinals.insert(id, QString::number(ordinals.size()));
+        return ordinals.value(id);
+    };
+    for (auto &c : ledger.contributions)
+        c.segmentId = ordinal(c.segmentId);
+    for (auto &[boat, seat] : ledger.seats)
+        seat.segmentId = ordinal(seat.segmentId);
+    return ledger;
+}
+
+} // namespace
+
+TEST(OarfestLedger, AFrameOfRecordsEndsAsTheSameRecordsOneByOne)
+{
+    const QString kOtherTeam = u"B1B2C3D4-E5F6-4789-8ABC-DEF012345678"_s;
+    const QString kPace = u"7A7A7A7A-9C0D-4E1F-8A2B-3C4D5E6F7A8B"_s;
+    struct Case
+    {
+        const char *name;
+        QList<QList<Record>> frames;
+    };
+    const Case cases[] = {
+        {"steady crews",
+         {{{kBoat, u"Ann"_s, u"Crew A"_s, 10, kTeam}, {kOtherBoat, u"Bea"_s, u"Crew A"_s, 12, kTeam},
+           {kPace, u"Pace"_s, u""_s, 15, std::nullopt, true}},
+          {{kBoat, u"Ann"_s, u"Crew A"_s, 30, kTeam}, {kOtherBoat, u"Bea"_s, u"Crew A"_s, 28, kTeam},
+           {kPace, u"Pace"_s, u""_s, 30, std::nullopt, true}}}},
+        {"a team renamed between frames",
+         {{{kBoat, u"Ann"_s, u"Crew A"_s, 10, kTeam}, {kOtherBoat, u"Bea"_s, u"Crew A"_s, 12, kTeam}},
+          {{kBoat, u"Ann"_s, u"Harbour"_s, 30, kTeam}, {kOtherBoat, u"Bea"_s, u"Harbour"_s, 28, kTeam}}}},
+        {"boats of one team id disagree on its name within a frame",
+         {{{kBoat, u"Ann"_s, u"Crew A"_s, 10, kTeam}, {kOtherBoat, u"Bea"_s, u"Crew B"_s, 12, kTeam},
+           {kBoat, u"Ann"_s, u"Crew A"_s, 14, kTeam}},
+          {{kOtherBoat, u"Bea"_s, u"Crew B"_s, 20, kTeam}, {kBoat, u"Ann"_s, u"Crew A"_s, 30, kTeam}}}},
+        {"a rower changes team within a frame",
+         {{{kBoat, u"Ann"_s, u"Crew A"_s, 10, kTeam}, {kOtherBoat, u"Bea"_s, u"Crew B"_s, 12, kOtherTeam}},
+          {{kBoat, u"Ann"_s, u"Crew B"_s, 20, kOtherTeam}, {kOtherBoat, u"Bea"_s, u"Crew B"_s, 22, kOtherTeam},
+           {kBoat, u"Ann"_s, u"Crew A"_s, 25, kTeam}}}},
+        {"a new rower takes a seat",
+         {{{kBoat, u"Ann"_s, u"Crew A"_s, 10, kTeam}},
+          {{kBoat, u"Cy"_s, u"Crew A"_s, 20, kTeam}, {kBoat, u"Cy"_s, u"Crew A"_s, 40, kTeam},
+           {kPace, u"Pace"_s, u""_s, 15, std::nullopt, true}}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OarfestLedger oneByOne;
+        OarfestLedger framed;
+        for (const QList<Record> &records : c.frames) {
+            OarfestLedger::Frame frame;
+            for (const Record &r : records) {
+                oneByOne.record(r.boat, r.name, r.team, r.metres, u"NWKB"_s, r.teamId);
+                framed.record(frame, r.boat, r.name, r.team, r.metres, u"NWKB"_s, r.teamId);
+                if (r.paceBoat) {
+                    const QString segmentId = oneByOne.seats.at(r.boat).segmentId;
+                    for (auto &contribution : oneByOne.contributions) {
+                        if (contribution.segmentId == segmentId) {
+                            contribution.paceBoat = true;
+                            break;
+                        }
+                    }
+                    framed.markPaceBoat(frame, r.boat);
+                }
+            }
+        }
+        EXPECT_EQ(withOrdinalSegments(framed), withOrdinalSegments(oneByOne));
+    }
+}
+
+TEST(OarfestLedger, ARepeatedSegmentIdFromAFileCreditsItsFirstContribution)
+{
+    OarfestLedger ledger;
+    ledger.record(kBoat, u"Ann"_s, u""_s, 100);
+    ledger.contributions.append(ledger.contributions.at(0)); // as a hand-edited file may have it
+    OarfestLedger::Frame frame;
+    ledger.record(frame, kBoat, u"Ann"_s, u""_s, 250);
+    ledger.markPaceBoat(frame, kBoat);
+    EXPECT_EQ(segment(ledger, 0).metres, 250);
+    EXPECT_EQ(segment(ledger, 0).paceBoat, true);
+    EXPECT_EQ(segment(ledger, 1).metres, 100);
+    EXPECT_FALSE(segment(ledger, 1).paceBoat.has_value());
 }
