@@ -21,6 +21,7 @@ void setBrokenPromiseHandler(BrokenPromiseHandler handler);
 void promise(bool holds, const char *what);
 
 void json(Bytes data);           // the JSON kit on a made-up nested model
+void jsonTape(Bytes data);       // the JSON reader's own index against simdjson's DOM
 void pm5(Bytes data);            // the PM5 frame and status parsers, advertised names
 void connectionCode(Bytes data); // connection codes and service addresses
 void state(Bytes data);          // the state document, and a session store built from it
@@ -40,6 +41,7 @@ struct Target
 
 inline constexpr Target kTargets[] = {
     {"json", json},
+    {"jsontape", jsonTape},
     {"pm5", pm5},
     {"connectioncode", connectionCode},
     {"state", state},

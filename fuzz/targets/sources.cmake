@@ -6,6 +6,7 @@ set(keelwise_fuzz_target_sources
     ${CMAKE_CURRENT_LIST_DIR}/world.h
     ${CMAKE_CURRENT_LIST_DIR}/world.cpp
     ${CMAKE_CURRENT_LIST_DIR}/json.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/jsontape.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pm5.cpp
     ${CMAKE_CURRENT_LIST_DIR}/connectioncode.cpp
     ${CMAKE_CURRENT_LIST_DIR}/state.cpp

@@ -1544,6 +1544,11 @@ std::shared_ptr<Parsed> parse(const QByteArray &bytes, std::size_t maxBytes, QSt
     return parseDom(std::move(parsed), bytes.constData(), std::size_t(bytes.size()), padded, error);
 }
 
+std::shared_ptr<Parsed> parseDomOnly(const QByteArray &bytes, QString &error)
+{
+    return parseDom(std::make_shared<Parsed>(), bytes.constData(), std::size_t(bytes.size()), false, error);
+}
+
 Value root(const Parsed &parsed)
 {
     if (parsed.onTape)

@@ -604,6 +604,9 @@ std::shared_ptr<Parsed> parse(const char *data, std::size_t size, std::size_t ma
 // Reads the bytes in place when their buffer has room for the parser's padding after the end.
 std::shared_ptr<Parsed> parse(const QByteArray &bytes, std::size_t maxBytes, QString &error);
 Value root(const Parsed &parsed);
+// The document read by simdjson's DOM alone, never by the reader's own index: the reference that
+// tests and fuzzing hold the index to. Not for the application's readers.
+std::shared_ptr<Parsed> parseDomOnly(const QByteArray &bytes, QString &error);
 } // namespace detail
 
 constexpr std::size_t kDefaultMaxBytes = 256u * 1024 * 1024;

@@ -1,4 +1,5 @@
 #include "platform/json.h"
+#include "support/jsontree.h"
 
 #include <gtest/gtest.h>
 
@@ -1056,4 +1057,96 @@ TEST(JsonReading, MalformedValuesAnywhereRefuseTheDocumentWithTheParsersSentence
     }
     const auto valid = json::decode<Race>(text(R"({"title":"T","rows":[],"extra":[1,{"a":null},"\u00e9",-0,1e-300]})"));
     EXPECT_TRUE(valid.ok()) << valid.error().toStdString();
+}
+
+TEST(JsonReading, TheReaderGivesWhatTheDomAloneGivesForEveryDocument)
+{
+    // The whole tree (kinds, keys, string bytes, number bits, lookups) or the error sentence:
+    // documents the index keeps must read as the DOM reads them, and documents it hands over must
+    // lose nothing on the way.
+    const auto nested = [](int depth, const char *open, const char *inner, const char *close) {
+        QByteArray doc;
+        for (int i = 0; i < depth; ++i)
+            doc += open;
+        doc += inner;
+        for (int i = 0; i < depth; ++i)
+            doc += close;
+        return doc;
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray doc;
+    } cases[] = {
+        // numbers the index keeps, and the first ones past its edges
+        {"small integers", text("[0,1,-1,7,-42]")},
+        {"18-digit integers", text("[123456789012345678,-123456789012345678,999999999999999999]")},
+        {"19-digit integers", text("[1234567890123456789,-1234567890123456789]")},
+        {"int64 and uint64 ends", text("[9223372036854775807,-9223372036854775808,9223372036854775808,18446744073709551615]")},
+        {"past uint64", text("[18446744073709551616]")},
+        {"negative zeros", text("[-0,-0.0,-0e5,-0.0e-5,0e0]")},
+        {"fractions past 2^53", text("[9007199254740993.5,1234567890.12345678,0.999999999999999999]")},
+        {"19 significant digits in a fraction", text("[0.1234567890123456789,1.000000000000000001]")},
+        {"exponents at the index's edge", text("[1e280,1e-280,9.99e280,1e281,1e-281,123456789012345678e280]")},
+        {"exponents near the double range", text("[1e308,1.7976931348623157e308,2.2250738585072014e-308,5e-324,1e-400]")},
+        {"exponent beyond double", text("[1e309]")},
+        {"long exponents", text("[1e0001,1e+002,1E-003,1e00000000000000000001]")},
+        {"exponent signs and cases", text("[1e2,1E2,1e+2,1E-2,-2.5e-3]")},
+        {"halfway fractions", text("[0.30000000000000004,4.8100000000000005,2.0000000000000002220446049250313080847263336181640625]")},
+        {"malformed numbers", text("[01]")},
+        {"number without fraction digits", text("[1.]")},
+        {"number without exponent digits", text("[1e+]")},
+        {"number run into a letter", text("[1x]")},
+        // strings
+        {"every short escape", text(R"(["\"\\\/\b\f\n\r\t"])")},
+        {"unicode escapes in both cases", text(R"(["\u00e9\u00E9\u20ac\uFFFF\u0041\u007f"])")},
+        {"surrogate pair", text(R"(["\ud83d\ude80"])")},
+        {"lone surrogates", text(R"(["\ud800","\udfff"])")},
+        {"low surrogate first", text(R"(["\udc00\ud800"])")},
+        {"NUL escape", text(R"(["a\u0000b"])")},
+        {"escaped control characters", text(R"(["\u0001\u001f"])")},
+        {"unknown escape", text(R"(["\x41"])")},
+        {"short unicode escape at the end", text(R"(["\u12"])")},
+        {"escape before the closing quote", QByteArray("[\"\\\"]")},
+        {"raw multi-byte characters", QByteArray("[\"\xC3\x85sa \xE2\x82\xAC \xF0\x9F\x9A\xA3\"]")},
+        {"escaped backslash before a multi-byte character", QByteArray("[\"\\\\\xC3\xA9\"]")},
+        {"escape of a multi-byte character", QByteArray("[\"\\\xC3\xA9\"]")},
+        {"overlong encoding", QByteArray("[\"\xC0\x80\"]")},
+        {"raw surrogate", QByteArray("[\"\xED\xA0\x80\"]")},
+        {"truncated character before the quote", QByteArray("[\"ab\xE2\x82\"]")},
+        {"byte past UTF-8", QByteArray("[\"\xF8\x88\x80\x80\x80\"]")},
+        {"raw DEL", QByteArray("[\"a\x7F\"]")},
+        {"raw control character", QByteArray("[\"a\x1F\"]")},
+        {"unterminated string", text(R"(["abc)")},
+        {"long string with an escape late", QByteArray("[\"" + QByteArray(100, 'a') + "\\n" + QByteArray(7, 'b') + "\"]")},
+        // keys and objects
+        {"escaped keys", text(R"({"k\u0041":1,"k\n":2,"":3})")},
+        {"duplicate keys", text(R"({"a":1,"a":2,"b":null,"b":3})")},
+        {"key not a string", text(R"({1:1})")},
+        {"trailing comma in an object", text(R"({"a":1,})")},
+        {"trailing comma in an array", text("[1,]")},
+        {"empty containers", text(R"({"a":{},"b":[],"c":[{}],"d":[[]]})")},
+        // whole documents
+        {"scalar roots", text("\"root\"")},
+        {"number root", text(" -12.5e-3 ")},
+        {"literal roots", text("true")},
+        {"literal run on", text("nulll")},
+        {"empty document", QByteArray()},
+        {"whitespace only", text(" \t\r\n")},
+        {"whitespace of every kind", text(" {\t\"a\"\r:\n[ 1 ,\t2 ] } ")},
+        {"form feed as whitespace", text("[1,\f2]")},
+        {"byte-order mark", QByteArray("\xEF\xBB\xBF[1]")},
+        {"NUL after the root", QByteArray("[1]\0", 4)},
+        {"second root", text("[1] [2]")},
+        {"arrays 512 deep", nested(512, "[", "1", "]")},
+        {"arrays 513 deep", nested(513, "[", "1", "]")},
+        {"arrays 1024 deep", nested(1024, "[", "", "]")},
+        {"arrays 1025 deep", nested(1025, "[", "", "]")},
+        {"objects 600 deep", nested(600, "{\"a\":", "{}", "}")},
+        {"unclosed nesting", nested(20, "[", "", "")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(jsontree::read(c.doc), jsontree::readByDomOnly(c.doc));
+    }
 }
