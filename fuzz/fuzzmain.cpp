@@ -3,6 +3,8 @@
 
 #include "targets/fuzztargets.h"
 
+#include "platform/backgroundwriter.h"
+
 #include <QCoreApplication>
 
 #include <cstddef>
@@ -17,6 +19,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     static QCoreApplication app(*argc, *argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tidewing"));
     QCoreApplication::setApplicationName(QStringLiteral("Keelwise Catchboard Fuzz"));
+    // The targets read a file back right after its save: the stores' writes run as they are
+    // handed over, as in the test programs.
+    static BackgroundWriter immediate(BackgroundWriter::Mode::immediate);
+    BackgroundWriter::setShared(&immediate);
     return 0;
 }
 
