@@ -15,8 +15,8 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
-#include "platform/soundoutput.h"
-#include "platform/speechsynthesizer.h"
+
+#include "quietservices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,24 +53,6 @@ class StillClock final : public Clock
 public:
     [[nodiscard]] double now() const override { return 700'000'000.0; }
     [[nodiscard]] std::unique_ptr<Timer> createTimer() override { return std::make_unique<IdleTimer>(); }
-};
-
-class SilentSpeech final : public SpeechSynthesizer
-{
-public:
-    QList<SpeechVoice> installedVoices() override { return {}; }
-    void speak(const QString &, const QString &, double) override {}
-    [[nodiscard]] bool isSpeaking() const override { return false; }
-    void stop() override {}
-};
-
-class SilentOutput final : public SoundOutput
-{
-public:
-    Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override
-    {
-        return Failure{u"silent"_s};
-    }
 };
 
 QUuid idFor(int n)
@@ -127,16 +109,7 @@ struct Fixture
 
     [[nodiscard]] std::unique_ptr<SessionStore> make()
     {
-        SessionStore::Collaborators c;
-        c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<SilentSpeech>());
-        c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
-                                                std::make_unique<SilentOutput>());
-        c.makeBroadcast = [this](const QString &file) {
-            OarfestBroadcast::Services services;
-            services.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-            services.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
-            return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(services));
-        };
+        SessionStore::Collaborators c = quietCollaborators(preferences, clock)();
         return std::make_unique<SessionStore>(bluetooth, clock, preferences, std::nullopt, MonitorConnection::onRequest, std::move(c));
     }
 };

@@ -9,10 +9,10 @@
 #include "platform/apppaths.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
-#include "platform/soundoutput.h"
-#include "platform/speechsynthesizer.h"
 #include "support/manualclock.h"
 #include "support/simulatedpm5room.h"
+
+#include "quietservices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,24 +55,6 @@ void operator delete(void *p, std::size_t) noexcept
 }
 
 namespace {
-
-class SilentSpeech final : public SpeechSynthesizer
-{
-public:
-    QList<SpeechVoice> installedVoices() override { return {}; }
-    void speak(const QString &, const QString &, double) override {}
-    [[nodiscard]] bool isSpeaking() const override { return false; }
-    void stop() override {}
-};
-
-class SilentOutput final : public SoundOutput
-{
-public:
-    Result<std::unique_ptr<SoundPlayer>> createPlayer(const QByteArray &) override
-    {
-        return Failure{u"silent"_s};
-    }
-};
 
 void writeJson(const QString &path, const QByteArray &bytes)
 {
@@ -135,16 +117,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
     broadcastState.club = u"LRC"_s;
     writeJson(AppPaths::file(u"oarfest-broadcast.json"_s), json::encode(broadcastState).value());
 
-    SessionStore::Collaborators c;
-    c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<SilentSpeech>());
-    c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
-                                                std::make_unique<SilentOutput>());
-    c.makeBroadcast = [&](const QString &file) {
-        OarfestBroadcast::Services services;
-        services.keyReader = [](QString, bool) -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-        services.keyWriter = [](QString, QString) -> QCoro::Task<Result<void>> { co_return success; };
-        return std::make_unique<OarfestBroadcast>(file, clock, preferences, std::move(services));
-    };
+    SessionStore::Collaborators c = quietCollaborators(preferences, clock)();
     auto store = std::make_unique<SessionStore>(bluetooth, clock, preferences, std::nullopt, MonitorConnection::onRequest, std::move(c));
 
     const auto reportAll = [&] {
