@@ -103,12 +103,14 @@ void parseDocumentIntoADom()
     benchmark::DoNotOptimize(root);
 }
 
-// Times `work` as the benchmark's figure and `reference` beside it, turn about.
-void measureAgainst(benchmark::State &bench, const auto &work, const auto &reference)
+// Times `work` as the benchmark's figure and `reference` beside it, turn about, each work after
+// an untimed `prepare`.
+void measureAgainst(benchmark::State &bench, const auto &work, const auto &reference, const auto &prepare)
 {
     double worked = 0;
     double referenced = 0;
     for (auto _ : bench) {
+        prepare();
         const double seconds = secondsOf(work);
         bench.SetIterationTime(seconds);
         worked += seconds;
@@ -119,6 +121,12 @@ void measureAgainst(benchmark::State &bench, const auto &work, const auto &refer
     bench.counters["MB"] = double(document().size()) / 1e6;
 }
 
+void measureAgainst(benchmark::State &bench, const auto &work, const auto &reference)
+{
+    measureAgainst(bench, work, reference, [] {});
+}
+
+// The first save after the state was read: every value written.
 void EncodeSavedState(benchmark::State &bench)
 {
     measureAgainst(
@@ -128,6 +136,26 @@ void EncodeSavedState(benchmark::State &bench)
             benchmark::DoNotOptimize(bytes);
         },
         copyDocument);
+}
+
+// A save after a race, as the store makes it: the last document (the history without its newest
+// result) lends the traces it holds, and the new result's are written.
+void EncodeSavedStateAfterARace(benchmark::State &bench)
+{
+    json::TextReuse reuse;
+    SavedState before = state();
+    before.history.removeLast();
+    measureAgainst(
+        bench,
+        [&] {
+            auto bytes = state().encoded(&reuse);
+            benchmark::DoNotOptimize(bytes);
+        },
+        copyDocument,
+        [&] {
+            if (!before.encoded(&reuse))
+                std::abort();
+        });
 }
 
 void DecodeSavedState(benchmark::State &bench)
@@ -162,6 +190,7 @@ void DomParseOfTheSavedStateBytes(benchmark::State &bench)
 } // namespace
 
 BENCHMARK(EncodeSavedState)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
+BENCHMARK(EncodeSavedStateAfterARace)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
 BENCHMARK(DecodeSavedState)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
 BENCHMARK(CopyOfTheSavedStateBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(DomParseOfTheSavedStateBytes)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -1,17 +1,13 @@
 #pragma once
 
 #include "model/workout.h"
+#include "platform/json.h"
 
 #include <QList>
 #include <QString>
 #include <QUuid>
 
 #include <optional>
-
-namespace json {
-class Writer;
-class Value;
-}
 
 // One sample of a row's progress; also the recording a pace boat replays.
 struct ReplayPoint
@@ -23,6 +19,10 @@ struct ReplayPoint
     static ReplayPoint fromJson(const json::Value &v);
     friend bool operator==(const ReplayPoint &, const ReplayPoint &) = default;
 };
+
+// Traces are the bulk of a state document, and a finished result's never change.
+template<>
+struct json::ReusesText<ReplayPoint> : std::true_type {};
 
 // How closely a rower held the stroke seat's rate, weighted by time.
 struct ConsistencyScore

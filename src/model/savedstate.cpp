@@ -20,14 +20,21 @@ std::size_t estimatedBytes(const SavedState &s)
 
 } // namespace
 
-Result<QByteArray> SavedState::encoded() const
+Result<QByteArray> SavedState::encoded(json::TextReuse *reuse) const
 {
     json::Writer w;
     w.reserve(estimatedBytes(*this));
+    const bool lent = reuse && reuse->lend(w);
     toJson(w);
-    if (!w.ok())
+    if (!w.ok()) {
+        if (lent)
+            reuse->settle(nullptr);
         return Failure{w.error()};
-    return w.take();
+    }
+    QByteArray bytes = w.take();
+    if (lent)
+        reuse->settle(&bytes);
+    return bytes;
 }
 
 void SavedState::toJson(json::Writer &w) const

@@ -73,7 +73,9 @@ struct SavedState
 
     // The compact bytes of the state file. Fails only for a number that is not finite; the
     // caller then keeps the previous file.
-    [[nodiscard]] Result<QByteArray> encoded() const;
+    // `reuse`: the texts of the last document this state's file was written with, so that
+    // traces unchanged since then are copied rather than written again.
+    [[nodiscard]] Result<QByteArray> encoded(json::TextReuse *reuse = nullptr) const;
 
     // Optional fields only when present; every other field always, empty lists and false included.
     void toJson(json::Writer &w) const;

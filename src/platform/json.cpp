@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
+#include <unordered_map>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -697,8 +699,24 @@ void render(Out &out, const Writer::Node &node, int depth)
 
 } // namespace
 
+std::size_t Writer::startValue()
+{
+    beforeValue();
+    m_afterKey = true; // the value's own beforeValue() finds its comma written
+    return m_used;
+}
+
+std::size_t Writer::copyValue(std::string_view compactText)
+{
+    beforeValue();
+    const std::size_t at = m_used;
+    put(compactText.data(), compactText.size());
+    return at;
+}
+
 QByteArray Writer::take()
 {
+    m_reuse = nullptr;
     if (m_style == Style::SortedPretty) {
         if (ok()) {
             Out out{*this};
@@ -719,6 +737,67 @@ QByteArray Writer::take()
     if (!ok())
         return {};
     return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reusing texts
+
+struct TextReuse::Spans
+{
+    struct Span
+    {
+        std::shared_ptr<const void> keep; // a copy of the list, so that its data stays the same
+        std::size_t at = 0;
+        std::size_t size = 0;
+    };
+    std::mutex lent;                                  // held from lend() to settle()
+    std::unordered_map<const void *, Span> last;      // in the last document
+    std::unordered_map<const void *, Span> next;      // in the one being written
+};
+
+TextReuse::TextReuse() : m_spans(std::make_unique<Spans>()) {}
+
+TextReuse::~TextReuse() = default;
+
+bool TextReuse::lend(Writer &w)
+{
+    if (!w.isCompact() || w.m_reuse || !m_spans->lent.try_lock())
+        return false;
+    m_spans->next.clear();
+    m_spans->next.reserve(m_spans->last.size() + 64);
+    w.m_reuse = this;
+    return true;
+}
+
+void TextReuse::settle(const QByteArray *document)
+{
+    if (document && !document->isEmpty()) {
+        m_document = *document;
+        m_spans->last.swap(m_spans->next);
+    }
+    m_spans->next.clear();
+    m_spans->lent.unlock();
+}
+
+std::size_t TextReuse::remembered() const
+{
+    return m_spans->last.size();
+}
+
+bool TextReuse::copyFromLast(Writer &w, const void *list)
+{
+    const auto found = m_spans->last.find(list);
+    if (found == m_spans->last.end() || found->second.at + found->second.size > std::size_t(m_document.size()))
+        return false;
+    Spans::Span span = found->second;
+    span.at = w.copyValue(std::string_view(m_document.constData() + found->second.at, found->second.size));
+    m_spans->next.try_emplace(list, std::move(span));
+    return true;
+}
+
+void TextReuse::remember(const void *list, std::shared_ptr<const void> keep, std::size_t at, std::size_t size)
+{
+    m_spans->next.try_emplace(list, Spans::Span{std::move(keep), at, size});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -139,6 +139,8 @@ template<class E>
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+class TextReuse;
+
 class Writer
 {
 public:
@@ -179,6 +181,16 @@ public:
     // The finished document; empty when writing failed.
     [[nodiscard]] QByteArray take();
 
+    // Compact style only, for TextReuse: where the next value begins in the output once the
+    // comma before it is written; a value given as its finished compact text, returning where
+    // it went; and the bytes written so far.
+    [[nodiscard]] bool isCompact() const { return m_style == Style::Compact; }
+    std::size_t startValue();
+    std::size_t copyValue(std::string_view compactText);
+    [[nodiscard]] std::size_t written() const { return m_used; }
+    // The reuse lent to this document (TextReuse::lend), until take().
+    [[nodiscard]] TextReuse *textReuse() const { return m_reuse; }
+
     struct Node; // a value of the sorted style's document tree
 
 private:
@@ -216,6 +228,67 @@ private:
     bool m_keyInOutput = false;
     bool m_afterKey = false;            // compact: a key and its colon are written
     QString m_error;
+    TextReuse *m_reuse = nullptr;
+
+    friend class TextReuse;
+};
+
+// Lists of T that take part in TextReuse: large lists a document holds unchanged from one save
+// to the next. A type opts in by specialising this to true.
+template<class T>
+struct ReusesText : std::false_type {};
+
+template<class T>
+void write(Writer &w, const T &value);
+
+// The compact texts of large lists in the last document written, found again by the identity
+// of each list's shared data. While this keeps a copy of a list, that data cannot change: an
+// edit of any other copy detaches it first. So a list whose data is the same as in the last
+// document is copied from that document's bytes instead of written again, and a history of
+// tens of megabytes that gained one result is mostly copied. Holds the last document (about
+// its size in memory) and one entry per list. One document at a time borrows it.
+class TextReuse
+{
+public:
+    TextReuse();
+    ~TextReuse();
+    TextReuse(const TextReuse &) = delete;
+    TextReuse &operator=(const TextReuse &) = delete;
+
+    // Lends the texts to `w` until its take(); false, and nothing lent, while another document
+    // has them or `w` writes the sorted style.
+    bool lend(Writer &w);
+    // Ends a lend that returned true, with the document the writer gave (nullptr when it
+    // failed): a finished document becomes the one to copy from, and lists it did not hold are
+    // forgotten.
+    void settle(const QByteArray *document);
+    // Lists the last document holds, to copy from.
+    [[nodiscard]] std::size_t remembered() const;
+
+    template<class T>
+    void write(Writer &w, const QList<T> &list)
+    {
+        if (list.size() < kWorthIt)
+            return writeItems(w, list);
+        if (copyFromLast(w, list.constData()))
+            return;
+        const std::size_t at = w.startValue();
+        writeItems(w, list);
+        if (w.ok())
+            remember(list.constData(), std::make_shared<const QList<T>>(list), at, w.written() - at);
+    }
+
+private:
+    static constexpr qsizetype kWorthIt = 16;
+    struct Spans;
+
+    template<class T>
+    static void writeItems(Writer &w, const QList<T> &list);
+    bool copyFromLast(Writer &w, const void *list);
+    void remember(const void *list, std::shared_ptr<const void> keep, std::size_t at, std::size_t size);
+
+    std::unique_ptr<Spans> m_spans;
+    QByteArray m_document; // the last document written
 };
 
 template<class T>
@@ -268,11 +341,24 @@ void write(Writer &w, const T &value)
         w.endObject();
     } else {
         // vectors, lists and sets are arrays
+        if constexpr (requires { requires std::is_same_v<T, QList<typename T::value_type>>; } && ReusesText<typename T::value_type>::value) {
+            if (TextReuse *reuse = w.textReuse())
+                return reuse->write(w, value);
+        }
         w.beginArray();
         for (const auto &item : value)
             write(w, item);
         w.endArray();
     }
+}
+
+template<class T>
+void TextReuse::writeItems(Writer &w, const QList<T> &list)
+{
+    w.beginArray();
+    for (const T &item : list)
+        json::write(w, item);
+    w.endArray();
 }
 
 template<class T>

@@ -389,7 +389,7 @@ void SessionStore::save()
     // A copy of the document shares every list and text with it (the history alone can reach
     // tens of megabytes); the next edit here detaches only what it changes.
     m_writer->write(
-        m_storageFile, [snapshot = m_saved] { return snapshot.encoded(); }, this,
+        m_storageFile, [snapshot = m_saved, reuse = m_textReuse] { return snapshot.encoded(reuse.get()); }, this,
         [fail, accepts = m_acceptsReports](const QString &reason) {
             if (*accepts)
                 fail(reason);

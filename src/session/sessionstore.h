@@ -837,6 +837,9 @@ private:
     std::unique_ptr<OarfestBroadcast> m_broadcast;
     QString m_storageFile;
     BackgroundWriter *m_writer = nullptr;
+    // The state file's last document, for the next save to copy the traces it still holds.
+    // Shared with the writes that use it, which may outlast the store.
+    std::shared_ptr<json::TextReuse> m_textReuse = std::make_shared<json::TextReuse>();
     // Shared with the writer's failure reports: false once the store is going, so a report that
     // its last writes bring no longer reaches it.
     std::shared_ptr<bool> m_acceptsReports = std::make_shared<bool>(true);

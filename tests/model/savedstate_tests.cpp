@@ -305,3 +305,113 @@ TEST(SavedStateHostile, NumbersThatAreNotFiniteCannotBeWritten)
         EXPECT_FALSE(bytes.error().isEmpty());
     }
 }
+
+// A save copies the traces its file's last document holds. Whatever happened to the state in
+// between, the bytes must be those a fresh encode gives.
+namespace {
+
+QList<ReplayPoint> traceOf(int points, double pace)
+{
+    QList<ReplayPoint> trace;
+    for (int i = 0; i < points; ++i)
+        trace.append({i * pace / 10.0 + 0.01, i * 5.0 + 0.1});
+    return trace;
+}
+
+SessionResult resultWithTraces(int rows, double date)
+{
+    SessionResult result{.date = date};
+    for (int r = 0; r < rows; ++r) {
+        ResultRow row;
+        row.id = QUuid::createUuid();
+        row.name = u"Rower %1"_s.arg(r + 1);
+        row.metres = 500;
+        row.seconds = 100 + r;
+        row.trace = traceOf(40, 100 + r + date);
+        result.rows.append(std::move(row));
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(SavedStateTextReuse, EverySaveWritesTheBytesOfAFreshEncode)
+{
+    SavedState s = fullState();
+    s.history = {resultWithTraces(3, 1), resultWithTraces(3, 2)};
+    s.paceErgs.append(PaceErg{.name = u"Replay"_s, .pace = 110, .recording = traceOf(30, 110)});
+
+    struct Step
+    {
+        const char *name;
+        std::function<void(SavedState &)> change;
+    };
+    const Step steps[] = {
+        {"first save", [](SavedState &) {}},
+        {"nothing changed", [](SavedState &) {}},
+        {"a result added", [](SavedState &s) { s.history.append(resultWithTraces(3, 3)); }},
+        {"a point of a trace changed in place", [](SavedState &s) { (*s.history[0].rows[1].trace)[5].metres += 1; }},
+        {"a point appended to a trace", [](SavedState &s) { s.history[1].rows[0].trace->append({99, 999}); }},
+        {"one trace shared by two rows", [](SavedState &s) { s.history[2].rows[2].trace = s.history[2].rows[0].trace; }},
+        {"a trace cut short", [](SavedState &s) { s.history[2].rows[1].trace->resize(3); }},
+        {"a row renamed, its trace untouched", [](SavedState &s) { s.history[1].rows[2].name = u"Renamed"_s; }},
+        {"the oldest result dropped", [](SavedState &s) { s.history.removeFirst(); }},
+        {"the pace boat's recording replaced", [](SavedState &s) { s.paceErgs.last().recording = traceOf(30, 90); }},
+        {"a trace emptied", [](SavedState &s) { s.history[0].rows[0].trace = QList<ReplayPoint>(); }},
+    };
+
+    json::TextReuse reuse;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(s);
+        const SavedState snapshot = s; // what a save hands over: shared data, as the store's
+        auto reused = snapshot.encoded(&reuse);
+        ASSERT_TRUE(reused) << reused.error().toStdString();
+        EXPECT_EQ(reused.value(), encoded(snapshot));
+    }
+    // What the last document holds of 16 points or more: two traces of the second result, one
+    // of the third (its two rows share it) and the recording. The trace cut short and the
+    // emptied one are written each time.
+    EXPECT_EQ(reuse.remembered(), 4u);
+}
+
+TEST(SavedStateTextReuse, AFailedSaveLeavesTheLastDocumentToCopyFrom)
+{
+    SavedState s;
+    s.history = {resultWithTraces(2, 1)};
+    json::TextReuse reuse;
+    ASSERT_TRUE(s.encoded(&reuse));
+    ASSERT_EQ(reuse.remembered(), 2u);
+
+    SavedState broken = s;
+    broken.history.append(resultWithTraces(2, 2));
+    (*broken.history[1].rows[0].trace)[0].seconds = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(broken.encoded(&reuse));
+    EXPECT_EQ(reuse.remembered(), 2u);
+
+    s.history[0].rows[0].name = u"After the failure"_s;
+    auto again = s.encoded(&reuse);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again.value(), encoded(s));
+}
+
+TEST(SavedStateTextReuse, OneDocumentAtATimeAndOnlyTheCompactStyle)
+{
+    json::TextReuse reuse;
+    json::Writer first;
+    ASSERT_TRUE(reuse.lend(first));
+    json::Writer second;
+    EXPECT_FALSE(reuse.lend(second)) << "lent to the first document";
+    reuse.settle(nullptr);
+    json::Writer sorted(json::Writer::Style::SortedPretty);
+    EXPECT_FALSE(reuse.lend(sorted));
+    EXPECT_TRUE(reuse.lend(second));
+    reuse.settle(nullptr);
+
+    // A sorted document writes its traces itself, without the reuse.
+    SavedState s;
+    s.history = {resultWithTraces(1, 1)};
+    auto pretty = json::encode(s, json::Writer::Style::SortedPretty);
+    ASSERT_TRUE(pretty);
+    EXPECT_TRUE(pretty.value().contains("\"metres\" : 5.1"));
+}
