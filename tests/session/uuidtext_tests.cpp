@@ -29,3 +29,33 @@ TEST(UuidText, WritesQUuidsTextInUpperCase)
         ASSERT_EQ(uuidText(id), id.toString(QUuid::WithoutBraces).toUpper());
     }
 }
+
+// Ids come back from files, the live service and drag payloads: only the exact form is an id.
+TEST(UuidText, ReadsTheThirtySixCharacterFormOnly)
+{
+    const QString upper = u"0C4F1D6A-2B7E-4F7B-9C53-3A1B2C3D4E5F"_s;
+    EXPECT_EQ(readUuid(upper), QUuid::fromString(upper));
+    EXPECT_EQ(readUuid(upper.toLower()), QUuid::fromString(upper));
+    EXPECT_EQ(readUuid(u"00000000-0000-0000-0000-000000000000"), QUuid());
+
+    const struct
+    {
+        const char *name;
+        QString text;
+    } refused[] = {
+        {"empty", QString()},
+        {"braces", u"{"_s + upper + u"}"_s},
+        {"one short", upper.left(35)},
+        {"one long", upper + u"0"_s},
+        {"a dash moved", u"0C4F1D6A2-B7E-4F7B-9C53-3A1B2C3D4E5F"_s},
+        {"no dashes", u"0C4F1D6A02B7E04F7B09C5303A1B2C3D4E5F"_s},
+        {"a letter past F", u"0C4F1D6A-2B7E-4F7B-9C53-3A1B2C3D4E5G"_s},
+        {"a space", u"0C4F1D6A-2B7E-4F7B-9C53-3A1B2C3D4E5 "_s},
+        {"a digit beyond Latin-1", u"0C4F1D6A-2B7E-4F7B-9C53-3A1B2C3D4E5\u0660"_s},
+        {"a dash where a digit goes", u"0C4F1D6A-2B7E-4F7B-9C53--A1B2C3D4E5F"_s},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readUuid(c.text), std::nullopt);
+    }
+}
