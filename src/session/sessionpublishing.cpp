@@ -257,6 +257,7 @@ QList<BroadcastBoat> SessionStore::emptyTeamBoats(const QList<BroadcastBoat> &ex
 
 QList<BroadcastBoat> SessionStore::decorateBroadcast(QList<BroadcastBoat> boats) const
 {
+    const QSet<QString> &scratched = m_run.scratchedEntries();
     for (BroadcastBoat &boat : boats) {
         const std::optional<QUuid> team = boat.teamId ? readUuid(*boat.teamId) : std::nullopt;
         const std::optional<QUuid> id = readUuid(boat.id);
@@ -280,8 +281,9 @@ QList<BroadcastBoat> SessionStore::decorateBroadcast(QList<BroadcastBoat> boats)
 
         boat.color = boat.paceBoat ? kPaceBoatColor : colorHex(team ? team : id);
 
-        boat.scratched = m_run.scratchedEntries().contains(u"erg:"_s + boat.id)
-            || (team && m_run.scratchedEntries().contains(u"team:"_s + uuidText(*team)));
+        // Most races scratch nobody: the keys are built only to look one up.
+        boat.scratched = !scratched.isEmpty()
+            && (scratched.contains(u"erg:"_s + boat.id) || (team && scratched.contains(u"team:"_s + uuidText(*team))));
     }
     return boats;
 }
