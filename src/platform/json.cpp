@@ -291,29 +291,6 @@ char *writeShortest(char *p, std::uint64_t n, int decimals, Binary v)
     return writeParts(p, whole, n - whole * kPowersOfTen[decimals], decimals);
 }
 
-// The integers n for which n / 10^k reads back as v: those within half a unit in the last place
-// of v, given as (2m ∓ 1) · 10^k in units of 2^-shift. Reading rounds ties to even, so the
-// bounds themselves count only when m is even.
-template<class U>
-std::pair<U, U> readBackRange(U lower, U upper, int shift, bool boundsRead)
-{
-    const U mask = (U(1) << shift) - 1;
-    return {(lower >> shift) + U((lower & mask) != 0 || !boundsRead), (upper >> shift) - U((upper & mask) == 0 && !boundsRead)};
-}
-
-// The integer nearest `centre` / 2^shift within [low, high], ties to even.
-template<class U>
-U nearestWithin(U centre, int shift, U low, U high)
-{
-    const U mask = (U(1) << shift) - 1;
-    const U half = U(1) << (shift - 1);
-    U n = centre >> shift;
-    const U rest = centre & mask;
-    if (rest > half || (rest == half && (n & 1) != 0))
-        ++n;
-    return std::clamp(n, low, high);
-}
-
 Binary binaryOf(std::uint64_t bits)
 {
     const int exponent = int((bits >> 52) & 0x7FF);
@@ -365,27 +342,40 @@ Binary binaryOf(std::uint64_t bits)
 // std::to_chars makes. Fixed notation is always the shorter here.
 [[gnu::noinline]] char *writeExactFraction(char *p, Binary v)
 {
+    __extension__ typedef unsigned __int128 Wide;
     const std::uint64_t m = v.m;
     const int q = v.q;
-    const int shift = q + 1; // v ± half a unit in the last place, in units of 2^-shift
-    const bool boundsRead = m % 2 == 0;
-
-    // From 10^k > 2^q decimals on, the range is wider than 1, so some n fits there; then take
-    // off decimals while a multiple of ten still fits. The products need 128 bits
-    // ((2m + 1) · 10^16 < 2^108); n itself stays below 10 · m.
-    __extension__ typedef unsigned __int128 Wide;
+    // With 10^d > 2^q ≥ 10^(d - 1), the n for which n / 10^d reads back as v span more than
+    // one and less than ten: some n fits, and at most one multiple of ten.
     int decimals = q * 78'913 / 262'144 + 1; // q · log10(2), rounded down, + 1
-    const Wide power = kPowersOfTen[decimals];
-    const auto [wideLow, wideHigh] = readBackRange(Wide(2 * m - 1) * power, Wide(2 * m + 1) * power, shift, boundsRead);
-    auto low = std::uint64_t(wideLow);
-    auto high = std::uint64_t(wideHigh);
-    while (decimals > 1 && (low + 9) / 10 <= high / 10) {
-        low = (low + 9) / 10;
-        high /= 10;
+    const std::uint64_t power = kPowersOfTen[decimals];
+    const Wide centre = Wide(m) * power; // v · 10^d in units of 2^-q, below 2^107
+    // The range, v ± half a unit in the last place: (2 · centre ∓ power) in units of 2^-(q + 1).
+    const int shift = q + 1;
+    const Wide lowEdge = 2 * centre - power;
+    const Wide highEdge = 2 * centre + power;
+    const Wide mask = (Wide(1) << shift) - 1;
+    const bool boundsRead = m % 2 == 0; // reading rounds ties to even
+    const std::uint64_t low = std::uint64_t(lowEdge >> shift) + ((lowEdge & mask) != 0 || !boundsRead ? 1 : 0);
+    const std::uint64_t high = std::uint64_t(highEdge >> shift) - ((highEdge & mask) == 0 && !boundsRead ? 1 : 0);
+    std::uint64_t n = 0;
+    if ((low + 9) / 10 <= high / 10) {
+        // One decimal fewer; that n is then alone in its range, so only its trailing zeros go.
+        n = high / 10;
         --decimals;
+        while (decimals > 1 && n % 10 == 0) {
+            n /= 10;
+            --decimals;
+        }
+    } else {
+        // The n nearest v, ties to even: the range is wider than one, so it holds that n.
+        n = std::uint64_t(centre >> q);
+        const Wide rest = centre & ((Wide(1) << q) - 1);
+        const Wide half = Wide(1) << (q - 1);
+        if (rest > half || (rest == half && (n & 1) != 0))
+            ++n;
     }
-    const Wide n = nearestWithin(Wide(2 * m) * kPowersOfTen[decimals], shift, Wide(low), Wide(high));
-    return writeShortest(p, std::uint64_t(n), decimals, v);
+    return writeShortest(p, n, decimals, v);
 }
 
 // Every value the common paths of formatNumber leave: zero, whole numbers from 2^43, fractions

@@ -221,6 +221,17 @@ public:
     template<class T>
     void field(std::string_view name, const T &value);
 
+    // A whole object of number members, {"seconds":12.5,"metres":61.2}, the same as
+    // beginObject, a field for each and endObject, in one step: a state document holds about a
+    // million of them (trace points).
+    struct NumberField
+    {
+        std::string_view name;
+        double value;
+    };
+    template<std::size_t N>
+    void numberObject(const NumberField (&fields)[N]);
+
     // The failure that stopped the document (a non-finite number), empty while none.
     [[nodiscard]] bool ok() const { return m_error.isEmpty(); }
     [[nodiscard]] QString error() const { return m_error; }
@@ -351,6 +362,48 @@ inline void Writer::key(std::string_view name)
     *p++ = ':';
     m_used = std::size_t(p - m_data);
     m_needComma = false;
+}
+
+// Inlined whole, members unrolled, so that a caller's literal keys are checked and copied at
+// compile time.
+template<std::size_t N>
+[[gnu::always_inline]] inline void Writer::numberObject(const NumberField (&fields)[N])
+{
+    constexpr auto each = []<std::size_t... I>(std::index_sequence<I...>, const auto &f) { (f(I), ...); };
+    constexpr auto members = std::make_index_sequence<N>();
+    // Room for a comma, the braces and every member at its longest.
+    std::size_t room = 3;
+    bool direct = m_style == Style::Compact;
+    each(members, [&](std::size_t i) {
+        room += 4 + fields[i].name.size() + detail::kNumberRoom;
+        direct = direct && detail::isPlainKey(fields[i].name) && std::isfinite(fields[i].value);
+    });
+    if (!direct) [[unlikely]] {
+        beginObject();
+        for (const NumberField &f : fields)
+            field(f.name, f.value);
+        endObject();
+        return;
+    }
+    ensureRoom(room);
+    char *const base = m_data;
+    char *p = base + m_used;
+    *p = ',';
+    p += m_needComma ? 1 : 0;
+    *p++ = '{';
+    each(members, [&](std::size_t i) {
+        if (i > 0)
+            *p++ = ',';
+        *p++ = '"';
+        std::memcpy(p, fields[i].name.data(), fields[i].name.size());
+        p += fields[i].name.size();
+        *p++ = '"';
+        *p++ = ':';
+        p = detail::formatNumber(p, fields[i].value);
+    });
+    *p++ = '}';
+    m_used = std::size_t(p - base);
+    valueWritten();
 }
 
 inline void Writer::number(double value)
