@@ -303,12 +303,13 @@ Binary binaryOf(std::uint64_t bits)
 // The text of a value 2^-11 ≤ v < 2^43 with a fraction (q from 10 to 63; the sign is written)
 // when one to three decimals give it: measured times and distances, hundredths of a second and
 // tenths of a metre. For n / 10^k to read back as v = m / 2^q it must lie within half a unit in
-// the last place, |n · 2^q − m · 10^k| ≤ 10^k / 2 (ties read to even, so the bound counts only
-// for an even m). That bound is below 2^q / 2, so only the n nearest m · 10^k / 2^q can, and
-// it is tested in exact integers (m · 10^k < 2^63). Trying k from 1 up gives the fewest
-// decimals, which for a value with a fraction is the fewest digits, and never a trailing zero;
-// fixed notation is never longer than an exponent here (0.001 and 1e-03 tie, and std::to_chars
-// prefers fixed). Returns nullptr when v needs more decimals.
+// the last place, |n · 2^q − m · 10^k| ≤ 10^k / 2, never on the bound itself (10^k · (2m ± 1)
+// holds k factors of two, n · 2^(q + 1) at least 11), so how reading breaks ties is moot. That
+// bound is below 2^q / 2, so only the n nearest m · 10^k / 2^q can, and it is tested in exact
+// integers (m · 10^k < 2^63). Trying k from 1 up gives the fewest decimals, which for a value
+// with a fraction is the fewest digits, and never a trailing zero; fixed notation is never
+// longer than an exponent here (0.001 and 1e-03 tie, and std::to_chars prefers fixed). Returns
+// nullptr when v needs more decimals.
 [[gnu::always_inline]] inline char *writeFewDecimals(char *p, Binary v)
 {
     const std::uint64_t half = std::uint64_t(1) << (v.q - 1);
@@ -316,8 +317,7 @@ Binary binaryOf(std::uint64_t bits)
         const std::uint64_t scaled = v.m * kPowersOfTen[k];
         const std::uint64_t n = (scaled + half) >> v.q;
         const auto rest = static_cast<std::int64_t>(scaled - (n << v.q)); // |rest| ≤ 2^(q - 1)
-        const std::uint64_t distance = 2 * std::uint64_t(rest < 0 ? -rest : rest);
-        if (distance + (v.m & 1) > kPowersOfTen[k])
+        if (2 * std::uint64_t(rest < 0 ? -rest : rest) > kPowersOfTen[k])
             continue;
         if (n < kEightDigits) {
             // All the digits in one word, "0." before a value below 1; the point goes in
