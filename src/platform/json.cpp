@@ -285,7 +285,7 @@ struct Binary
 // The text of n / 10^decimals, the shortest of v (the sign is written). Its whole part is v's:
 // were there a whole number between the two, it would lie closer to v than half a unit in the
 // last place and read back as v, which no whole number does for a v with a fraction.
-char *writeShortest(char *p, std::uint64_t n, int decimals, Binary v)
+[[gnu::noinline]] char *writeShortest(char *p, std::uint64_t n, int decimals, Binary v)
 {
     const std::uint64_t whole = v.q < 64 ? v.m >> v.q : 0;
     return writeParts(p, whole, n - whole * kPowersOfTen[decimals], decimals);
