@@ -122,25 +122,6 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// Whether a word of bytes holds a control character, a quote or a backslash: the bytes a
-// JSON text must escape (the exact "has a byte less than n" test on all bytes at once).
-template<class Word>
-bool needsEscape(Word w)
-{
-    constexpr Word ones = Word(~Word(0)) / 0xFF;
-    constexpr Word highs = ones * 0x80;
-    const auto hasZero = [](Word x) { return (x - ones) & ~x & highs; };
-    return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
-}
-
-template<class Word>
-Word loadWord(const char *p)
-{
-    Word w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
 // Out: std::string (the sorted style's scalar texts) or Writer::Out.
 template<class Out>
 void appendEscaped(Out &out, std::string_view utf8)
@@ -149,7 +130,7 @@ void appendEscaped(Out &out, std::string_view utf8)
     std::size_t start = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         // Names and texts rarely hold anything to escape: pass them eight bytes at a time.
-        while (i + 8 <= utf8.size() && !needsEscape(loadWord<std::uint64_t>(utf8.data() + i)))
+        while (i + 8 <= utf8.size() && !detail::needsEscape(detail::loadWord<std::uint64_t>(utf8.data() + i)))
             i += 8;
         if (i == utf8.size())
             break;

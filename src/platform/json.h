@@ -149,38 +149,44 @@ namespace detail {
 constexpr std::size_t kNumberRoom = 64;
 char *formatNumber(char *buf, double value);
 
+// Whether a word of bytes holds a control character, a quote or a backslash: the bytes a JSON
+// text must escape (the exact "has a byte less than n" test on all bytes at once).
+template<class Word>
+bool needsEscape(Word w)
+{
+    constexpr Word ones = Word(~Word(0)) / 0xFF;
+    constexpr Word highs = ones * 0x80;
+    const auto hasZero = [](Word x) { return (x - ones) & ~x & highs; };
+    return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
+}
+
+template<class Word>
+Word loadWord(const char *p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // Whether a key can be written as it is, between quotes: nothing in it to escape. Keys are field
 // names, so this is checked a word at a time (for a literal key the compiler folds it away); the
 // last word overlaps the one before.
 inline bool isPlainKey(std::string_view name)
 {
-    const auto needsEscape = [](auto word) {
-        // The exact "has a byte less than n" test on every byte at once: a control character,
-        // a quote or a backslash.
-        using Word = decltype(word);
-        constexpr Word ones = Word(~Word(0)) / 0xFF;
-        constexpr Word highs = ones * 0x80;
-        const auto hasZero = [](Word x) { return (x - ones) & ~x & highs; };
-        return (((word - ones * 0x20) & ~word & highs) | hasZero(word ^ (ones * '"')) | hasZero(word ^ (ones * '\\'))) != 0;
-    };
-    const auto load = [&]<class Word>(std::size_t at, Word) {
-        Word w;
-        std::memcpy(&w, name.data() + at, sizeof w);
-        return w;
-    };
+    const char *p = name.data();
     const std::size_t n = name.size();
     if (n >= 8) {
         if (n > 64)
             return false;
         for (std::size_t i = 0; i + 8 < n; i += 8)
-            if (needsEscape(load(i, std::uint64_t())))
+            if (needsEscape(loadWord<std::uint64_t>(p + i)))
                 return false;
-        return !needsEscape(load(n - 8, std::uint64_t()));
+        return !needsEscape(loadWord<std::uint64_t>(p + n - 8));
     }
     if (n >= 4)
-        return !needsEscape(load(0, std::uint32_t())) && !needsEscape(load(n - 4, std::uint32_t()));
+        return !needsEscape(loadWord<std::uint32_t>(p)) && !needsEscape(loadWord<std::uint32_t>(p + n - 4));
     for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(name[i]) < 0x20 || name[i] == '"' || name[i] == '\\')
+        if (static_cast<unsigned char>(p[i]) < 0x20 || p[i] == '"' || p[i] == '\\')
             return false;
     return true;
 }
