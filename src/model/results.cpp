@@ -11,10 +11,8 @@ using namespace Qt::StringLiterals;
 
 void ReplayPoint::toJson(json::Writer &w) const
 {
-    w.beginObject();
-    w.field("seconds", seconds);
-    w.field("metres", metres);
-    w.endObject();
+    // A full history holds about a million points: written in one step.
+    w.numberObject({{"seconds", seconds}, {"metres", metres}});
 }
 
 ReplayPoint ReplayPoint::fromJson(const json::Value &v)

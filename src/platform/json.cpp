@@ -124,25 +124,6 @@ namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// Whether a word of bytes holds a control character, a quote or a backslash: the bytes a
-// JSON text must escape (the exact "has a byte less than n" test on all bytes at once).
-template<class Word>
-bool needsEscape(Word w)
-{
-    constexpr Word ones = Word(~Word(0)) / 0xFF;
-    constexpr Word highs = ones * 0x80;
-    const auto hasZero = [](Word x) { return (x - ones) & ~x & highs; };
-    return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
-}
-
-template<class Word>
-Word loadWord(const char *p)
-{
-    Word w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
-}
-
 // Out: std::string (the sorted style's scalar texts) or Writer::Out.
 template<class Out>
 void appendEscaped(Out &out, std::string_view utf8)
@@ -151,7 +132,7 @@ void appendEscaped(Out &out, std::string_view utf8)
     std::size_t start = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         // Names and texts rarely hold anything to escape: pass them eight bytes at a time.
-        while (i + 8 <= utf8.size() && !needsEscape(loadWord<std::uint64_t>(utf8.data() + i)))
+        while (i + 8 <= utf8.size() && !detail::needsEscape(detail::loadWord<std::uint64_t>(utf8.data() + i)))
             i += 8;
         if (i == utf8.size())
             break;
@@ -200,16 +181,18 @@ void appendString(Out &out, QStringView text)
     appendEscaped(out, std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
+// ---------------------------------------------------------------------------------------------
+// Numbers. Digits are made eight at a time in a 64-bit word and stored whole, so the writers
+// below may store up to detail::kNumberRoom bytes past where they start, beyond the text's end.
+
+static_assert(std::endian::native == std::endian::little, "digits are laid out as little-endian words");
 
 constexpr std::uint64_t kPowersOfTen[] = {1, 10, 100, 1000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000,
                                          1'000'000'000, 10'000'000'000, 100'000'000'000, 1'000'000'000'000,
                                          10'000'000'000'000, 100'000'000'000'000, 1'000'000'000'000'000,
                                          10'000'000'000'000'000, 100'000'000'000'000'000,
                                          1'000'000'000'000'000'000, 10'000'000'000'000'000'000u};
+constexpr std::uint64_t kEightDigits = 100'000'000;
 
 int digitCount(std::uint64_t n)
 {
@@ -218,176 +201,225 @@ int digitCount(std::uint64_t n)
     return guess + 1 - int(n < kPowersOfTen[guess]);
 }
 
-// Writes `n` in decimal with a point before its last `decimals` digits (n ≥ 10^decimals, so
-// the whole part is never empty), from the last digit back, two at a time. At most 21 bytes;
-// returns the end.
-char *writeDecimal(char *p, std::uint64_t n, int decimals)
+// The eight decimal digits of n < 10^8, leading zeros included, as ASCII in memory order (the
+// first digit in the lowest byte). The number is split into two halves of four digits, each
+// half into two pairs, each pair into two digits, every part of the word at once; a multiply
+// and a shift stand in for each division, exact over the range they see, and no product
+// reaches the next part.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint64_t n)
 {
-    char *const end = p + digitCount(n) + (decimals > 0 ? 1 : 0);
-    char *d = end;
-    int left = decimals;
-    for (; left >= 2; left -= 2) {
-        d -= 2;
-        std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
-        n /= 100;
-    }
-    if (left == 1) {
-        *--d = char('0' + n % 10);
-        n /= 10;
-    }
-    if (decimals > 0)
-        *--d = '.';
-    while (n >= 100) {
-        d -= 2;
-        std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
-        n /= 100;
-    }
-    if (n >= 10)
-        std::memcpy(d - 2, kDigitPairs + 2 * n, 2);
-    else
-        d[-1] = char('0' + n);
-    return end;
+    const std::uint64_t halves = (n / 10'000) | ((n % 10'000) << 32);
+    const std::uint64_t hundreds = ((halves * 10'486) >> 20) & 0x0000'007F'0000'007F; // x / 100, x < 10^4
+    const std::uint64_t pairs = hundreds | ((halves - hundreds * 100) << 16);
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F'000F'000F'000F; // x / 10, x < 100
+    const std::uint64_t digits = tens | ((pairs - tens * 10) << 8);
+    return digits + 0x3030'3030'3030'3030;
 }
 
-// The integers n for which n / 10^k reads back as v: those within half a unit in the last place
-// of v, given as (2m ∓ 1) · 10^k in units of 2^-shift. Reading rounds ties to even, so the
-// bounds themselves count only when m is even.
-template<class U>
-std::pair<U, U> readBackRange(U lower, U upper, int shift, bool boundsRead)
+[[gnu::always_inline]] inline void store(char *p, std::uint64_t word)
 {
-    const U mask = (U(1) << shift) - 1;
-    return {(lower >> shift) + U((lower & mask) != 0 || !boundsRead), (upper >> shift) - U((upper & mask) == 0 && !boundsRead)};
+    std::memcpy(p, &word, sizeof word);
 }
 
-// The integer nearest `centre` / 2^shift within [low, high], ties to even.
-template<class U>
-U nearestWithin(U centre, int shift, U low, U high)
+// The last `count` (1…8) of the eight digits of n < 10^8.
+[[gnu::always_inline]] inline void storeLast(char *p, std::uint64_t n, int count)
 {
-    const U mask = (U(1) << shift) - 1;
-    const U half = U(1) << (shift - 1);
-    U n = centre >> shift;
-    const U rest = centre & mask;
-    if (rest > half || (rest == half && (n & 1) != 0))
-        ++n;
-    return std::clamp(n, low, high);
+    store(p, eightDigits(n) >> (8 * (8 - count)));
 }
 
-// The shortest text of a value 1 ≤ |v| < 2^53 with a fraction: measured times and distances,
-// which carry one to three decimals or, as sums of clock steps, 13 to 17 digits. Exact integer
-// arithmetic in place of Ryu: v = m / 2^q, and the fewest decimals k for which some n / 10^k
-// reads back as v give the fewest digits; of those n the one nearest v, ties to even, which
-// is the choice std::to_chars makes. Fixed notation is always the shorter here. Returns
-// nullptr for any other value.
-char *formatFraction(char *buf, double value)
+// A whole number n < 10^16.
+[[gnu::always_inline]] inline char *writeWhole(char *p, std::uint64_t n)
 {
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
+    if (n < kEightDigits) {
+        const int count = digitCount(n);
+        storeLast(p, n, count);
+        return p + count;
+    }
+    const std::uint64_t high = n / kEightDigits;
+    const int count = digitCount(high);
+    storeLast(p, high, count);
+    store(p + count, eightDigits(n - high * kEightDigits));
+    return p + count + 8;
+}
+
+// The whole part, a point, and `fraction` as exactly `decimals` digits (1…16, leading zeros
+// included).
+char *writeParts(char *p, std::uint64_t whole, std::uint64_t fraction, int decimals)
+{
+    p = writeWhole(p, whole);
+    *p++ = '.';
+    if (decimals <= 8) {
+        storeLast(p, fraction, decimals);
+        return p + decimals;
+    }
+    const std::uint64_t high = fraction / kEightDigits;
+    storeLast(p, high, decimals - 8);
+    store(p + decimals - 8, eightDigits(fraction - high * kEightDigits));
+    return p + decimals;
+}
+
+// A double as m / 2^q, m an integer below 2^53 (2^52 ≤ m for normal numbers).
+struct Binary
+{
+    std::uint64_t m;
+    int q;
+};
+
+// The text of n / 10^decimals, the shortest of v (the sign is written). Its whole part is v's:
+// were there a whole number between the two, it would lie closer to v than half a unit in the
+// last place and read back as v, which no whole number does for a v with a fraction.
+[[gnu::noinline]] char *writeShortest(char *p, std::uint64_t n, int decimals, Binary v)
+{
+    const std::uint64_t whole = v.q < 64 ? v.m >> v.q : 0;
+    return writeParts(p, whole, n - whole * kPowersOfTen[decimals], decimals);
+}
+
+Binary binaryOf(std::uint64_t bits)
+{
     const int exponent = int((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
-    const int q = 1075 - exponent; // v = m / 2^q
-    if (q < 1 || q > 52 || fraction == 0)
-        return nullptr; // below 1, past 2^53, whole, or a power of two with its uneven gaps
-    const std::uint64_t m = fraction | (std::uint64_t(1) << 52);
-    if ((m & ((std::uint64_t(1) << q) - 1)) == 0)
-        return nullptr; // whole: from 1e15 on these stay with std::to_chars
-    const int shift = q + 1; // v ± half a unit in the last place, in units of 2^-shift
-    const bool boundsRead = m % 2 == 0;
-
-    char *p = buf;
-    if (bits >> 63)
-        *p++ = '-';
-
-    // One to three decimals: (2m + 1) · 1000 < 2^64.
-    std::uint64_t scale = 1;
-    for (int decimals = 1; decimals <= 3; ++decimals) {
-        scale *= 10;
-        const auto [low, high] = readBackRange((2 * m - 1) * scale, (2 * m + 1) * scale, shift, boundsRead);
-        if (low <= high)
-            return writeDecimal(p, nearestWithin(2 * m * scale, shift, low, high), decimals);
-    }
-
-    // More: from 10^k > 2^q decimals on the range is wider than 1, so some n fits there; then
-    // take off decimals while a multiple of ten still fits. The products need 128 bits
-    // ((2m + 1) · 10^16 < 2^108); n itself stays below 10 · m.
-    __extension__ typedef unsigned __int128 Wide;
-    int decimals = std::max(q * 78'913 / 262'144 + 1, 4); // q · log10(2), rounded down, + 1
-    const Wide power = kPowersOfTen[decimals];
-    const auto [wideLow, wideHigh] = readBackRange(Wide(2 * m - 1) * power, Wide(2 * m + 1) * power, shift, boundsRead);
-    auto low = std::uint64_t(wideLow);
-    auto high = std::uint64_t(wideHigh);
-    while (decimals > 4 && (low + 9) / 10 <= high / 10) {
-        low = (low + 9) / 10;
-        high /= 10;
-        --decimals;
-    }
-    const Wide n = nearestWithin(Wide(2 * m) * kPowersOfTen[decimals], shift, Wide(low), Wide(high));
-    return writeDecimal(p, std::uint64_t(n), decimals);
+    if (exponent == 0)
+        return {fraction, 1074}; // zero and subnormals
+    return {fraction | (std::uint64_t(1) << 52), 1075 - exponent};
 }
 
-// Shortest text that reads back to the same double; whole numbers without a fraction (2000,
-// not 2e+03). Needs 32 bytes at `buf`; returns the end.
-char *formatNumber(char *buf, double value)
+// The text of a value 2^-11 ≤ v < 2^43 with a fraction (q from 10 to 63; the sign is written)
+// when one to three decimals give it: measured times and distances, hundredths of a second and
+// tenths of a metre. For n / 10^k to read back as v = m / 2^q it must lie within half a unit in
+// the last place, |n · 2^q − m · 10^k| ≤ 10^k / 2, never on the bound itself (10^k · (2m ± 1)
+// holds k factors of two, n · 2^(q + 1) at least 11), so how reading breaks ties is moot. That
+// bound is below 2^q / 2, so only the n nearest m · 10^k / 2^q can, and it is tested in exact
+// integers (m · 10^k < 2^63). Trying k from 1 up gives the fewest decimals, which for a value
+// with a fraction is the fewest digits, and never a trailing zero; fixed notation is never
+// longer than an exponent here (0.001 and 1e-03 tie, and std::to_chars prefers fixed). Returns
+// nullptr when v needs more decimals.
+[[gnu::always_inline]] inline char *writeFewDecimals(char *p, Binary v)
 {
-    if (value == 0 && std::signbit(value)) {
-        // "-0" would read back as the integer 0 and lose the sign
-        std::memcpy(buf, "-0.0", 4);
-        return buf + 4;
-    }
-    if (std::fabs(value) < 1e15) {
-        const auto whole = static_cast<long long>(value);
-        if (static_cast<double>(whole) == value) {
-            char *p = buf;
-            if (whole < 0)
-                *p++ = '-';
-            return writeDecimal(p, std::uint64_t(whole < 0 ? -whole : whole), 0);
-        }
-    }
-    if (char *end = formatFraction(buf, value))
-        return end;
-    // Below 1: most such values carry one to three decimals (tenths of a metre, hundredths of
-    // a second). When the nearest double to n / 10^k is this value, "n / 10^k" written out is
-    // its shortest text, and fixed notation is never longer than scientific here, so this
-    // gives the same text as std::to_chars without its slow digit-trimming loop.
-    constexpr double kScale[] = {10, 100, 1000};
-    for (int k = 0; k < 3; ++k) {
-        const double scaled = value * kScale[k];
-        // Below 1e15 the doubles near `scaled` are closer than 1 apart only by less than 0.25,
-        // so at most one n / 10^k reads back as this value and no rounding choice arises.
-        if (!(std::fabs(scaled) < 1e15))
-            break;
-        const double whole = std::nearbyint(scaled);
-        if (whole / kScale[k] != value)
+    const std::uint64_t half = std::uint64_t(1) << (v.q - 1);
+    for (int k = 1; k <= 3; ++k) {
+        const std::uint64_t scaled = v.m * kPowersOfTen[k];
+        const std::uint64_t n = (scaled + half) >> v.q;
+        const auto rest = static_cast<std::int64_t>(scaled - (n << v.q)); // |rest| ≤ 2^(q - 1)
+        if (2 * std::uint64_t(rest < 0 ? -rest : rest) > kPowersOfTen[k])
             continue;
-        auto n = static_cast<long long>(whole);
-        char *p = buf;
-        if (n < 0) {
-            *p++ = '-';
-            n = -n;
+        if (n < kEightDigits) {
+            // All the digits in one word, "0." before a value below 1; the point goes in
+            // between two stores of it.
+            const int count = std::max(digitCount(n), k + 1);
+            const int whole = count - k;
+            const std::uint64_t text = eightDigits(n) >> (8 * (8 - count));
+            store(p, text);
+            p[whole] = '.';
+            store(p + whole + 1, text >> (8 * whole));
+            return p + count + 1;
         }
-        const int decimals = k + 1;
-        const long long unit = static_cast<long long>(kScale[k]);
-        p = std::to_chars(p, buf + 32, n / unit).ptr;
-        *p++ = '.';
-        long long fraction = n % unit;
-        for (int d = decimals - 1; d >= 0; --d) {
-            p[d] = char('0' + fraction % 10);
-            fraction /= 10;
-        }
-        p += decimals;
-        while (p[-1] == '0') // 2.50 -> 2.5 (a whole value took the branch above)
-            --p;
-        return p;
+        return writeShortest(p, n, k, v);
     }
-    char *end = std::to_chars(buf, buf + 32, value).ptr;
+    return nullptr;
+}
+
+// The shortest text of a value 1 ≤ v < 2^53 with a fraction (q from 1 to 52; the sign is
+// written): chiefly race times that are sums of clock steps, with 13 to 17 digits. Exact
+// integer arithmetic in place of Ryu: the fewest decimals k for which some n / 10^k reads back
+// as v give the fewest digits; of those n the one nearest v, ties to even, which is the choice
+// std::to_chars makes. Fixed notation is always the shorter here.
+[[gnu::noinline]] char *writeExactFraction(char *p, Binary v)
+{
+    __extension__ typedef unsigned __int128 Wide;
+    const std::uint64_t m = v.m;
+    const int q = v.q;
+    // With 10^d > 2^q ≥ 10^(d - 1), the n for which n / 10^d reads back as v span more than
+    // one and less than ten: some n fits, and at most one multiple of ten.
+    int decimals = q * 78'913 / 262'144 + 1; // q · log10(2), rounded down, + 1
+    const std::uint64_t power = kPowersOfTen[decimals];
+    const Wide centre = Wide(m) * power; // v · 10^d in units of 2^-q, below 2^107
+    // The range, v ± half a unit in the last place: (2 · centre ∓ power) in units of 2^-(q + 1).
+    const int shift = q + 1;
+    const Wide lowEdge = 2 * centre - power;
+    const Wide highEdge = 2 * centre + power;
+    const Wide mask = (Wide(1) << shift) - 1;
+    const bool boundsRead = m % 2 == 0; // reading rounds ties to even
+    const std::uint64_t low = std::uint64_t(lowEdge >> shift) + ((lowEdge & mask) != 0 || !boundsRead ? 1 : 0);
+    const std::uint64_t high = std::uint64_t(highEdge >> shift) - ((highEdge & mask) == 0 && !boundsRead ? 1 : 0);
+    std::uint64_t n = 0;
+    if ((low + 9) / 10 <= high / 10) {
+        // One decimal fewer; that n is then alone in its range, so only its trailing zeros go.
+        n = high / 10;
+        --decimals;
+        while (decimals > 1 && n % 10 == 0) {
+            n /= 10;
+            --decimals;
+        }
+    } else {
+        // The n nearest v, ties to even: the range is wider than one, so it holds that n.
+        n = std::uint64_t(centre >> q);
+        const Wide rest = centre & ((Wide(1) << q) - 1);
+        const Wide half = Wide(1) << (q - 1);
+        if (rest > half || (rest == half && (n & 1) != 0))
+            ++n;
+    }
+    return writeShortest(p, n, decimals, v);
+}
+
+// Every value the common paths of formatNumber leave: zero, whole numbers from 2^43, fractions
+// beyond one to three decimals outside 1…2^43, the very small and the very large.
+[[gnu::noinline]] char *formatRarely(char *buf, double value)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    char *p = buf;
+    *p = '-';
+    p += bits >> 63;
+    const Binary v = binaryOf(bits);
+    if (v.m == 0) {
+        if (p == buf) {
+            *p = '0';
+            return p + 1;
+        }
+        // "-0" would read back as the integer 0 and lose the sign
+        std::memcpy(p, "0.0", 3);
+        return p + 3;
+    }
+    const double magnitude = std::fabs(value);
+    if (v.q <= 0 || (v.q <= 52 && (v.m & ((std::uint64_t(1) << v.q) - 1)) == 0)) {
+        if (magnitude < 1e15)
+            return writeWhole(p, static_cast<std::uint64_t>(magnitude));
+    } else if (v.q <= 52) {
+        return writeExactFraction(p, v);
+    }
+    // Below 1 with more than three decimals, very large or very small.
+    char *end = std::to_chars(buf, buf + detail::kNumberRoom, value).ptr;
     // A whole number past 2^63 can come out in fixed notation ("77779777777777780000"), which
     // the reader takes for an integer too large for it, refusing the whole document: such a
     // number is written in exponent form instead, which reads back as the same double.
-    if (std::fabs(value) >= 0x1p63 && std::find_if(buf, end, [](char c) { return c == '.' || c == 'e'; }) == end)
-        return std::to_chars(buf, buf + 32, value, std::chars_format::scientific).ptr;
+    if (magnitude >= 0x1p63 && std::find_if(buf, end, [](char c) { return c == '.' || c == 'e'; }) == end)
+        return std::to_chars(buf, buf + detail::kNumberRoom, value, std::chars_format::scientific).ptr;
     return end;
 }
 
 } // namespace
+
+namespace detail {
+
+char *formatNumber(char *buf, double value)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const Binary v = binaryOf(bits);
+    if (v.q < 10 || v.q > 63) [[unlikely]]
+        return formatRarely(buf, value);
+    // 2^-11 ≤ |value| < 2^43
+    char *p = buf;
+    *p = '-';
+    p += bits >> 63;
+    if (v.q <= 52 && (v.m & ((std::uint64_t(1) << v.q) - 1)) == 0)
+        return writeWhole(p, v.m >> v.q);
+    if (char *end = writeFewDecimals(p, v))
+        return end;
+    if (v.q <= 52)
+        return writeExactFraction(p, v);
+    return formatRarely(buf, value);
+}
+
+} // namespace detail
 
 Writer::Writer(Style style) : m_style(style)
 {
@@ -409,22 +441,16 @@ void Writer::fail(const QString &reason)
         m_error = reason;
 }
 
-inline void Writer::beforeValue()
-{
-    if (m_afterKey) {
-        m_afterKey = false; // key() wrote the comma
-        return;
-    }
-    if (m_needComma)
-        put(',');
-    m_needComma = !m_enclosingNeedComma.empty(); // values side by side at the top are no list
-}
-
 std::string_view Writer::pendingKey() const
 {
-    if (m_keyInOutput)
-        return {m_data + m_keyAt, m_keyLength};
-    return m_pendingKey;
+    if (m_style != Style::Compact || m_used == m_escapedKeyEnd)
+        return m_pendingKey;
+    // A plain key holds no quote: its text runs from the quote before it to the `":` at the end.
+    const char *end = m_data + m_used - 2;
+    const char *begin = end;
+    while (begin[-1] != '"')
+        --begin;
+    return {begin, std::size_t(end - begin)};
 }
 
 namespace {
@@ -446,8 +472,10 @@ Writer::Node *place(std::vector<Writer::Node *> &stack, Writer::Node *root, std:
 void Writer::appendRaw(std::string_view text)
 {
     if (m_style == Style::Compact) {
-        beforeValue();
+        ensureRoom(1);
+        commaIfDue();
         put(text.data(), text.size());
+        valueWritten();
         return;
     }
     Node *n = place(m_stack, m_root.get(), m_pendingKey);
@@ -455,107 +483,48 @@ void Writer::appendRaw(std::string_view text)
     n->text.assign(text);
 }
 
-void Writer::beginObject()
+void Writer::beginSorted(bool object)
 {
-    if (m_style == Style::Compact) {
-        beforeValue();
-        put('{');
-        m_enclosingNeedComma.push_back(m_needComma);
-        m_needComma = false;
-        return;
-    }
     Node *n = place(m_stack, m_root.get(), m_pendingKey);
-    n->kind = Node::Kind::Object;
+    n->kind = object ? Node::Kind::Object : Node::Kind::Array;
     m_stack.push_back(n);
 }
 
-void Writer::endObject()
+void Writer::endSorted()
 {
-    if (m_style == Style::Compact) {
-        put('}');
-        m_needComma = m_enclosingNeedComma.back() != 0;
-        m_enclosingNeedComma.pop_back();
-        return;
-    }
-    m_stack.pop_back();
+    if (!m_stack.empty())
+        m_stack.pop_back();
 }
 
-void Writer::beginArray()
+void Writer::keySlow(std::string_view name)
 {
-    if (m_style == Style::Compact) {
-        beforeValue();
-        put('[');
-        m_enclosingNeedComma.push_back(m_needComma);
-        m_needComma = false;
+    m_pendingKey.assign(name);
+    if (m_style != Style::Compact)
         return;
-    }
-    Node *n = place(m_stack, m_root.get(), m_pendingKey);
-    n->kind = Node::Kind::Array;
-    m_stack.push_back(n);
+    ensureRoom(1);
+    commaIfDue();
+    Out out{*this};
+    appendEscaped(out, name);
+    put(':');
+    m_escapedKeyEnd = m_used;
+    m_needComma = false;
 }
 
-void Writer::endArray()
+void Writer::numberSlow(double value)
 {
-    if (m_style == Style::Compact) {
-        put(']');
-        m_needComma = m_enclosingNeedComma.back() != 0;
-        m_enclosingNeedComma.pop_back();
+    if (!std::isfinite(value)) {
+        // Compact: a member's value follows its key's colon, and no other value does.
+        const bool member = m_style == Style::Compact ? m_used > 0 && m_data[m_used - 1] == ':'
+                                                      : !m_stack.empty() && m_stack.back()->kind == Node::Kind::Object;
+        const std::string_view name = member ? pendingKey() : std::string_view();
+        fail(name.empty() ? u"A number that is not finite cannot be written."_s
+                          : u"A number that is not finite cannot be written for \u201C"_s
+                                + QString::fromUtf8(name.data(), qsizetype(name.size())) + u"\u201D."_s);
+        appendRaw("0");
         return;
     }
-    m_stack.pop_back();
-}
-
-namespace {
-// Keys are field names: short, and nothing in them needs escaping. Checked a word at a time,
-// the last word overlapping the one before.
-bool isPlainKey(std::string_view name)
-{
-    const char *p = name.data();
-    const std::size_t n = name.size();
-    if (n >= 8) {
-        if (n > 64)
-            return false;
-        for (std::size_t i = 0; i + 8 < n; i += 8)
-            if (needsEscape(loadWord<std::uint64_t>(p + i)))
-                return false;
-        return !needsEscape(loadWord<std::uint64_t>(p + n - 8));
-    }
-    if (n >= 4)
-        return !needsEscape(loadWord<std::uint32_t>(p)) && !needsEscape(loadWord<std::uint32_t>(p + n - 4));
-    for (std::size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(p[i]) < 0x20 || p[i] == '"' || p[i] == '\\')
-            return false;
-    return true;
-}
-} // namespace
-
-void Writer::key(std::string_view name)
-{
-    if (m_style != Style::Compact) {
-        m_pendingKey.assign(name);
-        return;
-    }
-    beforeValue();
-    m_keyInOutput = isPlainKey(name);
-    if (m_keyInOutput) {
-        if (m_limit - m_used < name.size() + 3) [[unlikely]]
-            grow(name.size() + 3);
-        char *p = m_data + m_used;
-        *p++ = '"';
-        std::memcpy(p, name.data(), name.size());
-        p += name.size();
-        *p++ = '"';
-        *p++ = ':';
-        m_keyAt = m_used + 1;
-        m_keyLength = name.size();
-        m_used = std::size_t(p - m_data);
-    } else {
-        m_pendingKey.assign(name);
-        Out out{*this};
-        appendEscaped(out, name);
-        put(':');
-    }
-    m_afterKey = true;
+    char buf[detail::kNumberRoom];
+    appendRaw(std::string_view(buf, std::size_t(detail::formatNumber(buf, value) - buf)));
 }
 
 void Writer::null()
@@ -568,28 +537,6 @@ void Writer::boolean(bool value)
     appendRaw(value ? "true" : "false");
 }
 
-void Writer::number(double value)
-{
-    if (!std::isfinite(value)) {
-        const bool member = m_style == Style::Compact ? m_afterKey : !m_stack.empty() && m_stack.back()->kind == Node::Kind::Object;
-        const std::string_view name = member ? pendingKey() : std::string_view();
-        fail(name.empty() ? u"A number that is not finite cannot be written."_s
-                          : u"A number that is not finite cannot be written for \u201C"_s
-                                + QString::fromUtf8(name.data(), qsizetype(name.size())) + u"\u201D."_s);
-        appendRaw("0");
-        return;
-    }
-    if (m_style == Style::Compact) {
-        beforeValue();
-        if (m_limit - m_used < 32) [[unlikely]]
-            grow(32);
-        m_used = std::size_t(formatNumber(m_data + m_used, value) - m_data);
-        return;
-    }
-    char buf[32];
-    appendRaw(std::string_view(buf, std::size_t(formatNumber(buf, value) - buf)));
-}
-
 void Writer::integer(std::int64_t value)
 {
     char buf[24];
@@ -600,9 +547,11 @@ void Writer::integer(std::int64_t value)
 void Writer::string(QStringView value)
 {
     if (m_style == Style::Compact) {
-        beforeValue();
+        ensureRoom(1);
+        commaIfDue();
         Out out{*this};
         appendString(out, value);
+        valueWritten();
         return;
     }
     std::string text;
@@ -613,9 +562,11 @@ void Writer::string(QStringView value)
 void Writer::stringUtf8(std::string_view value)
 {
     if (m_style == Style::Compact) {
-        beforeValue();
+        ensureRoom(1);
+        commaIfDue();
         Out out{*this};
         appendEscaped(out, value);
+        valueWritten();
         return;
     }
     std::string text;
@@ -701,16 +652,19 @@ void render(Out &out, const Writer::Node &node, int depth)
 
 std::size_t Writer::startValue()
 {
-    beforeValue();
-    m_afterKey = true; // the value's own beforeValue() finds its comma written
+    ensureRoom(1);
+    commaIfDue();
+    m_needComma = false; // the value itself finds its comma written, as after a key
     return m_used;
 }
 
 std::size_t Writer::copyValue(std::string_view compactText)
 {
-    beforeValue();
+    ensureRoom(1);
+    commaIfDue();
     const std::size_t at = m_used;
     put(compactText.data(), compactText.size());
+    valueWritten();
     return at;
 }
 
@@ -729,10 +683,9 @@ QByteArray Writer::take()
     m_data = nullptr;
     m_used = m_capacity = m_limit = 0;
     m_needComma = false;
-    m_enclosingNeedComma.clear();
+    m_depth = 0;
     m_pendingKey.clear();
-    m_keyInOutput = false;
-    m_afterKey = false;
+    m_escapedKeyEnd = 0;
     QByteArray result = std::exchange(m_out, QByteArray());
     if (!ok())
         return {};

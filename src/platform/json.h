@@ -28,7 +28,9 @@
 #include <QUuid>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -139,6 +141,57 @@ template<class E>
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+namespace detail {
+// The shortest text that reads back as `value` (finite), as std::to_chars gives it, except that
+// whole numbers below 1e15 are written in full (2000, not 2e+03), a negative zero as "-0.0" so
+// that it keeps its sign, and whole numbers past 2^63 in exponent form. Writes at most 24 bytes
+// but may touch up to kNumberRoom bytes at `buf`; returns the end.
+constexpr std::size_t kNumberRoom = 64;
+char *formatNumber(char *buf, double value);
+
+// Whether a word of bytes holds a control character, a quote or a backslash: the bytes a JSON
+// text must escape (the exact "has a byte less than n" test on all bytes at once).
+template<class Word>
+bool needsEscape(Word w)
+{
+    constexpr Word ones = Word(~Word(0)) / 0xFF;
+    constexpr Word highs = ones * 0x80;
+    const auto hasZero = [](Word x) { return (x - ones) & ~x & highs; };
+    return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
+}
+
+template<class Word>
+Word loadWord(const char *p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Whether a key can be written as it is, between quotes: nothing in it to escape. Keys are field
+// names, so this is checked a word at a time (for a literal key the compiler folds it away); the
+// last word overlaps the one before.
+inline bool isPlainKey(std::string_view name)
+{
+    const char *p = name.data();
+    const std::size_t n = name.size();
+    if (n >= 8) {
+        if (n > 64)
+            return false;
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (needsEscape(loadWord<std::uint64_t>(p + i)))
+                return false;
+        return !needsEscape(loadWord<std::uint64_t>(p + n - 8));
+    }
+    if (n >= 4)
+        return !needsEscape(loadWord<std::uint32_t>(p)) && !needsEscape(loadWord<std::uint32_t>(p + n - 4));
+    for (std::size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) < 0x20 || p[i] == '"' || p[i] == '\\')
+            return false;
+    return true;
+}
+} // namespace detail
+
 class TextReuse;
 
 class Writer
@@ -156,6 +209,8 @@ public:
 
     void reserve(std::size_t bytes);
 
+    // The compact style's containers, plain keys and finite numbers are written inline below:
+    // a state document is about a million small objects of two numbers each.
     void beginObject();
     void endObject();
     void beginArray();
@@ -173,6 +228,17 @@ public:
     // key + value; an absent optional writes nothing at all.
     template<class T>
     void field(std::string_view name, const T &value);
+
+    // A whole object of number members, {"seconds":12.5,"metres":61.2}, the same as
+    // beginObject, a field for each and endObject, in one step: a state document holds about a
+    // million of them (trace points).
+    struct NumberField
+    {
+        std::string_view name;
+        double value;
+    };
+    template<std::size_t N>
+    void numberObject(const NumberField (&fields)[N]);
 
     // The failure that stopped the document (a non-finite number), empty while none.
     [[nodiscard]] bool ok() const { return m_error.isEmpty(); }
@@ -196,7 +262,26 @@ public:
 private:
     struct Out; // the output as a sink for the escaping and rendering helpers
 
-    void beforeValue();
+    // The sorted style, and what the compact style rarely meets: keys to escape, numbers that
+    // are not finite.
+    void beginSorted(bool object);
+    void endSorted();
+    void keySlow(std::string_view name);
+    void numberSlow(double value);
+
+    // Compact: room for `bytes` more, then the comma a value or key needs after the one before.
+    void ensureRoom(std::size_t bytes)
+    {
+        if (m_limit - m_used < bytes) [[unlikely]]
+            grow(bytes);
+    }
+    void commaIfDue()
+    {
+        m_data[m_used] = ',';
+        m_used += m_needComma ? 1 : 0;
+    }
+    void valueWritten() { m_needComma = m_depth != 0; } // values side by side at the top are no list
+
     [[nodiscard]] std::string_view pendingKey() const;
     void appendRaw(std::string_view text);
     void fail(const QString &reason);
@@ -213,20 +298,19 @@ private:
     std::size_t m_used = 0;
     std::size_t m_capacity = 0;
     std::size_t m_limit = 0; // writes up to here need no check; at most m_capacity
-    // Compact: whether the innermost open container holds a value yet, and the same flag of
-    // each container around it.
+    // Compact: whether a comma is due before the next key or value, and how many containers
+    // are open. A container that ends always holds a value in the one around it, so the comma
+    // state of enclosing containers needs no stack.
     bool m_needComma = false;
-    std::vector<std::uint8_t> m_enclosingNeedComma;
+    std::size_t m_depth = 0;
     std::unique_ptr<Node> m_root;       // sorted output tree
     std::vector<Node *> m_stack;        // open containers (sorted)
     // The key of the value to come, unescaped, to name the member in an error and (sorted) to
-    // order it. A compact key with nothing to escape is not copied: it is read where it was
-    // written, m_keyLength bytes at m_keyAt of the output.
+    // order it. A compact key with nothing to escape is not copied: it is read back from the
+    // output, which ends in `"key":` while its value is due. An escaped one is copied, and
+    // m_escapedKeyEnd marks where its colon ends.
     std::string m_pendingKey;
-    std::size_t m_keyAt = 0;
-    std::size_t m_keyLength = 0;
-    bool m_keyInOutput = false;
-    bool m_afterKey = false;            // compact: a key and its colon are written
+    std::size_t m_escapedKeyEnd = 0;
     QString m_error;
     TextReuse *m_reuse = nullptr;
 
@@ -290,6 +374,128 @@ private:
     std::unique_ptr<Spans> m_spans;
     QByteArray m_document; // the last document written
 };
+
+inline void Writer::beginObject()
+{
+    if (m_style != Style::Compact) [[unlikely]] {
+        beginSorted(true);
+        return;
+    }
+    ensureRoom(2);
+    commaIfDue();
+    m_data[m_used++] = '{';
+    m_needComma = false;
+    ++m_depth;
+}
+
+inline void Writer::beginArray()
+{
+    if (m_style != Style::Compact) [[unlikely]] {
+        beginSorted(false);
+        return;
+    }
+    ensureRoom(2);
+    commaIfDue();
+    m_data[m_used++] = '[';
+    m_needComma = false;
+    ++m_depth;
+}
+
+inline void Writer::endObject()
+{
+    if (m_style != Style::Compact) [[unlikely]] {
+        endSorted();
+        return;
+    }
+    ensureRoom(1);
+    m_data[m_used++] = '}';
+    m_depth -= m_depth != 0 ? 1 : 0;
+    valueWritten();
+}
+
+inline void Writer::endArray()
+{
+    if (m_style != Style::Compact) [[unlikely]] {
+        endSorted();
+        return;
+    }
+    ensureRoom(1);
+    m_data[m_used++] = ']';
+    m_depth -= m_depth != 0 ? 1 : 0;
+    valueWritten();
+}
+
+inline void Writer::key(std::string_view name)
+{
+    if (m_style != Style::Compact || !detail::isPlainKey(name)) [[unlikely]] {
+        keySlow(name);
+        return;
+    }
+    ensureRoom(name.size() + 4);
+    commaIfDue();
+    char *p = m_data + m_used;
+    *p++ = '"';
+    std::memcpy(p, name.data(), name.size());
+    p += name.size();
+    *p++ = '"';
+    *p++ = ':';
+    m_used = std::size_t(p - m_data);
+    m_needComma = false;
+}
+
+// Inlined whole, members unrolled, so that a caller's literal keys are checked and copied at
+// compile time.
+template<std::size_t N>
+[[gnu::always_inline]] inline void Writer::numberObject(const NumberField (&fields)[N])
+{
+    constexpr auto each = []<std::size_t... I>(std::index_sequence<I...>, const auto &f) { (f(I), ...); };
+    constexpr auto members = std::make_index_sequence<N>();
+    // Room for a comma, the braces and every member at its longest.
+    std::size_t room = 3;
+    bool direct = m_style == Style::Compact;
+    each(members, [&](std::size_t i) {
+        room += 4 + fields[i].name.size() + detail::kNumberRoom;
+        direct = direct && detail::isPlainKey(fields[i].name) && std::isfinite(fields[i].value);
+    });
+    if (!direct) [[unlikely]] {
+        beginObject();
+        for (const NumberField &f : fields)
+            field(f.name, f.value);
+        endObject();
+        return;
+    }
+    ensureRoom(room);
+    char *const base = m_data;
+    char *p = base + m_used;
+    *p = ',';
+    p += m_needComma ? 1 : 0;
+    *p++ = '{';
+    each(members, [&](std::size_t i) {
+        if (i > 0)
+            *p++ = ',';
+        *p++ = '"';
+        std::memcpy(p, fields[i].name.data(), fields[i].name.size());
+        p += fields[i].name.size();
+        *p++ = '"';
+        *p++ = ':';
+        p = detail::formatNumber(p, fields[i].value);
+    });
+    *p++ = '}';
+    m_used = std::size_t(p - base);
+    valueWritten();
+}
+
+inline void Writer::number(double value)
+{
+    if (m_style != Style::Compact || !std::isfinite(value)) [[unlikely]] {
+        numberSlow(value);
+        return;
+    }
+    ensureRoom(detail::kNumberRoom + 1);
+    commaIfDue();
+    m_used = std::size_t(detail::formatNumber(m_data + m_used, value) - m_data);
+    valueWritten();
+}
 
 template<class T>
 struct IsOptional : std::false_type {};

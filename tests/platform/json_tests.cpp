@@ -360,6 +360,50 @@ TEST(JsonWriting, WritesTheSameTextAsToCharsForMeasuredValues)
     }
 }
 
+TEST(JsonWriting, WritesTheSameTextAsToCharsAtEveryScale)
+{
+    // Short fractions are found by exact integer tests from 2^-11 to 2^43, longer ones from 1 to
+    // 2^53, and digits are made eight at a time: at every binary scale there, random doubles,
+    // the doubles nearest one to three decimals and their neighbours, on both sides of zero.
+    std::mt19937_64 random(20240229);
+    std::uniform_int_distribution<std::uint64_t> bits;
+    for (int exponent = -14; exponent <= 56; ++exponent) {
+        for (int i = 0; i < 1500; ++i) {
+            const double anyMantissa = std::ldexp(1.0 + double(bits(random) >> 12) * 0x1p-52, exponent);
+            const int decimals = 1 + i % 3;
+            const double unit = std::pow(10.0, decimals);
+            const double nearestDecimal = std::round(anyMantissa * unit) / unit;
+            const double sign = i % 2 == 0 ? 1.0 : -1.0;
+            for (const double value : {anyMantissa, nearestDecimal, nextUp(nearestDecimal, 1), nextUp(nearestDecimal, -2)}) {
+                const QByteArray out = compact(sign * value);
+                ASSERT_EQ(out, expectedText(sign * value)) << "for " << out.toStdString();
+            }
+        }
+    }
+}
+
+TEST(JsonWriting, WritesTheSameTextAsToCharsAroundDigitCountEdges)
+{
+    // Where a text's digits stop fitting one word of eight: whole parts, decimals and their sum.
+    std::vector<double> values;
+    for (const double edge : {1e7, 1e8, 1e9, 1e15, 1e16, 0x1p32, 0x1p43, 0x1p52, 0x1p53}) {
+        for (const double offset : {0.1, 0.01, 0.001, 0.5, 0.25, 0.123, 1.0 / 3.0})
+            for (const double value : {edge - offset, edge + offset, edge / 10 + offset, edge / 100 - offset})
+                for (int step = -2; step <= 2; ++step)
+                    values.push_back(nextUp(value, step));
+    }
+    for (int decimals = 1; decimals <= 17; ++decimals) {
+        const double unit = std::pow(10.0, -decimals);
+        for (const double whole : {0.0, 1.0, 9.0, 99.0, 12'345.0, 99'999'999.0, 100'000'000.0})
+            for (const double digits : {1.0, 7.0, 12'345'678.0, 99'999'999.0})
+                values.push_back(whole + digits * unit);
+    }
+    for (const double value : values) {
+        const QByteArray out = compact(value);
+        ASSERT_EQ(out, expectedText(value)) << "for " << out.toStdString();
+    }
+}
+
 TEST(JsonWriting, WritesIntegersExactly)
 {
     EXPECT_EQ(compact(std::numeric_limits<std::int64_t>::max()), text("9223372036854775807"));
@@ -469,6 +513,137 @@ TEST(JsonWriting, LargeDocumentsRoundTrip)
     const auto back = json::decode<std::vector<Point>>(out);
     ASSERT_TRUE(back.ok()) << back.error().toStdString();
     EXPECT_EQ(back.value(), points);
+}
+
+TEST(JsonWriting, CompactCommasAtEveryDepth)
+{
+    // The writer keeps no flag per open container: each that ends is a value of the one around it.
+    json::Writer w;
+    w.beginArray();
+    w.beginArray();
+    w.endArray();
+    w.beginArray();
+    w.beginObject();
+    w.endObject();
+    w.endArray();
+    w.beginObject();
+    w.key("a");
+    w.beginArray();
+    w.integer(1);
+    w.beginArray();
+    w.number(2.5);
+    w.beginObject();
+    w.endObject();
+    w.endArray();
+    w.null();
+    w.endArray();
+    w.key("b");
+    w.beginObject();
+    w.field("c", u"d"_s);
+    w.endObject();
+    w.field("e", false);
+    w.endObject();
+    w.numberObject({{"f", 1.0}});
+    w.stringUtf8("g");
+    w.endArray();
+    EXPECT_EQ(w.take(), text(R"([[],[{}],{"a":[1,[2.5,{}],null],"b":{"c":"d"},"e":false},{"f":1},"g"])"));
+}
+
+template<std::size_t N>
+QByteArray fieldByField(json::Writer::Style style, const json::Writer::NumberField (&fields)[N], QString *error)
+{
+    json::Writer w(style);
+    w.beginArray();
+    w.integer(0);
+    w.beginObject();
+    for (const auto &f : fields)
+        w.field(f.name, f.value);
+    w.endObject();
+    w.integer(1);
+    w.endArray();
+    *error = w.error();
+    return w.take();
+}
+
+template<std::size_t N>
+QByteArray asNumberObject(json::Writer::Style style, const json::Writer::NumberField (&fields)[N], QString *error)
+{
+    json::Writer w(style);
+    w.beginArray();
+    w.integer(0);
+    w.numberObject(fields);
+    w.integer(1);
+    w.endArray();
+    *error = w.error();
+    return w.take();
+}
+
+TEST(JsonWriting, NumberObjectsWriteWhatTheirFieldsWouldWrite)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string longKey(70, 'k');
+    const struct
+    {
+        const char *name;
+        json::Writer::NumberField fields[2];
+    } cases[] = {
+        {"trace point", {{"seconds", 123.45}, {"metres", 617.3}}},
+        {"long and whole numbers", {{"seconds", 12.340000000000002}, {"metres", -2000}}},
+        {"keys to escape", {{"a\"b", 1.5}, {"tab\there", 0.1}}},
+        {"key too long to check at once", {{longKey, 1}, {"", 2}}},
+        {"not finite", {{"seconds", 1}, {"metres", nan}}},
+        {"not finite under a key to escape", {{"say \"go\"", nan}, {"metres", 1}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto style : {json::Writer::Style::Compact, json::Writer::Style::SortedPretty}) {
+            QString expectedError;
+            QString error;
+            const QByteArray expected = fieldByField(style, c.fields, &expectedError);
+            EXPECT_EQ(asNumberObject(style, c.fields, &error), expected);
+            EXPECT_EQ(error, expectedError);
+        }
+    }
+    // One member and three.
+    QString error;
+    const json::Writer::NumberField one[] = {{"x", 0.5}};
+    const json::Writer::NumberField three[] = {{"x", 0.5}, {"y", -0.0}, {"z", 1e300}};
+    EXPECT_EQ(asNumberObject(json::Writer::Style::Compact, one, &error), text(R"([0,{"x":0.5},1])"));
+    EXPECT_EQ(asNumberObject(json::Writer::Style::Compact, three, &error), text(R"([0,{"x":0.5,"y":-0.0,"z":1e+300},1])"));
+}
+
+TEST(JsonWriting, NamesTheKeyOfANonFiniteNumberWhateverItsText)
+{
+    // A key with nothing to escape is read back from the output; one with escapes is kept.
+    const std::string longKey(70, 'k');
+    const struct
+    {
+        const char *name;
+        std::string before; // a member written first, "" for none
+        std::string key;
+        QString named;
+    } cases[] = {
+        {"plain", "", "seconds", u"seconds"_s},
+        {"after another member", "metres", "seconds", u"seconds"_s},
+        {"empty", "", "", QString()},
+        {"escaped", "", "say \"go\"", u"say \"go\""_s},
+        {"plain after an escaped one", "a\\b", "seconds", u"seconds"_s},
+        {"escaped after a plain one", "metres", "tab\there", u"tab\there"_s},
+        {"non-ASCII", "", "Lützow", u"Lützow"_s},
+        {"too long to check at once", "", longKey, QString::fromStdString(longKey)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        json::Writer w;
+        w.beginObject();
+        if (!c.before.empty())
+            w.field(c.before, 1.5);
+        w.field(c.key, std::numeric_limits<double>::infinity());
+        w.endObject();
+        EXPECT_EQ(w.error(), c.named.isEmpty() ? u"A number that is not finite cannot be written."_s
+                                               : u"A number that is not finite cannot be written for \u201C"_s + c.named
+                                                     + u"\u201D."_s);
+    }
 }
 
 TEST(JsonWriting, WriterCanBeReusedAfterTake)
