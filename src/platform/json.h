@@ -101,7 +101,7 @@ struct Tape
     {
         return std::uint64_t(entries[i + 1].a) | (std::uint64_t(entries[i + 1].b) << 32);
     }
-    [[nodiscard]] std::uint32_t member(std::uint32_t object, std::string_view key) const;
+    [[nodiscard, gnu::always_inline]] std::uint32_t member(std::uint32_t object, std::string_view key) const;
     [[nodiscard]] std::int64_t shortInteger(std::uint32_t i) const { return std::bit_cast<std::int32_t>(entries[i].a); }
     [[nodiscard]] double shortFraction(std::uint32_t i) const
     {
@@ -462,6 +462,8 @@ private:
     // `value` as T; an error names `key` first.
     template<class T>
     static T member(const Value &value, std::string_view key);
+    template<class T>
+    [[nodiscard]] T requiredFromDom(std::string_view key) const;
     void forEachMember(void (*fn)(void *, std::string_view, const Value &), void *ctx) const;
     Value m_value;
 };
@@ -640,31 +642,43 @@ T Object::member(const Value &value, std::string_view key)
 }
 
 template<class T>
-T Object::required(std::string_view key) const
+T Object::requiredFromDom(std::string_view key) const
 {
-    if (const detail::Tape *tape = m_value.m_tape) {
-        const std::uint32_t at = tape->member(m_value.m_index, key);
-        const detail::Tape::Kind kind = at != 0 ? tape->kind(at) : detail::Tape::Null;
-        if constexpr (std::is_same_v<T, double>) {
-            // Most members read are numbers: read in place, with no handler to name the key.
-            switch (kind) {
-            case detail::Tape::ShortFraction: return tape->shortFraction(at);
-            case detail::Tape::Fraction: return std::bit_cast<double>(tape->numberBits(at));
-            case detail::Tape::ShortInteger: return double(tape->shortInteger(at));
-            case detail::Tape::Integer: return double(std::bit_cast<std::int64_t>(tape->numberBits(at)));
-            case detail::Tape::Null: failMissing(key);
-            default: failMemberType(key, "a number");
-            }
-        } else {
-            if (kind == detail::Tape::Null)
-                failMissing(key);
-            return member<T>(Value(*tape, at), key);
-        }
-    }
     const auto v = domFind(key);
     if (!v)
         failMissing(key);
     return member<T>(*v, key);
+}
+
+template<class T>
+T Object::required(std::string_view key) const
+{
+    if (const detail::Tape *tape = m_value.m_tape) {
+        const std::uint32_t at = tape->member(m_value.m_index, key);
+        if (at == 0 || tape->kind(at) == detail::Tape::Null)
+            failMissing(key);
+        return member<T>(Value(*tape, at), key);
+    }
+    return requiredFromDom<T>(key);
+}
+
+// Most members read are numbers: read in place, inline where the key is known, with no handler
+// to name the key on the way out.
+template<>
+[[gnu::always_inline]] inline double Object::required<double>(std::string_view key) const
+{
+    const detail::Tape *tape = m_value.m_tape;
+    if (!tape) [[unlikely]]
+        return requiredFromDom<double>(key);
+    const std::uint32_t at = tape->member(m_value.m_index, key);
+    switch (at != 0 ? tape->kind(at) : detail::Tape::Null) {
+    case detail::Tape::ShortFraction: return tape->shortFraction(at);
+    case detail::Tape::Fraction: return std::bit_cast<double>(tape->numberBits(at));
+    case detail::Tape::ShortInteger: return double(tape->shortInteger(at));
+    case detail::Tape::Integer: return double(std::bit_cast<std::int64_t>(tape->numberBits(at)));
+    case detail::Tape::Null: failMissing(key);
+    default: failMemberType(key, "a number");
+    }
 }
 
 template<class T>
