@@ -964,6 +964,16 @@ private:
 [[gnu::always_inline]] inline bool scanString(const char *&p, const char *end, const char *source, std::string &unescaped, Tape::Entry &entry)
 {
     const char *const first = ++p;
+    // Keys and most texts are short ASCII: when the closing quote is the first special byte of
+    // the next eight, that is the whole string.
+    if (end - first >= 8) {
+        const char *const special = nextSpecial(first, first + 8);
+        if (special < first + 8 && *special == '"') {
+            entry = {std::uint32_t(first - source), entryBits(Tape::Text, std::uint32_t(special - first))};
+            p = special + 1;
+            return true;
+        }
+    }
     bool escaped = false;
     bool multiByte = false;
     for (;;) {
@@ -1264,6 +1274,14 @@ bool TapeBuilder::build()
 value:
     if (p == end || capacity - count < 2)
         return false;
+    if (isDigit(*p) || *p == '-') {
+        // the most common value, tested first
+        const int written = scanNumber(p, end, entries + count);
+        if (written == 0)
+            return false;
+        count += std::uint32_t(written);
+        goto after;
+    }
     switch (*p) {
     case ' ': case '\t': case '\n': case '\r':
         ++p;
@@ -1316,16 +1334,6 @@ value:
             return false;
         entries[count++] = {0, entryBits(Tape::Null)};
         goto after;
-    case '-':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
-    {
-        const int written = scanNumber(p, end, entries + count);
-        if (written == 0)
-            return false;
-        count += std::uint32_t(written);
-        goto after;
-    }
     default:
         return false;
     }
