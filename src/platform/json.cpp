@@ -1088,7 +1088,7 @@ constexpr auto kReciprocalsOfFive = reciprocalsOfFive();
 
 // mantissa / 10^scale correctly rounded (ties to even) for 0 < mantissa < 2^64 and scale ≤ 18,
 // as the bits of a double; nothing when the product below lies too near a halfway point to be
-// sure, and an exact parser must answer (about once in 2^70).
+// sure (an exact halfway value always does), and an exact parser must answer.
 //
 // With m' = mantissa · 2^z (the top bit set) and R = 2^(127 + L) / 5^scale rounded down, the top
 // 128 bits H of the 192-bit product m' · R fall short of the exact m' · 2^(127 + L) / 5^scale
@@ -1198,7 +1198,7 @@ std::optional<std::uint64_t> quotientBits(std::uint64_t mantissa, int scale)
     if (digits > 18 || (negative && zero && !fraction))
         return 0;
 
-    // Most numbers are measured values of three to five digits: one entry, read when asked for.
+    // Digits that fit 32 bits and no exponent: one entry, converted when read.
     if (!exponent && mantissa <= std::numeric_limits<std::uint32_t>::max()) {
         if (fraction) {
             entries[0] = {std::uint32_t(mantissa), entryBits(Tape::ShortFraction, std::uint32_t(scale) | (negative ? Tape::kNegativeFraction : 0))};
@@ -1217,7 +1217,7 @@ std::optional<std::uint64_t> quotientBits(std::uint64_t mantissa, int scale)
         bits = std::bit_cast<std::uint64_t>(v);
     } else {
         std::optional<std::uint64_t> quotient;
-        if (!exponent && mantissa != 0)
+        if (!exponent) // and so the digits exceed 32 bits
             quotient = quotientBits(mantissa, scale);
         if (quotient) {
             bits = *quotient | (negative ? std::uint64_t(1) << 63 : 0);

@@ -1016,6 +1016,24 @@ TEST(JsonReading, FractionsReadAsTheExactParserReadsThem)
         std::from_chars(texts[i].data(), texts[i].data() + texts[i].size(), exact);
         ASSERT_EQ(std::bit_cast<std::uint64_t>(read.value()[i]), std::bit_cast<std::uint64_t>(exact)) << texts[i];
     }
+
+    // One text with a 19th digit sends the whole array above to the DOM: each text alone too,
+    // with room after it for the eight-byte reads, where the index keeps it.
+    std::size_t indexed = 0;
+    for (const auto &t : texts) {
+        const QByteArray alone = '[' + QByteArray::fromStdString(t) + QByteArray(8, ' ') + ']';
+        QString error;
+        const auto parsed = json::detail::parse(alone, json::kDefaultMaxBytes, error);
+        ASSERT_TRUE(parsed) << error.toStdString();
+        if (!json::detail::readByIndex(*parsed))
+            continue;
+        ++indexed;
+        double exact = 0;
+        std::from_chars(t.data(), t.data() + t.size(), exact);
+        const double read = json::detail::root(*parsed).toArray().at(0).toDouble();
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(exact)) << t;
+    }
+    EXPECT_GT(indexed, texts.size() / 2);
 }
 
 TEST(JsonReading, LongFractionsReadAsTheExactParserReadsThem)
