@@ -3,9 +3,9 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -799,6 +799,20 @@ void failOutOfRange()
     throw Error(u"number out of range"_s);
 }
 
+void failMissing(std::string_view key)
+{
+    Error e(u"is missing"_s);
+    e.prependKey(key);
+    throw e;
+}
+
+void failMemberType(std::string_view key, const char *expected)
+{
+    Error e(u"expected "_s + QString::fromLatin1(expected));
+    e.prependKey(key);
+    throw e;
+}
+
 namespace {
 
 static_assert(sizeof(simdjson::dom::element) <= 16);
@@ -982,6 +996,16 @@ private:
 [[gnu::always_inline]] inline bool scanString(const char *&p, const char *end, const char *source, std::string &unescaped, Tape::Entry &entry)
 {
     const char *const first = ++p;
+    // Keys and most texts are short ASCII: when the closing quote is the first special byte of
+    // the next eight, that is the whole string.
+    if (end - first >= 8) {
+        const char *const special = nextSpecial(first, first + 8);
+        if (special < first + 8 && *special == '"') {
+            entry = {std::uint32_t(first - source), entryBits(Tape::Text, std::uint32_t(special - first))};
+            p = special + 1;
+            return true;
+        }
+    }
     bool escaped = false;
     bool multiByte = false;
     for (;;) {
@@ -1017,6 +1041,25 @@ private:
     return true;
 }
 
+// The high bit of each byte of `w` that holds no decimal digit, as far as the first such byte and
+// past it while no byte above 0xF9 carries into the next.
+[[gnu::always_inline]] inline std::uint64_t nonDigits(std::uint64_t w)
+{
+    const std::uint64_t other = ((w & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u)
+                                | (((w + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u);
+    return (((other & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | other) & 0x8080808080808080u;
+}
+
+// The value of the first `count` (1…8) digit characters of `w`, all at once.
+[[gnu::always_inline]] inline std::uint64_t digitsValue(std::uint64_t w, int count)
+{
+    // The digits moved to the top, zeros before them, then combined in pairs, fours and eights.
+    std::uint64_t digits = count == 8 ? w : w << (8 * (8 - count));
+    digits = ((digits & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
+    digits = ((digits & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+    return ((digits & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+}
+
 // The run of decimal digits at `p`, appended to `value` (which wraps past 19 digits, where the
 // caller gives up anyway); returns how many there were. Eight at a time where the bytes allow.
 [[gnu::always_inline]] inline int digitRun(const char *&p, const char *end, std::uint64_t &value)
@@ -1026,20 +1069,10 @@ private:
     while (end - p >= 8) {
         std::uint64_t w;
         std::memcpy(&w, p, 8);
-        // Non-zero bytes where the character is no digit; the lowest of them is always true
-        // (only a byte past 0xF9 carries into the next one).
-        const std::uint64_t other = ((w & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u)
-                                    | (((w + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u);
-        const std::uint64_t flags = (((other & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | other) & 0x8080808080808080u;
+        const std::uint64_t flags = nonDigits(w);
         const int run = flags ? __builtin_ctzll(flags) >> 3 : 8;
-        if (run > 0) {
-            // The digits moved to the top, zeros before them, then eight digits combined at once.
-            std::uint64_t digits = run == 8 ? w : w << (8 * (8 - run));
-            digits = ((digits & 0x0F0F0F0F0F0F0F0Fu) * 2561) >> 8;
-            digits = ((digits & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
-            digits = ((digits & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
-            value = value * kScale[run] + digits;
-        }
+        if (run > 0)
+            value = value * kScale[run] + digitsValue(w, run);
         p += run;
         total += run;
         if (run < 8)
@@ -1052,48 +1085,115 @@ private:
     return total;
 }
 
-// mantissa / 10^scale, correctly rounded, for mantissas up to 18 digits; false where this
-// cannot be sure, and an exact parser must answer.
-inline bool exactQuotient(double &value, std::uint64_t mantissa, int scale)
+__extension__ typedef unsigned __int128 Wide;
+
+// 2^(127 + L) / 5^k rounded down, for k = 0…18, with L = ⌈log2 5^k⌉: the reciprocals of the
+// powers of five, scaled into [2^127, 2^128).
+struct Reciprocal
 {
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                         1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    if (scale < 0 || scale > 18)
-        return false;
-    if (mantissa <= (std::uint64_t(1) << 53)) {
-        // Both operands are exact doubles, so one division rounds correctly.
-        value = double(mantissa) / kPowers[scale];
-        return true;
+    Wide value;
+    int scale; // L
+};
+
+constexpr std::array<Reciprocal, 19> reciprocalsOfFive()
+{
+    std::array<Reciprocal, 19> table{};
+    std::uint64_t power = 1;
+    for (int k = 0; k <= 18; ++k, power *= 5) {
+        const int scale = int(std::bit_width(power - 1));
+        // Long division of 2^(127 + scale) by 5^k, a bit at a time: the remainder stays below 5^k.
+        Wide quotient = 0;
+        std::uint64_t remainder = 0;
+        for (int bit = 127 + scale; bit >= 0; --bit) {
+            remainder = remainder * 2 + (bit == 127 + scale ? 1 : 0);
+            if (remainder >= power) {
+                remainder -= power;
+                quotient |= Wide(1) << bit; // the quotient is below 2^128: never a bit past 127
+            }
+        }
+        table[std::size_t(k)] = {quotient, scale};
     }
-#if defined(__x86_64__) && LDBL_MANT_DIG == 64
-    // Both operands are exact in a long double; the quotient carries 64 significant bits, and
-    // rounding those to a double's 53 gives the correctly rounded value unless they sit on or
-    // next to a point halfway between two doubles.
-    static constexpr long double kLongPowers[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,
-                                                  1e7L,  1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L,
-                                                  1e14L, 1e15L, 1e16L, 1e17L, 1e18L};
-    const long double q = static_cast<long double>(mantissa) / kLongPowers[scale];
-    std::uint64_t significand;
-    std::memcpy(&significand, &q, sizeof significand); // x87 extended: the 64 bits come first
-    const std::uint64_t low = significand & 0x7FF;
-    if (low >= 0x3FE && low <= 0x402)
-        return false;
-    value = static_cast<double>(q);
-    return true;
-#else
-    return false;
-#endif
+    return table;
 }
 
-// The number at `p` into two entries. Only numbers both parsers read alike: at most 18 digits
-// and an exponent within ±280, so every one is a finite, normal double or fits an int64; "-0"
-// is the DOM's to classify.
-[[gnu::always_inline]] inline bool scanNumber(const char *&p, const char *end, Tape::Entry *entries)
+constexpr auto kReciprocalsOfFive = reciprocalsOfFive();
+
+// mantissa / 10^scale correctly rounded (ties to even) for 0 < mantissa < 2^64 and scale ≤ 18,
+// as the bits of a double; nothing when the product below lies too near a halfway point to be
+// sure (an exact halfway value always does), and an exact parser must answer.
+//
+// With m' = mantissa · 2^z (the top bit set) and R = 2^(127 + L) / 5^scale rounded down, the top
+// 128 bits H of the 192-bit product m' · R fall short of the exact m' · 2^(127 + L) / 5^scale
+// / 2^64 by less than 2 (less than 1 from R, less than 1 from dropping the low 64 bits), and
+// the value is that exact product times 2^-(63 + L + z + scale). Every number in [H, H + 2)
+// rounds to the same 53 bits unless the bits dropped by rounding lie within 2 below half.
+std::optional<std::uint64_t> quotientBits(std::uint64_t mantissa, int scale)
+{
+    const Reciprocal &r = kReciprocalsOfFive[std::size_t(scale)];
+    const int z = std::countl_zero(mantissa);
+    const std::uint64_t m = mantissa << z;
+    const Wide low = Wide(m) * std::uint64_t(r.value);
+    const Wide high = Wide(m) * std::uint64_t(r.value >> 64) + (low >> 64);
+    const int top = 127 - (std::uint64_t(high >> 64) != 0 ? std::countl_zero(std::uint64_t(high >> 64))
+                                                          : 64 + std::countl_zero(std::uint64_t(high)));
+    const int shift = top - 52; // H ≥ 2^125: at least 73 bits drop
+    const Wide half = Wide(1) << (shift - 1);
+    const Wide dropped = high & ((Wide(1) << shift) - 1);
+    if (dropped + 2 >= half && dropped <= half)
+        return std::nullopt;
+    std::uint64_t significand = std::uint64_t(high >> shift) + (dropped > half ? 1 : 0);
+    int exponent = shift - 63 - r.scale - z - scale + 52; // of the leading bit
+    if (significand == std::uint64_t(1) << 53) {
+        significand >>= 1;
+        ++exponent;
+    }
+    // 1e-18 ≤ value < 2^64: always a normal double
+    return (std::uint64_t(exponent + 1023) << 52) | (significand & ((std::uint64_t(1) << 52) - 1));
+}
+
+// The number at `p` into one entry (digits that fit 32 bits, no exponent) or two; returns how
+// many, 0 where the DOM must judge. Only numbers both parsers read alike: at most 18 digits and
+// an exponent within ±280, so every one is a finite, normal double or fits an int64; "-0" is the
+// DOM's to classify.
+[[gnu::always_inline]] inline int scanNumber(const char *&p, const char *end, Tape::Entry *entries)
 {
     const char *const first = p;
-    bool negative = *p == '-';
+    const bool negative = *p == '-';
     if (negative)
         ++p;
+
+    // Most numbers are measured values of three to six digits, whole or with a fraction, and
+    // end within eight bytes: one load finds the point and the end, and one conversion reads the
+    // digits on both sides of the point together.
+    if (end - p >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t flags = nonDigits(w);
+        const int whole = flags ? __builtin_ctzll(flags) >> 3 : 8;
+        if (whole >= 1 && whole <= 6 && (whole == 1 || *p != '0')) {
+            const char after = p[whole];
+            if (after == '.') {
+                const std::uint64_t rest = flags >> (8 * (whole + 1));
+                const int decimals = rest ? __builtin_ctzll(rest) >> 3 : 8;
+                const int length = whole + 1 + decimals;
+                if (decimals >= 1 && length < 8 && (p[length] | 0x20) != 'e') {
+                    const std::uint64_t below = (std::uint64_t(1) << (8 * whole)) - 1;
+                    const auto digits = std::uint32_t(digitsValue((w & below) | ((w >> 8) & ~below), whole + decimals));
+                    entries[0] = {digits, entryBits(Tape::ShortFraction, std::uint32_t(decimals) | (negative ? Tape::kNegativeFraction : 0))};
+                    p += length;
+                    return 1;
+                }
+            } else if ((after | 0x20) != 'e') {
+                const auto v = std::int32_t(digitsValue(w, whole));
+                if (negative && v == 0)
+                    return 0; // "-0": the DOM's to classify
+                entries[0] = {std::bit_cast<std::uint32_t>(negative ? -v : v), entryBits(Tape::ShortInteger)};
+                p += whole;
+                return 1;
+            }
+        }
+    }
+
     std::uint64_t mantissa = 0;
     int digits = 0;
     bool zero = false;
@@ -1104,7 +1204,7 @@ inline bool exactQuotient(double &value, std::uint64_t mantissa, int scale)
     } else {
         digits = digitRun(p, end, mantissa);
         if (digits == 0)
-            return false;
+            return 0;
     }
     bool fraction = false;
     int scale = 0;
@@ -1113,7 +1213,7 @@ inline bool exactQuotient(double &value, std::uint64_t mantissa, int scale)
         ++p;
         scale = digitRun(p, end, mantissa);
         if (scale == 0)
-            return false;
+            return 0;
         digits += scale;
     }
     bool exponent = false;
@@ -1125,29 +1225,44 @@ inline bool exactQuotient(double &value, std::uint64_t mantissa, int scale)
         std::uint64_t power = 0;
         const int powerDigits = digitRun(p, end, power);
         if (powerDigits == 0 || powerDigits > 3 || power > 280)
-            return false;
+            return 0;
     }
     if (digits > 18 || (negative && zero && !fraction))
-        return false;
+        return 0;
+
+    // Digits that fit 32 bits and no exponent: one entry, converted when read.
+    if (!exponent && mantissa <= std::numeric_limits<std::uint32_t>::max()) {
+        if (fraction) {
+            entries[0] = {std::uint32_t(mantissa), entryBits(Tape::ShortFraction, std::uint32_t(scale) | (negative ? Tape::kNegativeFraction : 0))};
+            return 1;
+        }
+        if (mantissa <= std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
+            const auto v = negative ? -std::int32_t(mantissa) : std::int32_t(mantissa);
+            entries[0] = {std::bit_cast<std::uint32_t>(v), entryBits(Tape::ShortInteger)};
+            return 1;
+        }
+    }
 
     std::uint64_t bits = 0;
     if (!fraction) {
         const auto v = negative ? -std::int64_t(mantissa) : std::int64_t(mantissa);
-        std::memcpy(&bits, &v, 8);
+        bits = std::bit_cast<std::uint64_t>(v);
     } else {
-        double v = 0;
-        if (exponent || !exactQuotient(v, mantissa, scale)) {
+        std::optional<std::uint64_t> quotient;
+        if (!exponent) // and so the digits exceed 32 bits
+            quotient = quotientBits(mantissa, scale);
+        if (quotient) {
+            bits = *quotient | (negative ? std::uint64_t(1) << 63 : 0);
+        } else {
+            double v = 0;
             if (std::from_chars(first, p, v).ec != std::errc())
-                return false;
-            negative = false; // from_chars read the sign
+                return 0;
+            bits = std::bit_cast<std::uint64_t>(v);
         }
-        if (negative)
-            v = -v;
-        std::memcpy(&bits, &v, 8);
     }
     entries[0] = {0, entryBits(fraction ? Tape::Fraction : Tape::Integer)};
     entries[1] = {std::uint32_t(bits), std::uint32_t(bits >> 32)};
-    return true;
+    return 2;
 }
 
 inline bool scanLiteral(const char *&p, const char *end, std::string_view word)
@@ -1169,8 +1284,9 @@ bool TapeBuilder::build()
     std::uint32_t count = 0;
     Open *const bottom = m_open.get();
     Open *top = nullptr; // the innermost open object or array
-    const auto skipSpace = [&] {
-        // Every structural character is above the space: one test passes them.
+    // Written documents are compact: each place in the grammar first tests for the character it
+    // expects, and only what fails that test is checked for whitespace.
+    const auto skipSpace = [&]() __attribute__((always_inline)) {
         while (p < end && static_cast<unsigned char>(*p) <= ' ' && isSpace(*p))
             ++p;
     };
@@ -1190,12 +1306,26 @@ bool TapeBuilder::build()
 value:
     if (p == end || capacity - count < 2)
         return false;
+    if (isDigit(*p) || *p == '-') {
+        // the most common value, tested first
+        const int written = scanNumber(p, end, entries + count);
+        if (written == 0)
+            return false;
+        count += std::uint32_t(written);
+        goto after;
+    }
     switch (*p) {
+    case ' ': case '\t': case '\n': case '\r':
+        ++p;
+        skipSpace();
+        goto value;
     case '{':
         if (depth() >= kMaxDepth)
             return false;
         ++p;
         open(true);
+        if (p < end && *p == '"')
+            goto key;
         skipSpace();
         if (p < end && *p == '}') {
             ++p;
@@ -1236,48 +1366,52 @@ value:
             return false;
         entries[count++] = {0, entryBits(Tape::Null)};
         goto after;
-    case '-':
-    case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
-        if (!scanNumber(p, end, entries + count))
-            return false;
-        count += 2;
-        goto after;
     default:
         return false;
     }
 
 key:
+    if (p < end && *p != '"')
+        skipSpace();
     if (p == end || *p != '"' || capacity - count < 1 || !scanString(p, end, source, unescaped, entries[count]))
         return false;
     ++count;
     ++top->count;
-    skipSpace();
+    if (p < end && *p != ':')
+        skipSpace();
     if (p == end || *p != ':')
         return false;
     ++p;
-    skipSpace();
     goto value;
 
 after:
-    skipSpace();
-    if (!top)
+    if (!top) {
+        skipSpace();
         return p == end; // anything after the root value refuses the document
+    }
     if (p == end)
         return false;
-    if (*p == ',') {
+    switch (*p) {
+    case ',':
         ++p;
-        skipSpace();
         if (top->object)
             goto key;
         ++top->count;
         goto value;
-    }
-    if (*p != (top->object ? '}' : ']'))
+    case '}':
+    case ']':
+        if (*p != (top->object ? '}' : ']'))
+            return false;
+        ++p;
+        close();
+        goto after;
+    case ' ': case '\t': case '\n': case '\r':
+        ++p;
+        skipSpace();
+        goto after;
+    default:
         return false;
-    ++p;
-    close();
-    goto after;
+    }
 }
 
 } // namespace
@@ -1368,6 +1502,8 @@ std::int64_t Value::toInt64() const
 {
     if (m_tape) {
         switch (m_tape->kind(m_index)) {
+        case Tape::ShortInteger: return m_tape->shortInteger(m_index);
+        case Tape::ShortFraction: return wholeNumber(m_tape->shortFraction(m_index));
         case Tape::Integer: return integerAt(*m_tape, m_index);
         case Tape::Fraction: return wholeNumber(fractionAt(*m_tape, m_index));
         default: failType("a whole number");
@@ -1579,6 +1715,11 @@ std::shared_ptr<Parsed> parse(const QByteArray &bytes, std::size_t maxBytes, QSt
 std::shared_ptr<Parsed> parseDomOnly(const QByteArray &bytes, QString &error)
 {
     return parseDom(std::make_shared<Parsed>(), bytes.constData(), std::size_t(bytes.size()), false, error);
+}
+
+bool readByIndex(const Parsed &parsed)
+{
+    return parsed.onTape;
 }
 
 Value root(const Parsed &parsed)

@@ -29,6 +29,7 @@
 
 #include <bit>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -52,20 +53,23 @@ namespace json {
 namespace detail {
 
 // The index of a parsed document, built by json.cpp in one strict pass over its bytes: one entry
-// of 8 bytes per key and per value (two for a number). Strings without escapes stay in the
-// document's bytes. Laid out here so that the readers below walk it inline.
+// of 8 bytes per key and per value (two for a number too long for one). Strings without escapes
+// stay in the document's bytes. Laid out here so that the readers below walk it inline.
 struct Tape
 {
     enum Kind : std::uint32_t {
-        Null, True, False, Text, EscapedText, Integer, Fraction,
+        Null, True, False, Text, EscapedText,
+        ShortInteger, // one entry: a = the int32's bits
+        ShortFraction, // one entry: a = the decimal digits as an integer, payload = sign and scale
+        Integer, Fraction, // two entries: the kind, then the int64's or double's bits
         Unsigned, // only in simdjson's DOM: an integer past int64
         Object, Array
     };
 
     // Objects and arrays: a = the number of members or elements, payload = the index after the
     // last entry inside. Strings: a = the offset of the first character in `source` (Text) or in
-    // `unescaped` (EscapedText), payload = the length. Numbers: the kind, then an entry holding
-    // the int64 or double's bits. An object's entries are key, value, key, value…
+    // `unescaped` (EscapedText), payload = the length. An object's entries are key, value, key,
+    // value…
     struct Entry
     {
         std::uint32_t a;
@@ -73,6 +77,9 @@ struct Tape
     };
     static constexpr unsigned kKindShift = 28;
     static constexpr std::uint32_t kPayloadMask = (std::uint32_t(1) << kKindShift) - 1;
+    // A short fraction's payload: the number of decimals below the sign bit.
+    static constexpr std::uint32_t kNegativeFraction = 32;
+    static constexpr std::uint32_t kScaleMask = kNegativeFraction - 1;
 
     const Entry *entries = nullptr;
     const char *source = nullptr;
@@ -95,18 +102,62 @@ struct Tape
     {
         return std::uint64_t(entries[i + 1].a) | (std::uint64_t(entries[i + 1].b) << 32);
     }
+    [[nodiscard, gnu::always_inline]] std::uint32_t member(std::uint32_t object, std::string_view key) const;
+    [[nodiscard]] std::int64_t shortInteger(std::uint32_t i) const { return std::bit_cast<std::int32_t>(entries[i].a); }
+    [[nodiscard]] double shortFraction(std::uint32_t i) const
+    {
+        // At most 18 decimals, and digits that fit 32 bits: both operands are exact doubles, so the
+        // one division rounds as an exact parser does.
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                             1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+        const std::uint32_t p = payload(i);
+        const double v = double(entries[i].a) / kPowers[p & kScaleMask];
+        return p & kNegativeFraction ? -v : v;
+    }
 };
 
-// Keys are short: a loop beats a call to memcmp.
-inline bool sameText(std::string_view a, std::string_view b)
+// Keys are short: word loads (the first and the last overlapping) beat a call to memcmp and a
+// loop over bytes.
+inline bool sameBytes(const char *p, const char *q, std::size_t n)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
+    const auto word = [](const char *at, auto zero) {
+        decltype(zero) w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    };
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            if (word(p + i, std::uint64_t()) != word(q + i, std::uint64_t()))
+                return false;
+        }
+        return word(p + n - 8, std::uint64_t()) == word(q + n - 8, std::uint64_t());
+    }
+    if (n >= 4)
+        return word(p, std::uint32_t()) == word(q, std::uint32_t()) && word(p + n - 4, std::uint32_t()) == word(q + n - 4, std::uint32_t());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (p[i] != q[i])
             return false;
     }
     return true;
+}
+
+inline bool sameText(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && sameBytes(a.data(), b.data(), a.size());
+}
+
+// The index of the value of the first member named `key` in the object at `object` (as
+// simdjson's lookup finds it), 0 when there is none.
+inline std::uint32_t Tape::member(std::uint32_t object, std::string_view key) const
+{
+    const std::uint32_t end = payload(object);
+    for (std::uint32_t i = object + 1; i < end; i = next(i + 1)) {
+        const Entry k = entries[i];
+        if ((k.b & kPayloadMask) == key.size()
+            && sameBytes((Kind(k.b >> kKindShift) == Text ? source : unescaped) + k.a, key.data(), key.size()))
+            return i + 1;
+    }
+    return 0;
 }
 
 } // namespace detail
@@ -621,7 +672,8 @@ public:
     [[nodiscard]] bool isString() const { return kind() == detail::Tape::Text || kind() == detail::Tape::EscapedText; }
     [[nodiscard]] bool isNumber() const
     {
-        return kind() == detail::Tape::Integer || kind() == detail::Tape::Fraction || kind() == detail::Tape::Unsigned;
+        const detail::Tape::Kind k = kind();
+        return k >= detail::Tape::ShortInteger && k <= detail::Tape::Unsigned;
     }
 
     [[nodiscard]] bool toBool() const;
@@ -698,6 +750,11 @@ private:
     friend class Value;
     explicit Object(const Value &value) : m_value(value) {}
     [[nodiscard]] std::optional<Value> domFind(std::string_view key) const;
+    // `value` as T; an error names `key` first.
+    template<class T>
+    static T member(const Value &value, std::string_view key);
+    template<class T>
+    [[nodiscard]] T requiredFromDom(std::string_view key) const;
     void forEachMember(void (*fn)(void *, std::string_view, const Value &), void *ctx) const;
     Value m_value;
 };
@@ -726,6 +783,8 @@ struct IsMapLike<QHash<K, V>> : std::true_type {};
 [[noreturn]] void failUnknownEnum(std::string_view text);
 [[noreturn]] void failType(const char *expected); // "expected …"
 [[noreturn]] void failOutOfRange();
+[[noreturn]] void failMissing(std::string_view key); // "key: is missing"
+[[noreturn]] void failMemberType(std::string_view key, const char *expected); // "key: expected …"
 QUuid uuidFromKey(std::string_view key); // throws Error on a malformed UUID
 
 inline double Value::toDouble() const
@@ -733,7 +792,9 @@ inline double Value::toDouble() const
     if (!m_tape)
         return domToDouble();
     switch (m_tape->kind(m_index)) {
+    case detail::Tape::ShortFraction: return m_tape->shortFraction(m_index);
     case detail::Tape::Fraction: return std::bit_cast<double>(m_tape->numberBits(m_index));
+    case detail::Tape::ShortInteger: return double(m_tape->shortInteger(m_index));
     case detail::Tape::Integer: return double(std::bit_cast<std::int64_t>(m_tape->numberBits(m_index)));
     default: failType("a number");
     }
@@ -751,16 +812,10 @@ inline std::optional<Value> Object::find(std::string_view key) const
     const detail::Tape *tape = m_value.m_tape;
     if (!tape)
         return domFind(key);
-    // The first member of that name, as simdjson's lookup finds it.
-    const std::uint32_t end = tape->payload(m_value.m_index);
-    for (std::uint32_t i = m_value.m_index + 1; i < end; i = tape->next(i + 1)) {
-        if (detail::sameText(tape->text(i), key)) {
-            if (tape->kind(i + 1) == detail::Tape::Null)
-                return std::nullopt;
-            return Value(*tape, i + 1);
-        }
-    }
-    return std::nullopt;
+    const std::uint32_t at = tape->member(m_value.m_index, key);
+    if (at == 0 || tape->kind(at) == detail::Tape::Null)
+        return std::nullopt;
+    return Value(*tape, at);
 }
 
 template<class T>
@@ -813,12 +868,29 @@ T Value::as() const
 template<class T>
 void Array::readInto(T &container) const
 {
+    using Item = std::decay_t<decltype(*container.begin())>;
+    std::size_t i = 0;
+    if constexpr (IsVectorLike<T>::value && std::is_default_constructible_v<Item> && requires { { container.data() } -> std::same_as<Item *>; }) {
+        // Sized once and filled in place: appending checks capacity (and QList its sharing) for
+        // every element.
+        const auto first = container.size();
+        container.resize(first + decltype(first)(size()));
+        Item *out = container.data() + first;
+        forEach([&](const Value &item) {
+            try {
+                out[i] = item.template as<Item>();
+            } catch (Error &e) {
+                e.prependIndex(i);
+                throw;
+            }
+            ++i;
+        });
+        return;
+    }
     if constexpr (IsVectorLike<T>::value)
         container.reserve(size());
-    std::size_t i = 0;
     forEach([&](const Value &item) {
         try {
-            using Item = std::decay_t<decltype(*container.begin())>;
             if constexpr (IsSetLike<T>::value)
                 container.insert(item.template as<Item>());
             else
@@ -850,16 +922,10 @@ void Object::forEach(F &&f) const
 }
 
 template<class T>
-T Object::required(std::string_view key) const
+T Object::member(const Value &value, std::string_view key)
 {
-    auto v = find(key);
-    if (!v) {
-        Error e(QStringLiteral("is missing"));
-        e.prependKey(key);
-        throw e;
-    }
     try {
-        return v->as<T>();
+        return value.as<T>();
     } catch (Error &e) {
         e.prependKey(key);
         throw;
@@ -867,17 +933,52 @@ T Object::required(std::string_view key) const
 }
 
 template<class T>
+T Object::requiredFromDom(std::string_view key) const
+{
+    const auto v = domFind(key);
+    if (!v)
+        failMissing(key);
+    return member<T>(*v, key);
+}
+
+template<class T>
+T Object::required(std::string_view key) const
+{
+    if (const detail::Tape *tape = m_value.m_tape) {
+        const std::uint32_t at = tape->member(m_value.m_index, key);
+        if (at == 0 || tape->kind(at) == detail::Tape::Null)
+            failMissing(key);
+        return member<T>(Value(*tape, at), key);
+    }
+    return requiredFromDom<T>(key);
+}
+
+// Most members read are numbers: read in place, inline where the key is known, with no handler
+// to name the key on the way out.
+template<>
+[[gnu::always_inline]] inline double Object::required<double>(std::string_view key) const
+{
+    const detail::Tape *tape = m_value.m_tape;
+    if (!tape) [[unlikely]]
+        return requiredFromDom<double>(key);
+    const std::uint32_t at = tape->member(m_value.m_index, key);
+    switch (at != 0 ? tape->kind(at) : detail::Tape::Null) {
+    case detail::Tape::ShortFraction: return tape->shortFraction(at);
+    case detail::Tape::Fraction: return std::bit_cast<double>(tape->numberBits(at));
+    case detail::Tape::ShortInteger: return double(tape->shortInteger(at));
+    case detail::Tape::Integer: return double(std::bit_cast<std::int64_t>(tape->numberBits(at)));
+    case detail::Tape::Null: failMissing(key);
+    default: failMemberType(key, "a number");
+    }
+}
+
+template<class T>
 std::optional<T> Object::optional(std::string_view key) const
 {
-    auto v = find(key);
+    const auto v = find(key);
     if (!v)
         return std::nullopt;
-    try {
-        return v->as<T>();
-    } catch (Error &e) {
-        e.prependKey(key);
-        throw;
-    }
+    return member<T>(*v, key);
 }
 
 template<class T>
@@ -896,6 +997,9 @@ std::shared_ptr<Parsed> parse(const char *data, std::size_t size, std::size_t ma
 // Reads the bytes in place when their buffer has room for the parser's padding after the end.
 std::shared_ptr<Parsed> parse(const QByteArray &bytes, std::size_t maxBytes, QString &error);
 Value root(const Parsed &parsed);
+// Whether the reader's own index holds the document (not simdjson's DOM): for tests that must
+// reach the index's own paths.
+bool readByIndex(const Parsed &parsed);
 // The document read by simdjson's DOM alone, never by the reader's own index: the reference that
 // tests and fuzzing hold the index to. Not for the application's readers.
 std::shared_ptr<Parsed> parseDomOnly(const QByteArray &bytes, QString &error);

@@ -1191,6 +1191,77 @@ TEST(JsonReading, FractionsReadAsTheExactParserReadsThem)
         std::from_chars(texts[i].data(), texts[i].data() + texts[i].size(), exact);
         ASSERT_EQ(std::bit_cast<std::uint64_t>(read.value()[i]), std::bit_cast<std::uint64_t>(exact)) << texts[i];
     }
+
+    // One text with a 19th digit sends the whole array above to the DOM: each text alone too,
+    // with room after it for the eight-byte reads, where the index keeps it.
+    std::size_t indexed = 0;
+    for (const auto &t : texts) {
+        const QByteArray alone = '[' + QByteArray::fromStdString(t) + QByteArray(8, ' ') + ']';
+        QString error;
+        const auto parsed = json::detail::parse(alone, json::kDefaultMaxBytes, error);
+        ASSERT_TRUE(parsed) << error.toStdString();
+        if (!json::detail::readByIndex(*parsed))
+            continue;
+        ++indexed;
+        double exact = 0;
+        std::from_chars(t.data(), t.data() + t.size(), exact);
+        const double read = json::detail::root(*parsed).toArray().at(0).toDouble();
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(exact)) << t;
+    }
+    EXPECT_GT(indexed, texts.size() / 2);
+}
+
+TEST(JsonReading, LongFractionsReadAsTheExactParserReadsThem)
+{
+    // Ten to eighteen digits with the point anywhere inside, the neighbours of points exactly
+    // halfway between two doubles (whole numbers past 2^53 written with a fraction), and the
+    // halfway points themselves, where ties go to the even double.
+    constexpr std::uint64_t kTenTo[] = {1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000, 100'000'000,
+                                        1'000'000'000, 10'000'000'000, 100'000'000'000, 1'000'000'000'000,
+                                        10'000'000'000'000, 100'000'000'000'000, 1'000'000'000'000'000,
+                                        10'000'000'000'000'000, 100'000'000'000'000'000,
+                                        1'000'000'000'000'000'000};
+    std::mt19937_64 random(20250301);
+    std::vector<std::string> texts;
+    const auto add = [&](std::uint64_t digits, int decimals, bool negative) {
+        std::string t = std::to_string(digits);
+        if (int(t.size()) <= decimals)
+            t.insert(0, std::size_t(decimals + 1) - t.size(), '0');
+        t.insert(t.size() - std::size_t(decimals), ".");
+        texts.push_back((negative ? "-" : "") + t);
+    };
+    for (int i = 0; i < 200'000; ++i) {
+        const int length = 10 + i % 9;
+        const std::uint64_t low = kTenTo[length - 1];
+        const std::uint64_t digits = low + random() % (kTenTo[length] - low);
+        // "0." and eighteen digits would be nineteen digits: the DOM's
+        const int decimals = 1 + int(random() % std::uint64_t(length < 18 ? length : length - 1));
+        add(digits, decimals, i % 3 == 0);
+    }
+    for (int i = 0; i < 20'000; ++i) {
+        // A double between 2^53 and 2^56 and the point halfway to the next one up, in tenths:
+        // eighteen digits at most.
+        const int unitBits = 1 + i % 3;
+        const std::uint64_t value = ((std::uint64_t(1) << (52 + unitBits)) + (random() % (std::uint64_t(1) << 52) << unitBits));
+        const std::uint64_t halfway = (value + (std::uint64_t(1) << (unitBits - 1))) * 10;
+        for (const std::uint64_t digits : {halfway - 1, halfway, halfway + 1})
+            add(digits, 1, i % 2 == 0);
+    }
+    QByteArray doc = "[";
+    for (const auto &t : texts)
+        doc += QByteArray::fromStdString(t) + ',';
+    doc[doc.size() - 1] = ']';
+    QString error;
+    const auto parsed = json::detail::parse(doc, json::kDefaultMaxBytes, error);
+    ASSERT_TRUE(parsed) << error.toStdString();
+    ASSERT_TRUE(json::detail::readByIndex(*parsed)); // not handed to the DOM, which is exact anyway
+    const auto read = json::detail::root(*parsed).as<std::vector<double>>();
+    ASSERT_EQ(read.size(), texts.size());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        double exact = 0;
+        std::from_chars(texts[i].data(), texts[i].data() + texts[i].size(), exact);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(read[i]), std::bit_cast<std::uint64_t>(exact)) << texts[i];
+    }
 }
 
 TEST(JsonReading, MalformedValuesAnywhereRefuseTheDocumentWithTheParsersSentence)
@@ -1268,6 +1339,15 @@ TEST(JsonReading, TheReaderGivesWhatTheDomAloneGivesForEveryDocument)
         {"long exponents", text("[1e0001,1e+002,1E-003,1e00000000000000000001]")},
         {"exponent signs and cases", text("[1e2,1E2,1e+2,1E-2,-2.5e-3]")},
         {"halfway fractions", text("[0.30000000000000004,4.8100000000000005,2.0000000000000002220446049250313080847263336181640625]")},
+        {"integers at the ends of one entry", text("[2147483647,-2147483647,2147483648,-2147483648,4294967295,4294967296]")},
+        {"fractions at the ends of one entry", text("[42949672.95,-4.294967295,42949672.96,-0.4294967296,0.000000000000000001,-0.000000001]")},
+        {"whole fractions in one entry", text("[2000.0,-7.000,0.0,-0.00,4294967295.0]")},
+        // numbers with eight bytes or more after them, read at once
+        {"short numbers read eight bytes at once", text("[0,-0.5,7,-42,0.0,-0.0,1.5e3,2E-2,12.5e1,1234.5,123456,1234567,123456.7,12345.67,1.234567,0.05,     1]")},
+        {"negative zero read eight bytes at once", text("[-0,1,2,3,4,5,6]")},
+        {"leading zero read eight bytes at once", text("[01.5,1,2,3,4,5]")},
+        {"point without digits read eight bytes at once", text("[12.,1,2,3,4,5]")},
+        {"second point read eight bytes at once", text("[1.2.3,1,2,3,4]")},
         {"malformed numbers", text("[01]")},
         {"number without fraction digits", text("[1.]")},
         {"number without exponent digits", text("[1e+]")},
