@@ -2,8 +2,8 @@
 
 // The JSON coding kit every file and wire format of the system goes through.
 //
-// Writing streams straight into a byte buffer (std::to_chars, shortest round-trip numbers);
-// the sorted, pretty style collects the document first so it can order keys at every level.
+// Writing streams into a byte buffer (numbers as std::to_chars's shortest round trip; unchanged
+// lists copied from the document before); the sorted style collects it first to order keys.
 // Reading indexes the document in one strict pass of its own (falling back to simdjson's DOM for
 // documents it leaves to that parser, which also words every syntax error) and converts to values
 // through Object::required/optional.
