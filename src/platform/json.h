@@ -317,6 +317,8 @@ private:
     // are not finite.
     void beginSorted(bool object);
     void endSorted();
+    void open(char bracket);  // '{' or '['
+    void close(char bracket); // '}' or ']'
     void keySlow(std::string_view name);
     void numberSlow(double value);
 
@@ -428,50 +430,45 @@ private:
 
 inline void Writer::beginObject()
 {
-    if (m_style != Style::Compact) [[unlikely]] {
-        beginSorted(true);
-        return;
-    }
-    ensureRoom(2);
-    commaIfDue();
-    m_data[m_used++] = '{';
-    m_needComma = false;
-    ++m_depth;
+    open('{');
 }
 
 inline void Writer::beginArray()
 {
-    if (m_style != Style::Compact) [[unlikely]] {
-        beginSorted(false);
-        return;
-    }
-    ensureRoom(2);
-    commaIfDue();
-    m_data[m_used++] = '[';
-    m_needComma = false;
-    ++m_depth;
+    open('[');
 }
 
 inline void Writer::endObject()
 {
-    if (m_style != Style::Compact) [[unlikely]] {
-        endSorted();
-        return;
-    }
-    ensureRoom(1);
-    m_data[m_used++] = '}';
-    m_depth -= m_depth != 0 ? 1 : 0;
-    valueWritten();
+    close('}');
 }
 
 inline void Writer::endArray()
+{
+    close(']');
+}
+
+inline void Writer::open(char bracket)
+{
+    if (m_style != Style::Compact) [[unlikely]] {
+        beginSorted(bracket == '{');
+        return;
+    }
+    ensureRoom(2);
+    commaIfDue();
+    m_data[m_used++] = bracket;
+    m_needComma = false;
+    ++m_depth;
+}
+
+inline void Writer::close(char bracket)
 {
     if (m_style != Style::Compact) [[unlikely]] {
         endSorted();
         return;
     }
     ensureRoom(1);
-    m_data[m_used++] = ']';
+    m_data[m_used++] = bracket;
     m_depth -= m_depth != 0 ? 1 : 0;
     valueWritten();
 }
