@@ -1,4 +1,5 @@
 #include "platform/json.h"
+#include "platform/uuidparse.h"
 
 #include <simdjson.h>
 
@@ -832,15 +833,7 @@ int hexValue(char c)
 
 std::optional<QUuid> parseUuid(std::string_view text)
 {
-    // Exactly 8-4-4-4-12 hexadecimal digits; no braces, no other forms.
-    if (text.size() != 36)
-        return std::nullopt;
-    for (std::size_t i = 0; i < 36; ++i) {
-        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-        if (dash ? text[i] != '-' : hexValue(text[i]) < 0)
-            return std::nullopt;
-    }
-    return QUuid::fromString(QLatin1StringView(text.data(), qsizetype(text.size())));
+    return parseUuidText(text.data(), text.size());
 }
 
 } // namespace
