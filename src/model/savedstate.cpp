@@ -1,40 +1,11 @@
 #include "model/savedstate.h"
 
-namespace {
-
-// A generous guess at the document's size. Traces are nearly all of a large document; reserving
-// once spares the writer repeated growth of a buffer of tens of megabytes. Pages reserved but
-// never written cost nothing.
-std::size_t estimatedBytes(const SavedState &s)
-{
-    std::size_t bytes = 64 * 1024 + std::size_t(s.configurations.size()) * 16 * 1024;
-    for (const SessionResult &result : s.history) {
-        bytes += 1024;
-        for (const ResultRow &row : result.rows)
-            bytes += 512 + (row.trace ? std::size_t(row.trace->size()) * 48 : 0);
-    }
-    for (const PaceErg &boat : s.paceErgs)
-        bytes += 256 + (boat.recording ? std::size_t(boat.recording->size()) * 48 : 0);
-    return bytes;
-}
-
-} // namespace
-
 Result<QByteArray> SavedState::encoded(json::TextReuse *reuse) const
 {
-    json::Writer w;
-    w.reserve(estimatedBytes(*this));
-    const bool lent = reuse && reuse->lend(w);
-    toJson(w);
-    if (!w.ok()) {
-        if (lent)
-            reuse->settle(nullptr);
-        return Failure{w.error()};
-    }
-    QByteArray bytes = w.take();
-    if (lent)
-        reuse->settle(&bytes);
-    return bytes;
+    // Without texts to copy from, a document of its own still has its traces written over
+    // several threads.
+    json::TextReuse own;
+    return (reuse ? reuse : &own)->encode([this](json::Writer &w) { toJson(w); });
 }
 
 void SavedState::toJson(json::Writer &w) const

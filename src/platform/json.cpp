@@ -5,15 +5,19 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
-#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -43,6 +47,34 @@ void adviseHugePages(void *data, std::size_t bytes)
     (void)data;
     (void)bytes;
 #endif
+}
+
+// Work for several threads: how many runs `amount` makes at about `perRun` each (at least one,
+// at most one per core and never more than kMostRuns), and running them, the first on the
+// calling thread.
+constexpr std::size_t kMostRuns = 6;
+constexpr std::size_t kItemsPerRun = 16 * 1024;            // list items to write (a trace point is ~35 bytes)
+constexpr qsizetype kItemsPerBatch = 4 * 1024;             // taken by a thread at a time
+constexpr std::size_t kBytesPerRun = std::size_t(4) << 20; // bytes to copy
+
+std::size_t runsFor(std::size_t amount, std::size_t perRun)
+{
+    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    return std::max<std::size_t>(1, std::min({cores, kMostRuns, amount / perRun}));
+}
+
+void inParallel(std::size_t runs, const std::function<void(std::size_t)> &run)
+{
+    std::vector<std::jthread> threads;
+    threads.reserve(runs - 1);
+    for (std::size_t r = 1; r < runs; ++r) {
+        try {
+            threads.emplace_back(run, r);
+        } catch (const std::system_error &) { // no thread to be had: this one does it
+            run(r);
+        }
+    }
+    run(0);
 }
 
 } // namespace
@@ -704,54 +736,208 @@ struct TextReuse::Spans
         std::size_t at = 0;
         std::size_t size = 0;
     };
-    std::mutex lent;                                  // held from lend() to settle()
-    std::unordered_map<const void *, Span> last;      // in the last document
-    std::unordered_map<const void *, Span> next;      // in the one being written
+    std::atomic<bool> busy = false;              // a document is being encoded with the texts
+    std::unordered_map<const void *, Span> last; // in the last document
+    std::unordered_map<const void *, Span> next; // in the one being put together
+
+    // Where the value written leaves each large list out, in document order.
+    struct Place
+    {
+        std::size_t at = 0; // in the value
+        const void *list = nullptr;
+    };
+    std::vector<Place> places;
+
+    // Lists the last document does not hold, in document order, and their texts once written.
+    struct New
+    {
+        std::shared_ptr<const void> keep;
+        void (*write)(Writer &, const void *) = nullptr;
+        qsizetype items = 0;
+        std::string_view text; // into one of newTexts
+    };
+    std::unordered_map<const void *, New> fresh;
+    std::vector<New *> newOrder;
+    std::vector<QByteArray> newTexts;
+
+    void clear()
+    {
+        next.clear();
+        places.clear();
+        fresh.clear();
+        newOrder.clear();
+        newTexts.clear();
+    }
 };
 
 TextReuse::TextReuse() : m_spans(std::make_unique<Spans>()) {}
 
 TextReuse::~TextReuse() = default;
 
-bool TextReuse::lend(Writer &w)
-{
-    if (!w.isCompact() || w.m_reuse || !m_spans->lent.try_lock())
-        return false;
-    m_spans->next.clear();
-    m_spans->next.reserve(m_spans->last.size() + 64);
-    w.m_reuse = this;
-    return true;
-}
-
-void TextReuse::settle(const QByteArray *document)
-{
-    if (document && !document->isEmpty()) {
-        m_document = *document;
-        m_spans->last.swap(m_spans->next);
-    }
-    m_spans->next.clear();
-    m_spans->lent.unlock();
-}
-
 std::size_t TextReuse::remembered() const
 {
     return m_spans->last.size();
 }
 
-bool TextReuse::copyFromLast(Writer &w, const void *list)
+::Result<QByteArray> TextReuse::encode(void (*document)(Writer &, const void *), const void *context)
 {
-    const auto found = m_spans->last.find(list);
-    if (found == m_spans->last.end() || found->second.at + found->second.size > std::size_t(m_document.size()))
+    const auto plainly = [&]() -> ::Result<QByteArray> {
+        Writer w;
+        document(w, context);
+        if (!w.ok())
+            return Failure{w.error()};
+        return w.take();
+    };
+    if (m_spans->busy.exchange(true))
+        return plainly();
+    struct Done
+    {
+        Spans &spans;
+        ~Done()
+        {
+            spans.clear();
+            spans.busy = false;
+        }
+    } done{*m_spans};
+
+    Writer w;
+    w.m_reuse = this;
+    document(w, context);
+    if (!w.ok() || !writeNewLists())
+        return plainly();
+    QByteArray bytes = putTogether(w.take());
+    m_document = bytes;
+    m_spans->last.swap(m_spans->next);
+    return bytes;
+}
+
+bool TextReuse::place(Writer &w, const void *list)
+{
+    m_spans->places.push_back({w.copyValue(""), list});
+    const auto last = m_spans->last.find(list);
+    return (last != m_spans->last.end() && last->second.at + last->second.size <= std::size_t(m_document.size()))
+        || m_spans->fresh.contains(list);
+}
+
+void TextReuse::found(const void *list, std::shared_ptr<const void> keep, void (*write)(Writer &, const void *), qsizetype items)
+{
+    const auto [entry, added] = m_spans->fresh.try_emplace(list, Spans::New{std::move(keep), write, items, {}});
+    if (added)
+        m_spans->newOrder.push_back(&entry->second);
+}
+
+bool TextReuse::writeNewLists()
+{
+    // Threads take batches of whole lists in turn, each writing into a buffer of its own: a busy
+    // machine slows some threads more than others.
+    Spans &spans = *m_spans;
+    qsizetype items = 0;
+    for (const Spans::New *n : spans.newOrder)
+        items += n->items;
+    std::vector<std::size_t> batches{0}; // where each batch of newOrder begins
+    for (qsizetype i = 0, inBatch = 0; i < qsizetype(spans.newOrder.size()); ++i) {
+        inBatch += spans.newOrder[std::size_t(i)]->items;
+        if (inBatch >= kItemsPerBatch) {
+            batches.push_back(std::size_t(i) + 1);
+            inBatch = 0;
+        }
+    }
+    if (batches.back() != spans.newOrder.size())
+        batches.push_back(spans.newOrder.size());
+    const std::size_t runs = runsFor(std::size_t(items), kItemsPerRun);
+
+    struct Run
+    {
+        std::vector<std::pair<std::size_t, std::size_t>> spans; // of each list written, in its text
+        std::vector<std::size_t> lists;                          // into newOrder
+        QByteArray text;
+        bool ok = true;
+    };
+    std::vector<Run> work(runs);
+    std::atomic<std::size_t> nextBatch = 0;
+    inParallel(runs, [&](std::size_t r) {
+        Run &run = work[r];
+        Writer w;
+        for (std::size_t b = nextBatch++; b + 1 < batches.size() && w.ok(); b = nextBatch++) {
+            for (std::size_t i = batches[b]; i < batches[b + 1]; ++i) {
+                const Spans::New &n = *spans.newOrder[i];
+                const std::size_t at = w.startValue();
+                n.write(w, n.keep.get());
+                run.spans.emplace_back(at, w.written() - at);
+                run.lists.push_back(i);
+                if (run.lists.size() == 1 && runs > 1) // room for a fair share, at the first list's rate
+                    w.reserve(std::size_t(double(w.written()) / double(n.items) * double(items) / double(runs) * 1.25));
+            }
+        }
+        run.ok = w.ok();
+        run.text = w.take();
+    });
+    if (!std::all_of(work.begin(), work.end(), [](const Run &run) { return run.ok; }))
         return false;
-    Spans::Span span = found->second;
-    span.at = w.copyValue(std::string_view(m_document.constData() + found->second.at, found->second.size));
-    m_spans->next.try_emplace(list, std::move(span));
+    for (Run &run : work) {
+        for (std::size_t k = 0; k < run.lists.size(); ++k)
+            spans.newOrder[run.lists[k]]->text = std::string_view(run.text.constData() + run.spans[k].first, run.spans[k].second);
+        spans.newTexts.push_back(std::move(run.text));
+    }
     return true;
 }
 
-void TextReuse::remember(const void *list, std::shared_ptr<const void> keep, std::size_t at, std::size_t size)
+QByteArray TextReuse::putTogether(const QByteArray &value)
 {
-    m_spans->next.try_emplace(list, Spans::Span{std::move(keep), at, size});
+    // The document in pieces, in order: the value up to a list, the list's text, and so on.
+    Spans &spans = *m_spans;
+    struct Piece
+    {
+        std::size_t at = 0; // in the document
+        const char *from = nullptr;
+        std::size_t size = 0;
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(2 * spans.places.size() + 1);
+    std::size_t at = 0;
+    std::size_t valueAt = 0;
+    const auto add = [&](const char *from, std::size_t size) {
+        if (size > 0)
+            pieces.push_back({at, from, size});
+        at += size;
+    };
+    for (const Spans::Place &place : spans.places) {
+        add(value.constData() + valueAt, place.at - valueAt);
+        valueAt = place.at;
+        std::string_view text;
+        std::shared_ptr<const void> keep;
+        if (const auto n = spans.fresh.find(place.list); n != spans.fresh.end()) {
+            text = n->second.text;
+            keep = n->second.keep;
+        } else {
+            const Spans::Span &last = spans.last.at(place.list);
+            text = std::string_view(m_document.constData() + last.at, last.size);
+            keep = last.keep;
+        }
+        spans.next.try_emplace(place.list, Spans::Span{std::move(keep), at, text.size()});
+        add(text.data(), text.size());
+    }
+    add(value.constData() + valueAt, std::size_t(value.size()) - valueAt);
+
+    // Copied over several threads when it is megabytes, each mapping the fresh pages it writes.
+    QByteArray document(qsizetype(at), Qt::Uninitialized);
+    char *out = document.data();
+    adviseHugePages(out, at);
+    const std::size_t runs = runsFor(at, kBytesPerRun);
+    inParallel(runs, [&](std::size_t r) {
+        const std::size_t begin = at * r / runs;
+        const std::size_t end = at * (r + 1) / runs;
+        auto piece = std::upper_bound(pieces.begin(), pieces.end(), begin, [](std::size_t where, const Piece &p) { return where < p.at; });
+        if (piece != pieces.begin())
+            --piece;
+        for (; piece != pieces.end() && piece->at < end; ++piece) {
+            const std::size_t from = std::max(begin, piece->at);
+            const std::size_t to = std::min(end, piece->at + piece->size);
+            if (to > from)
+                std::memcpy(out + from, piece->from + (from - piece->at), to - from);
+        }
+    });
+    return document;
 }
 
 // ---------------------------------------------------------------------------------------------

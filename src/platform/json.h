@@ -2,8 +2,9 @@
 
 // The JSON coding kit every file and wire format of the system goes through.
 //
-// Writing streams into a byte buffer (numbers as std::to_chars's shortest round trip; unchanged
-// lists copied from the document before); the sorted style collects it first to order keys.
+// Writing streams into a byte buffer (numbers as std::to_chars's shortest round trip; large
+// lists written over several threads, or copied from the document before when unchanged); the
+// sorted style collects it first to order keys.
 // Reading indexes the document in one strict pass of its own (falling back to simdjson's DOM for
 // documents it leaves to that parser, which also words every syntax error) and converts to values
 // through Object::required/optional.
@@ -301,11 +302,10 @@ public:
     // Compact style only, for TextReuse: where the next value begins in the output once the
     // comma before it is written; a value given as its finished compact text, returning where
     // it went; and the bytes written so far.
-    [[nodiscard]] bool isCompact() const { return m_style == Style::Compact; }
     std::size_t startValue();
     std::size_t copyValue(std::string_view compactText);
     [[nodiscard]] std::size_t written() const { return m_used; }
-    // The reuse lent to this document (TextReuse::lend), until take().
+    // The reuse this document is written for (TextReuse::encode), that takes its large lists.
     [[nodiscard]] TextReuse *textReuse() const { return m_reuse; }
 
     struct Node; // a value of the sorted style's document tree
@@ -383,7 +383,7 @@ void write(Writer &w, const T &value);
 // edit of any other copy detaches it first. So a list whose data is the same as in the last
 // document is copied from that document's bytes instead of written again, and a history of
 // tens of megabytes that gained one result is mostly copied. Holds the last document (about
-// its size in memory) and one entry per list. One document at a time borrows it.
+// its size in memory) and one entry per list.
 class TextReuse
 {
 public:
@@ -392,27 +392,31 @@ public:
     TextReuse(const TextReuse &) = delete;
     TextReuse &operator=(const TextReuse &) = delete;
 
-    // Lends the texts to `w` until its take(); false, and nothing lent, while another document
-    // has them or `w` writes the sorted style.
-    bool lend(Writer &w);
-    // Ends a lend that returned true, with the document the writer gave (nullptr when it
-    // failed): a finished document becomes the one to copy from, and lists it did not hold are
-    // forgotten.
-    void settle(const QByteArray *document);
-    // Lists the last document holds, to copy from.
+    // The compact document `document(w)` writes, the same bytes as a plain encode. Its value
+    // is written once with its large lists left out; the lists the last document holds are
+    // copied from it, new ones are written on several threads when there are many (a first
+    // save after reading is all new lists), and the whole is put together over several
+    // threads. On failure (a number that is not finite) it is written plainly to say where,
+    // and the last document stays the one to copy from. One document at a time: another,
+    // meanwhile, is written plainly and leaves the texts as they are.
+    template<class F>
+    [[nodiscard]] ::Result<QByteArray> encode(const F &document)
+    {
+        return encode([](Writer &w, const void *f) { (*static_cast<const F *>(f))(w); }, &document);
+    }
+    [[nodiscard]] ::Result<QByteArray> encode(void (*document)(Writer &, const void *), const void *context);
+
+    // Lists the last document holds, to copy from (read while no document is being encoded).
     [[nodiscard]] std::size_t remembered() const;
 
+    // A large list in the document being encoded: left out of its value, to be copied in.
     template<class T>
     void write(Writer &w, const QList<T> &list)
     {
         if (list.size() < kWorthIt)
             return writeItems(w, list);
-        if (copyFromLast(w, list.constData()))
-            return;
-        const std::size_t at = w.startValue();
-        writeItems(w, list);
-        if (w.ok())
-            remember(list.constData(), std::make_shared<const QList<T>>(list), at, w.written() - at);
+        if (!place(w, list.constData()))
+            found(list.constData(), std::make_shared<const QList<T>>(list), &writeItemsOf<T>, list.size());
     }
 
 private:
@@ -421,8 +425,17 @@ private:
 
     template<class T>
     static void writeItems(Writer &w, const QList<T> &list);
-    bool copyFromLast(Writer &w, const void *list);
-    void remember(const void *list, std::shared_ptr<const void> keep, std::size_t at, std::size_t size);
+    template<class T>
+    static void writeItemsOf(Writer &w, const void *list)
+    {
+        writeItems(w, *static_cast<const QList<T> *>(list));
+    }
+    // Marks where the list goes; whether its text is known already.
+    bool place(Writer &w, const void *list);
+    // A list to write: a copy keeps its data the same meanwhile.
+    void found(const void *list, std::shared_ptr<const void> keep, void (*write)(Writer &, const void *), qsizetype items);
+    bool writeNewLists();
+    QByteArray putTogether(const QByteArray &value);
 
     std::unique_ptr<Spans> m_spans;
     QByteArray m_document; // the last document written

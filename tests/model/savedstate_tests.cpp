@@ -395,22 +395,68 @@ TEST(SavedStateTextReuse, AFailedSaveLeavesTheLastDocumentToCopyFrom)
     EXPECT_EQ(again.value(), encoded(s));
 }
 
-TEST(SavedStateTextReuse, OneDocumentAtATimeAndOnlyTheCompactStyle)
+// About 10 MB of traces: more than one thread writes them and puts the document together.
+TEST(SavedStateTextReuse, ALargeStateGivesTheBytesOfAPlainEncode)
 {
+    SavedState s;
+    for (int r = 0; r < 25; ++r) {
+        SessionResult result = resultWithTraces(10, r);
+        for (ResultRow &row : result.rows)
+            row.trace = traceOf(1000, 90 + r);
+        s.history.append(std::move(result));
+    }
+    s.history[3].rows[4].trace = s.history[1].rows[2].trace; // one trace in two rows
+    s.paceErgs.append(PaceErg{.name = u"Replay"_s, .pace = 95, .recording = traceOf(2000, 95)});
+
     json::TextReuse reuse;
-    json::Writer first;
-    ASSERT_TRUE(reuse.lend(first));
-    json::Writer second;
-    EXPECT_FALSE(reuse.lend(second)) << "lent to the first document";
-    reuse.settle(nullptr);
-    json::Writer sorted(json::Writer::Style::SortedPretty);
-    EXPECT_FALSE(reuse.lend(sorted));
-    EXPECT_TRUE(reuse.lend(second));
-    reuse.settle(nullptr);
+    const auto expectPlainBytes = [&](const char *when, std::size_t lists) {
+        SCOPED_TRACE(when);
+        const SavedState snapshot = s;
+        auto bytes = snapshot.encoded(&reuse);
+        ASSERT_TRUE(bytes) << bytes.error().toStdString();
+        EXPECT_EQ(bytes.value(), encoded(snapshot));
+        EXPECT_EQ(reuse.remembered(), lists);
+    };
+    expectPlainBytes("first save: every trace new", 250); // 249 traces and the recording
+    for (int r = 0; r < 5; ++r)
+        for (ResultRow &row : s.history[r].rows)
+            row.trace = traceOf(1000, 80 + r);
+    expectPlainBytes("a fifth of the traces new, the rest copied", 251); // none shared now
+
+    // A number that is not finite, in the very last point, fails the save as a plain encode
+    // does, and the texts stay those of the last good document.
+    SavedState broken = s;
+    (*broken.paceErgs[0].recording)[1999].metres = std::numeric_limits<double>::infinity();
+    auto failed = broken.encoded(&reuse);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error(), json::encode(broken).error());
+    s.history[24].rows[9].name = u"After the failure"_s;
+    expectPlainBytes("after a failed save", 251);
+}
+
+TEST(SavedStateTextReuse, OneDocumentAtATime)
+{
+    SavedState s;
+    s.history = {resultWithTraces(2, 1)};
+    SavedState other;
+    other.history = {resultWithTraces(3, 2)};
+
+    // A document encoded while another has the texts is written plainly and leaves them be.
+    json::TextReuse reuse;
+    QByteArray inner;
+    auto outer = reuse.encode([&](json::Writer &w) {
+        if (inner.isEmpty()) {
+            auto bytes = other.encoded(&reuse);
+            inner = bytes ? bytes.value() : QByteArray("failed");
+        }
+        s.toJson(w);
+    });
+    ASSERT_TRUE(outer);
+    EXPECT_EQ(outer.value(), encoded(s));
+    EXPECT_EQ(inner, encoded(other));
+    EXPECT_EQ(reuse.remembered(), 2u) << "the outer document's traces only";
 
     // A sorted document writes its traces itself, without the reuse.
-    SavedState s;
-    s.history = {resultWithTraces(1, 1)};
     auto pretty = json::encode(s, json::Writer::Style::SortedPretty);
     ASSERT_TRUE(pretty);
     EXPECT_TRUE(pretty.value().contains("\"metres\" : 5.1"));
