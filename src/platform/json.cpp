@@ -1,6 +1,8 @@
 #include "platform/json.h"
 #include "platform/uuidparse.h"
 
+#include <QThread>
+
 #include <simdjson.h>
 
 #include <algorithm>
@@ -59,7 +61,7 @@ constexpr std::size_t kBytesPerRun = std::size_t(4) << 20; // bytes to copy
 
 std::size_t runsFor(std::size_t amount, std::size_t perRun)
 {
-    const std::size_t cores = std::max(1U, std::thread::hardware_concurrency());
+    const auto cores = std::size_t(std::max(1, QThread::idealThreadCount())); // the cores this process may use
     return std::max<std::size_t>(1, std::min({cores, kMostRuns, amount / perRun}));
 }
 
@@ -865,7 +867,7 @@ bool TextReuse::writeNewLists()
                 n.write(w, n.keep.get());
                 run.spans.emplace_back(at, w.written() - at);
                 run.lists.push_back(i);
-                if (run.lists.size() == 1 && runs > 1) // room for a fair share, at the first list's rate
+                if (run.lists.size() == 1) // room for a fair share, at the first list's rate
                     w.reserve(std::size_t(double(w.written()) / double(n.items) * double(items) / double(runs) * 1.25));
             }
         }
