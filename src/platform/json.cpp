@@ -886,21 +886,21 @@ bool TextReuse::writeNewLists()
 
 QByteArray TextReuse::putTogether(const QByteArray &value)
 {
-    // The document in pieces, in order: the value up to a list, the list's text, and so on.
+    // The document in segments, in order: the value up to a list, the list's text, and so on.
     Spans &spans = *m_spans;
-    struct Piece
+    struct Segment
     {
         std::size_t at = 0; // in the document
         const char *from = nullptr;
         std::size_t size = 0;
     };
-    std::vector<Piece> pieces;
-    pieces.reserve(2 * spans.places.size() + 1);
+    std::vector<Segment> segments;
+    segments.reserve(2 * spans.places.size() + 1);
     std::size_t at = 0;
     std::size_t valueAt = 0;
     const auto add = [&](const char *from, std::size_t size) {
         if (size > 0)
-            pieces.push_back({at, from, size});
+            segments.push_back({at, from, size});
         at += size;
     };
     for (const Spans::Place &place : spans.places) {
@@ -929,14 +929,14 @@ QByteArray TextReuse::putTogether(const QByteArray &value)
     inParallel(runs, [&](std::size_t r) {
         const std::size_t begin = at * r / runs;
         const std::size_t end = at * (r + 1) / runs;
-        auto piece = std::upper_bound(pieces.begin(), pieces.end(), begin, [](std::size_t where, const Piece &p) { return where < p.at; });
-        if (piece != pieces.begin())
-            --piece;
-        for (; piece != pieces.end() && piece->at < end; ++piece) {
-            const std::size_t from = std::max(begin, piece->at);
-            const std::size_t to = std::min(end, piece->at + piece->size);
+        auto segment = std::upper_bound(segments.begin(), segments.end(), begin, [](std::size_t where, const Segment &s) { return where < s.at; });
+        if (segment != segments.begin())
+            --segment;
+        for (; segment != segments.end() && segment->at < end; ++segment) {
+            const std::size_t from = std::max(begin, segment->at);
+            const std::size_t to = std::min(end, segment->at + segment->size);
             if (to > from)
-                std::memcpy(out + from, piece->from + (from - piece->at), to - from);
+                std::memcpy(out + from, segment->from + (from - segment->at), to - from);
         }
     });
     return document;
