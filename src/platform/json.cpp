@@ -816,9 +816,7 @@ std::size_t TextReuse::remembered() const
 bool TextReuse::place(Writer &w, const void *list)
 {
     m_spans->places.push_back({w.copyValue(""), list});
-    const auto last = m_spans->last.find(list);
-    return (last != m_spans->last.end() && last->second.at + last->second.size <= std::size_t(m_document.size()))
-        || m_spans->fresh.contains(list);
+    return m_spans->last.contains(list) || m_spans->fresh.contains(list);
 }
 
 void TextReuse::found(const void *list, std::shared_ptr<const void> keep, void (*write)(Writer &, const void *), qsizetype items)
@@ -850,8 +848,13 @@ bool TextReuse::writeNewLists()
 
     struct Run
     {
-        std::vector<std::pair<std::size_t, std::size_t>> spans; // of each list written, in its text
-        std::vector<std::size_t> lists;                          // into newOrder
+        struct Written
+        {
+            std::size_t list = 0; // into newOrder
+            std::size_t at = 0;   // in text
+            std::size_t size = 0;
+        };
+        std::vector<Written> lists;
         QByteArray text;
         bool ok = true;
     };
@@ -865,8 +868,7 @@ bool TextReuse::writeNewLists()
                 const Spans::New &n = *spans.newOrder[i];
                 const std::size_t at = w.startValue();
                 n.write(w, n.keep.get());
-                run.spans.emplace_back(at, w.written() - at);
-                run.lists.push_back(i);
+                run.lists.push_back({i, at, w.written() - at});
                 if (run.lists.size() == 1) // room for a fair share, at the first list's rate
                     w.reserve(std::size_t(double(w.written()) / double(n.items) * double(items) / double(runs) * 1.25));
             }
@@ -877,8 +879,8 @@ bool TextReuse::writeNewLists()
     if (!std::all_of(work.begin(), work.end(), [](const Run &run) { return run.ok; }))
         return false;
     for (Run &run : work) {
-        for (std::size_t k = 0; k < run.lists.size(); ++k)
-            spans.newOrder[run.lists[k]]->text = std::string_view(run.text.constData() + run.spans[k].first, run.spans[k].second);
+        for (const Run::Written &written : run.lists)
+            spans.newOrder[written.list]->text = std::string_view(run.text.constData() + written.at, written.size);
         spans.newTexts.push_back(std::move(run.text));
     }
     return true;
@@ -1008,27 +1010,12 @@ static_assert(sizeof(simdjson::dom::element) <= 16);
 static_assert(alignof(simdjson::dom::element) <= 8);
 static_assert(std::is_trivially_copyable_v<simdjson::dom::element>);
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<QUuid> parseUuid(std::string_view text)
-{
-    return parseUuidText(text.data(), text.size());
-}
 
 } // namespace
 
 QUuid uuidFromKey(std::string_view key)
 {
-    if (auto u = parseUuid(key))
+    if (auto u = parseUuidText(key.data(), key.size()))
         return *u;
     throw Error(u"expected a UUID"_s);
 }
@@ -1093,7 +1080,7 @@ bool unescapeInto(std::string &out, const char *p, const char *end)
                 return false;
             std::uint32_t code = 0;
             for (int i = 0; i < 4; ++i) {
-                const int h = hexValue(p[i]);
+                const int h = hexDigitValue(p[i]);
                 if (h < 0)
                     return false;
                 code = code * 16 + std::uint32_t(h);
@@ -1728,7 +1715,7 @@ QUuid Value::toUuid() const
     } else if (element().get_string().get(v)) {
         failType("a UUID");
     }
-    if (auto u = parseUuid(v))
+    if (auto u = parseUuidText(v.data(), v.size()))
         return *u;
     failType("a UUID");
 }

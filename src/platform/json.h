@@ -104,6 +104,17 @@ struct Tape
         return std::uint64_t(entries[i + 1].a) | (std::uint64_t(entries[i + 1].b) << 32);
     }
     [[nodiscard, gnu::always_inline]] std::uint32_t member(std::uint32_t object, std::string_view key) const;
+    // The number at `i` as a double; false for any other kind.
+    [[gnu::always_inline]] bool readDouble(std::uint32_t i, double &value) const
+    {
+        switch (kind(i)) {
+        case ShortFraction: value = shortFraction(i); return true;
+        case Fraction: value = std::bit_cast<double>(numberBits(i)); return true;
+        case ShortInteger: value = double(shortInteger(i)); return true;
+        case Integer: value = double(std::bit_cast<std::int64_t>(numberBits(i))); return true;
+        default: return false;
+        }
+    }
     [[nodiscard]] std::int64_t shortInteger(std::uint32_t i) const { return std::bit_cast<std::int32_t>(entries[i].a); }
     [[nodiscard]] double shortFraction(std::uint32_t i) const
     {
@@ -117,24 +128,29 @@ struct Tape
     }
 };
 
+template<class Word>
+Word loadWord(const char *p)
+{
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
 // Keys are short: word loads (the first and the last overlapping) beat a call to memcmp and a
 // loop over bytes.
 inline bool sameBytes(const char *p, const char *q, std::size_t n)
 {
-    const auto word = [](const char *at, auto zero) {
-        decltype(zero) w;
-        std::memcpy(&w, at, sizeof w);
-        return w;
-    };
+    using W64 = std::uint64_t;
+    using W32 = std::uint32_t;
     if (n >= 8) {
         for (std::size_t i = 0; i + 8 < n; i += 8) {
-            if (word(p + i, std::uint64_t()) != word(q + i, std::uint64_t()))
+            if (loadWord<W64>(p + i) != loadWord<W64>(q + i))
                 return false;
         }
-        return word(p + n - 8, std::uint64_t()) == word(q + n - 8, std::uint64_t());
+        return loadWord<W64>(p + n - 8) == loadWord<W64>(q + n - 8);
     }
     if (n >= 4)
-        return word(p, std::uint32_t()) == word(q, std::uint32_t()) && word(p + n - 4, std::uint32_t()) == word(q + n - 4, std::uint32_t());
+        return loadWord<W32>(p) == loadWord<W32>(q) && loadWord<W32>(p + n - 4) == loadWord<W32>(q + n - 4);
     for (std::size_t i = 0; i < n; ++i) {
         if (p[i] != q[i])
             return false;
@@ -210,14 +226,6 @@ bool needsEscape(Word w)
     constexpr Word highs = ones * 0x80;
     const auto hasZero = [](Word x) { return (x - ones) & ~x & highs; };
     return (((w - ones * 0x20) & ~w & highs) | hasZero(w ^ (ones * '"')) | hasZero(w ^ (ones * '\\'))) != 0;
-}
-
-template<class Word>
-Word loadWord(const char *p)
-{
-    Word w;
-    std::memcpy(&w, p, sizeof w);
-    return w;
 }
 
 // Whether a key can be written as it is, between quotes: nothing in it to escape. Keys are field
@@ -801,13 +809,10 @@ inline double Value::toDouble() const
 {
     if (!m_tape)
         return domToDouble();
-    switch (m_tape->kind(m_index)) {
-    case detail::Tape::ShortFraction: return m_tape->shortFraction(m_index);
-    case detail::Tape::Fraction: return std::bit_cast<double>(m_tape->numberBits(m_index));
-    case detail::Tape::ShortInteger: return double(m_tape->shortInteger(m_index));
-    case detail::Tape::Integer: return double(std::bit_cast<std::int64_t>(m_tape->numberBits(m_index)));
-    default: failType("a number");
-    }
+    double value;
+    if (!m_tape->readDouble(m_index, value))
+        failType("a number");
+    return value;
 }
 
 inline Object Value::toObject() const
@@ -972,14 +977,12 @@ template<>
     if (!tape) [[unlikely]]
         return requiredFromDom<double>(key);
     const std::uint32_t at = tape->member(m_value.m_index, key);
-    switch (at != 0 ? tape->kind(at) : detail::Tape::Null) {
-    case detail::Tape::ShortFraction: return tape->shortFraction(at);
-    case detail::Tape::Fraction: return std::bit_cast<double>(tape->numberBits(at));
-    case detail::Tape::ShortInteger: return double(tape->shortInteger(at));
-    case detail::Tape::Integer: return double(std::bit_cast<std::int64_t>(tape->numberBits(at)));
-    case detail::Tape::Null: failMissing(key);
-    default: failMemberType(key, "a number");
-    }
+    double value;
+    if (at != 0 && tape->readDouble(at, value))
+        return value;
+    if (at == 0 || tape->kind(at) == detail::Tape::Null)
+        failMissing(key);
+    failMemberType(key, "a number");
 }
 
 template<class T>

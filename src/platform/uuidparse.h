@@ -5,6 +5,16 @@
 #include <cstddef>
 #include <optional>
 
+// The value of a hexadecimal digit of either letter case, -1 for any other character.
+template<class Char>
+[[nodiscard]] constexpr int hexDigitValue(Char c)
+{
+    return c >= Char('0') && c <= Char('9') ? int(c - Char('0'))
+        : c >= Char('A') && c <= Char('F')  ? int(c - Char('A')) + 10
+        : c >= Char('a') && c <= Char('f')  ? int(c - Char('a')) + 10
+                                            : -1;
+}
+
 // Reads an id's 36-character text, 8-4-4-4-12 hexadecimal digits of either letter case, and
 // nothing else: no braces, no other length. Digit by digit, from UTF-8 or UTF-16 alike: files,
 // the live wire and every boat of every broadcast frame carry ids as text, and QUuid's own
@@ -18,11 +28,7 @@ template<class Char>
     const auto hex = [&in, &ok](int digits) {
         quint32 value = 0;
         for (int i = 0; i < digits; ++i) {
-            const Char c = *in++;
-            const int digit = c >= Char('0') && c <= Char('9') ? int(c - Char('0'))
-                : c >= Char('A') && c <= Char('F')             ? int(c - Char('A')) + 10
-                : c >= Char('a') && c <= Char('f')             ? int(c - Char('a')) + 10
-                                                               : -1;
+            const int digit = hexDigitValue(*in++);
             ok = ok && digit >= 0;
             value = value << 4 | quint32(digit & 0xF);
         }
