@@ -12,12 +12,37 @@
 #include "platform/qtblecentral.h"
 #include "platform/settingspreferences.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <cstdio>
+
+namespace {
+
+// With KEELWISE_REPORT_FIRST_FRAME set, the first frame the main window draws is reported on
+// standard error with the milliseconds since main() began: what CI's start check and the launch
+// benchmark wait for, since the offscreen platform shows nothing to look at.
+void reportFirstFrame(QQuickWindow *window, const QElapsedTimer &sinceStart)
+{
+    if (!window || !qEnvironmentVariableIsSet("KEELWISE_REPORT_FIRST_FRAME"))
+        return;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&sinceStart] {
+            std::fprintf(stderr, "keelwise: first frame after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stderr);
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     // The sign-in browser's engine shares the scene graph's context; it must be set up before
     // the application object exists.
     QtWebEngineQuick::initialize();
@@ -25,6 +50,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Tidewing"));
     QGuiApplication::setApplicationName(QStringLiteral("Keelwise Catchboard"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Keelwise Catchboard"));
+    // The desktop matches the window to its entry (and icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("keelwise-catchboard"));
 
     // The application's one wall clock, one set of user defaults and one set of display
     // settings; every window is handed these, none reaches for a global of its own.
@@ -49,7 +76,7 @@ int main(int argc, char *argv[])
                             .portal = &portal,
                             .collaborators = {}},
                            engine);
-    windows.openMainWindow();
+    reportFirstFrame(windows.openMainWindow().window(), sinceStart);
     const int status = QGuiApplication::exec();
     // Quitting keeps every save the windows made: the writer's thread finishes them first.
     BackgroundWriter::shared().finishAll();

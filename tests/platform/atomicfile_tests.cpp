@@ -32,7 +32,7 @@ QByteArray contentsOf(const QString &path)
     for (unsigned long long i = 0;; ++i) {
         if (!AtomicFile::write(path, contents[i % 2]).ok())
             _exit(1);
-        if (i == 0 && ::write(ready, "w", 1) != 1)
+        if (i < 2 && ::write(ready, "w", 1) != 1)
             _exit(2);
     }
 }
@@ -138,14 +138,16 @@ TEST(AtomicFile, AKilledWriterLeavesOneWholeContent)
     ASSERT_TRUE(AtomicFile::write(path, contents[1]).ok());
 
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> waitMicroseconds(0, 15'000);
     int seen[2] = {0, 0};
-    for (int round = 0; round < 32; ++round) {
+    // At least 32 rounds, and more while one content has not turned up yet, so a slow or busy
+    // machine cannot leave the kills all on one side of a write.
+    for (int round = 0; round < 32 || ((seen[0] == 0 || seen[1] == 0) && round < 256); ++round) {
         SCOPED_TRACE(round);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         // fork without exec: the child starts writing at once, where a fresh process would
-        // first spend a quarter of a second loading.
+        // first spend a quarter of a second loading. It says when its first and second writes
+        // are done.
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -153,10 +155,16 @@ TEST(AtomicFile, AKilledWriterLeavesOneWholeContent)
             rewriteUntilKilled(path, contents, ready[1]);
         }
         close(ready[1]);
-        char byte = 0;
-        const bool started = read(ready[0], &byte, 1) == 1;
+        char bytes[2] = {};
+        bool started = read(ready[0], bytes, 1) == 1;
+        const auto firstDone = std::chrono::steady_clock::now();
+        started = started && read(ready[0], bytes + 1, 1) == 1;
+        // One write's time on this machine, as loaded as it is now: the kill lands at a random
+        // moment of the next two writes.
+        const auto oneWrite = std::chrono::duration_cast<std::chrono::microseconds>(
+            std::chrono::steady_clock::now() - firstDone);
         close(ready[0]);
-        // Kill it at a random moment of a later rewrite.
+        std::uniform_int_distribution<long long> waitMicroseconds(0, 2 * oneWrite.count());
         std::this_thread::sleep_for(std::chrono::microseconds(waitMicroseconds(random)));
         kill(child, SIGKILL);
         int status = 0;

@@ -217,14 +217,14 @@ TEST(BackgroundWriter, AKilledProcessLeavesAWholeSnapshotAndAQuitWritesTheNewest
 
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> waitMicroseconds(0, 20'000);
-    bool sawLaterSnapshot = false;
     for (int round = 0; round < 16; ++round) {
         SCOPED_TRACE(round);
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         // fork without exec, as in the atomic file's own crash test: the child hands snapshots
         // to its writer thread faster than they reach the disk, so writes queue behind the
-        // running one when the kill comes.
+        // running one when the kill comes. It says when its first snapshot is on disk, and again
+        // when a later one is.
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         const int first = 1000 * (round + 1);
@@ -233,7 +233,7 @@ TEST(BackgroundWriter, AKilledProcessLeavesAWholeSnapshotAndAQuitWritesTheNewest
             BackgroundWriter writer;
             for (int n = first;; ++n) {
                 writer.write(path, [n] { return Result<QByteArray>(snapshot(n)); }, nullptr, {});
-                if (n == first) {
+                if (n <= first + 1) {
                     writer.finish(path);
                     if (::write(ready[1], "w", 1) != 1)
                         _exit(2);
@@ -241,8 +241,11 @@ TEST(BackgroundWriter, AKilledProcessLeavesAWholeSnapshotAndAQuitWritesTheNewest
             }
         }
         close(ready[1]);
-        char byte = 0;
-        const bool started = read(ready[0], &byte, 1) == 1;
+        // Every other round waits for a later snapshot on disk, so some kills surely land while
+        // later writes run however slow the machine; the others may land before that.
+        const bool afterLater = round % 2 == 1;
+        char bytes[2] = {};
+        const bool started = read(ready[0], bytes, 1) == 1 && (!afterLater || read(ready[0], bytes + 1, 1) == 1);
         close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(waitMicroseconds(random)));
         kill(child, SIGKILL);
@@ -252,12 +255,9 @@ TEST(BackgroundWriter, AKilledProcessLeavesAWholeSnapshotAndAQuitWritesTheNewest
 
         const int n = wholeSnapshotAt(path);
         ASSERT_GE(n, 0) << "torn file of " << contentsOf(path).size() << " bytes";
-        // The child's first snapshot was on disk before the kill: never an older one.
-        EXPECT_GE(n, first);
-        sawLaterSnapshot = sawLaterSnapshot || n > first;
+        // What was on disk before the kill is never lost to an older snapshot.
+        EXPECT_GE(n, afterLater ? first + 1 : first);
     }
-    // The kills did land after later writes, not only before the writer got going.
-    EXPECT_TRUE(sawLaterSnapshot);
 
     // A clean quit: the process ends right after handing over its last snapshot, and the writer
     // finishes on the way out.
