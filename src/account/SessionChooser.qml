@@ -440,6 +440,7 @@ Item {
         }
 
         ListView {
+            id: onlineSessions
             objectName: "onlineSessionsList"
             visible: chooser.signedIn
             Layout.fillWidth: true
@@ -450,10 +451,13 @@ Item {
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AlwaysOn
             }
-            footer: Label {
+            // Shown over the empty list where a footer would stand. Not the list's footer: Qt 6.4
+            // cannot create a bound file's component from the list's own context, and says only
+            // "Component is not ready".
+            Label {
                 objectName: "noSessionsText"
+                parent: onlineSessions
                 visible: chooser.showsNoSessions
-                height: visible ? implicitHeight + 16 : 0
                 padding: 8
                 text: qsTr("No sessions yet.")
                 color: Theme.textSecondary

@@ -346,7 +346,10 @@ private:
             else
                 tails[length] = i;
         }
-        QList<bool> marked(values.size(), false);
+        // Sized by resize, whose new values are false: GCC 12 misreads the sized constructor's
+        // fill as unbounded at -O2 and warns.
+        QList<bool> marked;
+        marked.resize(values.size());
         for (qsizetype i = tails.isEmpty() ? -1 : tails.constLast(); i >= 0; i = before.at(i))
             marked[i] = true;
         return marked;
