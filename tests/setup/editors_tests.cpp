@@ -59,39 +59,45 @@ TEST_F(EditorsTest, AnErgsScreenNameAndClubAreWrittenAsTheEditorCleansThem)
     }
 }
 
-TEST_F(EditorsTest, ACrewRenameShowsEvenWhenItWasNamedFromItsLineup)
+TEST_F(EditorsTest, ACrewRenameWritesTheNameAndColourAndLeavesHowTheCrewIsNamed)
 {
     struct Case
     {
         const char *name;
         QString typed;
         bool saveEnabled;
-        QString displayed;
+        QString stored;
     } const cases[] = {
         {"valid", u" Blue Boat "_s, true, u"Blue Boat"_s},
-        {"empty", QString(), false, u"A. Lee"_s},
-        {"blank", u" \n "_s, false, u"A. Lee"_s},
+        {"empty", QString(), false, u"Old"_s},
+        {"blank", u" \n "_s, false, u"Old"_s},
         {"too long", QString(500, u't'), true, QString(500, u't')},
         {"hostile", kMarkup, true, kMarkup},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Crew team = crew(u"Old"_s, {u"Ann Lee"_s});
-        team.nameFromLineup = true;
-        team.leaderName = u"Ann Lee"_s;
-        openRace({}, {team});
-        EntityNameEditorModel editor;
-        editor.setStore(store.get());
-        QSignalSpy dismissed(&editor, &EntityNameEditorModel::dismissed);
-        editor.open(std::nullopt, team);
-        EXPECT_EQ(editor.title(), u"Edit team"_s);
-        editor.setName(c.typed);
-        editor.setColor(4);
-        EXPECT_EQ(editor.saveEnabled(), c.saveEnabled);
-        editor.save(); // also Return in a blank field: it closes and changes nothing
-        EXPECT_EQ(dismissed.count(), 1);
-        EXPECT_EQ(store->saved().teams.at(0).displayName(), c.displayed);
-        EXPECT_EQ(store->saved().teams.at(0).color, c.saveEnabled ? 4 : 0) << "colour only with a name";
+    for (const bool fromLineup : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(fromLineup ? "named from its lineup" : "named by hand");
+            Crew team = crew(u"Old"_s, {u"Ann Lee"_s});
+            team.nameFromLineup = fromLineup;
+            team.leaderName = u"Ann Lee"_s;
+            openRace({}, {team});
+            EntityNameEditorModel editor;
+            editor.setStore(store.get());
+            QSignalSpy dismissed(&editor, &EntityNameEditorModel::dismissed);
+            editor.open(std::nullopt, team);
+            EXPECT_EQ(editor.title(), u"Edit team"_s);
+            editor.setName(c.typed);
+            editor.setColor(4);
+            EXPECT_EQ(editor.saveEnabled(), c.saveEnabled);
+            editor.save(); // also Return in a blank field: it closes and changes nothing
+            EXPECT_EQ(dismissed.count(), 1);
+            const Crew &saved = store->saved().teams.at(0);
+            EXPECT_EQ(saved.name, c.stored);
+            EXPECT_EQ(saved.color, c.saveEnabled ? 4 : 0) << "colour only with a name";
+            EXPECT_EQ(saved.nameFromLineup, fromLineup) << "how the crew is named stays";
+            EXPECT_EQ(saved.displayName(), fromLineup ? u"A. Lee"_s : c.stored);
+        }
     }
 }
 
