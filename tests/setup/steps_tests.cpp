@@ -90,31 +90,36 @@ TEST_F(StepsTest, TeamScoringIsWrittenStraightIntoTheWorkout)
     EXPECT_EQ(store->saved().workouts.size(), saved) << "no updateGameSettings";
 }
 
-TEST_F(StepsTest, ADonationLinkIsTakenOnlyAsHttpsOfAHost)
+TEST_F(StepsTest, ADonationLinkIsStoredAsTypedAndTheReviewListsOneThatIsNotHttps)
 {
+    const QString issue = u"Use an HTTPS donation link, or leave it blank."_s;
     struct Case
     {
         const char *name;
         QString typed;
-        std::optional<QString> stored; // absent: refused, the previous link stays
+        QString stored;
+        bool listed; // the review lists the issue
     } const cases[] = {
-        {"https with a host", u"  https://give.example.org/row  "_s, u"https://give.example.org/row"_s},
-        {"cleared", u"   "_s, QString()},
-        {"plain http", u"http://give.example.org"_s, std::nullopt},
-        {"no host", u"https:///path"_s, std::nullopt},
-        {"script", u"javascript:alert(1)"_s, std::nullopt},
-        {"an account in it", u"https://user:pw@give.example.org"_s, std::nullopt},
-        {"upper-case scheme", u"HTTPS://give.example.org"_s, std::nullopt},
+        {"https with a host", u"  https://give.example.org/row  "_s, u"https://give.example.org/row"_s, false},
+        {"cleared", u"   "_s, QString(), false},
+        {"plain http", u"http://give.example.org"_s, u"http://give.example.org"_s, true},
+        {"no host", u"https:///path"_s, u"https:///path"_s, true},
+        {"script", u"javascript:alert(1)"_s, u"javascript:alert(1)"_s, true},
+        {"an account in it", u"https://user:pw@give.example.org"_s, u"https://user:pw@give.example.org"_s, true},
+        {"upper-case scheme", u"HTTPS://give.example.org"_s, u"HTTPS://give.example.org"_s, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         openRace({}, {}, [](SavedState &s) { s.donationUrl = u"https://old.example.org"_s; });
         RaceSettingsModel settings;
         settings.setStore(store.get());
+        ReviewStepModel review;
+        review.setStore(store.get());
+        ASSERT_FALSE(review.issues().contains(issue));
         settings.commitDonationLink(c.typed);
-        EXPECT_EQ(store->saved().donationUrl, c.stored.value_or(u"https://old.example.org"_s));
-        EXPECT_EQ(settings.donationError(),
-                  c.stored ? QString() : u"Use an HTTPS donation link, or leave it blank."_s);
+        EXPECT_EQ(store->saved().donationUrl, c.stored);
+        EXPECT_EQ(settings.donationLink(), c.stored);
+        EXPECT_EQ(review.issues().contains(issue), c.listed);
     }
 }
 
