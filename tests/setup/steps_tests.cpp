@@ -239,23 +239,39 @@ TEST_F(StepsTest, ClearingAnErgsShortNameShowsItsRegisteredName)
     EXPECT_EQ(entries.entries()->rowAt(0).shortName, u"PM5 1"_s);
 }
 
-TEST_F(StepsTest, RemovingACrewDisconnectsItsMonitorsSoTheyCanBeFoundAgain)
+TEST_F(StepsTest, RemovingAnEntryRemovesItsErgsAndLeavesTheirMonitorsConnected)
 {
-    SimulatedPM5 &one = connectedMonitor(u"PM5 430000011"_s);
-    SimulatedPM5 &two = connectedMonitor(u"PM5 430000012"_s);
-    Crew blue = crew(u"Blue"_s);
-    openRace({ergFor(one, u"One"_s, blue.id), ergFor(two, u"Two"_s, blue.id)}, {blue});
-    EntriesStepModel entries;
-    entries.setStore(store.get());
-    entries.setSelected(uuidText(blue.id), true);
+    struct Case
+    {
+        const char *name;
+        bool crew; // the crew is removed, else its first erg alone
+        qsizetype ergsLeft;
+    } const cases[] = {
+        {"a crew and its ergs", true, 0},
+        {"a single erg", false, 1},
+    };
+    int serial = 430000010;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPM5 &one = connectedMonitor(u"PM5 %1"_s.arg(++serial));
+        SimulatedPM5 &two = connectedMonitor(u"PM5 %1"_s.arg(++serial));
+        Crew blue = crew(u"Blue"_s);
+        openRace({ergFor(one, u"One"_s, c.crew ? std::optional<QUuid>(blue.id) : std::nullopt),
+                  ergFor(two, u"Two"_s, blue.id)},
+                 {blue});
+        EntriesStepModel entries;
+        entries.setStore(store.get());
+        const QString removed = uuidText(c.crew ? blue.id : one.id);
+        entries.setSelected(removed, true);
 
-    entries.remove(uuidText(blue.id));
-    room.settle();
-    EXPECT_TRUE(store->saved().teams.isEmpty());
-    EXPECT_TRUE(store->saved().ergs.isEmpty());
-    EXPECT_TRUE(entries.combining().isEmpty());
-    EXPECT_FALSE(bluetooth->isConnected(one.id));
-    EXPECT_FALSE(bluetooth->isConnected(two.id));
+        entries.remove(removed);
+        room.settle();
+        EXPECT_EQ(store->saved().teams.isEmpty(), c.crew);
+        EXPECT_EQ(store->saved().ergs.size(), c.ergsLeft);
+        EXPECT_TRUE(entries.combining().isEmpty()) << "a removed entry leaves the selection";
+        EXPECT_TRUE(bluetooth->isConnected(one.id)) << "removing an entry disconnects nothing";
+        EXPECT_TRUE(bluetooth->isConnected(two.id));
+    }
 }
 
 TEST_F(StepsTest, SeparatingATeamOfTwoErgsWithThreeNamesAddsAPlaceholder)
