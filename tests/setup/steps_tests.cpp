@@ -481,6 +481,49 @@ TEST_F(StepsTest, TheReviewListsEntriesAndEndsWithTheIssues)
     EXPECT_FALSE(review.ready());
 }
 
+TEST_F(StepsTest, TheReviewsBroadcastRowFollowsTheBroadcastsConnection)
+{
+    const QString event = u"6F1C2A4E-8D3B-4C5A-9E7F-0A1B2C3D4E5F"_s;
+    FakeLiveService service;
+    service.addEvent(event, u"publisher-key-123"_s, FakeLiveService::settings(u"Spring Regatta"_s));
+    ConnectionCode code;
+    code.server = service.server();
+    code.eventId = event;
+    code.key = u"publisher-key-123"_s;
+    code.eventName = u"Spring Regatta"_s;
+    code.club = u"LRC"_s;
+
+    struct Case
+    {
+        const char *name;
+        bool connect;
+        std::optional<QString> boundElsewhere; // the session's own live event, not the broadcast's
+        QString row;
+    } const cases[] = {
+        {"not connected", false, std::nullopt, u"Local session"_s},
+        {"connected", true, std::nullopt, u"Connected: Spring Regatta"_s},
+        {"connected, the session bound to another event", true, u"https://other.example.org/x"_s,
+         u"Connected: Spring Regatta"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openRace({});
+        ReviewStepModel review;
+        review.setStore(store.get());
+        if (c.connect) {
+            TaskProbe<Result<void>> probe(store->broadcast().connect(encodeConnectionCode(code)));
+            ASSERT_TRUE(spinUntil([&] { return probe.done(); }));
+            ASSERT_TRUE(probe.result().ok()) << probe.result().error().toStdString();
+        }
+        if (c.boundElsewhere) {
+            editState(*store, [&](SavedState &s) { s.liveBinding = *c.boundElsewhere; });
+            ASSERT_FALSE(store->sessionConnected());
+        }
+        EXPECT_EQ(review.broadcastText(), c.row);
+        store->broadcast().disconnect();
+    }
+}
+
 TEST_F(StepsTest, AnEmptySetupAsksForAnEntryLast)
 {
     openRace({});
