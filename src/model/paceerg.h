@@ -18,11 +18,12 @@ struct Workout;
 
 struct PaceErg
 {
-    // The paces a fixed-pace boat may row, seconds per 500 m (1:00.0 to 30:00.0): beyond any
-    // rower at one end, a boat standing still at the other. Far outside them a timed piece
-    // sends a boat to infinite metres.
-    static constexpr double kFastestPace = 60;
-    static constexpr double kSlowestPace = 1800;
+    // The paces a fixed-pace boat may row, seconds per 500 m (one second to a day): any pace
+    // a person means, a sprint no rower manages or a crawl included. Far outside them the
+    // figures run away: a pace near zero sends a timed piece to infinite metres, and one of
+    // more than a day never reaches 500 m in the longest piece a workout holds.
+    static constexpr double kFastestPace = 1;
+    static constexpr double kSlowestPace = 86'400;
 
     QUuid id = QUuid::createUuid();
     QString name{};
@@ -51,9 +52,9 @@ struct PaceErg
     // rowable one, or 0 (a new boat's, which stands still).
     [[nodiscard]] bool hasRowablePace() const { return isReplay() || pace == 0 || isRowablePace(pace); }
 
-    // The operator's typed target pace, seconds per 500 m: "1:45", "105", "2:00.5" (white space
-    // around it ignored). Absent for a text that is not one or two numbers, seconds of 60 or
-    // more, a negative part, or a pace that is not rowable.
+    // The operator's typed target pace, seconds per 500 m: "1:45", "105", "2:00.5", "0:30"
+    // (white space around it ignored). Absent for a text that is not one or two numbers, seconds
+    // of 60 or more, a negative part, or a pace that is not rowable.
     [[nodiscard]] static std::optional<double> parseSplit(QStringView text);
 
     // Every key is required in the file form except the three optional fields.

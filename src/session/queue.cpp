@@ -144,18 +144,6 @@ void SessionStore::appendWorkouts(const QList<Workout> &workouts)
     syncBroadcast();
 }
 
-void SessionStore::queueWorkouts(const QList<Workout> &workouts)
-{
-    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
-        return;
-    const auto change = workoutqueue::append(m_saved, m_workout, workouts, workoutqueue::Access::queueOnly);
-    if (!change)
-        return;
-    applyQueueChange(*change);
-    save();
-    syncBroadcast();
-}
-
 bool SessionStore::moveQueuedWorkout(int from, int to, const QList<Workout> &expected)
 {
     if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())

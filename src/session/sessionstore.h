@@ -416,9 +416,6 @@ public:
     // Edits of what the caller showed; each applies only while the list still matches.
     [[nodiscard]] bool replaceQueuedWorkout(int at, const Workout &expected, const Workout &with);
     void appendWorkouts(const QList<Workout> &workouts);
-    // The same, but always behind the queue: a copy of a workout never takes the current place,
-    // even after a completed sequence.
-    void queueWorkouts(const QList<Workout> &workouts);
     [[nodiscard]] bool moveQueuedWorkout(int from, int to, const QList<Workout> &expected);
     void removeQueuedWorkout(int at, const QList<Workout> &expected);
     // The ready check's hand override of one erg with live metres.

@@ -202,13 +202,6 @@ ColumnLayout {
                     Accessible.name: qsTr("Donation link")
                     onEditingFinished: settings.commitDonationLink(text)
                 }
-                Label {
-                    objectName: "donationError"
-                    visible: settings.donationError !== ""
-                    text: settings.donationError
-                    textFormat: Text.PlainText
-                    color: Theme.orange
-                }
                 SecondaryText { text: qsTr("Leave blank to hide the Donate button."); font.pixelSize: Theme.fontSizeCaption }
             }
             ColumnLayout {

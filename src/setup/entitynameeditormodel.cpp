@@ -94,9 +94,6 @@ void EntityNameEditorModel::save()
         if (crew != saved.teams.end()) {
             crew->name = m_name.trimmed();
             crew->color = m_color;
-            // A crew named after its lineup shows its leader's name, never `name`: a rename
-            // switches it to the name typed here, or the rename would not show.
-            crew->nameFromLineup = false;
             s->setSaved(std::move(saved));
             s->save();
         }

@@ -160,18 +160,7 @@ void EntriesStepModel::remove(const QString &entryId)
     const auto id = readUuid(entryId);
     if (!s || !id)
         return;
-    QList<QUuid> monitors;
-    for (const Erg &erg : s->saved().ergs) {
-        if ((erg.id == *id || erg.teamId == *id) && !erg.isDemo && !erg.isPlaceholder.value_or(false))
-            monitors.append(erg.id);
-    }
     s->removeRaceEntry(*id);
-    for (const QUuid &monitor : std::as_const(monitors)) {
-        const bool gone = std::none_of(s->saved().ergs.cbegin(), s->saved().ergs.cend(),
-                                       [&](const Erg &erg) { return erg.id == monitor; });
-        if (gone)
-            s->bluetooth().disconnectMonitor(monitor);
-    }
     if (m_combining.remove(*id))
         Q_EMIT changed();
     refresh();

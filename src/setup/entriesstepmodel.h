@@ -93,8 +93,8 @@ public:
     // shows instead of its lineup name). Text equal to what the field showed changes nothing.
     Q_INVOKABLE void setShortName(const QString &entryId, const QString &text);
     Q_INVOKABLE void setDescription(const QString &entryId, const QString &text); // cut to 8000 characters
-    // Removes the entry and, with it, a team's ergs; their monitors are disconnected so that they
-    // advertise again and can be found and assigned afresh.
+    // Removes the entry and, with it, a team's ergs. Their monitors stay connected: "Cancel"
+    // brings the entry back with them.
     Q_INVOKABLE void remove(const QString &entryId);
     Q_INVOKABLE void separate(const QString &teamId);
     Q_INVOKABLE void removePaceBoat(const QString &boatId);

@@ -1,6 +1,7 @@
 #include "setup/paceergeditormodel.h"
 
 #include "app/rootviewstate.h"
+#include "model/pacetext.h"
 #include "platform/clock.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
@@ -9,24 +10,8 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
-
-QString paceWithTenths(double secondsPer500)
-{
-    if (!(secondsPer500 > 0) || !std::isfinite(secondsPer500))
-        return u"\u2014"_s;
-    const double tenths = std::round(secondsPer500 * 10);
-    const double wholeSeconds = std::floor(tenths / 10);
-    const int tenth = int(tenths - wholeSeconds * 10);
-    const int seconds = int(std::fmod(wholeSeconds, 60.0));
-    const double minutes = std::floor(wholeSeconds / 60);
-    QString text = QString::number(minutes, 'f', 0) + u':' + (seconds < 10 ? u"0"_s : QString()) + QString::number(seconds);
-    if (tenth != 0)
-        text += u'.' + QString::number(tenth);
-    return text;
-}
 
 PaceErgEditorModel::PaceErgEditorModel(QObject *parent) : StoreViewModel(parent) {}
 
@@ -45,9 +30,8 @@ void PaceErgEditorModel::open(std::optional<PaceErg> existing)
     m_existing = std::move(existing);
     m_name = m_existing ? m_existing->name : u"Pace boat"_s;
     m_strokeRate = m_existing ? int(m_existing->strokeRate.value_or(24)) : 24;
-    // Shown with its tenths: a boat at 1:45.7 keeps its pace when saved again.
-    m_target = m_existing ? paceWithTenths(m_existing->pace) : u"2:00"_s;
-    m_openedTarget = m_target;
+    // Whole seconds, as every pace is shown: saving a boat of 2:05.7 again rows it at 2:05.
+    m_target = m_existing ? split(m_existing->pace) : u"2:00"_s;
     m_kind = existingIsReplay() ? 1 : 0;
     m_replayId = existingIsReplay() ? u"existing"_s : QString();
     Q_EMIT fieldsChanged();
@@ -212,11 +196,9 @@ void PaceErgEditorModel::addBoat()
                            .strokeRate = std::nullopt};
         }
     } else {
-        // An untouched target keeps the boat's exact pace, beyond the tenth the field shows.
-        const bool untouched = m_existing && !m_existing->isReplay() && m_target == m_openedTarget;
         boat = PaceErg{.id = QUuid::createUuid(),
                        .name = m_name,
-                       .pace = untouched ? m_existing->pace : *PaceErg::parseSplit(m_target),
+                       .pace = *PaceErg::parseSplit(m_target),
                        .recording = std::nullopt,
                        .source = std::nullopt,
                        .enabled = true,

@@ -22,10 +22,6 @@ struct PaceChoice
     friend bool operator==(const PaceChoice &, const PaceChoice &) = default;
 };
 
-// The pace text of a boat with its tenths: "1:45.7", and "2:00" for a whole second; "—" for a
-// pace that is not a finite value above 0. What parseSplit() reads back to the same tenth.
-[[nodiscard]] QString paceWithTenths(double secondsPer500);
-
 // The pace boat editor: a new boat (from the race setup) or an existing one (the window's
 // editingPace), at a target pace or replaying a recorded result, written into the session's pace
 // boat list by addBoat(). Invalid input only disables saving.
@@ -103,7 +99,6 @@ private:
     QString m_name = QStringLiteral("Pace boat");
     int m_kind = 0;
     QString m_target = QStringLiteral("2:00");
-    QString m_openedTarget; // the target text the editor opened with
     int m_strokeRate = 24;
     QString m_replayId;
 };

@@ -3,7 +3,6 @@
 #include "session/sessionstore.h"
 
 #include <QLocale>
-#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -40,14 +39,6 @@ QString RaceSettingsModel::broadcastButtonTitle() const
     return m_state.liveConnected ? u"Broadcast settings…"_s : u"Set up broadcast…"_s;
 }
 
-bool RaceSettingsModel::isAcceptableDonationLink(const QString &text)
-{
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || !text.startsWith(u"https:"_s) || url.scheme() != u"https"_s)
-        return false;
-    return !url.host().isEmpty() && url.userInfo().isEmpty() && !url.authority().contains(u'@');
-}
-
 void RaceSettingsModel::refresh()
 {
     const SessionStore *s = store();
@@ -81,7 +72,6 @@ void RaceSettingsModel::refresh()
     next.rounds = int(workout.repetitions);
     next.restText = locale.toString(qlonglong(workout.rest));
     next.donationLink = s->saved().donationUrl.value_or(QString());
-    next.donationError = m_donationError;
     next.pledgedText = locale.toString(fundraising.pledged);
     next.currencyIndex = int(currencies().indexOf(fundraising.currency));
     next.goalText = locale.toString(fundraising.goalMetres);
@@ -184,12 +174,6 @@ void RaceSettingsModel::commitDonationLink(const QString &text)
     if (!s)
         return;
     const QString link = text.trimmed();
-    if (!link.isEmpty() && !isAcceptableDonationLink(link)) {
-        m_donationError = u"Use an HTTPS donation link, or leave it blank."_s;
-        refresh();
-        return;
-    }
-    m_donationError.clear();
     if (s->saved().donationUrl != link) {
         SavedState saved = s->saved();
         saved.donationUrl = link;

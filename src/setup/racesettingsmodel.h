@@ -34,7 +34,6 @@ class RaceSettingsModel : public StoreViewModel
     Q_PROPERTY(bool showsRest READ showsRest NOTIFY changed FINAL)
     Q_PROPERTY(QString restText READ restText NOTIFY changed FINAL)
     Q_PROPERTY(QString donationLink READ donationLink NOTIFY changed FINAL)
-    Q_PROPERTY(QString donationError READ donationError NOTIFY changed FINAL)   // beside the field
     Q_PROPERTY(QString pledgedText READ pledgedText NOTIFY changed FINAL)
     Q_PROPERTY(QStringList currencies READ currencies CONSTANT FINAL)
     Q_PROPERTY(int currencyIndex READ currencyIndex NOTIFY changed FINAL)       // -1: not one of them
@@ -67,7 +66,6 @@ public:
     [[nodiscard]] bool showsRest() const { return m_state.rounds >= 2; }
     [[nodiscard]] QString restText() const { return m_state.restText; }
     [[nodiscard]] QString donationLink() const { return m_state.donationLink; }
-    [[nodiscard]] QString donationError() const { return m_state.donationError; }
     [[nodiscard]] QString pledgedText() const { return m_state.pledgedText; }
     [[nodiscard]] static QStringList currencies();
     [[nodiscard]] int currencyIndex() const { return m_state.currencyIndex; }
@@ -86,15 +84,12 @@ public:
     Q_INVOKABLE void setTeamScoring(int scoring);
     Q_INVOKABLE void stepRounds(int by);                 // kept within 1…20
     Q_INVOKABLE void setRestText(const QString &text);
-    // Stored trimmed when it is empty or an https address of a host; anything else is kept out
-    // of the setup and answered with the sentence beside the field.
+    // Stored trimmed, whatever it is: the review lists a link that is not https among the
+    // setup's issues, which keep the race from starting.
     Q_INVOKABLE void commitDonationLink(const QString &text);
     Q_INVOKABLE void setPledgedText(const QString &text);
     Q_INVOKABLE void setCurrency(int index);
     Q_INVOKABLE void setGoalText(const QString &text);
-
-    // The link rule the store's setup check applies, for the field's own sentence.
-    [[nodiscard]] static bool isAcceptableDonationLink(const QString &text);
 
 Q_SIGNALS:
     void changed();
@@ -118,7 +113,6 @@ private:
         int rounds = 1;
         QString restText;
         QString donationLink;
-        QString donationError;
         QString pledgedText;
         int currencyIndex = 0;
         QString goalText;
@@ -131,5 +125,4 @@ private:
     void writeWorkout(const Workout &workout);
 
     State m_state;
-    QString m_donationError; // the last refused link's sentence, until the field is committed again
 };

@@ -50,12 +50,11 @@ void RaceSetupWizardModel::setAddingPace(bool on) { assign(m_addingPace, on); }
 void RaceSetupWizardModel::setAnnouncerOptions(bool on) { assign(m_announcerOptions, on); }
 void RaceSetupWizardModel::setSoundOptions(bool on) { assign(m_soundOptions, on); }
 
-void RaceSetupWizardModel::openSandbox()
+void RaceSetupWizardModel::attached()
 {
-    SessionStore *s = store();
-    if (!s || m_finished || s->editingSetup() || s->busy())
-        return;
-    s->beginSetupEditing();
+    // The sheet is shown: the store opens no sandbox while the session is busy.
+    if (!m_finished)
+        store()->beginSetupEditing();
 }
 
 void RaceSetupWizardModel::refresh()
@@ -63,10 +62,8 @@ void RaceSetupWizardModel::refresh()
     SessionStore *s = store();
     if (!s)
         return;
-    // Opened while busy: the sandbox opens once the session rests, before anything is editable.
-    openSandbox();
     const bool busy = s->busy();
-    assign(m_enabled, !busy && !m_finished && s->editingSetup());
+    assign(m_enabled, !busy && !m_finished);
     assign(m_startWarmUpEnabled,
            s->raceConfigurationIssues().isEmpty() && !busy && !s->broadcast().connecting());
     assign(m_summary, s->workout().summary(QLocale()));

@@ -6,9 +6,9 @@
 #include <QStringList>
 
 // The frame of the race setup sheet: its four steps, the footer's buttons and the setup-editing
-// sandbox every edit of the steps runs in. The sandbox opens when the store is set and, when the
-// session was busy then, as soon as it is no longer busy; nothing in the sheet is enabled until
-// it is open, so that "Cancel" always rolls back what was edited here. The model going away
+// sandbox every edit of the steps runs in. The sandbox opens once, when the store is set; a
+// sheet shown while the session is busy opens none and stays disabled until the session rests,
+// and its edits then apply directly, so that its "Cancel" undoes nothing. The model going away
 // without "Apply", "Start Warm-up" or "Cancel" cancels.
 class RaceSetupWizardModel : public StoreViewModel
 {
@@ -65,10 +65,10 @@ Q_SIGNALS:
     void dismissed(); // the sheet asks its presenter to close it
 
 protected:
+    void attached() override;
     void refresh() override;
 
 private:
-    void openSandbox();
     void finish();
     template<class T>
     void assign(T &member, const T &value);

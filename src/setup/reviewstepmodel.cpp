@@ -39,10 +39,7 @@ void ReviewStepModel::refresh()
     State next;
     next.workoutName = s->workout().name;
     next.summary = s->workout().summary(QLocale());
-    // One state for the row and the issues alike: the session's own binding to its live event,
-    // not only the broadcast's connection, so the row never reads "Connected" beside the issue
-    // that asks to connect the event.
-    next.broadcastText = s->sessionConnected() ? u"Connected: "_s + s->broadcast().eventName() : u"Local session"_s;
+    next.broadcastText = s->broadcast().connected() ? u"Connected: "_s + s->broadcast().eventName() : u"Local session"_s;
     next.issues = s->raceSetupIssues();
     next.error = s->errorText();
     if (next == m_state)

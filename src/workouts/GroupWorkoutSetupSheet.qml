@@ -58,7 +58,7 @@ Popup {
             placeholderText: qsTr("Session name")
             text: setup.sessionName
             Accessible.name: placeholderText
-            onTextEdited: setup.setSessionName(text)
+            onEditingFinished: setup.commitSessionName(text)
         }
         RowLayout {
             ColumnLayout {

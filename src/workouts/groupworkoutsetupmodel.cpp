@@ -203,9 +203,9 @@ void GroupWorkoutSetupModel::dismissed()
         m_store->cancelSetupEditing(); // nothing after a commit or a cancel
 }
 
-void GroupWorkoutSetupModel::setSessionName(const QString &name)
+void GroupWorkoutSetupModel::commitSessionName(const QString &name)
 {
-    if (!m_store || !enabled())
+    if (!m_store || !enabled() || m_store->workout().name == name)
         return;
     Workout copy = m_store->workout();
     copy.name = name;

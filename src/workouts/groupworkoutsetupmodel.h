@@ -91,7 +91,9 @@ public:
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void done();
     Q_INVOKABLE void dismissed(); // gone by any means
-    Q_INVOKABLE void setSessionName(const QString &name);
+    // The name is committed once, when its edit ends: each name the text passed through would
+    // otherwise be filed as a saved workout of its own.
+    Q_INVOKABLE void commitSessionName(const QString &name);
     Q_INVOKABLE void setActive(int row, bool active);
     Q_INVOKABLE void setShortName(int row, const QString &name);
     Q_INVOKABLE void setSendMarked(int row, bool marked);

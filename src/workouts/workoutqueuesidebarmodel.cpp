@@ -191,8 +191,8 @@ void WorkoutQueueSidebarModel::duplicate(int index)
     const QList<Workout> list = ordered();
     if (readOnly() || index < 0 || index >= list.size() || list.size() >= SessionStore::kMostQueuedWorkouts)
         return;
-    // A copy joins the queue: it never replaces a completed current workout.
-    m_store->queueWorkouts({list[index]});
+    // After a completed sequence the store makes the copy the current workout.
+    m_store->appendWorkouts({list[index]});
 }
 
 void WorkoutQueueSidebarModel::moveUp(int index)

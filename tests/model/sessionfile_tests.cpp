@@ -166,10 +166,10 @@ TEST(SessionFileRead, RefusesUnsoundSetups)
         {"selection naming a crew", [](RaceConfiguration &c) { c.selected.insert(c.teams[0].id); }},
         {"selection naming a pace boat", [](RaceConfiguration &c) { c.selected.insert(c.paceErgs[0].id); }},
         {"selection with no ergs", [](RaceConfiguration &c) { c.ergs.clear(); }},
-        // A fixed pace far outside what anyone rows sends a boat to infinite metres.
+        // A fixed pace near zero sends a boat to infinite metres.
         {"fixed pace of 1e-306 s", [](RaceConfiguration &c) { c.paceErgs[1].pace = 1e-306; }},
-        {"fixed pace just under 1:00", [](RaceConfiguration &c) { c.paceErgs[1].pace = 59.9; }},
-        {"fixed pace just over 30:00", [](RaceConfiguration &c) { c.paceErgs[1].pace = 1800.1; }},
+        {"fixed pace just under a second", [](RaceConfiguration &c) { c.paceErgs[1].pace = 0.9; }},
+        {"fixed pace just over a day", [](RaceConfiguration &c) { c.paceErgs[1].pace = 86'400.1; }},
         {"negative fixed pace", [](RaceConfiguration &c) { c.paceErgs[1].pace = -110; }},
     };
     for (const auto &c : cases) {
@@ -196,8 +196,10 @@ TEST(SessionFileRead, AcceptsWhatNoRuleCovers)
         {"negative pledge", [](RaceConfiguration &c) { c.fundraising->pledged = -5; }},
         {"replay boat of pace 0", [](RaceConfiguration &c) { c.paceErgs[0].pace = 0; }},
         {"fixed pace of 0, standing still", [](RaceConfiguration &c) { c.paceErgs[1].pace = 0; }},
-        {"fixed pace of 1:00", [](RaceConfiguration &c) { c.paceErgs[1].pace = 60; }},
-        {"fixed pace of 30:00", [](RaceConfiguration &c) { c.paceErgs[1].pace = 1800; }},
+        {"fixed pace of a second", [](RaceConfiguration &c) { c.paceErgs[1].pace = 1; }},
+        {"fixed pace of 0:30", [](RaceConfiguration &c) { c.paceErgs[1].pace = 30; }},
+        {"fixed pace of 35:00", [](RaceConfiguration &c) { c.paceErgs[1].pace = 2100; }},
+        {"fixed pace of a day", [](RaceConfiguration &c) { c.paceErgs[1].pace = 86'400; }},
         {"workout at its bounds", [](RaceConfiguration &c) { c.workout.amount = 100'000; c.workout.repetitions = 20; c.workout.rest = 3600; }},
     };
     for (const auto &c : cases) {

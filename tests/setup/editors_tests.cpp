@@ -59,39 +59,45 @@ TEST_F(EditorsTest, AnErgsScreenNameAndClubAreWrittenAsTheEditorCleansThem)
     }
 }
 
-TEST_F(EditorsTest, ACrewRenameShowsEvenWhenItWasNamedFromItsLineup)
+TEST_F(EditorsTest, ACrewRenameWritesTheNameAndColourAndLeavesHowTheCrewIsNamed)
 {
     struct Case
     {
         const char *name;
         QString typed;
         bool saveEnabled;
-        QString displayed;
+        QString stored;
     } const cases[] = {
         {"valid", u" Blue Boat "_s, true, u"Blue Boat"_s},
-        {"empty", QString(), false, u"A. Lee"_s},
-        {"blank", u" \n "_s, false, u"A. Lee"_s},
+        {"empty", QString(), false, u"Old"_s},
+        {"blank", u" \n "_s, false, u"Old"_s},
         {"too long", QString(500, u't'), true, QString(500, u't')},
         {"hostile", kMarkup, true, kMarkup},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        Crew team = crew(u"Old"_s, {u"Ann Lee"_s});
-        team.nameFromLineup = true;
-        team.leaderName = u"Ann Lee"_s;
-        openRace({}, {team});
-        EntityNameEditorModel editor;
-        editor.setStore(store.get());
-        QSignalSpy dismissed(&editor, &EntityNameEditorModel::dismissed);
-        editor.open(std::nullopt, team);
-        EXPECT_EQ(editor.title(), u"Edit team"_s);
-        editor.setName(c.typed);
-        editor.setColor(4);
-        EXPECT_EQ(editor.saveEnabled(), c.saveEnabled);
-        editor.save(); // also Return in a blank field: it closes and changes nothing
-        EXPECT_EQ(dismissed.count(), 1);
-        EXPECT_EQ(store->saved().teams.at(0).displayName(), c.displayed);
-        EXPECT_EQ(store->saved().teams.at(0).color, c.saveEnabled ? 4 : 0) << "colour only with a name";
+    for (const bool fromLineup : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(fromLineup ? "named from its lineup" : "named by hand");
+            Crew team = crew(u"Old"_s, {u"Ann Lee"_s});
+            team.nameFromLineup = fromLineup;
+            team.leaderName = u"Ann Lee"_s;
+            openRace({}, {team});
+            EntityNameEditorModel editor;
+            editor.setStore(store.get());
+            QSignalSpy dismissed(&editor, &EntityNameEditorModel::dismissed);
+            editor.open(std::nullopt, team);
+            EXPECT_EQ(editor.title(), u"Edit team"_s);
+            editor.setName(c.typed);
+            editor.setColor(4);
+            EXPECT_EQ(editor.saveEnabled(), c.saveEnabled);
+            editor.save(); // also Return in a blank field: it closes and changes nothing
+            EXPECT_EQ(dismissed.count(), 1);
+            const Crew &saved = store->saved().teams.at(0);
+            EXPECT_EQ(saved.name, c.stored);
+            EXPECT_EQ(saved.color, c.saveEnabled ? 4 : 0) << "colour only with a name";
+            EXPECT_EQ(saved.nameFromLineup, fromLineup) << "how the crew is named stays";
+            EXPECT_EQ(saved.displayName(), fromLineup ? u"A. Lee"_s : c.stored);
+        }
     }
 }
 
@@ -112,7 +118,7 @@ TEST_F(EditorsTest, AnErgWithoutANicknameOpensEmptyAndAGoneErgIsNotWritten)
 // ---------------------------------------------------------------------------------------------
 // Pace boat editor
 
-TEST_F(EditorsTest, TargetPacesAreParsedWithTheirTenths)
+TEST_F(EditorsTest, TargetPacesAreParsedWithTheirTenthsAndAnyPaceAPersonMeans)
 {
     struct Case
     {
@@ -123,10 +129,12 @@ TEST_F(EditorsTest, TargetPacesAreParsedWithTheirTenths)
         {"minutes and seconds", u"1:45"_s, 105},
         {"tenths", u"1:45.7"_s, 105.7},
         {"plain seconds", u"95"_s, 95},
-        {"the fastest rowable pace", u"1:00"_s, 60},
-        {"faster than anyone rows", u"0:30"_s, std::nullopt},
-        {"the slowest rowable pace", u"30:00"_s, 1800},
-        {"slower than a boat moves", u"30:00.1"_s, std::nullopt},
+        {"a minute", u"1:00"_s, 60},
+        {"faster than anyone rows", u"0:30"_s, 30},
+        {"slower than anyone rows", u"35:00"_s, 2100},
+        {"a second", u"0:01"_s, 1},
+        {"below a second", u"0:00.5"_s, std::nullopt},
+        {"more than a day", u"1440:01"_s, std::nullopt},
         {"spaces around", u" 2:00 "_s, 120},
         {"sixty seconds", u"2:60"_s, std::nullopt},
         {"three parts", u"1:2:3"_s, std::nullopt},
@@ -185,38 +193,48 @@ TEST_F(EditorsTest, BoatNamesAreTrimmedAndABlankNameCannotBeSaved)
     }
 }
 
-TEST_F(EditorsTest, EditingAPaceBoatKeepsItsTenthsPlaceAndEnabledFlag)
+TEST_F(EditorsTest, EditingAPaceBoatShowsWholeSecondsAndKeepsItsPlaceAndEnabledFlag)
 {
-    PaceErg first = paceBoat(u"First"_s, 110);
-    PaceErg boat = paceBoat(u"Tenths"_s, 105.7, 22);
-    boat.enabled = false;
-    openRace({}, {}, [&](SavedState &s) { s.paceErgs = {boat, first}; });
-    viewState.setEditingPace(boat);
-    PaceErgEditorModel editor;
-    editor.setStore(store.get());
-    editor.setViewState(&viewState);
-    EXPECT_EQ(editor.target(), u"1:45.7"_s) << "shown with its tenths";
-    EXPECT_EQ(editor.strokeRate(), 22);
-    EXPECT_EQ(editor.saveTitle(), u"Save"_s);
-    editor.setName(u"Renamed"_s);
-    editor.addBoat();
-    const PaceErg &saved = store->saved().paceErgs.at(0);
-    EXPECT_EQ(saved.id, boat.id);
-    EXPECT_DOUBLE_EQ(saved.pace, 105.7) << "1:45.7 stays 1:45.7";
-    EXPECT_FALSE(saved.enabled);
-    EXPECT_EQ(saved.name, u"Renamed"_s);
-    EXPECT_FALSE(viewState.editingPace()) << "closed";
-
-    struct Shown
+    struct Case
     {
+        const char *name;
         double pace;
-        QString text;
-    } const shown[] = {{125.7, u"2:05.7"_s}, {120, u"2:00"_s}, {59.96, u"1:00"_s}, {0, u"—"_s}};
-    for (const Shown &s : shown) {
-        SCOPED_TRACE(s.pace);
-        EXPECT_EQ(paceWithTenths(s.pace), s.text);
-        if (s.pace > 0) {
-            EXPECT_NEAR(*PaceErg::parseSplit(s.text), s.pace, 0.05);
+        QString shown;
+        std::optional<double> saved; // saving the untouched target; absent: it cannot be saved
+    } const cases[] = {
+        {"tenths", 125.7, u"2:05"_s, 125},
+        {"whole seconds", 120, u"2:00"_s, 120},
+        {"just under a minute", 59.96, u"0:59"_s, 59},
+        {"a slow pace", 2100, u"35:00"_s, 2100},
+        {"no pace", 0, u"—"_s, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaceErg first = paceBoat(u"First"_s, 110);
+        PaceErg boat = paceBoat(u"Edited"_s, c.pace, 22);
+        boat.enabled = false;
+        openRace({}, {}, [&](SavedState &s) { s.paceErgs = {boat, first}; });
+        viewState.setEditingPace(boat);
+        PaceErgEditorModel editor;
+        editor.setStore(store.get());
+        editor.setViewState(&viewState);
+        EXPECT_EQ(editor.target(), c.shown);
+        EXPECT_EQ(editor.strokeRate(), 22);
+        EXPECT_EQ(editor.saveTitle(), u"Save"_s);
+        EXPECT_EQ(editor.valid(), c.saved.has_value());
+        editor.setName(u"Renamed"_s);
+        editor.addBoat();
+        const PaceErg &saved = store->saved().paceErgs.at(0);
+        EXPECT_EQ(saved.id, boat.id);
+        EXPECT_FALSE(saved.enabled);
+        EXPECT_EQ(store->saved().paceErgs.size(), 2) << "in its place, not added";
+        if (c.saved) {
+            EXPECT_DOUBLE_EQ(saved.pace, *c.saved) << "the pace the field shows";
+            EXPECT_EQ(saved.name, u"Renamed"_s);
+            EXPECT_FALSE(viewState.editingPace()) << "closed";
+        } else {
+            EXPECT_EQ(saved, boat) << "nothing written";
+            EXPECT_TRUE(viewState.editingPace()) << "still open";
         }
     }
 }

@@ -280,7 +280,7 @@ TEST_F(SetupScreens, TheNameEditorSavesWhatWasTypedAsPlainText)
     EXPECT_EQ(store().saved().teams.at(0).displayName(), u"Blue Boat"_s);
 }
 
-TEST_F(SetupScreens, ThePaceBoatEditorAddsAndEditsBoatsWithTheirTenths)
+TEST_F(SetupScreens, ThePaceBoatEditorAddsBoatsWithTheirTenthsAndEditsThemInWholeSeconds)
 {
     struct Case
     {
@@ -311,10 +311,16 @@ TEST_F(SetupScreens, ThePaceBoatEditorAddsAndEditsBoatsWithTheirTenths)
 
     RootViewState &state = screen.viewWindow().state();
     state.setEditingPace(store().saved().paceErgs.at(0));
-    screen.show(kPaceEditor, QSize(420, 560),
-                {{u"store"_s, QVariant::fromValue(&store())}, {u"viewState"_s, QVariant::fromValue(&state)}});
-    EXPECT_EQ(screen.text(u"targetField"_s), u"1:45.7"_s);
+    const QVariantMap editing{{u"store"_s, QVariant::fromValue(&store())}, {u"viewState"_s, QVariant::fromValue(&state)}};
+    screen.show(kPaceEditor, QSize(420, 560), editing);
+    EXPECT_EQ(screen.text(u"targetField"_s), u"1:45"_s) << "whole seconds, as every pace is shown";
     EXPECT_EQ(screen.text(u"paceSaveButton"_s), u"Save"_s);
+    screen.click(u"paceSaveButton"_s);
+    EXPECT_DOUBLE_EQ(store().saved().paceErgs.at(0).pace, 105) << "saved as the field shows it";
+    EXPECT_FALSE(state.editingPace());
+
+    state.setEditingPace(store().saved().paceErgs.at(0));
+    screen.show(kPaceEditor, QSize(420, 560), editing);
     screen.click(u"preset:2:15"_s);
     screen.click(u"paceSaveButton"_s);
     EXPECT_DOUBLE_EQ(store().saved().paceErgs.at(0).pace, 135);

@@ -90,31 +90,36 @@ TEST_F(StepsTest, TeamScoringIsWrittenStraightIntoTheWorkout)
     EXPECT_EQ(store->saved().workouts.size(), saved) << "no updateGameSettings";
 }
 
-TEST_F(StepsTest, ADonationLinkIsTakenOnlyAsHttpsOfAHost)
+TEST_F(StepsTest, ADonationLinkIsStoredAsTypedAndTheReviewListsOneThatIsNotHttps)
 {
+    const QString issue = u"Use an HTTPS donation link, or leave it blank."_s;
     struct Case
     {
         const char *name;
         QString typed;
-        std::optional<QString> stored; // absent: refused, the previous link stays
+        QString stored;
+        bool listed; // the review lists the issue
     } const cases[] = {
-        {"https with a host", u"  https://give.example.org/row  "_s, u"https://give.example.org/row"_s},
-        {"cleared", u"   "_s, QString()},
-        {"plain http", u"http://give.example.org"_s, std::nullopt},
-        {"no host", u"https:///path"_s, std::nullopt},
-        {"script", u"javascript:alert(1)"_s, std::nullopt},
-        {"an account in it", u"https://user:pw@give.example.org"_s, std::nullopt},
-        {"upper-case scheme", u"HTTPS://give.example.org"_s, std::nullopt},
+        {"https with a host", u"  https://give.example.org/row  "_s, u"https://give.example.org/row"_s, false},
+        {"cleared", u"   "_s, QString(), false},
+        {"plain http", u"http://give.example.org"_s, u"http://give.example.org"_s, true},
+        {"no host", u"https:///path"_s, u"https:///path"_s, true},
+        {"script", u"javascript:alert(1)"_s, u"javascript:alert(1)"_s, true},
+        {"an account in it", u"https://user:pw@give.example.org"_s, u"https://user:pw@give.example.org"_s, true},
+        {"upper-case scheme", u"HTTPS://give.example.org"_s, u"HTTPS://give.example.org"_s, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         openRace({}, {}, [](SavedState &s) { s.donationUrl = u"https://old.example.org"_s; });
         RaceSettingsModel settings;
         settings.setStore(store.get());
+        ReviewStepModel review;
+        review.setStore(store.get());
+        ASSERT_FALSE(review.issues().contains(issue));
         settings.commitDonationLink(c.typed);
-        EXPECT_EQ(store->saved().donationUrl, c.stored.value_or(u"https://old.example.org"_s));
-        EXPECT_EQ(settings.donationError(),
-                  c.stored ? QString() : u"Use an HTTPS donation link, or leave it blank."_s);
+        EXPECT_EQ(store->saved().donationUrl, c.stored);
+        EXPECT_EQ(settings.donationLink(), c.stored);
+        EXPECT_EQ(review.issues().contains(issue), c.listed);
     }
 }
 
@@ -234,23 +239,39 @@ TEST_F(StepsTest, ClearingAnErgsShortNameShowsItsRegisteredName)
     EXPECT_EQ(entries.entries()->rowAt(0).shortName, u"PM5 1"_s);
 }
 
-TEST_F(StepsTest, RemovingACrewDisconnectsItsMonitorsSoTheyCanBeFoundAgain)
+TEST_F(StepsTest, RemovingAnEntryRemovesItsErgsAndLeavesTheirMonitorsConnected)
 {
-    SimulatedPM5 &one = connectedMonitor(u"PM5 430000011"_s);
-    SimulatedPM5 &two = connectedMonitor(u"PM5 430000012"_s);
-    Crew blue = crew(u"Blue"_s);
-    openRace({ergFor(one, u"One"_s, blue.id), ergFor(two, u"Two"_s, blue.id)}, {blue});
-    EntriesStepModel entries;
-    entries.setStore(store.get());
-    entries.setSelected(uuidText(blue.id), true);
+    struct Case
+    {
+        const char *name;
+        bool crew; // the crew is removed, else its first erg alone
+        qsizetype ergsLeft;
+    } const cases[] = {
+        {"a crew and its ergs", true, 0},
+        {"a single erg", false, 1},
+    };
+    int serial = 430000010;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulatedPM5 &one = connectedMonitor(u"PM5 %1"_s.arg(++serial));
+        SimulatedPM5 &two = connectedMonitor(u"PM5 %1"_s.arg(++serial));
+        Crew blue = crew(u"Blue"_s);
+        openRace({ergFor(one, u"One"_s, c.crew ? std::optional<QUuid>(blue.id) : std::nullopt),
+                  ergFor(two, u"Two"_s, blue.id)},
+                 {blue});
+        EntriesStepModel entries;
+        entries.setStore(store.get());
+        const QString removed = uuidText(c.crew ? blue.id : one.id);
+        entries.setSelected(removed, true);
 
-    entries.remove(uuidText(blue.id));
-    room.settle();
-    EXPECT_TRUE(store->saved().teams.isEmpty());
-    EXPECT_TRUE(store->saved().ergs.isEmpty());
-    EXPECT_TRUE(entries.combining().isEmpty());
-    EXPECT_FALSE(bluetooth->isConnected(one.id));
-    EXPECT_FALSE(bluetooth->isConnected(two.id));
+        entries.remove(removed);
+        room.settle();
+        EXPECT_EQ(store->saved().teams.isEmpty(), c.crew);
+        EXPECT_EQ(store->saved().ergs.size(), c.ergsLeft);
+        EXPECT_TRUE(entries.combining().isEmpty()) << "a removed entry leaves the selection";
+        EXPECT_TRUE(bluetooth->isConnected(one.id)) << "removing an entry disconnects nothing";
+        EXPECT_TRUE(bluetooth->isConnected(two.id));
+    }
 }
 
 TEST_F(StepsTest, SeparatingATeamOfTwoErgsWithThreeNamesAddsAPlaceholder)
@@ -458,6 +479,49 @@ TEST_F(StepsTest, TheReviewListsEntriesAndEndsWithTheIssues)
     EXPECT_EQ(review.broadcastText(), u"Local session"_s);
     EXPECT_EQ(review.issues(), store->raceSetupIssues());
     EXPECT_FALSE(review.ready());
+}
+
+TEST_F(StepsTest, TheReviewsBroadcastRowFollowsTheBroadcastsConnection)
+{
+    const QString event = u"6F1C2A4E-8D3B-4C5A-9E7F-0A1B2C3D4E5F"_s;
+    FakeLiveService service;
+    service.addEvent(event, u"publisher-key-123"_s, FakeLiveService::settings(u"Spring Regatta"_s));
+    ConnectionCode code;
+    code.server = service.server();
+    code.eventId = event;
+    code.key = u"publisher-key-123"_s;
+    code.eventName = u"Spring Regatta"_s;
+    code.club = u"LRC"_s;
+
+    struct Case
+    {
+        const char *name;
+        bool connect;
+        std::optional<QString> boundElsewhere; // the session's own live event, not the broadcast's
+        QString row;
+    } const cases[] = {
+        {"not connected", false, std::nullopt, u"Local session"_s},
+        {"connected", true, std::nullopt, u"Connected: Spring Regatta"_s},
+        {"connected, the session bound to another event", true, u"https://other.example.org/x"_s,
+         u"Connected: Spring Regatta"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openRace({});
+        ReviewStepModel review;
+        review.setStore(store.get());
+        if (c.connect) {
+            TaskProbe<Result<void>> probe(store->broadcast().connect(encodeConnectionCode(code)));
+            ASSERT_TRUE(spinUntil([&] { return probe.done(); }));
+            ASSERT_TRUE(probe.result().ok()) << probe.result().error().toStdString();
+        }
+        if (c.boundElsewhere) {
+            editState(*store, [&](SavedState &s) { s.liveBinding = *c.boundElsewhere; });
+            ASSERT_FALSE(store->sessionConnected());
+        }
+        EXPECT_EQ(review.broadcastText(), c.row);
+        store->broadcast().disconnect();
+    }
 }
 
 TEST_F(StepsTest, AnEmptySetupAsksForAnEntryLast)

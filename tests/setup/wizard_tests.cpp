@@ -87,25 +87,43 @@ TEST_F(WizardTest, CancelApplyAndClosingOtherwiseDecideWhatStays)
     }
 }
 
-TEST_F(WizardTest, OpenedWhileBusyItStaysDisabledAndOpensTheSandboxOnceTheSessionRests)
+TEST_F(WizardTest, OpenedWhileBusyItOpensNoSandboxAndOnceTheSessionRestsEditsApplyDirectly)
 {
-    open(demoSetup(3, shortPiece()));
-    enterState(*store, clock, room, SessionState::rowing);
-    RaceSetupWizardModel wizard;
-    wizard.setStore(store.get());
-    EXPECT_FALSE(store->editingSetup());
-    EXPECT_FALSE(wizard.enabled()) << "nothing may be edited that Cancel would not roll back";
-    EXPECT_FALSE(wizard.startWarmUpEnabled());
+    struct Case
+    {
+        const char *name;
+        std::function<void(RaceSetupWizardModel &)> end; // null: the sheet simply goes away
+    } const cases[] = {
+        {"cancel", [](RaceSetupWizardModel &w) { w.cancel(); }},
+        {"apply", [](RaceSetupWizardModel &w) { w.apply(); }},
+        {"closed by other means", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(demoSetup(3, shortPiece()));
+        enterState(*store, clock, room, SessionState::rowing);
+        const qsizetype entries = store->available().size();
+        {
+            RaceSetupWizardModel wizard;
+            wizard.setStore(store.get());
+            EXPECT_FALSE(store->editingSetup());
+            EXPECT_FALSE(wizard.enabled()) << "the whole sheet is disabled while busy";
+            EXPECT_FALSE(wizard.startWarmUpEnabled());
 
-    store->finish();
-    ASSERT_FALSE(store->busy());
-    EXPECT_TRUE(store->editingSetup()) << "the sandbox opens as soon as the session rests";
-    EXPECT_TRUE(wizard.enabled());
-    const qsizetype entries = store->available().size();
-    store->addIndividual(u"Late entry"_s);
-    ASSERT_EQ(store->available().size(), entries + 1);
-    wizard.cancel();
-    EXPECT_EQ(store->available().size(), entries) << "Cancel rolled back what the sheet showed as cancellable";
+            store->finish();
+            ASSERT_FALSE(store->busy());
+            EXPECT_FALSE(store->editingSetup()) << "no sandbox is opened later";
+            EXPECT_TRUE(wizard.enabled());
+            store->addIndividual(u"Late entry"_s);
+            ASSERT_EQ(store->available().size(), entries + 1);
+            EXPECT_EQ(readState().ergs, store->saved().ergs) << "saved at once";
+            if (c.end) {
+                c.end(wizard);
+            }
+        }
+        EXPECT_FALSE(store->editingSetup());
+        EXPECT_EQ(store->available().size(), entries + 1) << "nothing undoes the edit";
+    }
 }
 
 TEST_F(WizardTest, StartWarmUpNeedsAConfigurationWithoutIssuesAndCommitsFirst)

@@ -95,12 +95,26 @@ TEST_F(QueueModelsTest, MenuMovesRemovesAndDuplicatesThroughTheStore)
     EXPECT_EQ(ordered(), (QList<Workout>{B, C, C}));
 }
 
-TEST_F(QueueModelsTest, DuplicateAfterACompletedSequenceQueuesTheCopy)
+TEST_F(QueueModelsTest, DuplicateAppendsTheCopyWhichACompletedSequenceMakesCurrent)
 {
-    openSequence({A}, B, {}, true);
-    sidebar.duplicate(0);
-    EXPECT_EQ(store->workout().displayWorkoutTitle(), u"B"_s);
-    EXPECT_EQ(store->saved().workoutQueue, QList<Workout>{B});
+    struct Case
+    {
+        const char *name;
+        std::optional<bool> complete;
+        QList<Workout> previous, queue;
+    } const cases[] = {
+        {"a sequence under way", std::nullopt, {A}, {B}},
+        {"a completed sequence", true, {A, B}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openSequence({A}, B, {}, c.complete);
+        sidebar.duplicate(0);
+        EXPECT_EQ(store->workout().displayWorkoutTitle(), u"B"_s);
+        EXPECT_EQ(store->saved().previousWorkouts, c.previous);
+        EXPECT_EQ(store->saved().workoutQueue.value_or(QList<Workout>{}), c.queue);
+        EXPECT_FALSE(store->saved().workoutSequenceComplete.value_or(false));
+    }
 }
 
 TEST_F(QueueModelsTest, EveryPathThatAddsWorkoutsStopsAtFifty)

@@ -190,6 +190,43 @@ TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
     EXPECT_TRUE(store.selected().isEmpty());
 }
 
+TEST(WorkoutQueueScreens, TheSetupSheetFilesTheSessionNameOnceWhenItsEditEnds)
+{
+    struct Case
+    {
+        const char *name;
+        const char *ending; // the control whose click ends the edit; null: Return
+    } const cases[] = {
+        {"Return", nullptr},
+        {"Done", "setupDone"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenHarness screen;
+        SessionStore &store = screen.viewWindow().store();
+        store.setMode(RosterMode::demo);
+        editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
+        showSheet(screen, store, "GroupWorkoutSetupSheet");
+        const QString before = store.workout().name;
+        const qsizetype saved = store.saved().workouts.size();
+
+        screen.click(u"sessionNameField"_s);
+        screen.press(Qt::Key_A, Qt::ControlModifier);
+        screen.type(u"Tuesday Rowers"_s);
+        EXPECT_EQ(store.workout().name, before) << "nothing is filed while the name is typed";
+        EXPECT_EQ(store.saved().workouts.size(), saved);
+
+        if (c.ending)
+            screen.click(QString::fromLatin1(c.ending));
+        else
+            screen.press(Qt::Key_Return);
+        screen.settle();
+        EXPECT_EQ(store.workout().name, u"Tuesday Rowers"_s);
+        EXPECT_EQ(store.saved().workouts.size(), saved + 1) << "one saved workout for one committed name";
+        EXPECT_EQ(store.saved().workouts.last().name, u"Tuesday Rowers"_s);
+    }
+}
+
 TEST(WorkoutQueueScreens, TheBuilderDraftsAndTheLibraryListsPlans)
 {
     ScreenHarness screen;
