@@ -207,9 +207,9 @@ void LivePortalAccount::loadPage(const QUrl &url)
     Q_EMIT pageRequested(url);
 }
 
-NavigationDecision LivePortalAccount::decideNavigation(const QUrl &url, NavigationKind kind, NavigationFrame frame) const
+NavigationDecision LivePortalAccount::decideNavigation(const QUrl &url) const
 {
-    return ::decideNavigation(m_site, url, kind, frame);
+    return ::decideNavigation(m_site, url);
 }
 
 void LivePortalAccount::pageFinished(const QUrl &url)

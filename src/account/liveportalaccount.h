@@ -91,7 +91,7 @@ public:
     Q_INVOKABLE void signIn();
     // Asks for one of the service's own pages (the account menu's tiles).
     void loadPage(const QUrl &url);
-    [[nodiscard]] NavigationDecision decideNavigation(const QUrl &url, NavigationKind kind, NavigationFrame frame) const;
+    [[nodiscard]] NavigationDecision decideNavigation(const QUrl &url) const;
     // A page finished loading: the return to "/manage" on the service's host refreshes.
     void pageFinished(const QUrl &url);
     // A page could not start loading: its description becomes `error`.

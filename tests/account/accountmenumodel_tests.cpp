@@ -95,8 +95,7 @@ TEST_F(AccountMenuTest, TilesOpenTheServicesPages)
         EXPECT_EQ(menu->portalTitle(), c.title);
         EXPECT_EQ(menu->account()->requestedPage(), c.url);
         EXPECT_FALSE(menu->account()->error());
-        EXPECT_EQ(menu->account()->decideNavigation(c.url, NavigationKind::typed, NavigationFrame::main),
-                  NavigationDecision::allow);
+        EXPECT_EQ(menu->account()->decideNavigation(c.url), NavigationDecision::allow);
         menu->portalDismissed();
         EXPECT_FALSE(menu->portalOpen());
     }

@@ -249,7 +249,7 @@ TEST_F(AccountTest, SignInClearsTheErrorAndAsksForTheSignInPage)
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0][0].toUrl(), expected);
     EXPECT_EQ(account->requestedPage(), expected);
-    EXPECT_EQ(account->decideNavigation(expected, NavigationKind::typed, NavigationFrame::main), NavigationDecision::allow);
+    EXPECT_EQ(account->decideNavigation(expected), NavigationDecision::allow);
     EXPECT_TRUE(service.requests(Route::Clubs).isEmpty()); // signIn sends nothing itself
 }
 
