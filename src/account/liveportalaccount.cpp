@@ -106,12 +106,6 @@ QByteArray creationBody(const BroadcastRequest &b, const QString &slug)
     });
 }
 
-// What an event would be made of: two requests that agree here make the same event.
-bool sameEvent(const BroadcastRequest &a, const BroadcastRequest &b)
-{
-    return creationBody(a, {}) == creationBody(b, {});
-}
-
 } // namespace
 
 LivePortalAccount::LivePortalAccount(Services services, QObject *parent)
@@ -184,7 +178,6 @@ void LivePortalAccount::setError(const std::optional<QString> &error)
 void LivePortalAccount::setCreationSlug(const QString &slug)
 {
     m_creationSlug = slug;
-    m_slugInputs.reset();
 }
 
 void LivePortalAccount::setCreatedCode(const std::optional<QString> &code)
@@ -470,17 +463,12 @@ QCoro::Task<Result<QString>> LivePortalAccount::connectionCode(PortalSession ses
     co_return *code;
 }
 
-QCoro::Task<Result<QString>> LivePortalAccount::createBroadcast(BroadcastRequest broadcast)
+QCoro::Task<Result<QString, CreateBroadcastFailure>> LivePortalAccount::createBroadcast(BroadcastRequest broadcast)
 {
     const auto guard = m_tasks.guard();
-    // Other inputs than the ones the slug was last used with: the cached event, or one a lost
-    // answer left behind under the slug, is not the event asked for now.
-    if (m_slugInputs && !sameEvent(*m_slugInputs, broadcast)) {
-        m_creationSlug = newCreationSlug();
-        m_createdCode.reset();
-    }
-    m_slugInputs = broadcast;
-    // Copies: GCC 12 moves from an lvalue named in co_return.
+    // The event this slug made or found is the one asked for, whatever the inputs are now: a
+    // press after a failed binding binds that event rather than making a second one.
+    // A copy: GCC 12 moves from an lvalue named in co_return.
     if (m_createdCode)
         co_return QString(*m_createdCode);
 
@@ -491,7 +479,7 @@ QCoro::Task<Result<QString>> LivePortalAccount::createBroadcast(BroadcastRequest
     // The connection-code reader refuses a longer event name: the event would be made, and its
     // code could never bind.
     if (characterCount(broadcast.name, kMaxEventNameCharacters) > kMaxEventNameCharacters)
-        co_return Failure{kNameLength};
+        co_return Failure{kNameLength, CreateBroadcastFailure::nameTooLong};
 
     const QString slug = m_creationSlug;
     auto events = co_await request(u"/api/events"_s);

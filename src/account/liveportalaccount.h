@@ -24,6 +24,11 @@
 
 class HttpTransport;
 
+// Why broadcast creation refused, where a screen words it its own way.
+enum class CreateBroadcastFailure {
+    nameTooLong, // longer than the 80 characters a connection code carries for an event name
+};
+
 // What an account client works with; every absent one is the application's own.
 struct LivePortalAccountServices
 {
@@ -124,10 +129,9 @@ public:
     [[nodiscard]] QCoro::Task<Result<QList<PortalSession>>> sessions();
     [[nodiscard]] QCoro::Task<Result<QString>> connectionCode(PortalSession session);
     // Creates the event for a new live session, or finds the one an earlier call with the same
-    // slug made, and gives its connection code; a repeated call gives the cached code. A call
-    // with other inputs than the attempt that made the cached code or used the slug starts
-    // afresh (a new slug, no cached code), so an edit after a failed attempt is not ignored.
-    [[nodiscard]] QCoro::Task<Result<QString>> createBroadcast(BroadcastRequest broadcast);
+    // slug made, and gives its connection code. Once a code is cached every call gives it at
+    // once, whatever its inputs, until the owner clears it with a fresh slug.
+    [[nodiscard]] QCoro::Task<Result<QString, CreateBroadcastFailure>> createBroadcast(BroadcastRequest broadcast);
     [[nodiscard]] QCoro::Task<Result<QList<WorkoutPlan>>> workoutPlans();
     [[nodiscard]] QCoro::Task<Result<void>> savePlan(WorkoutPlan plan);
     [[nodiscard]] QCoro::Task<Result<void>> deletePlan(QUuid id);
@@ -167,7 +171,6 @@ private:
 
     QString m_creationSlug;
     std::optional<QString> m_createdCode;
-    std::optional<BroadcastRequest> m_slugInputs; // what the current slug was last used to create
 
     std::optional<QUrl> m_requestedPage;
     QList<QNetworkCookie> m_cookies;

@@ -31,7 +31,8 @@ using Route = FakeAccountService::Route;
 
 const QString kOtherSession =
     u"This session is linked to a different Live session. Return to Sessions to open another one."_s;
-const QString kNameLength = u"Enter a session name of 1–80 characters."_s;
+const QString kNameTooLongToGoLive
+    = u"The session name is longer than 80 characters. Shorten it in the session setup, then go live."_s;
 
 // The screens of the account over the fake account service: the sign-in page in the real
 // browser engine, offscreen, and the account clients the views make for themselves.
@@ -259,7 +260,7 @@ TEST_F(AccountScreens, GoingLiveRefusedCreatesNoEventOnTheService)
          },
          kOtherSession},
         {"a name too long for a connection code",
-         [](AccountScreens &, SessionStore &store) { renameWorkout(store, QString(81, u'x')); }, kNameLength},
+         [](AccountScreens &, SessionStore &store) { renameWorkout(store, QString(81, u'x')); }, kNameTooLongToGoLive},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
