@@ -278,49 +278,47 @@ QByteArray LivePortalAccount::cookieHeader() const
 
 QCoro::Task<void> LivePortalAccount::refresh()
 {
-    if (m_checkingAccount) {
-        m_refreshAgain = true;
+    // Set before the first wait, so two refreshes started together cannot both run.
+    if (m_checkingAccount)
         co_return;
-    }
     const auto guard = m_tasks.guard();
     setCheckingAccount(true);
-    do {
-        m_refreshAgain = false;
-        auto answer = co_await request(u"/api/clubs"_s);
-        if (!guard)
-            co_return;
-        if (!answer) {
-            // Clubs and sign-in stay as they were; a 401 has already signed the account out.
-            setError(answer.error());
-            continue;
-        }
-        // Anything but a list of objects counts as no clubs; entries without a text id and
-        // name are left out.
-        auto clubs = json::decodeWith(
-            answer.value(),
-            [](const json::Value &root) {
-                QList<PortalClub> out;
-                if (!root.isArray())
-                    return out;
-                bool allObjects = true;
-                root.toArray().forEach([&](const json::Value &item) {
-                    if (!item.isObject()) {
-                        allObjects = false;
-                        return;
-                    }
-                    const auto o = item.toObject();
-                    auto id = textMember(o, "id");
-                    auto name = textMember(o, "name");
-                    if (id && name)
-                        out.append({*id, *name});
-                });
-                return allObjects ? out : QList<PortalClub>{};
-            },
-            kMaxAnswerBytes);
-        setClubs(clubs.valueOr({}));
-        setSignedIn(true);
-        setError(std::nullopt);
-    } while (m_refreshAgain);
+    auto answer = co_await request(u"/api/clubs"_s);
+    if (!guard)
+        co_return;
+    if (!answer) {
+        // Clubs and sign-in stay as they were; a 401 has already signed the account out.
+        setError(answer.error());
+        setCheckingAccount(false);
+        setCheckedAccount(true);
+        co_return;
+    }
+    // Anything but a list of objects counts as no clubs; entries without a text id and name are
+    // left out.
+    auto clubs = json::decodeWith(
+        answer.value(),
+        [](const json::Value &root) {
+            QList<PortalClub> out;
+            if (!root.isArray())
+                return out;
+            bool allObjects = true;
+            root.toArray().forEach([&](const json::Value &item) {
+                if (!item.isObject()) {
+                    allObjects = false;
+                    return;
+                }
+                const auto o = item.toObject();
+                auto id = textMember(o, "id");
+                auto name = textMember(o, "name");
+                if (id && name)
+                    out.append({*id, *name});
+            });
+            return allObjects ? out : QList<PortalClub>{};
+        },
+        kMaxAnswerBytes);
+    setClubs(clubs.valueOr({}));
+    setSignedIn(true);
+    setError(std::nullopt);
     setCheckingAccount(false);
     setCheckedAccount(true);
 }

@@ -116,8 +116,7 @@ public:
 
     // --- Requests -----------------------------------------------------------------------------
     // Reads the clubs, which tells whether the sign-in holds. Never fails: a failure becomes
-    // `error`. Asked for while one runs, it returns at once and the running one goes round once
-    // more when it ends, so a cookie that arrived meanwhile is not missed.
+    // `error`. Asked for while one runs, it returns at once and changes nothing.
     [[nodiscard]] QCoro::Task<void> refresh();
 
     // The one HTTP primitive: GET `path` (appended to the base URL), or POST the JSON `body`.
@@ -165,7 +164,6 @@ private:
     bool m_signedIn = false;
     bool m_checkedAccount = false;
     bool m_checkingAccount = false;
-    bool m_refreshAgain = false;
     QList<PortalClub> m_clubs;
     std::optional<QString> m_error;
 

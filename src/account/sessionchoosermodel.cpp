@@ -395,23 +395,17 @@ QCoro::Task<void> SessionChooserModel::refreshAccount()
 
 QCoro::Task<void> SessionChooserModel::loadSessions()
 {
-    if (m_fetchingSessions) {
-        // Asked for while one runs (a sign-in, the refresh button): one more load follows it.
-        m_loadAgain = true;
+    // Two loads never overlap: one asked for while another runs (a sign-in, the refresh
+    // button) is dropped.
+    if (m_fetchingSessions)
         co_return;
-    }
     const auto guard = m_tasks.guard();
     setFetchingSessions(true);
     setError(std::nullopt);
-    do {
-        m_loadAgain = false;
-        co_await m_account->refresh();
-        if (!guard)
-            co_return;
-        if (!m_account->signedIn()) {
-            m_sessions->setSessions({});
-            continue;
-        }
+    co_await m_account->refresh();
+    if (!guard)
+        co_return;
+    if (m_account->signedIn()) {
         auto listed = co_await m_account->sessions();
         if (!guard)
             co_return;
@@ -419,7 +413,9 @@ QCoro::Task<void> SessionChooserModel::loadSessions()
             m_sessions->setSessions(listed.value());
         else
             setError(listed.error()); // the previous list stays
-    } while (m_loadAgain);
+    } else {
+        m_sessions->setSessions({});
+    }
     setFetchingSessions(false);
 }
 

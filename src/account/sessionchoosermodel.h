@@ -227,7 +227,6 @@ private:
     bool m_loadingCloud = false;
     bool m_choosingExisting = false;
     bool m_fetchingSessions = false;
-    bool m_loadAgain = false;
     bool m_resultsOpen = false;
     bool m_lastClosed = false;
     bool m_checkingLast = true;

@@ -72,7 +72,8 @@ TEST_F(AccountMenuTest, SignInOpensThePortalWhichClosesOnceSignedIn)
     EXPECT_FALSE(menu->loggingIn());
     EXPECT_TRUE(menu->signedIn());
     EXPECT_EQ(menu->status(), u"Signed in"_s);
-    EXPECT_GE(clubRequests() - before, 2); // the cookie's refresh, then the dismissal's
+    // The dismissal's refresh is asked for while the cookie's still runs: one request.
+    EXPECT_EQ(clubRequests() - before, 1);
 }
 
 TEST_F(AccountMenuTest, TilesOpenTheServicesPages)

@@ -262,6 +262,9 @@ TEST_F(AccountScreens, GoingLiveRefusedCreatesNoEventOnTheService)
         {"a name too long for a connection code",
          [](AccountScreens &, SessionStore &store) { renameWorkout(store, QString(81, u'x')); }, kNameTooLongToGoLive},
     };
+    // Once: setting the cookie again would have the browser replace it while a sheet reads the
+    // account.
+    signInBrowser();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FakeAccountService::Route create = Route::CreateEvent;
@@ -270,7 +273,6 @@ TEST_F(AccountScreens, GoingLiveRefusedCreatesNoEventOnTheService)
         SessionStore &store = window->store();
         renameWorkout(store, u"Spring Regatta"_s);
         c.arrange(*this, store);
-        signInBrowser();
         screen.show(u"qrc:/Catchboard/Account/BroadcastSettings.qml"_s, {620, 560},
                     {{u"store"_s, QVariant::fromValue(&store)}, {u"portal"_s, QVariant::fromValue(&screen.portal)}});
         ASSERT_TRUE(waitForShown(u"goLiveButton"_s));

@@ -121,18 +121,27 @@ TEST_F(ChooserTest, TheTilesAreRefusedWhileTheSandboxIsOpenOrAnOpeningRuns)
     Q_UNUSED(id);
 }
 
-TEST_F(ChooserTest, ARefreshAskedForWhileALoadRunsLoadsOnceMoreAfterIt)
+TEST_F(ChooserTest, ARefreshAskedForWhileALoadRunsIsDroppedAndTheNextLoadClearsItsError)
 {
     signInChooser();
     service.addPortalEvent(u"Heats"_s);
+    service.setFault(Route::Events, Fault::withStatus(500, u"Database busy."_s), 1);
     chooser->openExisting();
     ASSERT_TRUE(chooser->fetchingSessions());
     service.addPortalEvent(u"Finals"_s); // added while the first load runs
     chooser->refreshSessions();
     ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
+    EXPECT_EQ(service.requests(Route::Events).size(), 1); // no second round
+    EXPECT_EQ(chooser->errorText(), u"Database busy."_s);
+    EXPECT_EQ(chooser->sessions()->rowCount(), 0);
+
+    // A later load of its own succeeds: the earlier error is gone with it.
+    chooser->refreshSessions();
+    ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
+    EXPECT_EQ(service.requests(Route::Events).size(), 2);
+    EXPECT_TRUE(chooser->errorText().isEmpty());
     ASSERT_EQ(chooser->sessions()->rowCount(), 2);
     EXPECT_EQ(chooser->sessions()->sessions()[1].title, u"Finals"_s);
-    EXPECT_EQ(service.requests(Route::Events).size(), 2);
 }
 
 TEST_F(ChooserTest, ContinueStaysBusyUntilItsReconnectionEnds)
