@@ -262,7 +262,6 @@ Item {
                 title: qsTr("New Group Workout")
                 symbol: "figure.rower"
                 tint: Theme.teal
-                enabled: chooser.tilesEnabled
                 onClicked: chooser.newGroupWorkout()
             }
             ChoiceTile {
@@ -270,7 +269,6 @@ Item {
                 title: qsTr("New Competition")
                 symbol: "flag.checkered"
                 tint: Theme.orange
-                enabled: chooser.tilesEnabled
                 onClicked: chooser.newCompetition()
             }
         }
@@ -282,7 +280,6 @@ Item {
             title: qsTr("Open Existing Session")
             symbol: "folder"
             tint: Theme.cyan
-            enabled: chooser.tilesEnabled
             onClicked: chooser.openExisting()
         }
 

@@ -135,13 +135,6 @@ QString SessionChooserModel::continueTitle() const
     return m_store ? u"Continue · "_s + m_store->workout().name : QString();
 }
 
-bool SessionChooserModel::tilesEnabled() const
-{
-    // A new session opens the store's setup sandbox, which a busy store or a running open or
-    // continue must not have opened under it: saving would stay suspended.
-    return m_store && !m_busy && !m_store->busy() && !m_store->editingSetup();
-}
-
 QString SessionChooserModel::detailsTitle() const
 {
     return m_store && m_store->sessionKind() == SessionKind::groupWorkout ? u"Create Group Workout"_s
@@ -259,10 +252,6 @@ void SessionChooserModel::update()
         m_continue = std::move(c);
         Q_EMIT continueChanged();
     }
-    if (const bool tiles = tilesEnabled(); tiles != m_tilesEnabled) {
-        m_tilesEnabled = tiles;
-        Q_EMIT tilesEnabledChanged();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -339,7 +328,7 @@ QCoro::Task<void> SessionChooserModel::continuing()
 
 void SessionChooserModel::newGroupWorkout()
 {
-    if (!tilesEnabled())
+    if (!m_store)
         return;
     m_store->beginSetupEditing();
     m_store->newGroupWorkout();
@@ -348,7 +337,7 @@ void SessionChooserModel::newGroupWorkout()
 
 void SessionChooserModel::newCompetition()
 {
-    if (!tilesEnabled())
+    if (!m_store)
         return;
     m_store->beginSetupEditing();
     m_store->newConfiguration();

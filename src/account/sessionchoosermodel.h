@@ -39,7 +39,6 @@ class SessionChooserModel : public QObject
     Q_PROPERTY(bool showsContinue READ showsContinue NOTIFY continueChanged FINAL)
     Q_PROPERTY(QString continueTitle READ continueTitle NOTIFY continueChanged FINAL)
     Q_PROPERTY(bool checkingLast READ checkingLast NOTIFY continueChanged FINAL)
-    Q_PROPERTY(bool tilesEnabled READ tilesEnabled NOTIFY tilesEnabledChanged FINAL)
     // The session details page.
     Q_PROPERTY(QString detailsTitle READ detailsTitle NOTIFY detailsChanged FINAL)
     Q_PROPERTY(QString sessionName READ sessionName NOTIFY detailsChanged FINAL)
@@ -90,7 +89,6 @@ public:
     [[nodiscard]] bool showsContinue() const;
     [[nodiscard]] QString continueTitle() const;
     [[nodiscard]] bool checkingLast() const { return m_checkingLast; }
-    [[nodiscard]] bool tilesEnabled() const;
 
     [[nodiscard]] QString detailsTitle() const;
     [[nodiscard]] QString sessionName() const;
@@ -156,7 +154,6 @@ Q_SIGNALS:
     void busyChanged();
     void errorChanged();
     void continueChanged();
-    void tilesEnabledChanged();
     void detailsChanged();
     void accountStateChanged();
     void fetchingSessionsChanged();
@@ -237,6 +234,5 @@ private:
 
     Footer m_footer;
     Continue m_continue;
-    bool m_tilesEnabled = false;
     TaskScope m_tasks; // last
 };
