@@ -1,6 +1,5 @@
 #include "account/sessionchoosermodel.h"
 
-#include "live/connectioncode.h"
 #include "live/oarfestbroadcast.h"
 #include "model/characters.h"
 #include "model/sessionfile.h"
@@ -619,10 +618,6 @@ QCoro::Task<void> SessionChooserModel::openingCloud()
     }
     const ConnectedEvent event = preview.value();
     if (event.closed.value_or(false) || event.certifiedAt) {
-        // Its results are what can still be seen: linked in the sheet, although the window
-        // never connected to the event.
-        if (const auto decoded = decodeConnectionCode(code))
-            m_results->showClosedEvent(decoded.value().server, decoded.value().eventId, event.title);
         setError(kClosed);
         setResultsOpen(true);
         setBusy(false);

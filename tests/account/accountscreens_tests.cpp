@@ -188,7 +188,8 @@ TEST_F(AccountScreens, AListedSessionOpensWithItsSetupAndAClosedOneOffersItsResu
     service.event(closedId).settings.insert(u"closed"_s, true);
     SessionWindow &main = screen.mainWindow();
 
-    // A closed event, by its code: refused, its results offered in the sheet.
+    // A closed event, by its code: refused, the Results sheet opened; the window never saved
+    // the event, so the sheet links none.
     screen.click(u"openExistingTile"_s);
     ASSERT_TRUE(waitForShown(u"sessionRow1"_s)) << screen.text(u"chooserError"_s).toStdString() << " / "
                                                 << service.requests(Route::Events).size();
@@ -199,8 +200,7 @@ TEST_F(AccountScreens, AListedSessionOpensWithItsSetupAndAClosedOneOffersItsResu
     screen.click(u"openSessionButton"_s);
     ASSERT_TRUE(waitForShown(u"chooserResultsSheet"_s)) << screen.text(u"chooserError"_s).toStdString();
     EXPECT_EQ(screen.text(u"chooserError"_s), u"This session is closed. View its results instead."_s);
-    EXPECT_EQ(screen.item(u"chooserResultsLink0"_s)->property("title").toString(),
-              u"View online results · Autumn Head"_s);
+    EXPECT_FALSE(screen.isShown(u"chooserResultsLink0"_s));
     EXPECT_FALSE(main.store().liveDestination().has_value());
     screen.screenshot(u"closed"_s);
     screen.click(u"chooserResultsDone"_s);
