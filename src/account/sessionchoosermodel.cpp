@@ -2,9 +2,6 @@
 
 #include "live/oarfestbroadcast.h"
 #include "model/characters.h"
-#include "model/sessionfile.h"
-
-#include <QFile>
 
 #include <array>
 
@@ -15,8 +12,6 @@ namespace {
 const QString kNameLength = u"Enter a session name of 1–80 characters."_s;
 const QString kClosed = u"This session is closed. View its results instead."_s;
 const QString kLastUnchecked = u"Could not check the last event. Load from Keelwise Live to reconnect."_s;
-// Session files are tens of kilobytes; a file far larger is not one.
-constexpr qint64 kMaxSessionFileBytes = 64 * 1024 * 1024;
 
 struct VisibilityChoice
 {
@@ -641,21 +636,11 @@ QCoro::Task<void> SessionChooserModel::openingCloud()
         setBusy(false);
 }
 
-void SessionChooserModel::openFile(const QUrl &url)
+void SessionChooserModel::openFile()
 {
-    if (!m_store || m_busy)
+    if (m_busy)
         return;
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSessionFileBytes) {
-        m_store->setError(u"The session file could not be read."_s);
-        return;
-    }
-    auto opened = m_store->openSessionFile(file.readAll(), url);
-    if (!opened) {
-        m_store->setError(opened.error());
-        return;
-    }
-    Q_EMIT continued();
+    Q_EMIT openFileRequested();
 }
 
 void SessionChooserModel::back()

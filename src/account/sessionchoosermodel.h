@@ -24,7 +24,8 @@
 //
 // The window reacts to three signals: `continued` (the store's session is ready: put the chooser
 // away), `opened` (a new session was prepared and saved as resumable: put the chooser away and
-// open its setup) and `closeWindowRequested`.
+// open its setup) and `closeWindowRequested`; and to `openFileRequested` with its own open
+// command, which puts the chooser away once a file has opened.
 class SessionChooserModel : public QObject
 {
     Q_OBJECT
@@ -140,7 +141,8 @@ public:
     Q_INVOKABLE void openRow(int row);
     Q_INVOKABLE void useConnectionCode();
     Q_INVOKABLE void openSession(); // "Open Session"
-    Q_INVOKABLE void openFile(const QUrl &url);
+    // "Open .row File…": asks the window for its open command (openFileRequested).
+    Q_INVOKABLE void openFile();
 
     // Signing in, from the details page or the online list.
     Q_INVOKABLE void signIn();
@@ -164,6 +166,7 @@ Q_SIGNALS:
     void continued();
     void opened();
     void closeWindowRequested();
+    void openFileRequested();
     void openExternally(const QUrl &url);
 
 private:
