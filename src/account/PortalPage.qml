@@ -24,7 +24,6 @@ Item {
                 view.url = url;
         }
         onStopRequested: view.stop()
-        onOpenExternally: url => Qt.openUrlExternally(url)
     }
 
     WebEngineView {
@@ -35,7 +34,6 @@ Item {
         url: page.requestedPage
         Accessible.name: qsTr("Keelwise Live")
         onNavigationRequested: request => page.decide(request)
-        onNewWindowRequested: request => page.decideNewWindow(request)
         onLoadingChanged: info => page.loadingChanged(info.status, info.url, info.errorString, info.errorCode)
     }
 }

@@ -1,14 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Account
 
 // The session chooser, the first screen of every session window, as a sheet the operator cannot
-// dismiss. The window builds it anew each time it is shown and reacts to its three outcomes.
+// dismiss. The window builds it anew each time it is shown, reacts to its three outcomes and
+// runs its open command when the chooser asks for a session file.
 Item {
     id: root
 
@@ -18,6 +18,7 @@ Item {
     signal continued()
     signal opened()
     signal closeWindowRequested()
+    signal openFileRequested()
 
     SessionChooserModel {
         id: chooser
@@ -26,6 +27,7 @@ Item {
         onContinued: root.continued()
         onOpened: root.opened()
         onCloseWindowRequested: root.closeWindowRequested()
+        onOpenFileRequested: root.openFileRequested()
         onOpenExternally: url => Qt.openUrlExternally(url)
     }
 
@@ -215,13 +217,6 @@ Item {
         }
     }
 
-    FileDialog {
-        id: openPanel
-        title: qsTr("Open Session")
-        nameFilters: [qsTr("Session files (*.row)")]
-        onAccepted: chooser.openFile(selectedFile)
-    }
-
     // ---- Pages -----------------------------------------------------------------------------
 
     component ChoicesPage: ColumnLayout {
@@ -262,7 +257,6 @@ Item {
                 title: qsTr("New Group Workout")
                 symbol: "figure.rower"
                 tint: Theme.teal
-                enabled: chooser.tilesEnabled
                 onClicked: chooser.newGroupWorkout()
             }
             ChoiceTile {
@@ -270,7 +264,6 @@ Item {
                 title: qsTr("New Competition")
                 symbol: "flag.checkered"
                 tint: Theme.orange
-                enabled: chooser.tilesEnabled
                 onClicked: chooser.newCompetition()
             }
         }
@@ -282,7 +275,6 @@ Item {
             title: qsTr("Open Existing Session")
             symbol: "folder"
             tint: Theme.cyan
-            enabled: chooser.tilesEnabled
             onClicked: chooser.openExisting()
         }
 
@@ -551,7 +543,7 @@ Item {
                 enabled: !chooser.busy
                 text: qsTr("Open .row File…")
                 Accessible.name: text
-                onClicked: openPanel.open()
+                onClicked: chooser.openFile()
                 contentItem: RowLayout {
                     spacing: 6
                     SymbolIcon {

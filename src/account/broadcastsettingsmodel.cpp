@@ -15,6 +15,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The sheet has no name field: it goes live under the name given in the session's setup.
+const QString kNameTooLong
+    = u"The session name is longer than 80 characters. Shorten it in the session setup, then go live."_s;
+
 struct VisibilityChoice
 {
     QString value;
@@ -322,7 +326,10 @@ QCoro::Task<void> BroadcastSettingsModel::promote()
         co_return;
     if (!code || !store) {
         // A closed window leaves nothing to bind; the sheet goes with it.
-        setPromotionError(code ? std::nullopt : std::optional<QString>(code.error()));
+        if (code)
+            setPromotionError(std::nullopt);
+        else
+            setPromotionError(code.code() == CreateBroadcastFailure::nameTooLong ? kNameTooLong : code.error());
         setPromoting(false);
         co_return;
     }

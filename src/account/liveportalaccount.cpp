@@ -106,12 +106,6 @@ QByteArray creationBody(const BroadcastRequest &b, const QString &slug)
     });
 }
 
-// What an event would be made of: two requests that agree here make the same event.
-bool sameEvent(const BroadcastRequest &a, const BroadcastRequest &b)
-{
-    return creationBody(a, {}) == creationBody(b, {});
-}
-
 } // namespace
 
 LivePortalAccount::LivePortalAccount(Services services, QObject *parent)
@@ -184,7 +178,6 @@ void LivePortalAccount::setError(const std::optional<QString> &error)
 void LivePortalAccount::setCreationSlug(const QString &slug)
 {
     m_creationSlug = slug;
-    m_slugInputs.reset();
 }
 
 void LivePortalAccount::setCreatedCode(const std::optional<QString> &code)
@@ -207,9 +200,9 @@ void LivePortalAccount::loadPage(const QUrl &url)
     Q_EMIT pageRequested(url);
 }
 
-NavigationDecision LivePortalAccount::decideNavigation(const QUrl &url, NavigationKind kind, NavigationFrame frame) const
+NavigationDecision LivePortalAccount::decideNavigation(const QUrl &url) const
 {
-    return ::decideNavigation(m_site, url, kind, frame);
+    return ::decideNavigation(m_site, url);
 }
 
 void LivePortalAccount::pageFinished(const QUrl &url)
@@ -285,49 +278,47 @@ QByteArray LivePortalAccount::cookieHeader() const
 
 QCoro::Task<void> LivePortalAccount::refresh()
 {
-    if (m_checkingAccount) {
-        m_refreshAgain = true;
+    // Set before the first wait, so two refreshes started together cannot both run.
+    if (m_checkingAccount)
         co_return;
-    }
     const auto guard = m_tasks.guard();
     setCheckingAccount(true);
-    do {
-        m_refreshAgain = false;
-        auto answer = co_await request(u"/api/clubs"_s);
-        if (!guard)
-            co_return;
-        if (!answer) {
-            // Clubs and sign-in stay as they were; a 401 has already signed the account out.
-            setError(answer.error());
-            continue;
-        }
-        // Anything but a list of objects counts as no clubs; entries without a text id and
-        // name are left out.
-        auto clubs = json::decodeWith(
-            answer.value(),
-            [](const json::Value &root) {
-                QList<PortalClub> out;
-                if (!root.isArray())
-                    return out;
-                bool allObjects = true;
-                root.toArray().forEach([&](const json::Value &item) {
-                    if (!item.isObject()) {
-                        allObjects = false;
-                        return;
-                    }
-                    const auto o = item.toObject();
-                    auto id = textMember(o, "id");
-                    auto name = textMember(o, "name");
-                    if (id && name)
-                        out.append({*id, *name});
-                });
-                return allObjects ? out : QList<PortalClub>{};
-            },
-            kMaxAnswerBytes);
-        setClubs(clubs.valueOr({}));
-        setSignedIn(true);
-        setError(std::nullopt);
-    } while (m_refreshAgain);
+    auto answer = co_await request(u"/api/clubs"_s);
+    if (!guard)
+        co_return;
+    if (!answer) {
+        // Clubs and sign-in stay as they were; a 401 has already signed the account out.
+        setError(answer.error());
+        setCheckingAccount(false);
+        setCheckedAccount(true);
+        co_return;
+    }
+    // Anything but a list of objects counts as no clubs; entries without a text id and name are
+    // left out.
+    auto clubs = json::decodeWith(
+        answer.value(),
+        [](const json::Value &root) {
+            QList<PortalClub> out;
+            if (!root.isArray())
+                return out;
+            bool allObjects = true;
+            root.toArray().forEach([&](const json::Value &item) {
+                if (!item.isObject()) {
+                    allObjects = false;
+                    return;
+                }
+                const auto o = item.toObject();
+                auto id = textMember(o, "id");
+                auto name = textMember(o, "name");
+                if (id && name)
+                    out.append({*id, *name});
+            });
+            return allObjects ? out : QList<PortalClub>{};
+        },
+        kMaxAnswerBytes);
+    setClubs(clubs.valueOr({}));
+    setSignedIn(true);
+    setError(std::nullopt);
     setCheckingAccount(false);
     setCheckedAccount(true);
 }
@@ -470,17 +461,12 @@ QCoro::Task<Result<QString>> LivePortalAccount::connectionCode(PortalSession ses
     co_return *code;
 }
 
-QCoro::Task<Result<QString>> LivePortalAccount::createBroadcast(BroadcastRequest broadcast)
+QCoro::Task<Result<QString, CreateBroadcastFailure>> LivePortalAccount::createBroadcast(BroadcastRequest broadcast)
 {
     const auto guard = m_tasks.guard();
-    // Other inputs than the ones the slug was last used with: the cached event, or one a lost
-    // answer left behind under the slug, is not the event asked for now.
-    if (m_slugInputs && !sameEvent(*m_slugInputs, broadcast)) {
-        m_creationSlug = newCreationSlug();
-        m_createdCode.reset();
-    }
-    m_slugInputs = broadcast;
-    // Copies: GCC 12 moves from an lvalue named in co_return.
+    // The event this slug made or found is the one asked for, whatever the inputs are now: a
+    // press after a failed binding binds that event rather than making a second one.
+    // A copy: GCC 12 moves from an lvalue named in co_return.
     if (m_createdCode)
         co_return QString(*m_createdCode);
 
@@ -491,7 +477,7 @@ QCoro::Task<Result<QString>> LivePortalAccount::createBroadcast(BroadcastRequest
     // The connection-code reader refuses a longer event name: the event would be made, and its
     // code could never bind.
     if (characterCount(broadcast.name, kMaxEventNameCharacters) > kMaxEventNameCharacters)
-        co_return Failure{kNameLength};
+        co_return Failure{kNameLength, CreateBroadcastFailure::nameTooLong};
 
     const QString slug = m_creationSlug;
     auto events = co_await request(u"/api/events"_s);

@@ -24,6 +24,11 @@
 
 class HttpTransport;
 
+// Why broadcast creation refused, where a screen words it its own way.
+enum class CreateBroadcastFailure {
+    nameTooLong, // longer than the 80 characters a connection code carries for an event name
+};
+
 // What an account client works with; every absent one is the application's own.
 struct LivePortalAccountServices
 {
@@ -91,7 +96,7 @@ public:
     Q_INVOKABLE void signIn();
     // Asks for one of the service's own pages (the account menu's tiles).
     void loadPage(const QUrl &url);
-    [[nodiscard]] NavigationDecision decideNavigation(const QUrl &url, NavigationKind kind, NavigationFrame frame) const;
+    [[nodiscard]] NavigationDecision decideNavigation(const QUrl &url) const;
     // A page finished loading: the return to "/manage" on the service's host refreshes.
     void pageFinished(const QUrl &url);
     // A page could not start loading: its description becomes `error`.
@@ -111,8 +116,7 @@ public:
 
     // --- Requests -----------------------------------------------------------------------------
     // Reads the clubs, which tells whether the sign-in holds. Never fails: a failure becomes
-    // `error`. Asked for while one runs, it returns at once and the running one goes round once
-    // more when it ends, so a cookie that arrived meanwhile is not missed.
+    // `error`. Asked for while one runs, it returns at once and changes nothing.
     [[nodiscard]] QCoro::Task<void> refresh();
 
     // The one HTTP primitive: GET `path` (appended to the base URL), or POST the JSON `body`.
@@ -124,10 +128,9 @@ public:
     [[nodiscard]] QCoro::Task<Result<QList<PortalSession>>> sessions();
     [[nodiscard]] QCoro::Task<Result<QString>> connectionCode(PortalSession session);
     // Creates the event for a new live session, or finds the one an earlier call with the same
-    // slug made, and gives its connection code; a repeated call gives the cached code. A call
-    // with other inputs than the attempt that made the cached code or used the slug starts
-    // afresh (a new slug, no cached code), so an edit after a failed attempt is not ignored.
-    [[nodiscard]] QCoro::Task<Result<QString>> createBroadcast(BroadcastRequest broadcast);
+    // slug made, and gives its connection code. Once a code is cached every call gives it at
+    // once, whatever its inputs, until the owner clears it with a fresh slug.
+    [[nodiscard]] QCoro::Task<Result<QString, CreateBroadcastFailure>> createBroadcast(BroadcastRequest broadcast);
     [[nodiscard]] QCoro::Task<Result<QList<WorkoutPlan>>> workoutPlans();
     [[nodiscard]] QCoro::Task<Result<void>> savePlan(WorkoutPlan plan);
     [[nodiscard]] QCoro::Task<Result<void>> deletePlan(QUuid id);
@@ -161,13 +164,11 @@ private:
     bool m_signedIn = false;
     bool m_checkedAccount = false;
     bool m_checkingAccount = false;
-    bool m_refreshAgain = false;
     QList<PortalClub> m_clubs;
     std::optional<QString> m_error;
 
     QString m_creationSlug;
     std::optional<QString> m_createdCode;
-    std::optional<BroadcastRequest> m_slugInputs; // what the current slug was last used to create
 
     std::optional<QUrl> m_requestedPage;
     QList<QNetworkCookie> m_cookies;

@@ -1,13 +1,6 @@
 #include "account/navigationpolicy.h"
 
-using namespace Qt::StringLiterals;
-
 namespace {
-
-int effectivePort(const QUrl &url)
-{
-    return url.port(url.scheme() == u"https"_s ? 443 : url.scheme() == u"http"_s ? 80 : -1);
-}
 
 bool hasUserInfo(const QUrl &url)
 {
@@ -23,17 +16,9 @@ bool isServiceHost(const PortalSite &site, const QString &asciiHost)
 
 } // namespace
 
-NavigationDecision decideNavigation(const PortalSite &site, const QUrl &url, NavigationKind kind, NavigationFrame frame)
+NavigationDecision decideNavigation(const PortalSite &site, const QUrl &url)
 {
-    if (!url.isValid() || url.isRelative() || hasUserInfo(url))
+    if (!url.isValid() || url.isRelative() || hasUserInfo(url) || url.scheme() != site.baseUrl.scheme())
         return NavigationDecision::refuse;
-
-    const QString host = url.host(QUrl::FullyEncoded);
-    if (url.scheme() == site.baseUrl.scheme() && effectivePort(url) == effectivePort(site.baseUrl)
-        && isServiceHost(site, host))
-        return NavigationDecision::allow;
-
-    if (kind == NavigationKind::link && frame == NavigationFrame::main && url.scheme() == u"https"_s && !host.isEmpty())
-        return NavigationDecision::openInBrowser;
-    return NavigationDecision::refuse;
+    return isServiceHost(site, url.host(QUrl::FullyEncoded)) ? NavigationDecision::allow : NavigationDecision::refuse;
 }

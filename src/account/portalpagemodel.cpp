@@ -2,7 +2,6 @@
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>
-#include <QWebEngineNewWindowRequest>
 
 using namespace Qt::StringLiterals;
 
@@ -13,26 +12,6 @@ namespace {
 constexpr int kAbortedErrorCode = -3;
 
 } // namespace
-
-NavigationKind navigationKind(int webEngineNavigationType)
-{
-    switch (webEngineNavigationType) {
-    case QWebEngineNavigationRequest::LinkClickedNavigation:
-        return NavigationKind::link;
-    case QWebEngineNavigationRequest::TypedNavigation:
-        return NavigationKind::typed;
-    case QWebEngineNavigationRequest::FormSubmittedNavigation:
-        return NavigationKind::formSubmission;
-    case QWebEngineNavigationRequest::BackForwardNavigation:
-        return NavigationKind::backForward;
-    case QWebEngineNavigationRequest::ReloadNavigation:
-        return NavigationKind::reload;
-    case QWebEngineNavigationRequest::RedirectNavigation:
-        return NavigationKind::redirect;
-    default:
-        return NavigationKind::other;
-    }
-}
 
 PortalPageModel::PortalPageModel(QObject *parent) : QObject(parent)
 {
@@ -73,32 +52,10 @@ void PortalPageModel::decide(QWebEngineNavigationRequest *request)
 {
     if (!request)
         return;
-    const NavigationDecision decision
-        = m_account ? m_account->decideNavigation(request->url(), navigationKind(request->navigationType()),
-                                                  request->isMainFrame() ? NavigationFrame::main : NavigationFrame::sub)
-                    : NavigationDecision::refuse;
-    if (decision == NavigationDecision::allow) {
+    if (m_account && m_account->decideNavigation(request->url()) == NavigationDecision::allow)
         request->accept();
-        return;
-    }
-    request->reject();
-    offer(request->url(), decision);
-}
-
-void PortalPageModel::decideNewWindow(QWebEngineNewWindowRequest *request)
-{
-    if (!request || !m_account)
-        return;
-    // Not opening the request drops it; the page stays as it is.
-    const auto kind = request->isUserInitiated() ? NavigationKind::link : NavigationKind::newWindow;
-    const NavigationDecision decision = m_account->decideNavigation(request->requestedUrl(), kind, NavigationFrame::main);
-    offer(request->requestedUrl(), decision == NavigationDecision::allow ? NavigationDecision::refuse : decision);
-}
-
-void PortalPageModel::offer(const QUrl &url, NavigationDecision decision)
-{
-    if (decision == NavigationDecision::openInBrowser)
-        Q_EMIT openExternally(url);
+    else
+        request->reject();
 }
 
 void PortalPageModel::loadingChanged(int status, const QUrl &url, const QString &errorString, int errorCode)

@@ -10,17 +10,13 @@
 #include <QtQmlIntegration/qqmlintegration.h>
 
 class QWebEngineNavigationRequest;
-class QWebEngineNewWindowRequest;
 Q_MOC_INCLUDE(<QWebEngineNavigationRequest>)
-Q_MOC_INCLUDE(<QWebEngineNewWindowRequest>)
-
-// The browser engine's navigation types, as the policy knows them.
-[[nodiscard]] NavigationKind navigationKind(int webEngineNavigationType);
 
 // The embedded page that shows the live service's sign-in and its own pages for one account
-// client: every navigation, redirect, sub-frame and new window goes through the account's
-// policy; a finished or failed load is reported to the account; the page the account asks for
-// is loaded, and abandoned with an error after 60 s.
+// client: every navigation, redirect and sub-frame goes through the account's policy, and a page
+// asking for a window of its own never gets one (a request nobody opens is dropped); a finished
+// or failed load is reported to the account; the page the account asks for is loaded, and
+// abandoned with an error after 60 s.
 class PortalPageModel : public QObject
 {
     Q_OBJECT
@@ -37,11 +33,8 @@ public:
     void setAccount(LivePortalAccount *account);
     [[nodiscard]] QUrl requestedPage() const;
 
-    // Accepts or rejects the request; a refused link that may leave the application goes to the
-    // system's browser.
+    // Accepts or rejects the request; a refused one is not loaded anywhere.
     Q_INVOKABLE void decide(QWebEngineNavigationRequest *request);
-    // A page asking for a window of its own never gets one here.
-    Q_INVOKABLE void decideNewWindow(QWebEngineNewWindowRequest *request);
     // The engine's load status (started, stopped, succeeded, failed), for the page's URL.
     Q_INVOKABLE void loadingChanged(int status, const QUrl &url, const QString &errorString, int errorCode);
 
@@ -49,10 +42,8 @@ Q_SIGNALS:
     void accountChanged();
     void loadRequested(const QUrl &url);
     void stopRequested();
-    void openExternally(const QUrl &url);
 
 private:
-    void offer(const QUrl &url, NavigationDecision decision);
     void pageTimedOut();
 
     QPointer<LivePortalAccount> m_account;

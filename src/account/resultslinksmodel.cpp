@@ -14,29 +14,16 @@ ResultsLinksModel::ResultsLinksModel(OarfestBroadcast *broadcast, Owner owner, Q
     rebuild();
 }
 
-void ResultsLinksModel::showClosedEvent(const QString &server, const QString &eventId, const QString &title)
-{
-    m_closed = Closed{server, eventId, title};
-    rebuild();
-}
-
 void ResultsLinksModel::rebuild()
 {
     const QString prefix = m_owner == Owner::chooser ? u"View online results · "_s : QString();
     QList<Link> links;
-    auto add = [&](const QString &server, const QString &eventId, const QString &title) {
-        const QString id = server + u'/' + eventId;
-        if (std::any_of(links.cbegin(), links.cend(), [&](const Link &l) { return l.id == id; }))
-            return;
-        if (const auto url = eventResultsUrl(server, eventId))
-            links.append({id, prefix + title, *url});
-    };
-    if (m_closed)
-        add(m_closed->server, m_closed->eventId, m_closed->title);
     if (m_broadcast) {
         for (const SavedLiveEvent &event : m_broadcast->savedEvents()) {
-            if (event.closed)
-                add(event.server, event.eventId, event.title);
+            if (!event.closed)
+                continue;
+            if (const auto url = eventResultsUrl(event.server, event.eventId))
+                links.append({prefix + event.title, *url});
         }
     }
     if (links == m_links)

@@ -7,14 +7,11 @@
 #include <QUrl>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-#include <optional>
-
 class OarfestBroadcast;
 
 // The online results links of the Results sheet: one per closed live event the window's
 // broadcast has saved, in the broadcast's order, each opening the event's public page. An event
-// whose address does not form a URL gets no row. The chooser adds the closed event it just
-// refused to open, so its results are offered although the window never connected to it.
+// whose address does not form a URL gets no row.
 class ResultsLinksModel final : public QAbstractListModel
 {
     Q_OBJECT
@@ -31,16 +28,12 @@ public:
 
     ResultsLinksModel(OarfestBroadcast *broadcast, Owner owner, QObject *parent = nullptr);
 
-    // A closed event known only from its connection code: listed first unless already saved.
-    void showClosedEvent(const QString &server, const QString &eventId, const QString &title);
-
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
     struct Link
     {
-        QString id; // server + "/" + event id
         QString title;
         QUrl url;
         friend bool operator==(const Link &, const Link &) = default;
@@ -55,12 +48,5 @@ private:
 
     QPointer<OarfestBroadcast> m_broadcast;
     Owner m_owner;
-    struct Closed
-    {
-        QString server;
-        QString eventId;
-        QString title;
-    };
-    std::optional<Closed> m_closed;
     QList<Link> m_links;
 };

@@ -1,11 +1,7 @@
 #include "account/sessionchoosermodel.h"
 
-#include "live/connectioncode.h"
 #include "live/oarfestbroadcast.h"
 #include "model/characters.h"
-#include "model/sessionfile.h"
-
-#include <QFile>
 
 #include <array>
 
@@ -16,8 +12,6 @@ namespace {
 const QString kNameLength = u"Enter a session name of 1–80 characters."_s;
 const QString kClosed = u"This session is closed. View its results instead."_s;
 const QString kLastUnchecked = u"Could not check the last event. Load from Keelwise Live to reconnect."_s;
-// Session files are tens of kilobytes; a file far larger is not one.
-constexpr qint64 kMaxSessionFileBytes = 64 * 1024 * 1024;
 
 struct VisibilityChoice
 {
@@ -133,13 +127,6 @@ bool SessionChooserModel::showsContinue() const
 QString SessionChooserModel::continueTitle() const
 {
     return m_store ? u"Continue · "_s + m_store->workout().name : QString();
-}
-
-bool SessionChooserModel::tilesEnabled() const
-{
-    // A new session opens the store's setup sandbox, which a busy store or a running open or
-    // continue must not have opened under it: saving would stay suspended.
-    return m_store && !m_busy && !m_store->busy() && !m_store->editingSetup();
 }
 
 QString SessionChooserModel::detailsTitle() const
@@ -259,10 +246,6 @@ void SessionChooserModel::update()
         m_continue = std::move(c);
         Q_EMIT continueChanged();
     }
-    if (const bool tiles = tilesEnabled(); tiles != m_tilesEnabled) {
-        m_tilesEnabled = tiles;
-        Q_EMIT tilesEnabledChanged();
-    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -339,7 +322,7 @@ QCoro::Task<void> SessionChooserModel::continuing()
 
 void SessionChooserModel::newGroupWorkout()
 {
-    if (!tilesEnabled())
+    if (!m_store)
         return;
     m_store->beginSetupEditing();
     m_store->newGroupWorkout();
@@ -348,7 +331,7 @@ void SessionChooserModel::newGroupWorkout()
 
 void SessionChooserModel::newCompetition()
 {
-    if (!tilesEnabled())
+    if (!m_store)
         return;
     m_store->beginSetupEditing();
     m_store->newConfiguration();
@@ -395,23 +378,17 @@ QCoro::Task<void> SessionChooserModel::refreshAccount()
 
 QCoro::Task<void> SessionChooserModel::loadSessions()
 {
-    if (m_fetchingSessions) {
-        // Asked for while one runs (a sign-in, the refresh button): one more load follows it.
-        m_loadAgain = true;
+    // Two loads never overlap: one asked for while another runs (a sign-in, the refresh
+    // button) is dropped.
+    if (m_fetchingSessions)
         co_return;
-    }
     const auto guard = m_tasks.guard();
     setFetchingSessions(true);
     setError(std::nullopt);
-    do {
-        m_loadAgain = false;
-        co_await m_account->refresh();
-        if (!guard)
-            co_return;
-        if (!m_account->signedIn()) {
-            m_sessions->setSessions({});
-            continue;
-        }
+    co_await m_account->refresh();
+    if (!guard)
+        co_return;
+    if (m_account->signedIn()) {
         auto listed = co_await m_account->sessions();
         if (!guard)
             co_return;
@@ -419,7 +396,9 @@ QCoro::Task<void> SessionChooserModel::loadSessions()
             m_sessions->setSessions(listed.value());
         else
             setError(listed.error()); // the previous list stays
-    } while (m_loadAgain);
+    } else {
+        m_sessions->setSessions({});
+    }
     setFetchingSessions(false);
 }
 
@@ -634,10 +613,6 @@ QCoro::Task<void> SessionChooserModel::openingCloud()
     }
     const ConnectedEvent event = preview.value();
     if (event.closed.value_or(false) || event.certifiedAt) {
-        // Its results are what can still be seen: linked in the sheet, although the window
-        // never connected to the event.
-        if (const auto decoded = decodeConnectionCode(code))
-            m_results->showClosedEvent(decoded.value().server, decoded.value().eventId, event.title);
         setError(kClosed);
         setResultsOpen(true);
         setBusy(false);
@@ -661,21 +636,11 @@ QCoro::Task<void> SessionChooserModel::openingCloud()
         setBusy(false);
 }
 
-void SessionChooserModel::openFile(const QUrl &url)
+void SessionChooserModel::openFile()
 {
-    if (!m_store || m_busy)
+    if (m_busy)
         return;
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSessionFileBytes) {
-        m_store->setError(u"The session file could not be read."_s);
-        return;
-    }
-    auto opened = m_store->openSessionFile(file.readAll(), url);
-    if (!opened) {
-        m_store->setError(opened.error());
-        return;
-    }
-    Q_EMIT continued();
+    Q_EMIT openFileRequested();
 }
 
 void SessionChooserModel::back()

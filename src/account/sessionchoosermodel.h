@@ -24,7 +24,8 @@
 //
 // The window reacts to three signals: `continued` (the store's session is ready: put the chooser
 // away), `opened` (a new session was prepared and saved as resumable: put the chooser away and
-// open its setup) and `closeWindowRequested`.
+// open its setup) and `closeWindowRequested`; and to `openFileRequested` with its own open
+// command, which puts the chooser away once a file has opened.
 class SessionChooserModel : public QObject
 {
     Q_OBJECT
@@ -39,7 +40,6 @@ class SessionChooserModel : public QObject
     Q_PROPERTY(bool showsContinue READ showsContinue NOTIFY continueChanged FINAL)
     Q_PROPERTY(QString continueTitle READ continueTitle NOTIFY continueChanged FINAL)
     Q_PROPERTY(bool checkingLast READ checkingLast NOTIFY continueChanged FINAL)
-    Q_PROPERTY(bool tilesEnabled READ tilesEnabled NOTIFY tilesEnabledChanged FINAL)
     // The session details page.
     Q_PROPERTY(QString detailsTitle READ detailsTitle NOTIFY detailsChanged FINAL)
     Q_PROPERTY(QString sessionName READ sessionName NOTIFY detailsChanged FINAL)
@@ -90,7 +90,6 @@ public:
     [[nodiscard]] bool showsContinue() const;
     [[nodiscard]] QString continueTitle() const;
     [[nodiscard]] bool checkingLast() const { return m_checkingLast; }
-    [[nodiscard]] bool tilesEnabled() const;
 
     [[nodiscard]] QString detailsTitle() const;
     [[nodiscard]] QString sessionName() const;
@@ -142,7 +141,8 @@ public:
     Q_INVOKABLE void openRow(int row);
     Q_INVOKABLE void useConnectionCode();
     Q_INVOKABLE void openSession(); // "Open Session"
-    Q_INVOKABLE void openFile(const QUrl &url);
+    // "Open .row File…": asks the window for its open command (openFileRequested).
+    Q_INVOKABLE void openFile();
 
     // Signing in, from the details page or the online list.
     Q_INVOKABLE void signIn();
@@ -156,7 +156,6 @@ Q_SIGNALS:
     void busyChanged();
     void errorChanged();
     void continueChanged();
-    void tilesEnabledChanged();
     void detailsChanged();
     void accountStateChanged();
     void fetchingSessionsChanged();
@@ -167,6 +166,7 @@ Q_SIGNALS:
     void continued();
     void opened();
     void closeWindowRequested();
+    void openFileRequested();
     void openExternally(const QUrl &url);
 
 private:
@@ -227,7 +227,6 @@ private:
     bool m_loadingCloud = false;
     bool m_choosingExisting = false;
     bool m_fetchingSessions = false;
-    bool m_loadAgain = false;
     bool m_resultsOpen = false;
     bool m_lastClosed = false;
     bool m_checkingLast = true;
@@ -238,6 +237,5 @@ private:
 
     Footer m_footer;
     Continue m_continue;
-    bool m_tilesEnabled = false;
     TaskScope m_tasks; // last
 };

@@ -101,6 +101,7 @@ Item {
     SessionChooserSheet {
         context: root.context
         sheets: sheetsModel
+        fileActions: root.fileActions
     }
 
     WindowDialogs {

@@ -13,6 +13,8 @@ Item {
 
     required property WindowContext context
     required property WindowSheetsModel sheets
+    // The window's file commands: the chooser's "Open .row File…" runs the window's open command.
+    property SessionFileActions fileActions: null
 
     anchors.fill: parent
 
@@ -29,6 +31,11 @@ Item {
                 sheet.context.state.eventWelcome = false;
             }
             onCloseWindowRequested: sheet.Window.window.close()
+            // An opened file is the session: the open command's completion puts the chooser away.
+            onOpenFileRequested: {
+                if (sheet.fileActions)
+                    sheet.fileActions.open();
+            }
         }
     }
 

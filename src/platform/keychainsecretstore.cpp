@@ -67,16 +67,22 @@ QCoro::Task<bool> secretServiceReadableWithoutPrompt()
 
 #endif
 
-// Runs a started job to its end. The job deletes itself once it has finished, also when the
-// awaiting coroutine is gone by then, so no platform callback is left pointing at a freed job.
-QCoro::Task<bool> finish(QKeychain::Job *job)
+// Runs a started job to its end and gives its error code. The job deletes itself once it has
+// finished, also when the awaiting coroutine is gone by then, so no platform callback is left
+// pointing at a freed job.
+QCoro::Task<int> finishWithStatus(QKeychain::Job *job)
 {
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     QPointer<QKeychain::Job> guard(job);
     job->start();
     co_await qCoro(job, &QKeychain::Job::finished);
-    co_return guard && guard->error() == QKeychain::NoError;
+    co_return guard ? int(guard->error()) : int(QKeychain::OtherError);
+}
+
+QCoro::Task<bool> finish(QKeychain::Job *job)
+{
+    co_return co_await finishWithStatus(job) == QKeychain::NoError;
 }
 
 } // namespace
@@ -97,12 +103,12 @@ QCoro::Task<std::optional<QByteArray>> KeychainSecretStore::read(QString service
     co_return guard->binaryData();
 }
 
-QCoro::Task<bool> KeychainSecretStore::write(QString service, QString account, QByteArray secret)
+QCoro::Task<SecretStore::WriteStatus> KeychainSecretStore::write(QString service, QString account, QByteArray secret)
 {
     auto *job = new QKeychain::WritePasswordJob(service);
     job->setKey(account);
     job->setBinaryData(secret);
-    co_return co_await finish(job);
+    co_return WriteStatus{co_await finishWithStatus(job)};
 }
 
 QCoro::Task<void> KeychainSecretStore::remove(QString service, QString account)

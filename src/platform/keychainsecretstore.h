@@ -15,6 +15,7 @@ class KeychainSecretStore final : public SecretStore
 public:
     [[nodiscard]] QCoro::Task<std::optional<QByteArray>> read(QString service, QString account,
                                                               bool interactive) override;
-    [[nodiscard]] QCoro::Task<bool> write(QString service, QString account, QByteArray secret) override;
+    // The status is QtKeychain's error code.
+    [[nodiscard]] QCoro::Task<WriteStatus> write(QString service, QString account, QByteArray secret) override;
     [[nodiscard]] QCoro::Task<void> remove(QString service, QString account) override;
 };

@@ -22,8 +22,16 @@ public:
     [[nodiscard]] virtual QCoro::Task<std::optional<QByteArray>> read(QString service, QString account,
                                                                       bool interactive) = 0;
 
-    // Adds the item, or replaces the secret of the existing one; true once the store confirmed it.
-    [[nodiscard]] virtual QCoro::Task<bool> write(QString service, QString account, QByteArray secret) = 0;
+    // How a write ended: the store's own status code, 0 once the store confirmed the item.
+    struct WriteStatus
+    {
+        int status = 0;
+        [[nodiscard]] bool stored() const { return status == 0; }
+        explicit operator bool() const { return stored(); }
+    };
+
+    // Adds the item, or replaces the secret of the existing one.
+    [[nodiscard]] virtual QCoro::Task<WriteStatus> write(QString service, QString account, QByteArray secret) = 0;
 
     // Deletes the item when there is one; a missing item or a refusal is not reported.
     [[nodiscard]] virtual QCoro::Task<void> remove(QString service, QString account) = 0;

@@ -116,12 +116,12 @@ QCoro::Task<bool> LogbookStore::connectAccount(QString token)
         co_return co_await failConnect(results.error());
 
     const LogbookUser profile = user.value().data;
-    const bool kept = co_await m_secrets.write(kCredentialService, QString::number(profile.id), trimmed.toUtf8());
+    const auto kept = co_await m_secrets.write(kCredentialService, QString::number(profile.id), trimmed.toUtf8());
     if (!guard)
         co_return false;
-    // The secret store gives no status code to put in the sentence.
     if (!kept)
-        co_return co_await failConnect(u"Could not save the token to Keychain."_s);
+        co_return co_await failConnect(u"Could not save the token to Keychain ("_s + QString::number(kept.status)
+                                       + u")."_s);
 
     QList<LogbookAccount> accounts = m_accounts;
     accounts.removeIf([&](const LogbookAccount &a) { return a.id() == profile.id; });

@@ -58,7 +58,16 @@ QString abbreviatedDateTime(double date, const TextStyle &style)
 
 QString numericDateTime(double date, const TextStyle &style)
 {
-    return style.locale.toString(at(date, style), QLocale::ShortFormat);
+    // The locale's short date and time. Qt's C locale writes the month's name and the seconds
+    // there: it gets the ISO date instead, and no locale's time keeps its seconds.
+    QString dateFormat = style.locale.dateFormat(QLocale::ShortFormat);
+    if (dateFormat.contains(u"MMM"_s))
+        dateFormat = u"yyyy-MM-dd"_s;
+    QString timeFormat = style.locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(u"[:.]s{1,2}"_s);
+    timeFormat.remove(seconds);
+    const QDateTime when = at(date, style);
+    return style.locale.toString(when.date(), dateFormat) + u' ' + style.locale.toString(when.time(), timeFormat);
 }
 
 QString monthDayTime(double date, const TextStyle &style)

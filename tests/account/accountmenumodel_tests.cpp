@@ -1,6 +1,7 @@
 #include "accountscreentesting.h"
 
 #include "account/accountmenumodel.h"
+#include "account/sessionchoosermodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -72,7 +73,8 @@ TEST_F(AccountMenuTest, SignInOpensThePortalWhichClosesOnceSignedIn)
     EXPECT_FALSE(menu->loggingIn());
     EXPECT_TRUE(menu->signedIn());
     EXPECT_EQ(menu->status(), u"Signed in"_s);
-    EXPECT_GE(clubRequests() - before, 2); // the cookie's refresh, then the dismissal's
+    // The dismissal's refresh is asked for while the cookie's still runs: one request.
+    EXPECT_EQ(clubRequests() - before, 1);
 }
 
 TEST_F(AccountMenuTest, TilesOpenTheServicesPages)
@@ -95,8 +97,7 @@ TEST_F(AccountMenuTest, TilesOpenTheServicesPages)
         EXPECT_EQ(menu->portalTitle(), c.title);
         EXPECT_EQ(menu->account()->requestedPage(), c.url);
         EXPECT_FALSE(menu->account()->error());
-        EXPECT_EQ(menu->account()->decideNavigation(c.url, NavigationKind::typed, NavigationFrame::main),
-                  NavigationDecision::allow);
+        EXPECT_EQ(menu->account()->decideNavigation(c.url), NavigationDecision::allow);
         menu->portalDismissed();
         EXPECT_FALSE(menu->portalOpen());
     }
@@ -178,23 +179,34 @@ TEST_F(ResultsLinksTest, AnOpenEventIsNotListed)
     EXPECT_EQ(links.rowCount(), 0);
 }
 
-TEST_F(ResultsLinksTest, AClosedSessionTheChooserRefusedIsOfferedOnce)
+TEST_F(ResultsLinksTest, AClosedSessionTheChooserRefusedAddsNoLink)
 {
-    auto store = storeWithEvent(true);
-    ResultsLinksModel links(&store->broadcast(), ResultsLinksModel::Owner::chooser);
-    QAbstractItemModelTester tester(&links);
-    QSignalSpy count(&links, &ResultsLinksModel::countChanged);
+    struct Case { const char *name; bool savedClosed; QStringList titles; };
+    const Case cases[] = {
+        {"no saved event closed", false, {}},
+        {"a saved event closed", true, {u"View online results · Spring Regatta"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = storeWithEvent(c.savedClosed);
+        SessionChooserModel chooser(services());
+        chooser.setStore(store.get());
+        const QString code = newEventCode(u"Autumn Head"_s);
+        const QString id = service.events.last().toObject().value(u"id"_s).toString();
+        service.event(id).closed = true;
+        service.event(id).settings.insert(u"closed"_s, true);
 
-    links.showClosedEvent(u"https://live.example.org"_s, u"evt-7"_s, u"Autumn Head"_s);
-    ASSERT_EQ(links.rowCount(), 2);
-    EXPECT_EQ(count.size(), 1);
-    EXPECT_EQ(links.links()[0].title, u"View online results · Autumn Head"_s);
-    EXPECT_EQ(links.links()[0].url.toString(), u"https://live.example.org/?event=evt-7"_s);
-
-    links.showClosedEvent(u"https://live.example.org/"_s, u"evt-42"_s, u"Spring Regatta"_s); // already saved
-    EXPECT_EQ(links.rowCount(), 1);
-    links.showClosedEvent(u"not a server"_s, u"evt-9"_s, u"Broken"_s);
-    EXPECT_EQ(links.rowCount(), 1);
+        chooser.openExisting();
+        chooser.useConnectionCode();
+        chooser.setCode(code);
+        chooser.openSession();
+        ASSERT_TRUE(spinUntil([&] { return !chooser.busy(); }));
+        ASSERT_TRUE(chooser.resultsOpen()) << chooser.errorText().toStdString();
+        QStringList titles;
+        for (const auto &link : chooser.results()->links())
+            titles.append(link.title);
+        EXPECT_EQ(titles, c.titles);
+    }
 }
 
 } // namespace

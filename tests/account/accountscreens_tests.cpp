@@ -31,7 +31,8 @@ using Route = FakeAccountService::Route;
 
 const QString kOtherSession =
     u"This session is linked to a different Live session. Return to Sessions to open another one."_s;
-const QString kNameLength = u"Enter a session name of 1–80 characters."_s;
+const QString kNameTooLongToGoLive
+    = u"The session name is longer than 80 characters. Shorten it in the session setup, then go live."_s;
 
 // The screens of the account over the fake account service: the sign-in page in the real
 // browser engine, offscreen, and the account clients the views make for themselves.
@@ -187,7 +188,8 @@ TEST_F(AccountScreens, AListedSessionOpensWithItsSetupAndAClosedOneOffersItsResu
     service.event(closedId).settings.insert(u"closed"_s, true);
     SessionWindow &main = screen.mainWindow();
 
-    // A closed event, by its code: refused, its results offered in the sheet.
+    // A closed event, by its code: refused, the Results sheet opened; the window never saved
+    // the event, so the sheet links none.
     screen.click(u"openExistingTile"_s);
     ASSERT_TRUE(waitForShown(u"sessionRow1"_s)) << screen.text(u"chooserError"_s).toStdString() << " / "
                                                 << service.requests(Route::Events).size();
@@ -198,8 +200,7 @@ TEST_F(AccountScreens, AListedSessionOpensWithItsSetupAndAClosedOneOffersItsResu
     screen.click(u"openSessionButton"_s);
     ASSERT_TRUE(waitForShown(u"chooserResultsSheet"_s)) << screen.text(u"chooserError"_s).toStdString();
     EXPECT_EQ(screen.text(u"chooserError"_s), u"This session is closed. View its results instead."_s);
-    EXPECT_EQ(screen.item(u"chooserResultsLink0"_s)->property("title").toString(),
-              u"View online results · Autumn Head"_s);
+    EXPECT_FALSE(screen.isShown(u"chooserResultsLink0"_s));
     EXPECT_FALSE(main.store().liveDestination().has_value());
     screen.screenshot(u"closed"_s);
     screen.click(u"chooserResultsDone"_s);
@@ -259,8 +260,11 @@ TEST_F(AccountScreens, GoingLiveRefusedCreatesNoEventOnTheService)
          },
          kOtherSession},
         {"a name too long for a connection code",
-         [](AccountScreens &, SessionStore &store) { renameWorkout(store, QString(81, u'x')); }, kNameLength},
+         [](AccountScreens &, SessionStore &store) { renameWorkout(store, QString(81, u'x')); }, kNameTooLongToGoLive},
     };
+    // Once: setting the cookie again would have the browser replace it while a sheet reads the
+    // account.
+    signInBrowser();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         FakeAccountService::Route create = Route::CreateEvent;
@@ -269,7 +273,6 @@ TEST_F(AccountScreens, GoingLiveRefusedCreatesNoEventOnTheService)
         SessionStore &store = window->store();
         renameWorkout(store, u"Spring Regatta"_s);
         c.arrange(*this, store);
-        signInBrowser();
         screen.show(u"qrc:/Catchboard/Account/BroadcastSettings.qml"_s, {620, 560},
                     {{u"store"_s, QVariant::fromValue(&store)}, {u"portal"_s, QVariant::fromValue(&screen.portal)}});
         ASSERT_TRUE(waitForShown(u"goLiveButton"_s));

@@ -191,7 +191,7 @@ TEST_F(BroadcastSheetTest, AFailedBindingShowsTheStoresMessageAndARetryReusesThe
     EXPECT_EQ(service.requests(Route::CreateEvent).size(), 1);
 }
 
-TEST_F(BroadcastSheetTest, AnEditAfterAFailedAttemptGoesLiveWithTheEdit)
+TEST_F(BroadcastSheetTest, AnEditAfterAFailedBindingBindsTheEventAlreadyMade)
 {
     showSignedIn();
     service.FakeLiveService::setFault(FakeLiveService::Endpoint::Settings, Fault::withStatus(503), 1);
@@ -202,10 +202,11 @@ TEST_F(BroadcastSheetTest, AnEditAfterAFailedAttemptGoesLiveWithTheEdit)
     renameWorkout(u"Autumn Head"_s);
     goLive();
     EXPECT_FALSE(sheet->promotionError()) << sheet->promotionErrorText().toStdString();
+    EXPECT_TRUE(sheet->linked());
     const auto created = service.requests(Route::CreateEvent);
-    ASSERT_EQ(created.size(), 2);
-    EXPECT_EQ(created[1].json().value(u"clubId"_s).toString(), u"club-2"_s);
-    EXPECT_EQ(store->broadcast().eventName(), u"Autumn Head"_s);
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created[0].json().value(u"clubId"_s).toString(), u"club-1"_s);
+    EXPECT_EQ(created[0].json().value(u"title"_s).toString(), u"Spring Regatta"_s);
 }
 
 TEST_F(BroadcastSheetTest, ANameTooLongForAConnectionCodeCreatesNoEvent)
@@ -214,7 +215,8 @@ TEST_F(BroadcastSheetTest, ANameTooLongForAConnectionCodeCreatesNoEvent)
     showSignedIn();
     for (int attempt = 0; attempt < 2; ++attempt) {
         goLive();
-        EXPECT_EQ(sheet->promotionErrorText(), u"Enter a session name of 1–80 characters."_s);
+        EXPECT_EQ(sheet->promotionErrorText(),
+                  u"The session name is longer than 80 characters. Shorten it in the session setup, then go live."_s);
     }
     EXPECT_TRUE(service.requests(Route::CreateEvent).isEmpty());
 

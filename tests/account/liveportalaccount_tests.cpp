@@ -202,21 +202,31 @@ TEST_F(AccountTest, ClubsArePublishedBeforeTheSignIn)
     EXPECT_EQ(order, (QList<QString>{u"clubs"_s, u"signedIn"_s, u"checked"_s}));
 }
 
-TEST_F(AccountTest, ARefreshAskedForWhileOneRunsRunsOnceMoreAfterIt)
+TEST_F(AccountTest, ARefreshAskedForWhileOneRunsReturnsAtOnceAndChangesNothing)
 {
-    // The first refresh goes out without a cookie; the sign-in's cookie arrives while it runs.
+    // The first refresh goes out without a cookie; the sign-in's cookie arrives while it runs,
+    // and its own refresh is dropped too.
     service.setFault(Route::Clubs, Fault::withStatus(401, u"Sign in required"_s), 1);
     TaskProbe<void> first(account->refresh());
     EXPECT_TRUE(account->checkingAccount());
     TaskProbe<void> second(account->refresh());
     EXPECT_TRUE(second.done()); // returns at once
+    EXPECT_TRUE(account->checkingAccount());
+    EXPECT_FALSE(account->checkedAccount());
     account->addCookie(service.signInCookie());
     ASSERT_TRUE(spinUntil([&] { return first.done(); }));
 
-    EXPECT_EQ(service.requests(Route::Clubs).size(), 2); // one more, not one per request
+    EXPECT_EQ(service.requests(Route::Clubs).size(), 1); // no second round
+    EXPECT_FALSE(account->signedIn());
+    EXPECT_EQ(account->errorText(), u"Sign in required"_s);
+    EXPECT_FALSE(account->checkingAccount());
+    EXPECT_TRUE(account->checkedAccount());
+
+    // The next refresh is a round of its own: its success clears the earlier error.
+    run(account->refresh());
+    EXPECT_EQ(service.requests(Route::Clubs).size(), 2);
     EXPECT_TRUE(account->signedIn());
     EXPECT_FALSE(account->error());
-    EXPECT_FALSE(account->checkingAccount());
 }
 
 TEST_F(AccountTest, OnlyTheReturnToManageOnTheServiceHostRefreshes)
@@ -249,7 +259,7 @@ TEST_F(AccountTest, SignInClearsTheErrorAndAsksForTheSignInPage)
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0][0].toUrl(), expected);
     EXPECT_EQ(account->requestedPage(), expected);
-    EXPECT_EQ(account->decideNavigation(expected, NavigationKind::typed, NavigationFrame::main), NavigationDecision::allow);
+    EXPECT_EQ(account->decideNavigation(expected), NavigationDecision::allow);
     EXPECT_TRUE(service.requests(Route::Clubs).isEmpty()); // signIn sends nothing itself
 }
 

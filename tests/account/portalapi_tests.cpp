@@ -291,12 +291,13 @@ TEST_F(PortalApiTest, ANameTheCodeReaderWouldRefuseCreatesNothing)
             EXPECT_TRUE(decodeConnectionCode(code.value()).ok());
         } else {
             EXPECT_EQ(code.error(), u"Enter a session name of 1–80 characters."_s);
+            EXPECT_EQ(code.code(), CreateBroadcastFailure::nameTooLong);
             EXPECT_TRUE(transport.requests().isEmpty());
         }
     }
 }
 
-TEST_F(PortalApiTest, AnEditAfterAnAttemptMakesANewEvent)
+TEST_F(PortalApiTest, ACachedCodeIsGivenAtOnceWhateverTheInputs)
 {
     const auto first = run(account->createBroadcast(broadcast()));
     ASSERT_TRUE(first.ok());
@@ -306,30 +307,33 @@ TEST_F(PortalApiTest, AnEditAfterAnAttemptMakesANewEvent)
     const Case cases[] = {
         {"name", [](BroadcastRequest &b) { b.name = u"Autumn Head"_s; }},
         {"club", [](BroadcastRequest &b) { b.clubId = u"club-2"_s; }},
+        {"unknown club", [](BroadcastRequest &b) { b.clubId = u"club-9"_s; }},
         {"visibility", [](BroadcastRequest &b) { b.visibility = u"public"_s; }},
         {"kind", [](BroadcastRequest &b) { b.kind = SessionKind::groupWorkout; }},
         {"distance", [](BroadcastRequest &b) { b.workout.amount = 1000; }},
+        {"name too long", [](BroadcastRequest &b) { b.name = QString(81, u'x'); }},
     };
-    QString previous = first.value();
-    QSet<QString> slugs{firstSlug};
     BroadcastRequest b = broadcast();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         c.edit(b);
+        transport.clear();
         const auto code = run(account->createBroadcast(b));
         ASSERT_TRUE(code.ok()) << code.error().toStdString();
-        EXPECT_NE(code.value(), previous);
-        EXPECT_FALSE(slugs.contains(account->creationSlug()));
-        slugs.insert(account->creationSlug());
-        previous = code.value();
+        EXPECT_EQ(code.value(), first.value());
+        EXPECT_EQ(account->creationSlug(), firstSlug);
+        EXPECT_TRUE(transport.requests().isEmpty());
     }
-    EXPECT_EQ(service.requests(Route::CreateEvent).size(), 6);
+    EXPECT_EQ(service.requests(Route::CreateEvent).size(), 1);
 
-    // An owner's fresh slug starts a new attempt whatever the inputs.
+    // An owner's fresh slug and cleared code start a new attempt.
     account->setCreationSlug(LivePortalAccount::newCreationSlug());
     account->setCreatedCode(std::nullopt);
-    ASSERT_TRUE(run(account->createBroadcast(b)).ok());
-    EXPECT_EQ(service.requests(Route::CreateEvent).size(), 7);
+    b = broadcast(u"Autumn Head"_s);
+    const auto second = run(account->createBroadcast(b));
+    ASSERT_TRUE(second.ok()) << second.error().toStdString();
+    EXPECT_NE(second.value(), first.value());
+    EXPECT_EQ(service.requests(Route::CreateEvent).size(), 2);
 }
 
 TEST_F(PortalApiTest, WorkoutPlansReadTheLibrary)

@@ -95,44 +95,62 @@ TEST_F(ChooserTest, ANameOutsideTheLimitIsRefusedWhenRunLocally)
     EXPECT_TRUE(service.requests(Route::CreateEvent).isEmpty());
 }
 
-TEST_F(ChooserTest, TheTilesAreRefusedWhileTheSandboxIsOpenOrAnOpeningRuns)
+TEST_F(ChooserTest, TheTilesWorkWhileAnOpeningRunsOrTheSandboxIsOpen)
 {
-    QSignalSpy tiles(chooser.get(), &SessionChooserModel::tilesEnabledChanged);
-    ASSERT_TRUE(chooser->tilesEnabled());
-    store->beginSetupEditing();
-    EXPECT_FALSE(chooser->tilesEnabled());
-    chooser->newGroupWorkout();
-    EXPECT_EQ(chooser->page(), SessionChooserModel::Page::choices) << "a second sandbox was begun";
-    store->cancelSetupEditing();
-    EXPECT_TRUE(chooser->tilesEnabled());
-    EXPECT_EQ(tiles.size(), 2);
-
-    // An opening that waits on the service keeps them refused until it ends.
-    service.setFault(Route::Connection, Fault{.kind = Fault::Kind::Stall, .status = 500, .error = {}, .rawBody = {}, .location = {}, .headers = {}}, 1);
-    signInChooser();
-    const QString id = service.addPortalEvent(u"Heats"_s);
-    chooser->openExisting();
-    ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
-    chooser->openRow(0);
-    EXPECT_TRUE(chooser->busy());
-    EXPECT_FALSE(chooser->tilesEnabled());
-    chooser->newCompetition();
-    EXPECT_FALSE(store->editingSetup());
-    Q_UNUSED(id);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        void (SessionChooserModel::*tile)();
+        SessionKind kind;
+    } const cases[] = {
+        {"an opening waits on the service",
+         [this] {
+             service.setFault(Route::Connection, Fault{.kind = Fault::Kind::Stall, .status = 500, .error = {}, .rawBody = {}, .location = {}, .headers = {}}, 1);
+             signInChooser();
+             service.addPortalEvent(u"Heats"_s);
+             chooser->openExisting();
+             ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
+             chooser->openRow(0);
+             ASSERT_TRUE(chooser->busy());
+         },
+         &SessionChooserModel::newCompetition, SessionKind::event},
+        {"the sandbox is open", [this] { store->beginSetupEditing(); }, &SessionChooserModel::newGroupWorkout,
+         SessionKind::groupWorkout},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chooser.reset();
+        SetUp(); // a chooser of its own
+        c.arrange();
+        (chooser.get()->*c.tile)();
+        EXPECT_EQ(chooser->page(), SessionChooserModel::Page::details);
+        EXPECT_TRUE(store->editingSetup());
+        EXPECT_EQ(store->sessionKind(), c.kind);
+    }
 }
 
-TEST_F(ChooserTest, ARefreshAskedForWhileALoadRunsLoadsOnceMoreAfterIt)
+TEST_F(ChooserTest, ARefreshAskedForWhileALoadRunsIsDroppedAndTheNextLoadClearsItsError)
 {
     signInChooser();
     service.addPortalEvent(u"Heats"_s);
+    service.setFault(Route::Events, Fault::withStatus(500, u"Database busy."_s), 1);
     chooser->openExisting();
     ASSERT_TRUE(chooser->fetchingSessions());
     service.addPortalEvent(u"Finals"_s); // added while the first load runs
     chooser->refreshSessions();
     ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
+    EXPECT_EQ(service.requests(Route::Events).size(), 1); // no second round
+    EXPECT_EQ(chooser->errorText(), u"Database busy."_s);
+    EXPECT_EQ(chooser->sessions()->rowCount(), 0);
+
+    // A later load of its own succeeds: the earlier error is gone with it.
+    chooser->refreshSessions();
+    ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
+    EXPECT_EQ(service.requests(Route::Events).size(), 2);
+    EXPECT_TRUE(chooser->errorText().isEmpty());
     ASSERT_EQ(chooser->sessions()->rowCount(), 2);
     EXPECT_EQ(chooser->sessions()->sessions()[1].title, u"Finals"_s);
-    EXPECT_EQ(service.requests(Route::Events).size(), 2);
 }
 
 TEST_F(ChooserTest, ContinueStaysBusyUntilItsReconnectionEnds)

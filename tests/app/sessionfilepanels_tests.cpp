@@ -210,6 +210,41 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
     }
 }
 
+TEST_F(FilePanels, TheChoosersOpenButtonRunsTheWindowsOpenCommand)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    nameWorkout(main.store(), u"Saturday 2k"_s);
+    const QString path = file(u"saturday.keelwise"_s);
+    screen.press(Qt::Key_S, Qt::ControlModifier);
+    choose(u"saveSessionPanel"_s, path);
+    ASSERT_TRUE(QFile::exists(path)) << main.store().errorText().toStdString();
+
+    screen.press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(screen.windows.furtherWindows().size(), 1u);
+    SessionWindow &other = *screen.windows.furtherWindows().front();
+    screen.use(other.window());
+    screen.click(u"openExistingTile"_s);
+    ASSERT_TRUE(spinUntil([&] { return screen.isShown(u"openFileButton"_s); }));
+
+    // The window's own panel, for row, keelwise and JSON files; cancelled, the chooser stays.
+    screen.click(u"openFileButton"_s);
+    ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
+    EXPECT_EQ(screen.find(u"openSessionPanel"_s)->property("nameFilters").toStringList(),
+              SessionFilePanels::openNameFilters());
+    cancel(u"openSessionPanel"_s);
+    EXPECT_TRUE(other.state().eventWelcome());
+    EXPECT_TRUE(screen.isShown(u"openFileButton"_s));
+
+    screen.click(u"openFileButton"_s);
+    ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
+    choose(u"openSessionPanel"_s, path);
+    EXPECT_FALSE(other.store().error().has_value()) << other.store().errorText().toStdString();
+    EXPECT_FALSE(other.state().eventWelcome()) << "an opened file is the session: the chooser goes";
+    EXPECT_FALSE(screen.isShown(u"sessionChooser"_s));
+    EXPECT_EQ(other.store().workout(), main.store().workout());
+    EXPECT_EQ(other.store().sessionFileUrl(), QUrl::fromLocalFile(path));
+}
+
 TEST_F(FilePanels, OpeningDuringAPausedPieceShowsNoPanel)
 {
     SessionWindow &main = openSession(u"demoTile"_s);

@@ -99,7 +99,13 @@ TEST_F(LogbookStoreTest, ConnectFailuresLeaveTheAccountsAsTheyWere)
          [](LogbookStoreTest &t) { t.service.setFault(Endpoint::Results, Fault::withStatus(403), 1); },
          u"This token needs permission to read your profile and results."_s},
         {"secret store refuses", u"tok-ben"_s, [](LogbookStoreTest &t) { t.secrets.failWrites = true; },
-         u"Could not save the token to Keychain."_s},
+         u"Could not save the token to Keychain (-25308)."_s},
+        {"secret store refuses with another status", u"tok-ben"_s,
+         [](LogbookStoreTest &t) {
+             t.secrets.failWrites = true;
+             t.secrets.failureStatus = 5;
+         },
+         u"Could not save the token to Keychain (5)."_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +122,7 @@ TEST_F(LogbookStoreTest, ConnectFailuresLeaveTheAccountsAsTheyWere)
             EXPECT_EQ(service.requests().size(), requests) << "a blank token makes no request";
         }
         secrets.failWrites = false;
+        secrets.failureStatus = MemorySecretStore().failureStatus;
     }
 }
 

@@ -38,6 +38,30 @@ TEST(ResultHistoryTotals, CountOnlyRowersWhoRowed)
     }
 }
 
+TEST(ResultHistoryDates, AreANumericDateAndAShortTimeWithoutSeconds)
+{
+    struct Case
+    {
+        const char *name;
+        QLocale locale;
+        QString date;
+    };
+    const Case cases[] = {
+        {"English (United States)", QLocale(QLocale::English, QLocale::UnitedStates), u"1/31/25 7:06 AM"_s},
+        {"German", QLocale(QLocale::German, QLocale::Germany), u"31.01.25 07:06"_s},
+        {"Swedish", QLocale(QLocale::Swedish, QLocale::Sweden), u"2025-01-31 07:06"_s},
+        {"the C locale, which names the month and shows seconds", QLocale::c(), u"2025-01-31 07:06"_s},
+    };
+    SessionResult result = distancePiece({rower(u"A"_s, 2000, 400)});
+    result.date += 5; // seconds past the minute stay unseen
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto lines = ResultHistory::lines({result}, TextStyle{c.locale, QTimeZone::utc()});
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_EQ(lines[0].date, c.date);
+    }
+}
+
 TEST(HistoryViewModel, ListsTheHistoryAndOpensACopyOfAResult)
 {
     HistoryViewModel history;

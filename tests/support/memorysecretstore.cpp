@@ -12,7 +12,7 @@ QCoro::Task<std::optional<QByteArray>> MemorySecretStore::read(QString service, 
     co_return item(service, account);
 }
 
-QCoro::Task<bool> MemorySecretStore::write(QString service, QString account, QByteArray secret)
+QCoro::Task<SecretStore::WriteStatus> MemorySecretStore::write(QString service, QString account, QByteArray secret)
 {
     ++writeCount;
     if (writeDelaySeconds > 0 && m_clock) {
@@ -21,9 +21,9 @@ QCoro::Task<bool> MemorySecretStore::write(QString service, QString account, QBy
         co_await qCoro(timer.get(), &Timer::fired);
     }
     if (failWrites)
-        co_return false;
+        co_return WriteStatus{failureStatus};
     m_items[{service, account}] = secret;
-    co_return true;
+    co_return WriteStatus{};
 }
 
 QCoro::Task<void> MemorySecretStore::remove(QString service, QString account)

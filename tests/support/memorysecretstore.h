@@ -19,7 +19,7 @@ public:
 
     [[nodiscard]] QCoro::Task<std::optional<QByteArray>> read(QString service, QString account,
                                                               bool interactive) override;
-    [[nodiscard]] QCoro::Task<bool> write(QString service, QString account, QByteArray secret) override;
+    [[nodiscard]] QCoro::Task<WriteStatus> write(QString service, QString account, QByteArray secret) override;
     [[nodiscard]] QCoro::Task<void> remove(QString service, QString account) override;
 
     void setItem(const QString &service, const QString &account, const QByteArray &secret);
@@ -29,6 +29,7 @@ public:
     bool locked = false;          // only interactive reads find items
     bool refusePrompts = false;   // interactive reads find nothing either
     bool failWrites = false;      // writes store nothing and report failure
+    int failureStatus = -25308;   // the status a failed write reports (the Keychain's "interaction not allowed")
     double writeDelaySeconds = 0; // writes finish this long after they start (needs a clock)
 
     struct Read
