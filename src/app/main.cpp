@@ -11,6 +11,7 @@
 #include "platform/qthttptransport.h"
 #include "platform/qtblecentral.h"
 #include "platform/settingspreferences.h"
+#include "platform/terminationsignals.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setOrganizationName(QStringLiteral("Tidewing"));
     QGuiApplication::setApplicationName(QStringLiteral("Keelwise Catchboard"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Keelwise Catchboard"));
+    const TerminationSignals terminationSignals; // a logout or Ctrl+C ends the loop as a quit does
 
     // The application's one wall clock, one set of user defaults and one set of display
     // settings; every window is handed these, none reaches for a global of its own.
