@@ -23,7 +23,7 @@ constexpr std::array kSignals{SIGTERM, SIGINT, SIGHUP};
 volatile sig_atomic_t g_writeEnd = -1;
 std::array<struct sigaction, kSignals.size()> g_previous{};
 
-extern "C" void onTerminationSignal(int signal)
+void onTerminationSignal(int signal)
 {
     const int savedErrno = errno;
     const auto byte = static_cast<unsigned char>(signal);
@@ -41,8 +41,14 @@ TerminationSignals::TerminationSignals()
     if (g_writeEnd != -1)
         return;
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends) != 0)
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
         return;
+    // Flags set one by one: socketpair() takes them at creation on Linux only. Neither end
+    // reaches a child process, and neither ever blocks the handler or the loop.
+    for (const int end : ends) {
+        ::fcntl(end, F_SETFD, ::fcntl(end, F_GETFD) | FD_CLOEXEC);
+        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+    }
     m_readEnd = ends[0];
     g_writeEnd = ends[1];
     m_notifier = std::make_unique<QSocketNotifier>(m_readEnd, QSocketNotifier::Read);
