@@ -258,11 +258,20 @@ Item {
             color: Theme.dimmer
         }
 
-        contentItem: ResultsContent {
-            objectName: "menuResults"
-            links: menu.results
-            store: menu.store
-            onDone: menu.closeResults()
+        // Made anew each time the sheet opens, so the history starts on its list with nothing
+        // chosen. (A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+        contentItem: ColumnLayout {
+            Repeater {
+                model: resultsSheet.visible ? 1 : 0
+                delegate: ResultsContent {
+                    objectName: "menuResults"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    links: menu.results
+                    store: menu.store
+                    onDone: menu.closeResults()
+                }
+            }
         }
     }
 

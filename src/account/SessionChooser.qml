@@ -209,11 +209,20 @@ Item {
             color: Theme.surface
             border.color: Theme.titleGroupBorder
         }
-        contentItem: ResultsContent {
-            objectName: "chooserResults"
-            links: chooser.results
-            store: root.store
-            onDone: chooser.closeResults()
+        // Made anew each time the sheet opens, so the history starts on its list with nothing
+        // chosen. (A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+        contentItem: ColumnLayout {
+            Repeater {
+                model: resultsSheet.visible ? 1 : 0
+                delegate: ResultsContent {
+                    objectName: "chooserResults"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    links: chooser.results
+                    store: root.store
+                    onDone: chooser.closeResults()
+                }
+            }
         }
     }
 

@@ -11,6 +11,7 @@
 #include "platform/qthttptransport.h"
 #include "platform/qtblecentral.h"
 #include "platform/settingspreferences.h"
+#include "platform/terminationsignals.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -52,6 +53,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Keelwise Catchboard"));
     // The desktop matches the window to its entry (and icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("keelwise-catchboard"));
+    const TerminationSignals terminationSignals; // a logout or Ctrl+C ends the loop as a quit does
 
     // The application's one wall clock, one set of user defaults and one set of display
     // settings; every window is handed these, none reaches for a global of its own.

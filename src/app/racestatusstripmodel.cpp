@@ -51,11 +51,16 @@ void RaceStatusStripModel::followInputs(WindowContext &context)
                         &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
                         &SessionStore::warmupPausedChanged})
         follow(store, signal, &RaceStatusStripModel::refresh);
-    // The setup's problems are worked out only when the setup changes, not on every tick.
-    follow(store, &SessionStore::setupChanged, [this] {
+    // The setup's problems are worked out when one of their inputs changes, not on every tick.
+    // Besides the setup they read the live link (an event must be connected) and the setup
+    // sheet's state; the store publishes its list of setup issues after every such change,
+    // and that list holds these problems among the others.
+    const auto readIssues = [this] {
         m_issues = m_context->store()->raceConfigurationIssues();
         refresh();
-    });
+    };
+    follow(store, &SessionStore::setupChanged, readIssues);
+    follow(store, &SessionStore::raceSetupIssuesChanged, readIssues);
     // A piece's ticks move only the money earned.
     follow(store, &SessionStore::runTicked, [this] {
         if (m_context->store()->saved().fundraising)

@@ -113,6 +113,6 @@ private:
     void refresh() override;
 
     bool m_controlsVisible = true;
-    QStringList m_issues{}; // the store's configuration issues as of its last setup change
+    QStringList m_issues{}; // the store's configuration issues as of the last change of their inputs
     StatusStrip m_strip;
 };

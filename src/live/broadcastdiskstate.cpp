@@ -4,8 +4,6 @@
 
 #include <QUuid>
 
-#include <limits>
-
 using namespace Qt::StringLiterals;
 
 QString BroadcastDiskState::newSourceId()
@@ -35,12 +33,6 @@ void BroadcastDiskState::toJson(json::Writer &w) const
 BroadcastDiskState BroadcastDiskState::fromJson(const json::Value &v)
 {
     const auto o = v.toObject();
-    // The next packet takes the sequence plus 1: at the largest number there is no next one.
-    if (o.required<std::int64_t>("sequence") == std::numeric_limits<std::int64_t>::max()) {
-        json::Error error(u"a sequence number that cannot grow"_s);
-        error.prependKey("sequence");
-        throw error;
-    }
     return {
         .sourceId = o.required<QString>("sourceId"),
         .eventMetres = o.optional<double>("eventMetres"),

@@ -38,8 +38,9 @@ struct BroadcastDiskState
     [[nodiscard]] static QString newSourceId(); // a new upper-case UUID text
 
     void toJson(json::Writer &w) const;
-    // Every non-optional member is required, and one unreadable queued packet or a sequence
-    // that cannot grow makes the whole file unreadable: a state is taken whole or not at all.
+    // Every non-optional member is required, and one unreadable queued packet makes the whole
+    // file unreadable: a state is taken whole or not at all. A sequence at its largest still
+    // reads, queue and all; the broadcast then refuses to number another packet.
     static BroadcastDiskState fromJson(const json::Value &v);
     friend bool operator==(const BroadcastDiskState &, const BroadcastDiskState &) = default;
 };

@@ -19,12 +19,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kSetupRace = u"setup"_s;
+
+// Said when the state's packet counter is at its largest: adding 1 would wrap to a negative
+// number, which the service would take for an old packet. Another event starts a fresh state.
+const QString kNoSequenceLeft =
+    u"This event has used every packet number. Connect to another event to continue broadcasting."_s;
+
+// Whether a packet can still be numbered after `last`.
+bool canNumberAnother(std::int64_t last)
+{
+    return last < std::numeric_limits<std::int64_t>::max();
+}
 
 // The time of day as the user's locale writes it with seconds, without a date or time zone.
 QString timeText(double at)
@@ -94,6 +106,14 @@ void OarfestBroadcast::capture(const QString &name, bool demo, double elapsed, d
             m_unsentFinalRace = m_state.raceId;
         return;
     }
+    // Refused like a frame past the shift limit: the queue stays as it is, and a final frame
+    // left out keeps its race from being certified.
+    if (!canNumberAnother(m_state.sequence)) {
+        setStatus(kNoSequenceLeft);
+        if (final)
+            m_unsentFinalRace = m_state.raceId;
+        return;
+    }
 
     m_state.sequence += 1;
     OarfestPacket packet;
@@ -132,6 +152,10 @@ void OarfestBroadcast::publishSetup(const QString &name, bool demo, double goal,
 {
     if (!m_enabled)
         return;
+    if (!canNumberAnother(m_state.sequence)) {
+        setStatus(kNoSequenceLeft);
+        return;
+    }
     m_state.sequence += 1;
     OarfestPacket packet;
     packet.version = 1;

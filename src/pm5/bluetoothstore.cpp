@@ -57,8 +57,10 @@ QString BluetoothStore::statusLabel() const
 {
     if (m_permissionDenied)
         return u"Bluetooth permissions not enabled"_s;
+    // Nothing has asked for Bluetooth yet (a demo session, a session without monitors): it is
+    // not starting, and would never say otherwise until something asks.
     if (!m_central)
-        return u"Bluetooth initializing"_s;
+        return u"Bluetooth not in use"_s;
     switch (m_central->state()) {
     case BleState::Unsupported:
         return u"Bluetooth unavailable"_s;

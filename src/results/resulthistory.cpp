@@ -14,25 +14,12 @@ QList<RowRole<HistoryLine>> HistoryLine::roles()
 
 namespace ResultHistory {
 
-bool rowed(const ResultRow &row)
-{
-    if (row.status)
-        return false;
-    return row.isStrokeSeat.has_value() || row.trace.has_value() || row.consistency.has_value()
-        || row.teamName.has_value();
-}
-
 QString summary(const SessionResult &result, const QLocale &locale)
 {
-    qsizetype rowers = 0;
     double metres = 0;
-    for (const ResultRow &row : result.rows) {
-        if (!rowed(row))
-            continue;
-        ++rowers;
+    for (const ResultRow &row : result.rows)
         metres += row.metres;
-    }
-    return QString::number(rowers) + u" ergs · "_s + ResultTexts::wholeMetres(metres, locale) + u" m"_s;
+    return QString::number(result.rows.size()) + u" ergs · "_s + ResultTexts::wholeMetres(metres, locale) + u" m"_s;
 }
 
 QList<HistoryLine> lines(const QList<SessionResult> &history, const TextStyle &style)

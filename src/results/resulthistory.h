@@ -24,13 +24,8 @@ struct HistoryLine
 
 namespace ResultHistory {
 
-// Whether the row is a rower who rowed: not a pace boat and not an erg that never started or
-// was scratched. A result stores no pace-boat mark, but the engine gives every erg that rowed
-// its stroke-seat flag and pace boats none of an erg's marks (flag, trace, consistency, team).
-[[nodiscard]] bool rowed(const ResultRow &row);
-
-// The number of rowers who rowed, " ergs · ", their metres summed and then cut to whole metres,
-// " m".
+// The number of rows, " ergs · ", their metres summed and then cut to whole metres, " m". Every
+// row counts, pace boats and rows with a status among them, so the line agrees with the board.
 [[nodiscard]] QString summary(const SessionResult &result, const QLocale &locale);
 
 // The history in its stored order, newest first; nothing is sorted or left out.

@@ -89,21 +89,42 @@ void SessionStore::beginSetupEditing()
                 restored.ergs.append(erg);
         }
 
-        store->setPreparationStage(r.preparationStage);
-        store->changeReadyCheck([&](ReadyCheck &check) { check = r.readyCheck; });
+        // A piece rowed to its result meanwhile keeps, with its result, what it did around it:
+        // the phase and figures it left, and a group workout's count and place in its sequence.
+        // Rolled back, they would tell of a session that never rowed the result it shows.
+        const bool rowedMeanwhile = std::any_of(
+            store->m_saved.history.cbegin(), store->m_saved.history.cend(), [&](const SessionResult &result) {
+                return std::none_of(r.saved.history.cbegin(), r.saved.history.cend(),
+                                    [&](const SessionResult &before) { return before.id == result.id; });
+            });
+        if (rowedMeanwhile) {
+            restored.completedWorkoutCount = store->m_saved.completedWorkoutCount;
+            restored.workoutSequenceComplete = store->m_saved.workoutSequenceComplete;
+            restored.previousWorkouts = store->m_saved.previousWorkouts;
+            restored.workoutQueue = store->m_saved.workoutQueue;
+        }
+
+        if (!rowedMeanwhile) {
+            store->setPreparationStage(r.preparationStage);
+            store->changeReadyCheck([&](ReadyCheck &check) { check = r.readyCheck; });
+        }
         store->setSaved(std::move(restored));
-        store->setWorkout(r.workout);
+        // The current workout is a place in a group workout's sequence; a race's is only setup.
+        if (!rowedMeanwhile || store->sessionKind() != SessionKind::groupWorkout)
+            store->setWorkout(r.workout);
         store->setSelected(r.selected);
         store->setDemoMode(r.demoMode);
         store->setTeamView(r.teamView);
-        store->setPhase(r.phase);
-        store->setElapsed(r.elapsed);
-        store->setScratchedEntries(r.scratchedEntries);
-        store->m_run.restoreEntrants(r.entrants);
-        store->setLiveStats(r.liveStats);
+        if (!rowedMeanwhile) {
+            store->setPhase(r.phase);
+            store->setElapsed(r.elapsed);
+            store->setScratchedEntries(r.scratchedEntries);
+            store->m_run.restoreEntrants(r.entrants);
+            store->setLiveStats(r.liveStats);
+            store->setProgramming(r.programming);
+            store->setConsistency(r.consistency);
+        }
         store->setCurrent(r.current);
-        store->setProgramming(r.programming);
-        store->setConsistency(r.consistency);
         store->setError(r.error);
         return store->m_saved != r.saved;
     };

@@ -215,6 +215,10 @@ void SessionStore::subscribe()
         QObject::connect(m_broadcast.get(), &OarfestBroadcast::connectedChanged, this, refresh),
         QObject::connect(m_broadcast.get(), &OarfestBroadcast::connectingChanged, this, refresh),
         QObject::connect(m_broadcast.get(), &OarfestBroadcast::eventChanged, this, refresh),
+        // Publishing and the event's settings decide where the session is live, and so whether
+        // an event still asks to be connected.
+        QObject::connect(m_broadcast.get(), &OarfestBroadcast::enabledChanged, this, refresh),
+        QObject::connect(m_broadcast.get(), &OarfestBroadcast::eventSettingsChanged, this, refresh),
     };
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
                         &SessionStore::phaseChanged, &SessionStore::preparationStageChanged,

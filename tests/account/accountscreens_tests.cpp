@@ -4,6 +4,7 @@
 #include "app/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "live/oarfestbroadcast.h"
+#include "session/sessionstates.h"
 #include "session/sessionstore.h"
 #include "support/drive.h"
 #include "support/fakeaccountservice.h"
@@ -310,4 +311,62 @@ TEST_F(AccountScreens, TheAccountMenuShowsTheSignInAndTheSignOut)
     screen.click(u"resultsTile"_s);
     EXPECT_FALSE(screen.isShown(u"accountPopover"_s));
     EXPECT_TRUE(screen.isShown(u"accountResultsSheet"_s));
+}
+
+TEST_F(AccountScreens, TheAccountMenusResultsOpenOnTheListEachTime)
+{
+    SessionStore &store = screen.viewWindow().store();
+    enterState(store, screen.clock, screen.room, SessionState::results);
+    ASSERT_EQ(store.saved().history.size(), 1);
+    QQuickItem *menu = showView(u"AccountMenu"_s, {1000, 760});
+    ASSERT_NE(menu, nullptr);
+    menu->setSize({44, 44});
+    menu->setPosition({940, 12});
+
+    // A result viewed, the sheet closed: the next time it opens on the list, nothing chosen.
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        screen.click(u"accountButton"_s);
+        ASSERT_TRUE(waitForShown(u"accountPopover"_s));
+        screen.click(u"resultsTile"_s);
+        ASSERT_TRUE(waitForShown(u"accountResultsSheet"_s));
+        EXPECT_TRUE(screen.isShown(u"historyList"_s)) << "the sheet opened on the result viewed before";
+        EXPECT_FALSE(screen.isShown(u"historyBoard"_s));
+        screen.click(u"historyLine_0"_s);
+        EXPECT_TRUE(screen.isShown(u"historyBoard"_s));
+        if (opening == 0)
+            screen.screenshot(u"result-viewed"_s);
+        screen.click(u"menuResultsDone"_s);
+        EXPECT_FALSE(screen.isShown(u"accountResultsSheet"_s));
+    }
+}
+
+TEST_F(AccountScreens, TheChoosersResultsOpenOnTheListEachTime)
+{
+    const QString closedCode = newEventCode(u"Autumn Head"_s);
+    const QString closedId = service.events.last().toObject().value(u"id"_s).toString();
+    service.event(closedId).closed = true;
+    service.event(closedId).settings.insert(u"closed"_s, true);
+    SessionWindow &main = screen.mainWindow();
+    enterState(main.store(), screen.clock, screen.room, SessionState::results);
+    ASSERT_EQ(main.store().saved().history.size(), 1);
+
+    // The closed event's code opens the results sheet; a result viewed there, the sheet closed
+    // and opened again, it starts on the list with nothing chosen.
+    screen.click(u"openExistingTile"_s);
+    ASSERT_TRUE(waitForShown(u"useCodeButton"_s));
+    screen.click(u"useCodeButton"_s);
+    screen.click(u"codeField"_s);
+    screen.type(closedCode);
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        screen.click(u"openSessionButton"_s);
+        ASSERT_TRUE(waitForShown(u"chooserResultsSheet"_s)) << screen.text(u"chooserError"_s).toStdString();
+        EXPECT_TRUE(screen.isShown(u"historyList"_s)) << "the sheet opened on the result viewed before";
+        EXPECT_FALSE(screen.isShown(u"historyBoard"_s));
+        screen.click(u"historyLine_0"_s);
+        EXPECT_TRUE(screen.isShown(u"historyBoard"_s));
+        screen.click(u"chooserResultsDone"_s);
+        EXPECT_FALSE(screen.isShown(u"chooserResultsSheet"_s));
+    }
 }

@@ -4,10 +4,14 @@
 #include "app/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "app/windowreactions.h"
+#include "live/connectioncode.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "support/drive.h"
+#include "support/fakeliveservice.h"
 #include "support/screenharness.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -163,6 +167,93 @@ TEST(HeaderScreens, TheHeaderCollapsedDuringARaceShowsTheBroadcastChip)
     EXPECT_TRUE(main.state().broadcastSettings());
     EXPECT_EQ(screen.text(u"liveState"_s), u"Local only"_s);
     screen.screenshot(u"expanded"_s);
+}
+
+TEST(HeaderScreens, TheStatusStripFollowsTheLiveLinkAsItDropsAndReturns)
+{
+    using Endpoint = FakeLiveService::Endpoint;
+    using Fault = FakeLiveService::Fault;
+    const QString event = u"6F1C2A4E-8D3B-4C5A-9E7F-0A1B2C3D4E5F"_s;
+    const QString key = u"publisher-key-123"_s;
+    const QString connectIssue = u"Connect this event to Keelwise Live."_s;
+    ScreenHarness screen;
+    FakeLiveService live;
+    live.addEvent(event, key, FakeLiveService::settings(u"Spring Regatta"_s));
+    SessionWindow &main = screen.mainWindow();
+    screen.openDemoSession();
+    SessionStore &store = main.store();
+    nameTheRace(store);
+    ConnectionCode code;
+    code.server = live.server();
+    code.eventId = event;
+    code.key = key;
+    code.eventName = u"Spring Regatta"_s;
+    code.club = u"LRC"_s;
+    TaskProbe<Result<void>> connected(store.connectEvent(encodeConnectionCode(code), std::nullopt, {}));
+    ASSERT_TRUE(spinUntil([&] { return connected.done(); }, 10));
+    ASSERT_TRUE(connected.result().ok()) << connected.result().error().toStdString();
+    screen.settle();
+    ASSERT_EQ(store.sessionKind(), SessionKind::event);
+    ASSERT_TRUE(store.raceConfigurationIssues().isEmpty()) << store.raceConfigurationIssues().value(0).toStdString();
+    EXPECT_FALSE(screen.isShown(u"setupIssueButton"_s));
+
+    // Moves the clock until the live link is as asked, letting the local service answer between
+    // steps.
+    const auto runUntilConnected = [&](bool wanted) {
+        const auto reached = [&] { return store.broadcast().connected() == wanted; };
+        const double end = screen.clock.now() + 40;
+        while (!reached() && screen.clock.now() < end) {
+            screen.clock.advanceTo(screen.clock.now() + 0.5);
+            spinUntil(reached, 0.05);
+        }
+        screen.settle();
+        return store.broadcast().connected() == wanted;
+    };
+
+    // The heartbeat fails: the header says so and the strip names the problem the setup has now.
+    live.setFault(Endpoint::Status, Fault::withStatus(503));
+    live.setFault(Endpoint::Ingest, Fault::withStatus(503));
+    ASSERT_TRUE(runUntilConnected(false));
+    EXPECT_EQ(screen.text(u"liveState"_s), u"Disconnected"_s);
+    ASSERT_TRUE(screen.isShown(u"setupIssueButton"_s)) << "the strip kept the setup of a connected session";
+    EXPECT_EQ(screen.text(u"setupIssueText"_s), connectIssue);
+    screen.screenshot(u"status-strip-live-lost"_s);
+
+    // Reconnected: the problem leaves the strip again.
+    live.clearFault(Endpoint::Status);
+    live.clearFault(Endpoint::Ingest);
+    ASSERT_TRUE(runUntilConnected(true));
+    EXPECT_FALSE(screen.isShown(u"setupIssueButton"_s)) << "the strip kept the problem of a lost link";
+}
+
+TEST(HeaderScreens, AfterARelaunchInDemoModeTheStripSaysBluetoothIsNotInUse)
+{
+    // The first run leaves a demo session behind.
+    QByteArray state;
+    {
+        ScreenHarness first;
+        first.mainWindow();
+        first.openDemoSession();
+        ASSERT_TRUE(first.mainWindow().store().demoMode());
+        first.mainWindow().store().save();
+        QFile file(first.paths.file(u"state.json"_s));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        state = file.readAll();
+    }
+
+    ScreenHarness screen;
+    {
+        QFile file(screen.paths.file(u"state.json"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(state), state.size());
+    }
+    SessionWindow &main = screen.mainWindow();
+    ASSERT_TRUE(main.store().demoMode());
+    screen.advance(300);
+    // Nothing asked for Bluetooth, and the strip says so rather than that it is starting.
+    EXPECT_EQ(screen.room.centralCount(), 0);
+    EXPECT_EQ(screen.text(u"bluetoothStatus"_s), u"Bluetooth not in use"_s);
+    screen.screenshot(u"demo-relaunched"_s);
 }
 
 TEST(HeaderScreens, AGroupWorkoutRunsFromItsPanelAndTakesTheNextWorkout)

@@ -105,12 +105,9 @@ TEST_F(BroadcastController, UnreadableStateFileIsMovedAsideBeforeAnythingOverwri
     BroadcastDiskState noSequence = connectedState();
     QJsonObject withoutSequence = QJsonDocument::fromJson(json::encode(noSequence).value()).object();
     withoutSequence.remove(u"sequence"_s);
-    BroadcastDiskState exhausted = connectedState();
-    exhausted.sequence = std::numeric_limits<std::int64_t>::max();
     const Case cases[] = {
         {"not JSON", "this is not a state file"},
         {"required member missing", QJsonDocument(withoutSequence).toJson()},
-        {"sequence that cannot grow", json::encode(exhausted).value()},
         {"empty file", QByteArray()},
     };
     for (const auto &c : cases) {
@@ -135,6 +132,59 @@ TEST_F(BroadcastController, UnreadableStateFileIsMovedAsideBeforeAnythingOverwri
         EXPECT_TRUE(QFile::exists(stateFile()));
         EXPECT_EQ(readFile(dir.filePath(aside.first())), c.bytes);
     }
+}
+
+TEST_F(BroadcastController, ACounterAtItsLargestRefusesNewPacketsAndKeepsTheQueue)
+{
+    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+    const QString noneLeft =
+        u"This event has used every packet number. Connect to another event to continue broadcasting."_s;
+    BroadcastDiskState s = connectedState();
+    s.sequence = kLargest - 1;
+    s.pending = {frame(u"RACE-A"_s, kLargest - 1, u"finished"_s)};
+    writeState(s);
+
+    auto b = make();
+    ASSERT_TRUE(b->enabled());
+    b->beginRace();
+    const QString race = *b->state().raceId;
+    const auto capture = [&](double metres, bool final) {
+        b->capture(u"2,000 m race"_s, false, metres / 4, 2000, u"metres"_s, {boat(u"A1"_s, u"Ann"_s, metres)},
+                   u"rowing"_s, std::nullopt, final, true);
+    };
+    // The last number there is goes to one more frame.
+    capture(100, false);
+    EXPECT_EQ(b->state().sequence, kLargest);
+    ASSERT_EQ(b->queued(), 2);
+    EXPECT_EQ(b->pending()[1].raceId, race);
+    EXPECT_EQ(b->pending()[1].sequence, kLargest);
+
+    // After it nothing is numbered: no frame, final or not, and no setup packet; what is queued
+    // stays as it was, and the counter never wraps.
+    capture(200, false);
+    EXPECT_EQ(b->status(), noneLeft);
+    b->publishSetup(u"Setup"_s, false, 2000, u"metres"_s, {}, u"idle"_s, 0);
+    capture(300, true);
+    EXPECT_EQ(b->status(), noneLeft);
+    EXPECT_EQ(b->state().sequence, kLargest);
+    ASSERT_EQ(b->queued(), 2);
+    EXPECT_EQ(b->pending()[0], s.pending[0]);
+    EXPECT_EQ(b->pending()[1].sequence, kLargest);
+    EXPECT_EQ(b->pending()[1].boats[0].metres, 100);
+    EXPECT_EQ(b->state().raceId, race) << "the race whose final frame was refused is still open";
+
+    // The file holds the largest number; the next launch reads it whole, queue and all.
+    const auto onDisk = json::decode<BroadcastDiskState>(readFile(stateFile()));
+    ASSERT_TRUE(onDisk.ok()) << onDisk.error().toStdString();
+    EXPECT_EQ(onDisk.value().sequence, kLargest);
+    b.reset();
+    auto again = make();
+    EXPECT_TRUE(asideFiles().isEmpty());
+    EXPECT_TRUE(again->enabled());
+    EXPECT_EQ(again->state().sequence, kLargest);
+    ASSERT_EQ(again->queued(), 2);
+    EXPECT_EQ(again->pending()[0], s.pending[0]);
+    EXPECT_EQ(again->pending()[1].sequence, kLargest);
 }
 
 TEST_F(BroadcastController, MissingStateFileStartsFromDefaultsWithoutMovingAnything)

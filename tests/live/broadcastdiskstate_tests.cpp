@@ -164,24 +164,23 @@ TEST(BroadcastDiskState, CannotBeWrittenWithANonFiniteNumberInside)
     EXPECT_FALSE(json::encode(total).ok());
 }
 
-TEST(BroadcastDiskState, ASequenceThatCannotGrowIsUnreadable)
+TEST(BroadcastDiskState, EverySequenceUpToTheLargestReads)
 {
-    // The next packet gets the stored sequence plus 1: at the largest number that would overflow.
+    // A state whose counter cannot grow any more still holds its queue: it is read whole, and
+    // the broadcast refuses to number another packet instead.
     constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
-    struct Case { const char *name; std::int64_t sequence; bool readable; };
+    struct Case { const char *name; std::int64_t sequence; };
     const Case cases[] = {
-        {"fresh", 0, true},
-        {"one below the largest", kLargest - 1, true},
-        {"the largest", kLargest, false},
+        {"fresh", 0},
+        {"one below the largest", kLargest - 1},
+        {"the largest", kLargest},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         BroadcastDiskState state = busyState();
         state.sequence = c.sequence;
         const auto decoded = json::decode<BroadcastDiskState>(json::encode(state).value());
-        ASSERT_EQ(decoded.ok(), c.readable);
-        if (c.readable) {
-            EXPECT_EQ(decoded.value().sequence, c.sequence);
-        }
+        ASSERT_TRUE(decoded.ok()) << decoded.error().toStdString();
+        EXPECT_EQ(decoded.value(), state);
     }
 }

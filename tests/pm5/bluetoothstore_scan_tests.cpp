@@ -24,7 +24,8 @@ TEST_F(BluetoothScan, StartsWithoutACentralAndTheInitialTexts)
 {
     EXPECT_EQ(room.centralCount(), 0);
     EXPECT_EQ(store->message(), u"Turn on each PM5 and select Connect."_s);
-    EXPECT_EQ(store->statusLabel(), u"Bluetooth initializing"_s);
+    // Nothing has asked for Bluetooth: it is not in use, and not starting either.
+    EXPECT_EQ(store->statusLabel(), u"Bluetooth not in use"_s);
     EXPECT_TRUE(store->discovered().isEmpty());
     EXPECT_TRUE(store->connection().isEmpty());
     EXPECT_TRUE(store->metrics().isEmpty());
@@ -32,7 +33,9 @@ TEST_F(BluetoothScan, StartsWithoutACentralAndTheInitialTexts)
     EXPECT_FALSE(store->scanning());
     EXPECT_FALSE(store->permissionDenied());
     settle();
+    clock.advance(600);
     EXPECT_EQ(room.centralCount(), 0);
+    EXPECT_EQ(store->statusLabel(), u"Bluetooth not in use"_s);
 }
 
 TEST_F(BluetoothScan, BeginCreatesTheCentralOnce)
@@ -42,10 +45,11 @@ TEST_F(BluetoothScan, BeginCreatesTheCentralOnce)
     store->begin();
     EXPECT_EQ(room.centralCount(), 1);
     EXPECT_EQ(store->statusLabel(), u"Bluetooth initializing"_s); // state not reported yet
+    EXPECT_EQ(label.count(), 1); // from "not in use", once for both calls
     settle();
     EXPECT_EQ(store->statusLabel(), u"Bluetooth enabled"_s);
     EXPECT_EQ(store->message(), u"Bluetooth ready. Select Connect on the PM5, then Find PM5s."_s);
-    EXPECT_EQ(label.count(), 1);
+    EXPECT_EQ(label.count(), 2);
     EXPECT_EQ(room.centralCount(), 1);
 }
 

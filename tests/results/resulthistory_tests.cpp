@@ -9,7 +9,7 @@
 using namespace Qt::StringLiterals;
 using namespace samples;
 
-TEST(ResultHistoryTotals, CountOnlyRowersWhoRowed)
+TEST(ResultHistoryTotals, CountAndSumEveryRow)
 {
     struct Case
     {
@@ -20,11 +20,27 @@ TEST(ResultHistoryTotals, CountOnlyRowersWhoRowed)
     const Case cases[] = {
         {"no rows", distancePiece({}), u"0 ergs · 0 m"_s},
         {"sum first, then cut", distancePiece({rower(u"A"_s, 1000.6), rower(u"B"_s, 999.6)}), u"2 ergs · 2,000 m"_s},
-        {"pace boats and rowers who never started are left out",
+        {"pace boats and rows with a status count as well",
          distancePiece({rower(u"A"_s, 2000, 400), paceBoat(u"Pace"_s, 2000, 410), didNotRow(u"N"_s, u"Not started"_s),
                         didNotRow(u"S"_s, u"Scratched"_s, u"Blue"_s)}),
-         u"1 ergs · 2,000 m"_s},
-        {"a crew member without the stroke-seat flag still rowed",
+         u"4 ergs · 4,000 m"_s},
+        {"a row with a status keeps the metres it holds",
+         distancePiece({rower(u"A"_s, 500, 100), [] {
+                            ResultRow row = rower(u"Stopped"_s, 320.9);
+                            row.status = u"Did not finish"_s;
+                            return row;
+                        }()}),
+         u"2 ergs · 820 m"_s},
+        {"a row without any erg's marks still counts",
+         distancePiece({[] {
+             ResultRow row = rower(u"Bare"_s, 499.5);
+             row.isStrokeSeat.reset();
+             row.trace.reset();
+             row.consistency.reset();
+             return row;
+         }()}),
+         u"1 ergs · 499 m"_s},
+        {"a crew member without the stroke-seat flag counts",
          distancePiece({[] {
              ResultRow row = rower(u"Older file"_s, 1500, std::nullopt, u"Blue"_s);
              row.isStrokeSeat.reset();

@@ -103,6 +103,8 @@ TEST_F(ResultScreens, TheHistoryAfterThreeRacesOpensEachBoardAndComesBack)
     EXPECT_EQ(screen.find(u"historyLine_0"_s), nullptr);
     screen.screenshot(u"empty"_s);
 
+    // A pace boat rows with the demo ergs: its row counts in the history as on the board.
+    editState(store(), [](SavedState &s) { s.paceErgs = {PaceErg{.name = u"Pace 2:00"_s, .pace = 120}}; });
     for (const double rowed : {20.0, 30.0, 40.0})
         finishDemoRace(rowed);
     screen.settle();
@@ -119,6 +121,9 @@ TEST_F(ResultScreens, TheHistoryAfterThreeRacesOpensEachBoardAndComesBack)
         EXPECT_EQ(screen.text(u"historyLineName_"_s + n), lines.at(i).name);
         EXPECT_EQ(screen.text(u"historyLineDate_"_s + n), lines.at(i).date);
         EXPECT_EQ(screen.text(u"historyLineSummary_"_s + n), lines.at(i).summary);
+        EXPECT_TRUE(screen.text(u"historyLineSummary_"_s + n)
+                        .startsWith(QString::number(history.at(i).rows.size()) + u" ergs · "_s))
+            << screen.text(u"historyLineSummary_"_s + n).toStdString();
         EXPECT_TRUE(screen.isShown(u"historyLineDemo_"_s + n));
         EXPECT_FALSE(screen.isShown(u"historyLineCertified_"_s + n));
     }

@@ -226,6 +226,44 @@ TEST_F(SandboxTest, CancelWritesAPieceFinishedMeanwhile)
     EXPECT_EQ(written.history[0].id, store->latest()->id);
 }
 
+TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
+{
+    store->stopBroadcasting();
+    store->beginSetupEditing();
+    Workout renamed = store->workout();
+    renamed.name = u"Repechage"_s;
+    store->setWorkout(renamed);
+    enterState(*store, clock, room, SessionState::rowing);
+    clock.advance(5);
+    store->finish(AfterFinish::sameWorkout);
+    ASSERT_TRUE(store->latest());
+    const QUuid rowed = store->latest()->id;
+    const double elapsed = store->elapsed();
+    const BoatStats stats = store->liveStats();
+    ASSERT_GT(elapsed, 0);
+    ASSERT_FALSE(stats.isEmpty());
+
+    store->cancelSetupEditing();
+    ASSERT_FALSE(store->editingSetup());
+    // The result on screen and the session around it agree: a finished piece, its figures.
+    ASSERT_TRUE(store->latest());
+    EXPECT_EQ(store->latest()->id, rowed);
+    EXPECT_EQ(store->phase(), Phase::results);
+    EXPECT_EQ(store->eventStage(), EventStage::completed);
+    EXPECT_EQ(store->elapsed(), elapsed);
+    EXPECT_EQ(store->liveStats(), stats);
+    ASSERT_FALSE(store->saved().history.isEmpty());
+    EXPECT_EQ(store->saved().history[0].id, rowed);
+    // The setup edits themselves are undone; the result keeps the name it was rowed under.
+    EXPECT_EQ(store->workout().name, u"Heats"_s);
+    EXPECT_EQ(store->latest()->workout.name, u"Repechage"_s);
+
+    // The next step from there is the one a finished piece offers.
+    store->clearResults();
+    EXPECT_EQ(store->phase(), Phase::ready);
+    EXPECT_FALSE(store->latest());
+}
+
 TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)
 {
     const SessionState running[] = {SessionState::countdown, SessionState::rowing, SessionState::paused,

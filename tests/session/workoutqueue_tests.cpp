@@ -230,6 +230,53 @@ TEST_F(WorkoutQueueTest, GroupWorkoutOfThreePiecesAdvancesAfterEachAndEndsComple
     EXPECT_EQ(store->saved().workoutSequenceComplete, false);
 }
 
+TEST_F(WorkoutQueueTest, ACancelledSetupKeepsTheCountAndPlaceOfAPieceFinishedInIt)
+{
+    struct Case
+    {
+        const char *name;
+        AfterFinish after;
+        Workout current;
+        QList<Workout> previous;
+        QList<Workout> queue;
+        Phase phase;
+    };
+    const Case cases[] = {
+        {"advanced", AfterFinish::nextWorkout, named(D, u"C"_s), {A, B, C}, {E}, Phase::ready},
+        {"result on screen", AfterFinish::sameWorkout, C, {A, B}, {D, E}, Phase::results},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openSequence({A, B}, C, {D, E});
+        const bool teamView = store->teamView();
+        store->beginSetupEditing();
+        ASSERT_TRUE(store->editingSetup());
+        store->setTeamView(!teamView); // a setup edit, undone by the cancel
+        rowPiece();
+        store->finish(c.after);
+        store->cancelSetupEditing();
+        ASSERT_FALSE(store->editingSetup());
+
+        EXPECT_EQ(store->teamView(), teamView);
+        ASSERT_EQ(store->saved().history.size(), 1);
+        EXPECT_EQ(store->saved().completedWorkoutCount, 1);
+        EXPECT_EQ(store->workout(), c.current);
+        EXPECT_EQ(previous(), c.previous);
+        EXPECT_EQ(queue(), c.queue);
+        EXPECT_EQ(store->phase(), c.phase);
+        EXPECT_EQ(store->latest().has_value(), c.phase == Phase::results);
+        if (store->latest()) {
+            EXPECT_EQ(store->latest()->id, store->saved().history[0].id);
+        }
+        // Written as it stands.
+        const SavedState written = readState();
+        EXPECT_EQ(written.history.size(), 1);
+        EXPECT_EQ(written.completedWorkoutCount, 1);
+        EXPECT_EQ(written.workoutQueue.value_or(QList<Workout>{}), c.queue);
+        EXPECT_EQ(written.selectedWorkout, c.current);
+    }
+}
+
 TEST_F(WorkoutQueueTest, PrepareNextWorkoutNeedsAShownResultInAGroupWorkout)
 {
     store->prepareNextWorkout();
