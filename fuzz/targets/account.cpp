@@ -14,7 +14,8 @@ using fuzz::World;
 
 namespace {
 
-void checkCode(const std::optional<Result<QString>> &code, const char *what)
+template <typename Code>
+void checkCode(const std::optional<Result<QString, Code>> &code, const char *what)
 {
     fuzz::promise(code.has_value(), "an account request ends when the service has answered");
     if (code && code->ok())
