@@ -130,8 +130,7 @@ TEST(RaceDisplayModel, ChangesBesideTheReadingsReachTheRows)
         {"the team display", [](RaceView &v) { v.teamDisplay = TeamDisplay::rowers; }, ergKey(2), u"crewName"_s},
         {"a crew collapsed", [](RaceView &v) { v.collapsedTeams.insert(idOf(20)); },
          teamKey(20), u"chevronSymbol"_s},
-        {"the store no longer busy", [](RaceView &v) { v.busy = false; }, paceKey(30),
-         u"paceChangesEnabled"_s},
+        {"a pace boat renamed", [](RaceView &v) { v.paceErgs[0].name = u"Ghost"_s; }, paceKey(30), u"name"_s},
         {"a crew member deselected", [](RaceView &v) { v.selected.remove(idOf(1)); }, ergKey(1), u"participationTitle"_s},
         {"a pace boat disabled", [](RaceView &v) { v.paceErgs[0].enabled = false; }, paceKey(30),
          u"hasLane"_s},
@@ -365,4 +364,33 @@ TEST(RaceDisplayModel, CollapsingACrewAndTheNameColumn)
     EXPECT_TRUE(window.context().displaySettings()->statBoardEnabled()) << "a resize drag shows the board";
     EXPECT_EQ(window.context().displaySettings()->statsHeight(), 420);
     model.endStatsResize();
+}
+
+// A scratched entry's row draws every colour without saturation: a grey of the colour's own
+// luminance, at the colour's own opacity.
+TEST(RaceDisplayModel, AScratchedRowsColoursAreGrey)
+{
+    struct Case
+    {
+        const char *name;
+        QColor colour;
+        double grey;
+    };
+    const Case cases[] = {
+        {"red", QColor::fromRgbF(1, 0, 0), 0.2126},
+        {"green", QColor::fromRgbF(0, 1, 0), 0.7152},
+        {"blue at half opacity", QColor::fromRgbF(0, 0, 1, 0.5f), 0.0722},
+        {"white", QColor(Qt::white), 1},
+        {"a grey stays itself", QColor::fromRgbF(0.4f, 0.4f, 0.4f), 0.4},
+        {"pace boat purple", DisplayColors::purple, 0.2126 * 0xc0 / 255.0 + 0.7152 * 0x8a / 255.0 + 0.0722 * 0xfa / 255.0},
+    };
+    const RaceDisplayModel model;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QColor grey = model.scratchedColor(c.colour);
+        EXPECT_NEAR(grey.redF(), c.grey, 1e-3);
+        EXPECT_EQ(grey.redF(), grey.greenF());
+        EXPECT_EQ(grey.greenF(), grey.blueF());
+        EXPECT_FLOAT_EQ(grey.alphaF(), c.colour.alphaF());
+    }
 }
