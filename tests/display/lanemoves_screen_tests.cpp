@@ -145,9 +145,10 @@ TEST(EveryLane, AtSixtyErgsEveryFrameHoldsEveryRowInItsPlace)
         SessionWindow &main = race.openRace(c.room);
         SessionStore &store = main.store();
         ASSERT_EQ(store.available().size(), 60);
-        enterState(store, screen.clock, screen.room, SessionState::rowing);
+        // From the countdown: the field sorts itself out at the gun.
+        enterState(store, screen.clock, screen.room, SessionState::countdown);
         screen.settle();
-        ASSERT_EQ(store.phase(), Phase::rowing);
+        ASSERT_EQ(store.phase(), Phase::countdown);
         ASSERT_EQ(store.entries().size(), 60);
         QQuickItem *list = screen.item(u"laneList"_s);
         ASSERT_NE(list, nullptr);
@@ -162,10 +163,10 @@ TEST(EveryLane, AtSixtyErgsEveryFrameHoldsEveryRowInItsPlace)
         QHash<QString, int> heldAt;
         QHash<QString, double> offsetBefore;
         bool reported = false;
-        for (int tick = 0; tick < 100; ++tick) {
+        for (int tick = 0; tick < 130; ++tick) {
             screen.clock.advanceTo(screen.clock.now() + SessionStore::kClockPeriod);
             QCoreApplication::processEvents();
-            if (c.scrolled && tick == 10) {
+            if (c.scrolled && tick == 40) {
                 // Once the field has found its order, rows 20 on, where the pace boats weave.
                 QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 19), Q_ARG(int, 0 /* Beginning */));
             }
@@ -198,6 +199,7 @@ TEST(EveryLane, AtSixtyErgsEveryFrameHoldsEveryRowInItsPlace)
                       10 * race.display().rowHeight())
                 << "the middle of the field is in view";
         }
+        ASSERT_EQ(store.phase(), Phase::rowing);
         EXPECT_GT(framesWithSlides, 0) << "rows changed places";
         EXPECT_GT(slidesRedirected, 0) << "some row moved again before its slide ended";
 
