@@ -289,3 +289,29 @@ TEST(EveryLane, ARowMoveEasesInAndOutOverAThirdOfASecond)
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u"; "_s).toStdString();
     screen.screenshot();
 }
+
+// Folding a crew away is no new order: the rows under it take their places at once.
+TEST(EveryLane, FoldingACrewPutsTheRowsUnderItInPlaceAtOnce)
+{
+    RaceOnScreen race;
+    ScreenHarness &screen = race.screen;
+    race.openRace({.crews = 2, .ergsPerCrew = 2, .singles = 1});
+    race.animations.emplace();
+    race.drawFrame();
+    const LanePicture still = lanePicture(screen.item(u"laneList"_s));
+    const auto first = std::ranges::find(still.lanes, 0, &DrawnLane::index);
+    ASSERT_NE(first, still.lanes.end());
+    const double firstRow = first->laidOutY - still.originY;
+    const QStringList rows = race.rowIds();
+    const auto crewAt = std::ranges::find_if(rows, [](const QString &id) { return id.startsWith(u"team:"_s); });
+    ASSERT_NE(crewAt, rows.end());
+    const QString crew = *crewAt;
+    const qsizetype rowsBefore = race.rowIds().size();
+
+    screen.click(u"chevron:"_s + crew);
+    race.drawFrame();
+    ASSERT_EQ(race.rowIds().size(), rowsBefore - 2) << "the crew's two members folded away";
+    const QStringList faults = laneFaults(lanePicture(screen.item(u"laneList"_s)), race.rowIds(),
+                                          race.display().rowHeight(), race.display().rowSpacing(), firstRow, true);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u"; "_s).toStdString();
+}

@@ -394,3 +394,35 @@ TEST(RaceDisplayModel, AScratchedRowsColoursAreGrey)
         EXPECT_FLOAT_EQ(grey.alphaF(), c.colour.alphaF());
     }
 }
+
+// Rows slide only when an update puts the top-level rows in a new order; a crew folded away or
+// a tick that keeps the order puts them in place at once.
+TEST(RaceDisplayModel, SaysWhenTheTopLevelRowsTookANewOrder)
+{
+    RaceBuilder race;
+    race.crew(10, u"Harbor"_s).erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).erg(3, u"Single"_s);
+    race.phase(Phase::rowing, 60).metres(1, 300).metres(2, 250).metres(3, 200);
+    RaceDisplayModel model;
+    QSignalSpy changed(&model, &RaceDisplayModel::orderMovedChanged);
+    struct Step
+    {
+        const char *name;
+        std::function<void(RaceBuilder &)> change;
+        bool moved;
+    };
+    const Step steps[] = {
+        {"the first rows", [](RaceBuilder &) {}, true},
+        {"a tick that keeps the order", [](RaceBuilder &r) { r.metres(3, 210); }, false},
+        {"the single erg passes the crew", [](RaceBuilder &r) { r.metres(3, 400); }, true},
+        {"the crew folded away", [](RaceBuilder &r) { r.v.collapsedTeams.insert(idOf(10)); }, false},
+        {"a member passes the other inside the crew", [](RaceBuilder &r) { r.metres(2, 350); }, false},
+        {"the crew passes back", [](RaceBuilder &r) { r.metres(1, 500); }, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(race);
+        model.show(race);
+        EXPECT_EQ(model.orderMoved(), step.moved);
+    }
+    EXPECT_EQ(changed.count(), 5) << "announced at each change of the answer only";
+}
