@@ -24,6 +24,7 @@
 #include "app/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "app/windowcontext.h"
+#include "display/racedisplaymodel.h"
 #include "display/raceview.h"
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
@@ -37,6 +38,7 @@
 #include "platform/speechsynthesizer.h"
 #include "session/sessionstore.h"
 #include "quietservices.h"
+#include "support/lanepicture.h"
 #include "support/manualclock.h"
 
 #include <QDir>
@@ -67,6 +69,10 @@ constexpr int kErgsPerCrew = 6;
 constexpr int kPaceBoats = 4;
 constexpr int kRaceTicks = 300;     // 30 s of race at 0.1 s; KEELWISE_FRAME_TICKS sets another
 constexpr int kFramesPerTick = 6;   // 60 Hz between readings
+
+// Set when the picture after the race did not show every row in its place: the program then
+// fails, whatever the figures.
+bool g_pictureFaulty = false;
 
 double threadSeconds()
 {
@@ -228,6 +234,13 @@ void BM_DemoRaceFrames(benchmark::State &bench)
         QCoreApplication::sendEvent(window, &request);
     };
     SessionStore &store = main.store();
+    QQuickItem *contentSlot = findItem(window->contentItem(), u"contentSlot"_s);
+    auto *display = contentSlot ? contentSlot->property("display").value<RaceDisplayModel *>() : nullptr;
+    QQuickItem *lanes = findItem(window->contentItem(), u"laneList"_s);
+    if (!display || !lanes) {
+        bench.SkipWithError("the race display is not on show");
+        return;
+    }
     ErgIds all;
     for (const Erg &erg : store.available())
         all.insert(erg.id);
@@ -235,6 +248,17 @@ void BM_DemoRaceFrames(benchmark::State &bench)
     for (int i = 0; i < 10; ++i) {
         drain();
         frame();
+    }
+    // Where the list lays out its first row, before anything moves.
+    double firstRow = 0;
+    {
+        const LanePicture before = lanePicture(lanes);
+        const auto first = std::ranges::find(before.lanes, 0, &DrawnLane::index);
+        if (first == before.lanes.end()) {
+            bench.SkipWithError("the lane list shows no first row");
+            return;
+        }
+        firstRow = first->laidOutY - before.originY;
     }
     store.start(std::nullopt, false);
     // The countdown, then a few seconds for the field to spread, all unmeasured.
@@ -280,9 +304,29 @@ void BM_DemoRaceFrames(benchmark::State &bench)
     }
     if (store.phase() != Phase::rowing)
         bench.SkipWithError("the race ended during the measurement");
+    // The picture must show every row in view in the place its rank gives it: the slides under
+    // way when the last reading came end first (0.35 s of frames at 60 Hz).
+    for (int f = 0; f < 30; ++f) {
+        QTest::qWait(16);
+        frame();
+        drain();
+    }
+    QStringList ids;
+    for (const LaneRow &row : display->lanes()->rows())
+        ids.append(row.id);
+    QStringList faults = laneFaults(lanePicture(lanes), ids, display->rowHeight(), display->rowSpacing(), firstRow, true);
+    const QImage picture = window->grabWindow();
+    for (const QString &missing : namesMissingFromPicture(picture, lanes, ids, display->rowHeight(), display->rowSpacing(),
+                                                          firstRow, QColor::fromRgbF(0.063f, 0.145f, 0.235f)))
+        faults.append(missing + u" is missing from the picture"_s);
     // To see what was drawn: KEELWISE_FRAME_SHOT=<file.png>.
     if (const QString shot = qEnvironmentVariable("KEELWISE_FRAME_SHOT"); !shot.isEmpty())
-        window->grabWindow().save(shot);
+        picture.save(shot);
+    if (!faults.isEmpty()) {
+        g_pictureFaulty = true;
+        bench.SkipWithError(qPrintable(u"the picture does not show every row: "_s + faults.mid(0, 5).join(u"; "_s)));
+        return;
+    }
     bench.counters["frames"] = double(timer.frames.size());
     bench.counters["frame_median_ms"] = percentile(timer.frames, 0.5) * 1e3;
     bench.counters["frame_p99_ms"] = percentile(timer.frames, 0.99) * 1e3;
@@ -307,5 +351,5 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_pictureFaulty ? 1 : 0;
 }

@@ -13,8 +13,9 @@ ApplicationWindow {
     title: "Keelwise Catchboard"
     width: 1440
     height: 900
+    // 1200 × 800 is the content's smallest size; the menu bar comes on top of it.
     minimumWidth: 1200
-    minimumHeight: 800
+    minimumHeight: 800 + (menuBar ? menuBar.implicitHeight : 0)
     color: Theme.background
 
     palette {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -32,6 +33,16 @@ int readInt(const Preferences &preferences, const char16_t *name, int fallback, 
     return int(std::clamp<qint64>(*value, low, high));
 }
 
+// A whole number in the defaults as stored, only kept within what an int holds; anything else
+// reads as the default.
+int readWhole(const Preferences &preferences, const char16_t *name, int fallback)
+{
+    const auto value = preferences.intValue(key(name));
+    if (!value)
+        return fallback;
+    return int(std::clamp<qint64>(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 DisplaySettings::DisplaySettings(Preferences &preferences, QObject *parent)
@@ -43,8 +54,8 @@ DisplaySettings::DisplaySettings(Preferences &preferences, QObject *parent)
 void DisplaySettings::reload()
 {
     const Preferences &p = m_preferences;
-    publish(this, m_rowsPerPage, readInt(p, kRowsPerPageKey, 0, 0, kMaxRowsPerPage),
-            &DisplaySettings::rowsPerPageChanged);
+    // The lane sizing brings any count of rows within the rows there are.
+    publish(this, m_rowsPerPage, readWhole(p, kRowsPerPageKey, 0), &DisplaySettings::rowsPerPageChanged);
     publish(this, m_workoutQueueVisible, p.boolValue(key(kWorkoutQueueVisibleKey)).value_or(true),
             &DisplaySettings::workoutQueueVisibleChanged);
     // Texts are kept as stored: each reader decides how it shows a value it does not know.
@@ -58,8 +69,8 @@ void DisplaySettings::reload()
             &DisplaySettings::statBoardEnabledChanged);
     publish(this, m_statDwell, readInt(p, kStatDwellKey, 8, kMinStatDwell, kMaxStatDwell),
             &DisplaySettings::statDwellChanged);
-    const double height = p.doubleValue(key(kStatsHeightKey)).value_or(280);
-    publish(this, m_statsHeight, std::clamp(height, kMinStatsHeight, kMaxStatsHeight),
+    // As stored: the board caps the height at its share of the window and never raises it.
+    publish(this, m_statsHeight, p.doubleValue(key(kStatsHeightKey)).value_or(280),
             &DisplaySettings::statsHeightChanged);
     publish(this, m_teamDisplay, p.stringValue(key(kTeamDisplayKey)).value_or(u"grouped"_s),
             &DisplaySettings::teamDisplayChanged);

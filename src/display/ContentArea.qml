@@ -129,6 +129,9 @@ Item {
                     clip: true
                     spacing: raceDisplay.rowSpacing
                     boundsBehavior: Flickable.StopAtBounds
+                    // No current row: the list would keep the current row's item wherever its
+                    // moves take it, placed by an estimate, beyond the rows it lays out.
+                    currentIndex: -1
                     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                     model: raceDisplay.lanes
                     onHeightChanged: if (visible) area.context.state.boardHeight = height
@@ -138,26 +141,21 @@ Item {
                         display: raceDisplay
                         reduceMotion: area.reduceMotion
                     }
-                    // A slide under way when the rows change height (the header hiding itself
-                    // makes the board taller) ends where the row stood before, over its
-                    // neighbour: once the slides are over the rows are laid out again. Qt 6.4's
-                    // forceLayout() does nothing without a model change; a new spacing lays the
-                    // list out in full, so the spacing is nudged and bound again.
-                    Timer {
-                        id: relayoutAfterSlides
-                        interval: Theme.boatGlideMs + 50
-                        onTriggered: {
-                            lanes.spacing = raceDisplay.rowSpacing + 0.01;
-                            lanes.spacing = Qt.binding(() => raceDisplay.rowSpacing);
-                        }
+                    // No move transitions: a row slides inside itself (LaneRow), so the list
+                    // always lays every row out in the place its rank gives it.
+                    // The leader line over the rows, where the leading boat stands on the ruler;
+                    // it takes no clicks or drops, and stays put while the rows scroll.
+                    Rectangle {
+                        objectName: "leaderLine"
+                        parent: lanes
+                        z: 2
+                        x: raceDisplay.leaderLineX
+                        y: 38
+                        width: 3
+                        height: Math.max(lanes.height - 38, 0)
+                        color: raceDisplay.leaderColor
+                        opacity: Theme.leaderLineOpacity
                     }
-                    Connections {
-                        target: raceDisplay
-                        function onSizingChanged() { relayoutAfterSlides.restart() }
-                    }
-                    // Lane moves on a lead change slide rather than jump.
-                    move: Transition { enabled: !area.reduceMotion; NumberAnimation { property: "y"; duration: Theme.boatGlideMs } }
-                    moveDisplaced: Transition { enabled: !area.reduceMotion; NumberAnimation { property: "y"; duration: Theme.boatGlideMs } }
 
                     // Room for the insertion zone above the first row.
                     header: Item { width: lanes.width; height: raceDisplay.rowSpacing }

@@ -9,6 +9,7 @@ Item {
 
     property real progress: 0          // 0…1, clamped by the model
     property color color: Theme.cyan
+    property color trackColor: Theme.laneTrack
     property real boatWidth: 64
     property real boatHeight: 24
     property real fullness: 0
@@ -25,7 +26,7 @@ Item {
     Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width; height: 3; radius: 1.5
-        color: Theme.laneTrack
+        color: lane.trackColor
     }
     Rectangle {
         id: bar

@@ -1,10 +1,12 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Shapes
 import Catchboard.Theme
 import Catchboard.Display
 
-// The shared distance ruler over the lanes: ticks, labels, the finish and the leader's marker,
-// all placed by the display model for the width it is given.
+// The shared distance ruler over the lanes: the labels, the baseline with its ticks and the
+// finish, the leader's triangle and the checkered flag, all placed by the display model for the
+// width it is given. The labels lie under the lines, the marker and the flag on top.
 Item {
     id: ruler
 
@@ -24,44 +26,85 @@ Item {
         Component.onCompleted: ruler.display.rulerWidth = width
 
         Repeater {
-            model: ruler.display.minorTicks
-            Rectangle { required property real modelData; x: modelData; y: 46; width: 1; height: 7; color: Qt.rgba(1, 1, 1, 0.35) }
-        }
-        Repeater {
-            model: ruler.display.majorTicks
-            Rectangle { required property real modelData; x: modelData; y: 39; width: 1.5; height: 14; color: Qt.rgba(1, 1, 1, 0.7) }
-        }
-        Repeater {
             model: ruler.display.labelPositions.length
             Text {
                 required property int index
-                x: ruler.display.labelPositions[index] - width / 2; y: 16
+                objectName: "rulerLabel:" + index
+                x: ruler.display.labelPositions[index] - width / 2
+                y: 14 - height / 2
                 text: ruler.display.labelTexts[index] ?? ""
                 textFormat: Text.PlainText
                 font.family: Theme.monospacedFontFamily
-                font.pixelSize: 11
-                color: Theme.textSecondary
+                font.pixelSize: Theme.fontSizeTitle2
+                font.weight: Font.DemiBold
+                color: Theme.rulerLabel
             }
         }
         Text {
-            x: ruler.display.endLabelRight - width; y: 0
+            objectName: "rulerEndLabel"
+            x: ruler.display.endLabelRight - width
+            y: 14 - height / 2
             text: ruler.display.endLabel
             textFormat: Text.PlainText
             font.family: Theme.monospacedFontFamily
-            font.pixelSize: 12; font.bold: true
-            color: Theme.textPrimary
+            font.pixelSize: Theme.fontSizeTitle2
+            font.weight: Font.DemiBold
+            color: Theme.rulerLabel
         }
-        // The leader's marker glides with the leading boat.
+
+        // The baseline from the start to the finish, 2 pt on y = 38.
         Rectangle {
+            objectName: "rulerBaseline"
+            x: 32; y: 37
+            width: Math.max(ruler.display.finishX - 32, 0); height: 2
+            color: Theme.rulerMajor
+        }
+        Repeater {
+            model: ruler.display.minorTicks
+            Rectangle { required property real modelData; x: modelData - 0.5; y: 38; width: 1; height: 7; color: Theme.rulerMinor }
+        }
+        // Every fifth tick and the finish.
+        Repeater {
+            model: ruler.display.majorTicks
+            Rectangle { required property real modelData; x: modelData - 1; y: 38; width: 2; height: 14; color: Theme.rulerMajor }
+        }
+
+        // The leader's triangle, its tip on the baseline's side: through (x − 12, 28), (x + 12, 28)
+        // and (x, 42). It glides with the leading boat.
+        Shape {
+            id: marker
             objectName: "rulerMarker"
             property real tipX: ruler.display.markerX
+            readonly property color fill: ruler.display.leaderColor
             Behavior on tipX {
                 enabled: !ruler.reduceMotion
                 NumberAnimation { duration: Theme.boatGlideMs; easing.type: Easing.Linear }
             }
-            x: tipX - 6; y: 53
-            width: 12; height: 7; radius: 2
-            color: ruler.display.leaderColor
+            anchors.fill: parent
+            ShapePath {
+                strokeWidth: -1
+                fillColor: marker.fill
+                startX: marker.tipX - 12; startY: 28
+                PathLine { x: marker.tipX + 12; y: 28 }
+                PathLine { x: marker.tipX; y: 42 }
+                PathLine { x: marker.tipX - 12; y: 28 }
+            }
+        }
+
+        // The checkered flag: two columns of three 6 pt squares, white on top on the left.
+        Grid {
+            objectName: "rulerFlag"
+            x: ruler.display.flagLeft; y: 32
+            columns: 2
+            Repeater {
+                model: 6
+                Rectangle {
+                    required property int index
+                    objectName: "rulerFlagSquare:" + index
+                    width: 6; height: 6
+                    color: (Math.floor(index / 2) + index) % 2 === 0 ? Theme.rulerFlagLight : Theme.rulerFlagDark
+                }
+            }
         }
     }
 }

@@ -53,7 +53,6 @@ Item {
     required property string participationTitle
     required property string pieceTitle
     required property string paceToggleTitle
-    required property bool paceChangesEnabled
     property bool reduceMotion: false
 
     readonly property bool nested: kind === LaneKinds.LaneKind.member
@@ -64,15 +63,391 @@ Item {
     objectName: "laneRow:" + rowId
     width: ListView.view ? ListView.view.width : 0
     height: display.rowHeight
-    opacity: scratched ? 0.45 : 1
+
+    // A scratched entry's colours, drawn without saturation.
+    function tone(c) { return row.scratched ? row.display.scratchedColor(c) : c }
+
+    // Row moves slide. The list lays every row out in its new place at once, so the rows never
+    // stand over one another nor leave a gap; the row's body is drawn from where it stood and
+    // eases into that place. A move that comes while a slide runs starts from where the body is
+    // drawn then, so every slide ends on the row's place. Only a new order of the top-level rows
+    // slides (the display says when the last update made one); rows folded away, another layout
+    // or a new row size put the rows in their places at once.
+    property real laidOutY: NaN
+    property int laidOutIndex: -1
+    // A row is made where it first stands (the first row stays at 0).
+    Component.onCompleted: {
+        laidOutY = y;
+        laidOutIndex = index;
+    }
+    onYChanged: {
+        if (laidOutIndex >= 0 && index !== laidOutIndex && display.orderMoved && !reduceMotion) {
+            body.y += laidOutY - y;
+            slide.restart();
+        }
+        laidOutY = y;
+        laidOutIndex = index;
+    }
+    onReduceMotionChanged: if (reduceMotion) { slide.stop(); body.y = 0 }
+
+    NumberAnimation {
+        id: slide
+        target: body
+        property: "y"
+        to: 0
+        duration: Theme.rowMoveMs
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: Theme.easeInOut
+    }
+
+    Item {
+        id: body
+        objectName: "laneRowBody:" + row.rowId
+        width: row.width
+        height: row.height
+
+    // Everything of the row but its handle and its "Scratched" capsule, greyed and dimmed for a
+    // scratched entry.
+    Item {
+        id: tinted
+        objectName: "laneRowTint:" + row.rowId
+        anchors.fill: parent
+        opacity: row.scratched ? Theme.scratchedOpacity : 1
 
     Rectangle {
         anchors.fill: parent
         radius: 10
-        color: Qt.rgba(row.rowColor.r, row.rowColor.g, row.rowColor.b, row.nested || row.kind === LaneKinds.LaneKind.team ? 0.03 : 0.09)
+        color: Qt.rgba(row.tone(row.rowColor).r, row.tone(row.rowColor).g, row.tone(row.rowColor).b,
+                       row.nested || row.kind === LaneKinds.LaneKind.team ? 0.03 : 0.09)
         border.width: drop.containsDrag ? 3 : 0
         border.color: Theme.cyan
     }
+
+    // The cells keep together in the middle of the row; a tall row (few boats on a big board)
+    // would otherwise share its height out between the name line and the lane.
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: row.nested ? 0 : 20
+        anchors.rightMargin: row.nested ? 0 : 20
+        spacing: 1
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 14
+
+            Text {
+                objectName: "place:" + row.rowId
+                text: row.place
+                textFormat: Text.PlainText
+                font.family: Theme.monospacedFontFamily
+                font.pixelSize: row.display.placeFont
+                font.bold: true
+                color: row.placeLeads ? row.tone(Theme.leaderPlace) : Theme.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+                Layout.preferredWidth: row.display.placeWidth
+            }
+
+            // The name column: the whole cell (chevron, name, crew, member count) is measured at
+            // its natural width, so the widest cell of any row sets the column for all.
+            RowLayout {
+                id: nameCell
+                objectName: "nameCell:" + row.rowId
+                spacing: 10
+                Layout.preferredWidth: row.display.nameColumnWidth
+                Layout.maximumWidth: row.display.nameColumnWidth
+                onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
+                Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
+
+                AbstractButton {
+                    visible: row.chevronShown
+                    objectName: "chevron:" + row.rowId
+                    Accessible.name: row.chevronAccessibleName
+                    contentItem: SymbolIcon { symbol: row.chevronSymbol || "chevron.down"; color: Theme.textSecondary }
+                    onClicked: row.display.toggleTeamCollapsed(row.rowId.slice(5))
+                }
+                AbstractButton {
+                    id: nameButton
+                    objectName: "nameButton:" + row.rowId
+                    Layout.minimumWidth: implicitWidth
+                    Accessible.name: row.name
+                    hoverEnabled: true
+                    onClicked: row.kind === LaneKinds.LaneKind.team ? row.display.editCrew(row.rowId)
+                                                                     : row.display.editName(row.rowId)
+                    contentItem: Text {
+                        id: nameText
+                        objectName: "name:" + row.rowId
+                        text: row.name
+                        textFormat: Text.PlainText
+                        font.pixelSize: row.display.rowFont
+                        font.weight: Font.DemiBold
+                        color: row.kind === LaneKinds.LaneKind.team ? row.tone(row.rowColor) : Theme.textPrimary
+                        elide: Text.ElideNone
+                    }
+                    // A member is dragged by its name onto another member of its crew.
+                    DragHandler {
+                        id: memberDrag
+                        enabled: row.nested
+                        target: null
+                        onActiveChanged: if (!active) memberProxy.Drag.drop()
+                    }
+                    Item {
+                        id: memberProxy
+                        x: memberDrag.centroid.position.x
+                        y: memberDrag.centroid.position.y
+                        width: 1; height: 1
+                        property string payload: row.rowId
+                        Drag.active: memberDrag.active
+                        Drag.keys: ["text/plain"]
+                        Drag.mimeData: { "text/plain": row.rowId }
+                        Drag.dragType: Drag.Internal
+                        Drag.supportedActions: Qt.MoveAction
+                    }
+                }
+                AbstractButton {
+                    visible: row.crewName !== ""
+                    objectName: "crewButton:" + row.rowId
+                    Layout.minimumWidth: implicitWidth
+                    Accessible.name: row.crewName
+                    onClicked: row.display.editCrew(row.rowId)
+                    contentItem: Text {
+                        text: row.crewName
+                        textFormat: Text.PlainText
+                        font.pixelSize: row.display.crewButtonFont
+                        color: row.tone(row.crewColor)
+                    }
+                }
+                Text {
+                    objectName: "memberCount:" + row.rowId
+                    visible: row.memberCount !== ""
+                    Layout.minimumWidth: implicitWidth
+                    text: row.memberCount
+                    textFormat: Text.PlainText
+                    font.pixelSize: row.display.rowFont
+                    color: Theme.textSecondary
+                }
+            }
+
+            // The stroke seat cell of a stroke-seat game.
+            RowLayout {
+                visible: row.strokeSeatShown
+                spacing: 8
+                RowLayout {
+                    visible: row.isStrokeSeat
+                    spacing: 4
+                    SymbolIcon { symbol: "star.fill"; size: 13; color: row.tone(Theme.cyan) }
+                    Text {
+                        text: qsTr("Stroke seat")
+                        font.pixelSize: 13
+                        font.bold: true
+                        color: row.tone(Theme.cyan)
+                    }
+                }
+                Text {
+                    visible: !row.isStrokeSeat && row.matchText !== ""
+                    text: row.matchText
+                    textFormat: Text.PlainText
+                    font.pixelSize: row.display.rowFont
+                    color: row.tone(Theme.cyan)
+                }
+                Button {
+                    visible: !row.isStrokeSeat && row.makeSeatShown
+                    objectName: "makeStrokeSeat:" + row.rowId
+                    enabled: row.makeSeatEnabled
+                    text: qsTr("Make stroke seat")
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    palette.buttonText: row.tone(Theme.cyan)
+                    Accessible.name: text
+                    ToolTip.text: row.makeSeatHelp
+                    ToolTip.visible: hovered
+                    onClicked: row.display.makeStrokeSeat(row.rowId)
+                }
+            }
+
+            // Before a piece the signal; from the countdown on the live figures.
+            RowLayout {
+                visible: row.showsSignal
+                spacing: 6
+                ToolTip.text: row.display.signalHelp
+                ToolTip.visible: signalHover.hovered
+                Accessible.name: row.signalAccessibleName
+                HoverHandler { id: signalHover }
+                Rectangle {
+                    width: 7; height: 7; radius: 3.5
+                    color: row.tone(row.signalReceiving ? Theme.green : Theme.orange)
+                }
+                Text {
+                    objectName: "signal:" + row.rowId
+                    text: row.signalText
+                    textFormat: Text.PlainText
+                    font.family: Theme.monospacedFontFamily
+                    font.pixelSize: 12
+                    color: row.signalReceiving ? row.tone(Theme.green) : Theme.textSecondary
+                }
+                Text {
+                    visible: row.signalReceiving
+                    text: qsTr("warm-up")
+                    font.pixelSize: 12
+                    color: Theme.textSecondary
+                }
+            }
+            Text {
+                objectName: "figures:" + row.rowId
+                visible: !row.showsSignal && row.figures !== ""
+                text: row.figures
+                textFormat: Text.PlainText
+                font.family: Theme.monospacedFontFamily
+                // Equal-width figures need no shaping; it was most of the layout each reading redoes.
+                font.preferShaping: false
+                font.pixelSize: row.display.statusFont
+                color: Theme.textSecondary
+            }
+            Text {
+                visible: !row.showsSignal && row.teamMatch !== ""
+                text: row.teamMatch
+                textFormat: Text.PlainText
+                font.pixelSize: row.display.rowFont
+                color: row.tone(Theme.cyan)
+            }
+            Text {
+                objectName: "teamState:" + row.rowId
+                visible: !row.showsSignal && row.teamState !== ""
+                text: row.teamState
+                textFormat: Text.PlainText
+                font.pixelSize: row.display.statusFont
+                color: row.tone(row.rowColor)
+            }
+
+            Item { Layout.fillWidth: true }
+
+            // The row menu of an erg or a pace boat; a crew's row has none.
+            AbstractButton {
+                id: menuButton
+                visible: row.isErg || row.isPace
+                objectName: "rowMenuButton:" + row.rowId
+                enabled: row.isPace || row.menuEnabled
+                Accessible.name: qsTr("Actions for ") + row.name
+                contentItem: SymbolIcon { symbol: "ellipsis"; color: menuButton.enabled ? Theme.textPrimary : Theme.textSecondary }
+                onClicked: rowMenu.popup(menuButton, 0, menuButton.height)
+
+                Menu {
+                    id: rowMenu
+                    objectName: "rowMenu:" + row.rowId
+                    MenuItem {
+                        objectName: "rowMenuEdit:" + row.rowId
+                        text: row.isPace ? qsTr("Edit pace boat…") : qsTr("Edit screen name…")
+                        onTriggered: row.display.editName(row.rowId)
+                    }
+                    MenuItem {
+                        objectName: "rowMenuConnection:" + row.rowId
+                        visible: row.connectTitle !== ""
+                        height: visible ? implicitHeight : 0
+                        text: row.connectTitle
+                        onTriggered: row.display.toggleConnection(row.rowId)
+                    }
+                    MenuItem {
+                        objectName: "rowMenuParticipation:" + row.rowId
+                        visible: row.isErg
+                        height: visible ? implicitHeight : 0
+                        text: row.participationTitle
+                        onTriggered: row.display.toggleParticipation(row.rowId)
+                    }
+                    MenuItem {
+                        objectName: "rowMenuPiece:" + row.rowId
+                        visible: row.pieceTitle !== ""
+                        height: visible ? implicitHeight : 0
+                        text: row.pieceTitle
+                        onTriggered: row.display.joinOrLeavePiece(row.rowId)
+                    }
+                    MenuItem {
+                        objectName: "rowMenuPaceToggle:" + row.rowId
+                        visible: row.isPace
+                        height: visible ? implicitHeight : 0
+                        text: row.paceToggleTitle
+                        onTriggered: row.display.togglePace(row.rowId)
+                    }
+                    MenuItem {
+                        id: removeItem
+                        objectName: "rowMenuRemove:" + row.rowId
+                        visible: row.isPace
+                        height: visible ? implicitHeight : 0
+                        text: qsTr("Remove")
+                        contentItem: Text {
+                            text: removeItem.text
+                            font: removeItem.font
+                            color: removeItem.enabled ? Theme.negative : Theme.textSecondary
+                        }
+                        onTriggered: row.display.removePace(row.rowId)
+                    }
+                }
+            }
+
+            Column {
+                Layout.preferredWidth: 125
+                spacing: 1
+                Text {
+                    objectName: "distance:" + row.rowId
+                    width: parent.width
+                    horizontalAlignment: Text.AlignRight
+                    text: row.distance
+                    textFormat: Text.PlainText
+                    font.family: Theme.monospacedFontFamily
+                    // Equal-width figures need no shaping; it was most of the layout each reading redoes.
+                    font.preferShaping: false
+                    font.pixelSize: row.display.distanceFont
+                    font.bold: true
+                    color: row.tone(row.rowColor)
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.round(0.6 * row.display.distanceFont)
+                }
+                Text {
+                    visible: row.distanceLeft !== ""
+                    width: parent.width
+                    horizontalAlignment: Text.AlignRight
+                    text: row.distanceLeft
+                    textFormat: Text.PlainText
+                    font.family: Theme.monospacedFontFamily
+                    // Equal-width figures need no shaping; it was most of the layout each reading redoes.
+                    font.preferShaping: false
+                    font.pixelSize: 10
+                    color: Theme.textSecondary
+                }
+            }
+        }
+
+        DenseLane {
+            objectName: "lane:" + row.rowId
+            visible: row.hasLane
+            Layout.fillWidth: true
+            Layout.preferredHeight: row.display.laneHeight
+            progress: row.progress
+            color: row.tone(row.rowColor)
+            trackColor: row.tone(Theme.laneTrack)
+            boatWidth: row.compact ? row.display.compactBoatWidth : row.display.boatWidth
+            boatHeight: row.compact ? row.display.compactBoatHeight : row.display.boatHeight
+            fullness: row.compact ? row.display.compactFullness : row.display.fullness
+            flagCell: row.display.flagCell
+            reduceMotion: row.reduceMotion
+        }
+
+        ScrollView {
+            visible: row.description.trim() !== ""
+            Layout.fillWidth: true
+            Layout.preferredHeight: row.display.descriptionHeight
+            ToolTip.text: row.description
+            Text {
+                width: row.width - 40
+                text: row.description
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: Theme.laneDescription
+            }
+        }
+    }
+    } // tinted
 
     // The drag handle: the row's id as plain text, dropped on a row or between rows.
     Rectangle {
@@ -129,11 +504,8 @@ Item {
         keys: ["text/plain"]
         onDropped: dropEvent => {
             const text = dropEvent.hasText ? dropEvent.text : (dropEvent.source && dropEvent.source.payload !== undefined ? dropEvent.source.payload : "");
-            // A crew's row also takes ergs dropped as UUIDs separated by commas.
-            const taken = row.nested ? row.display.dropOnMember(text, row.rowId.slice(4))
-                        : row.display.dropOnto(text, row.rowId)
-                          || (row.kind === LaneKinds.LaneKind.team && row.display.dropErgsOnCrew(text, row.rowId));
-            dropEvent.accepted = taken;
+            dropEvent.accepted = row.nested ? row.display.dropOnMember(text, row.rowId.slice(4))
+                                            : row.display.dropOnto(text, row.rowId);
         }
     }
 
@@ -146,329 +518,26 @@ Item {
         anchors.bottom: parent.top
     }
 
-    // The cells keep together in the middle of the row; a tall row (few boats on a big board)
-    // would otherwise share its height out between the name line and the lane.
-    ColumnLayout {
-        anchors.left: parent.left
+    // A scratched entry's capsule over the trailing end of its group's first row, not dimmed.
+    Rectangle {
+        objectName: "scratchedCapsule:" + row.rowId
+        visible: row.scratched && row.topLevel
         anchors.right: parent.right
+        anchors.rightMargin: 20
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: row.nested ? 0 : 20
-        anchors.rightMargin: row.nested ? 0 : 20
-        spacing: 1
-
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 14
-
-            Text {
-                objectName: "place:" + row.rowId
-                text: row.place
-                textFormat: Text.PlainText
-                font.family: Theme.monospacedFontFamily
-                font.pixelSize: row.display.placeFont
-                font.bold: true
-                color: row.placeLeads ? Theme.leaderPlace : Theme.textSecondary
-                horizontalAlignment: Text.AlignHCenter
-                Layout.preferredWidth: row.display.placeWidth
-            }
-
-            // The name column: the whole cell (chevron, name, crew, member count) is measured at
-            // its natural width, so the widest cell of any row sets the column for all.
-            RowLayout {
-                id: nameCell
-                objectName: "nameCell:" + row.rowId
-                spacing: 10
-                Layout.preferredWidth: row.display.nameColumnWidth
-                Layout.maximumWidth: row.display.nameColumnWidth
-                onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
-                Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
-
-                AbstractButton {
-                    visible: row.chevronShown
-                    objectName: "chevron:" + row.rowId
-                    Accessible.name: row.chevronAccessibleName
-                    contentItem: SymbolIcon { symbol: row.chevronSymbol || "chevron.down"; color: Theme.textSecondary }
-                    onClicked: row.display.toggleTeamCollapsed(row.rowId.slice(5))
-                }
-                AbstractButton {
-                    id: nameButton
-                    objectName: "nameButton:" + row.rowId
-                    Layout.minimumWidth: implicitWidth
-                    Accessible.name: row.name
-                    hoverEnabled: true
-                    onClicked: row.kind === LaneKinds.LaneKind.team ? row.display.editCrew(row.rowId)
-                                                                     : row.display.editName(row.rowId)
-                    contentItem: Text {
-                        id: nameText
-                        objectName: "name:" + row.rowId
-                        text: row.name
-                        textFormat: Text.PlainText
-                        font.pixelSize: row.display.rowFont
-                        font.weight: Font.DemiBold
-                        color: row.kind === LaneKinds.LaneKind.team ? row.rowColor : Theme.textPrimary
-                        elide: Text.ElideNone
-                    }
-                    // A member is dragged by its name onto another member of its crew.
-                    DragHandler {
-                        id: memberDrag
-                        enabled: row.nested
-                        target: null
-                        onActiveChanged: if (!active) memberProxy.Drag.drop()
-                    }
-                    Item {
-                        id: memberProxy
-                        x: memberDrag.centroid.position.x
-                        y: memberDrag.centroid.position.y
-                        width: 1; height: 1
-                        property string payload: row.rowId
-                        Drag.active: memberDrag.active
-                        Drag.keys: ["text/plain"]
-                        Drag.mimeData: { "text/plain": row.rowId }
-                        Drag.dragType: Drag.Internal
-                        Drag.supportedActions: Qt.MoveAction
-                    }
-                }
-                AbstractButton {
-                    visible: row.crewName !== ""
-                    objectName: "crewButton:" + row.rowId
-                    Layout.minimumWidth: implicitWidth
-                    Accessible.name: row.crewName
-                    onClicked: row.display.editCrew(row.rowId)
-                    contentItem: Text {
-                        text: row.crewName
-                        textFormat: Text.PlainText
-                        font.pixelSize: row.display.crewButtonFont
-                        color: row.crewColor
-                    }
-                }
-                Text {
-                    objectName: "memberCount:" + row.rowId
-                    visible: row.memberCount !== ""
-                    Layout.minimumWidth: implicitWidth
-                    text: row.memberCount
-                    textFormat: Text.PlainText
-                    font.pixelSize: row.display.rowFont
-                    color: Theme.textSecondary
-                }
-            }
-
-            // The stroke seat cell of a stroke-seat game.
-            RowLayout {
-                visible: row.strokeSeatShown
-                spacing: 8
-                RowLayout {
-                    visible: row.isStrokeSeat
-                    spacing: 4
-                    SymbolIcon { symbol: "star.fill"; size: 13; color: Theme.cyan }
-                    Text {
-                        text: qsTr("Stroke seat")
-                        font.pixelSize: 13
-                        font.bold: true
-                        color: Theme.cyan
-                    }
-                }
-                Text {
-                    visible: !row.isStrokeSeat && row.matchText !== ""
-                    text: row.matchText
-                    textFormat: Text.PlainText
-                    font.pixelSize: row.display.rowFont
-                    color: Theme.cyan
-                }
-                Button {
-                    visible: !row.isStrokeSeat && row.makeSeatShown
-                    objectName: "makeStrokeSeat:" + row.rowId
-                    enabled: row.makeSeatEnabled
-                    text: qsTr("Make stroke seat")
-                    font.pixelSize: 12
-                    font.weight: Font.DemiBold
-                    palette.buttonText: Theme.cyan
-                    Accessible.name: text
-                    ToolTip.text: row.makeSeatHelp
-                    ToolTip.visible: hovered
-                    onClicked: row.display.makeStrokeSeat(row.rowId)
-                }
-            }
-
-            // Before a piece the signal; from the countdown on the live figures.
-            RowLayout {
-                visible: row.showsSignal
-                spacing: 6
-                ToolTip.text: row.display.signalHelp
-                ToolTip.visible: signalHover.hovered
-                Accessible.name: row.signalAccessibleName
-                HoverHandler { id: signalHover }
-                Rectangle {
-                    width: 7; height: 7; radius: 3.5
-                    color: row.signalReceiving ? Theme.green : Theme.orange
-                }
-                Text {
-                    objectName: "signal:" + row.rowId
-                    text: row.signalText
-                    textFormat: Text.PlainText
-                    font.family: Theme.monospacedFontFamily
-                    font.pixelSize: 12
-                    color: row.signalReceiving ? Theme.green : Theme.textSecondary
-                }
-                Text {
-                    visible: row.signalReceiving
-                    text: qsTr("warm-up")
-                    font.pixelSize: 12
-                    color: Theme.textSecondary
-                }
-            }
-            Text {
-                objectName: "figures:" + row.rowId
-                visible: !row.showsSignal && row.figures !== ""
-                text: row.figures
-                textFormat: Text.PlainText
-                font.family: Theme.monospacedFontFamily
-                // Equal-width figures need no shaping; it was most of the layout each reading redoes.
-                font.preferShaping: false
-                font.pixelSize: row.display.statusFont
-                color: Theme.textSecondary
-            }
-            Text {
-                visible: !row.showsSignal && row.teamMatch !== ""
-                text: row.teamMatch
-                textFormat: Text.PlainText
-                font.pixelSize: row.display.rowFont
-                color: Theme.cyan
-            }
-            Text {
-                objectName: "teamState:" + row.rowId
-                visible: !row.showsSignal && row.teamState !== ""
-                text: row.teamState
-                textFormat: Text.PlainText
-                font.pixelSize: row.display.statusFont
-                color: row.rowColor
-            }
-
-            Item { Layout.fillWidth: true }
-
-            // The row menu of an erg or a pace boat; a crew's row has none.
-            AbstractButton {
-                id: menuButton
-                visible: row.isErg || row.isPace
-                objectName: "rowMenuButton:" + row.rowId
-                enabled: row.isPace || row.menuEnabled
-                Accessible.name: qsTr("Actions for ") + row.name
-                contentItem: SymbolIcon { symbol: "ellipsis"; color: menuButton.enabled ? Theme.textPrimary : Theme.textSecondary }
-                onClicked: rowMenu.popup(menuButton, 0, menuButton.height)
-
-                Menu {
-                    id: rowMenu
-                    objectName: "rowMenu:" + row.rowId
-                    MenuItem {
-                        objectName: "rowMenuEdit:" + row.rowId
-                        text: row.isPace ? qsTr("Edit pace boat…") : qsTr("Edit screen name…")
-                        onTriggered: row.display.editName(row.rowId)
-                    }
-                    MenuItem {
-                        objectName: "rowMenuConnection:" + row.rowId
-                        visible: row.connectTitle !== ""
-                        height: visible ? implicitHeight : 0
-                        text: row.connectTitle
-                        onTriggered: row.display.toggleConnection(row.rowId)
-                    }
-                    MenuItem {
-                        objectName: "rowMenuParticipation:" + row.rowId
-                        visible: row.isErg
-                        height: visible ? implicitHeight : 0
-                        text: row.participationTitle
-                        onTriggered: row.display.toggleParticipation(row.rowId)
-                    }
-                    MenuItem {
-                        objectName: "rowMenuPiece:" + row.rowId
-                        visible: row.pieceTitle !== ""
-                        height: visible ? implicitHeight : 0
-                        text: row.pieceTitle
-                        onTriggered: row.display.joinOrLeavePiece(row.rowId)
-                    }
-                    MenuItem {
-                        objectName: "rowMenuPaceToggle:" + row.rowId
-                        visible: row.isPace
-                        height: visible ? implicitHeight : 0
-                        enabled: row.paceChangesEnabled
-                        text: row.paceToggleTitle
-                        onTriggered: row.display.togglePace(row.rowId)
-                    }
-                    MenuItem {
-                        id: removeItem
-                        objectName: "rowMenuRemove:" + row.rowId
-                        visible: row.isPace
-                        height: visible ? implicitHeight : 0
-                        enabled: row.paceChangesEnabled
-                        text: qsTr("Remove")
-                        contentItem: Text {
-                            text: removeItem.text
-                            font: removeItem.font
-                            color: removeItem.enabled ? Theme.negative : Theme.textSecondary
-                        }
-                        onTriggered: row.display.removePace(row.rowId)
-                    }
-                }
-            }
-
-            Column {
-                Layout.preferredWidth: 125
-                spacing: 1
-                Text {
-                    objectName: "distance:" + row.rowId
-                    width: parent.width
-                    horizontalAlignment: Text.AlignRight
-                    text: row.distance
-                    textFormat: Text.PlainText
-                    font.family: Theme.monospacedFontFamily
-                    // Equal-width figures need no shaping; it was most of the layout each reading redoes.
-                    font.preferShaping: false
-                    font.pixelSize: row.display.distanceFont
-                    font.bold: true
-                    color: row.rowColor
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.round(0.6 * row.display.distanceFont)
-                }
-                Text {
-                    visible: row.distanceLeft !== ""
-                    width: parent.width
-                    horizontalAlignment: Text.AlignRight
-                    text: row.distanceLeft
-                    textFormat: Text.PlainText
-                    font.family: Theme.monospacedFontFamily
-                    // Equal-width figures need no shaping; it was most of the layout each reading redoes.
-                    font.preferShaping: false
-                    font.pixelSize: 10
-                    color: Theme.textSecondary
-                }
-            }
-        }
-
-        DenseLane {
-            objectName: "lane:" + row.rowId
-            visible: row.hasLane
-            Layout.fillWidth: true
-            Layout.preferredHeight: row.display.laneHeight
-            progress: row.progress
-            color: row.rowColor
-            boatWidth: row.compact ? row.display.compactBoatWidth : row.display.boatWidth
-            boatHeight: row.compact ? row.display.compactBoatHeight : row.display.boatHeight
-            fullness: row.compact ? row.display.compactFullness : row.display.fullness
-            flagCell: row.display.flagCell
-            reduceMotion: row.reduceMotion
-        }
-
-        ScrollView {
-            visible: row.description.trim() !== ""
-            Layout.fillWidth: true
-            Layout.preferredHeight: row.display.descriptionHeight
-            ToolTip.text: row.description
-            Text {
-                width: row.width - 40
-                text: row.description
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: 12
-                color: Theme.laneDescription
-            }
+        width: scratchedText.implicitWidth + 16
+        height: scratchedText.implicitHeight + 16
+        radius: height / 2
+        color: Theme.materialRegular
+        Text {
+            id: scratchedText
+            objectName: "scratchedText:" + row.rowId
+            anchors.centerIn: parent
+            text: qsTr("Scratched")
+            font.pixelSize: Theme.fontSizeHeadline
+            font.weight: Font.DemiBold
+            color: Theme.textPrimary
         }
     }
+    } // body
 }

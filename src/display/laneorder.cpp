@@ -319,13 +319,8 @@ std::optional<DropOutcome> dropOnMember(const RaceView &v, const QStringList &it
     if (!dragged || !onto || dragged->id == onto->id || dragged->teamId != onto->teamId)
         return std::nullopt;
     DropOutcome outcome{startingOrder(v)};
-    // Ergs added after the last freeze stand where the list shows them (after the ordered ones),
-    // so the move is made on the whole order as displayed.
-    QList<QUuid> &ergOrder = outcome.order.ergOrder;
-    for (const Erg &erg : rankedErgs(v, v.available)) {
-        if (!ergOrder.contains(erg.id))
-            ergOrder.append(erg.id);
-    }
-    ergOrder = movingRow(dragged->id, onto->id, ergOrder);
+    // An erg missing from the saved order (added after the last freeze) moves nothing: the drop
+    // is still taken, and switches performance order off.
+    outcome.order.ergOrder = movingRow(dragged->id, onto->id, outcome.order.ergOrder);
     return outcome;
 }

@@ -59,7 +59,7 @@ struct DropOutcome
                                                      const std::optional<QString> &before);
 // A row dropped onto another row: it takes that row's place.
 [[nodiscard]] std::optional<DropOutcome> dropOnto(const RaceView &v, const QStringList &items, const QString &target);
-// A crew member's "erg:" row dropped onto another member of the same crew (or both without one).
-// An erg missing from the saved erg order is first placed where the list shows it, so the drop
-// always moves the row it says it moves.
+// A crew member's "erg:" row dropped onto another member of the same crew (or both without one):
+// it takes that member's place in the erg order. With either erg missing from the saved erg
+// order the drop is taken but leaves the order as it was.
 [[nodiscard]] std::optional<DropOutcome> dropOnMember(const RaceView &v, const QStringList &items, const QUuid &target);

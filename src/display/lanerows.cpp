@@ -54,7 +54,6 @@ QList<RowRole<LaneRow>> LaneRow::roles()
         {"participationTitle", &LaneRow::participationTitle},
         {"pieceTitle", &LaneRow::pieceTitle},
         {"paceToggleTitle", &LaneRow::paceToggleTitle},
-        {"paceChangesEnabled", &LaneRow::paceChangesEnabled},
     };
 }
 
@@ -207,7 +206,7 @@ void teamLive(const RowContext &c, const Crew &crew, const QList<Erg> &members, 
     }
 }
 
-LaneRow paceFixed(const RaceView &v, const PaceErg &pace)
+LaneRow paceFixed(const PaceErg &pace)
 {
     LaneRow row{.id = rowId(u"pace:", pace.id), .kind = LaneKind::pace, .name = pace.name,
                 .color = DisplayColors::purple};
@@ -215,7 +214,6 @@ LaneRow paceFixed(const RaceView &v, const PaceErg &pace)
     row.hasLane = pace.enabled;
     row.figures = paceBoatFigures(pace);
     row.paceToggleTitle = pace.enabled ? u"Disable"_s : u"Enable"_s;
-    row.paceChangesEnabled = !v.busy;
     return row;
 }
 
@@ -258,6 +256,13 @@ private:
 };
 
 } // namespace
+
+QColor withoutSaturation(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    const double luminance = 0.2126 * rgb.redF() + 0.7152 * rgb.greenF() + 0.0722 * rgb.blueF();
+    return QColor::fromRgbF(float(luminance), float(luminance), float(luminance), rgb.alphaF());
+}
 
 QString placeText(int index)
 {
@@ -332,7 +337,7 @@ QList<LaneRow> laneRows(const RaceView &v, const QStringList &topLevelIds, const
         } else if (const Erg *erg = ergOf(id)) {
             addErg(*erg, false);
         } else if (const PaceErg *pace = paces.value(id)) {
-            paceLive(c, *pace, addRow(id, [&] { return paceFixed(v, *pace); }));
+            paceLive(c, *pace, addRow(id, [&] { return paceFixed(*pace); }));
         }
         const bool scratched = v.scratched.contains(id);
         for (qsizetype i = first; i < rows.size(); ++i) {

@@ -82,7 +82,6 @@ struct LaneRow
     QString participationTitle{}; // "Deactivate" or "Activate"
     QString pieceTitle{};         // "Leave piece" or "Join piece"
     QString paceToggleTitle{};    // "Disable" or "Enable"
-    bool paceChangesEnabled = true; // "Disable"/"Enable" and "Remove" wait while the store is busy
 
     friend bool operator==(const LaneRow &, const LaneRow &) = default;
 
@@ -104,6 +103,9 @@ struct LaneRow
 // the team display and collapsed crews, and the palette. Readings, ranks, clocks, monitor
 // links, and the wording of the session do not count: rows work their live part out afresh.
 [[nodiscard]] bool sameFixedRowInputs(const RaceView &a, const RaceView &b);
+
+// A scratched entry's colour: grey of the same luminance (Rec. 709 weights), the same opacity.
+[[nodiscard]] QColor withoutSaturation(const QColor &color);
 
 // "#1" for the first place (index 0).
 [[nodiscard]] QString placeText(int index);

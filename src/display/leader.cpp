@@ -2,10 +2,12 @@
 
 #include "display/laneorder.h"
 #include "model/results.h"
+#include "session/uuidtext.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -58,53 +60,95 @@ double teamProgress(const RaceView &v, const Crew &crew)
     return score(v.sessionWorkout.resolvedTeamScoring(), progress);
 }
 
-Leader leader(const RaceView &v, const QStringList &topLevelIds)
-{
-    // Each candidate carries the position of its row (a member its crew's), so that among equal
-    // values the higher row wins; a boat without a row comes after every row.
-    const auto rowOf = [&topLevelIds](const QString &id) {
-        const qsizetype at = topLevelIds.indexOf(id);
-        return at < 0 ? std::numeric_limits<qsizetype>::max() : at;
-    };
-    double best = -1;
-    qsizetype bestRow = std::numeric_limits<qsizetype>::max();
-    // The palette's id of the best so far (none: a pace boat's purple); its colour is looked up
-    // once, for the winner.
-    std::optional<QUuid> bestColor;
-    bool bestIsPace = false;
-    bool anyBest = false;
-    Leader result;
-    const auto offer = [&](double progress, const std::optional<QUuid> &colorId, bool pace, qsizetype row) {
-        if (progress > best || (progress == best && row < bestRow)) {
-            best = progress;
-            bestRow = row;
-            bestColor = colorId;
-            bestIsPace = pace;
-            anyBest = true;
-        }
-    };
+namespace {
 
+// The largest progress of the boats the lane list can show: crews by score, the members of
+// expanded grouped crews, single ergs (every erg in "rowers"), enabled pace boats.
+double leaderProgress(const RaceView &v)
+{
+    double best = -1;
+    const auto offer = [&best](double progress) { best = std::max(best, progress); };
     if (v.teamDisplay != TeamDisplay::rowers) {
         for (const Crew &crew : v.raceTeams) {
-            const qsizetype row = rowOf(rowId(u"team:", crew.id));
-            offer(teamProgress(v, crew), crew.id, false, row);
+            offer(teamProgress(v, crew));
             if (v.teamDisplay == TeamDisplay::grouped && !v.collapsedTeams.contains(crew.id)) {
                 const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
                 for (const Erg &erg : roster)
-                    offer(laneProgress(v, erg), erg.teamId, false, row);
+                    offer(laneProgress(v, erg));
             }
         }
     }
     for (const Erg &erg : v.available) {
         if (v.teamDisplay == TeamDisplay::rowers || !erg.teamId)
-            offer(laneProgress(v, erg), erg.teamId ? erg.teamId : erg.id, false, rowOf(rowId(u"erg:", erg.id)));
+            offer(laneProgress(v, erg));
     }
     for (const PaceErg &pace : v.paceErgs) {
         if (pace.enabled)
-            offer(paceProgress(v, pace), std::nullopt, true, rowOf(rowId(u"pace:", pace.id)));
+            offer(paceProgress(v, pace));
     }
-    if (anyBest)
-        result.color = bestIsPace ? DisplayColors::purple : v.color(bestColor);
-    result.progress = best < 0 ? 0 : std::clamp(best, 0.0, 1.0);
-    return result;
+    // A value that is not a number never leads; none at all stands at the start.
+    return best < 0 || std::isnan(best) ? 0 : std::clamp(best, 0.0, 1.0);
+}
+
+// The colour of the leading row, walking the rows in display order: the first row (or expanded
+// member) whose progress is above every earlier one's gives it, cyan when no row does. It may
+// be another boat's colour than the one that sets the leader's progress: an erg without a row
+// counts for the progress only.
+QColor leaderColor(const RaceView &v, const QStringList &topLevelIds)
+{
+    QHash<QUuid, const Crew *> crews;
+    for (const Crew &crew : v.raceTeams)
+        crews.insert(crew.id, &crew);
+    QHash<QUuid, const Erg *> ergs;
+    QHash<QUuid, const PaceErg *> paces;
+    double best = -1;
+    std::optional<QUuid> bestColor; // the palette's id of the best so far (none: a pace boat's purple)
+    bool anyBest = false;
+    const auto offer = [&](double progress, const std::optional<QUuid> &colorId) {
+        if (progress > best) {
+            best = progress;
+            bestColor = colorId;
+            anyBest = true;
+        }
+    };
+    for (const QString &id : topLevelIds) {
+        if (id.startsWith(u"team:")) {
+            const std::optional<QUuid> uuid = readUuid(QStringView(id).mid(5));
+            const Crew *crew = uuid ? crews.value(*uuid) : nullptr;
+            if (!crew)
+                continue;
+            offer(teamProgress(v, *crew), crew->id);
+            if (v.teamDisplay == TeamDisplay::grouped && !v.collapsedTeams.contains(crew->id)) {
+                const QList<Erg> roster = crewMembers(v, crew->id); // const: read without copying the shared list
+                for (const Erg &erg : roster)
+                    offer(laneProgress(v, erg), erg.teamId);
+            }
+        } else if (id.startsWith(u"erg:")) {
+            if (ergs.isEmpty()) {
+                for (const Erg &erg : v.available)
+                    ergs.insert(erg.id, &erg);
+            }
+            const std::optional<QUuid> uuid = readUuid(QStringView(id).mid(4));
+            if (const Erg *erg = uuid ? ergs.value(*uuid) : nullptr)
+                offer(laneProgress(v, *erg), erg->teamId ? erg->teamId : erg->id);
+        } else if (id.startsWith(u"pace:")) {
+            if (paces.isEmpty()) {
+                for (const PaceErg &pace : v.paceErgs)
+                    paces.insert(pace.id, &pace);
+            }
+            const std::optional<QUuid> uuid = readUuid(QStringView(id).mid(5));
+            if (const PaceErg *pace = uuid ? paces.value(*uuid) : nullptr; pace && pace->enabled)
+                offer(paceProgress(v, *pace), std::nullopt);
+        }
+    }
+    if (!anyBest)
+        return DisplayColors::cyan;
+    return bestColor ? v.color(bestColor) : DisplayColors::purple;
+}
+
+} // namespace
+
+Leader leader(const RaceView &v, const QStringList &topLevelIds)
+{
+    return {.progress = leaderProgress(v), .color = leaderColor(v, topLevelIds)};
 }

@@ -20,11 +20,12 @@
 struct Leader
 {
     double progress = 0;                // 0…1
-    QColor color = DisplayColors::cyan; // the leading boat's own colour; cyan when there is none
+    QColor color = DisplayColors::cyan; // the leading row's colour; cyan when no row leads
     friend bool operator==(const Leader &, const Leader &) = default;
 };
 
 // The largest progress of the boats the lane list can show (crews by score, expanded members of
-// grouped crews, single ergs, enabled pace boats), and the colour of the boat that holds it.
-// Equal progress goes to the boat whose row stands higher in `topLevelIds`.
+// grouped crews, single ergs, enabled pace boats), and the colour of the leading row of
+// `topLevelIds` (in display order, the first of equal rows). The two need not be the same boat:
+// an erg that rows without a row of its own moves the leader but gives no colour.
 [[nodiscard]] Leader leader(const RaceView &v, const QStringList &topLevelIds);

@@ -86,6 +86,12 @@ void RaceDisplayModel::show(const RaceView &view)
     m_view.indexRanks();
     const QList<ZoomBoat> standing = statsBoats(m_view);
     const QStringList top = topLevelIds(m_view);
+    if (const bool moved = top != m_topLevelIds; moved != m_orderMoved) {
+        m_orderMoved = moved;
+        Q_EMIT orderMovedChanged();
+    }
+    if (m_orderMoved)
+        m_topLevelIds = top;
     QList<LaneRow> rows = laneRows(m_view, top, standing, onlyLive ? &m_lanes.rows() : nullptr);
 
     // Names of rows that are gone no longer widen the column.
@@ -356,23 +362,6 @@ bool RaceDisplayModel::dropOnMember(const QString &text, const QString &targetEr
     if (!outcome)
         return false;
     applyDrop(outcome->order);
-    return true;
-}
-
-bool RaceDisplayModel::dropErgsOnCrew(const QString &text, const QString &crewRowId)
-{
-    if (!m_context || !crewRowId.startsWith(u"team:"))
-        return false;
-    const std::optional<QUuid> crewId = readUuid(QStringView(crewRowId).mid(5));
-    if (!crewId)
-        return false;
-    refresh();
-    const bool crewSaved = std::ranges::any_of(m_view.teams, [&crewId](const Crew &crew) { return crew.id == *crewId; });
-    const std::optional<QList<QUuid>> ergs = droppedErgs(m_view, text);
-    if (!crewSaved || !ergs)
-        return false;
-    for (const QUuid &erg : *ergs)
-        m_context->store()->assignTeam(erg, crewId);
     return true;
 }
 

@@ -46,6 +46,9 @@ class RaceDisplayModel : public WindowModel
     Q_PROPERTY(QString viewButtonLabel READ viewButtonLabel NOTIFY viewButtonLabelChanged FINAL)
 
     Q_PROPERTY(bool zoomEnabled READ zoomEnabled NOTIFY zoomEnabledChanged FINAL)
+    // The last update put the top-level rows in a new order (a lead changed, a drop landed, a
+    // row came or went): the rows slide to their new places rather than jump.
+    Q_PROPERTY(bool orderMoved READ orderMoved NOTIFY orderMovedChanged FINAL)
     Q_PROPERTY(bool hasRaceDistance READ hasRaceDistance NOTIFY hasRaceDistanceChanged FINAL)
 
     // The leader, the ruler's marker and the lane list's leader line.
@@ -128,6 +131,7 @@ public:
     [[nodiscard]] QString viewButtonLabel() const;
 
     [[nodiscard]] bool zoomEnabled() const { return m_zoomEnabled; }
+    [[nodiscard]] bool orderMoved() const { return m_orderMoved; }
     [[nodiscard]] bool hasRaceDistance() const { return m_hasRaceDistance; }
     [[nodiscard]] double leaderProgress() const { return m_leader.progress; }
     [[nodiscard]] QColor leaderColor() const { return m_leader.color; }
@@ -187,13 +191,11 @@ public:
 
     // Drops of the lane list. Each answers whether it took the drop, which the drag needs at once;
     // an accepted drop freezes the order on screen, switches "Order by performance" off and saves.
-    // `before` empty: the end of the list.
+    // Each takes a row identifier only: ergs dragged as a list of ids (from the names-and-teams
+    // sheet) are refused. `before` empty: the end of the list.
     Q_INVOKABLE bool dropBetween(const QString &text, const QString &before);
     Q_INVOKABLE bool dropOnto(const QString &text, const QString &targetRowId);
     Q_INVOKABLE bool dropOnMember(const QString &text, const QString &targetErgId);
-    // Ergs dropped on a crew's row: UUIDs separated by commas join that crew in order. Refused,
-    // with nothing changed, unless every piece names an erg of the roster.
-    Q_INVOKABLE bool dropErgsOnCrew(const QString &text, const QString &crewRowId);
     // The row's controls (menu items, name and crew buttons, "Make stroke seat"), each decided
     // afresh from the stores; false when the row cannot take it now.
     Q_INVOKABLE bool editName(const QString &rowId);
@@ -212,6 +214,9 @@ public:
     // A row's name measured at its natural width; the widest sets the shared name column.
     Q_INVOKABLE void reportNameWidth(const QString &rowId, double width);
 
+    // A colour as a scratched entry's row draws it: without saturation.
+    Q_INVOKABLE QColor scratchedColor(const QColor &color) const { return withoutSaturation(color); }
+
     // The statistics board: the paging dots, the chevron, and a resize drag.
     Q_INVOKABLE void showStatsPage(int page);
     Q_INVOKABLE void toggleStatsBoard();
@@ -220,6 +225,7 @@ public:
 
 Q_SIGNALS:
     void zoomEnabledChanged();
+    void orderMovedChanged();
     void hasRaceDistanceChanged();
     void leaderChanged();
     void rulerChanged();
@@ -251,6 +257,8 @@ private:
     CourseBoard m_courseScale; // its boats are in m_courseBoats
 
     bool m_zoomEnabled = false;
+    QStringList m_topLevelIds;
+    bool m_orderMoved = false;
     bool m_hasRaceDistance = false;
     Leader m_leader;
     RulerGeometry m_ruler;

@@ -69,12 +69,12 @@ RowDecision paceDecision(const RaceView &v, const PaceErg &pace, RowCommand comm
     switch (command) {
     case RowCommand::editName:
         return {.effect = RowEffect::editPace, .pace = pace};
-    // Changing the saved boats while the store is busy (programming monitors, writing a file)
-    // would race the document being written, so both wait until it is done.
+    // Both act at once, whatever the phase: the writer saves from a snapshot of the document, so
+    // a change while a piece runs races nothing.
     case RowCommand::paceToggle:
-        return v.busy ? RowDecision{} : RowDecision{.effect = RowEffect::togglePace, .pace = pace};
+        return {.effect = RowEffect::togglePace, .pace = pace};
     case RowCommand::paceRemove:
-        return v.busy ? RowDecision{} : RowDecision{.effect = RowEffect::removePace, .pace = pace};
+        return {.effect = RowEffect::removePace, .pace = pace};
     default:
         return {};
     }
@@ -108,18 +108,4 @@ RowDecision rowDecision(const RaceView &v, const QString &rowId, RowCommand comm
         }
     }
     return {};
-}
-
-std::optional<QList<QUuid>> droppedErgs(const RaceView &v, const QString &text)
-{
-    QList<QUuid> ids;
-    for (const QStringView piece : QStringView(text).split(u',', Qt::SkipEmptyParts)) {
-        const std::optional<QUuid> id = readUuid(piece.trimmed());
-        if (!id || !findErg(v, *id))
-            return std::nullopt;
-        ids.append(*id);
-    }
-    if (ids.isEmpty())
-        return std::nullopt;
-    return ids;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 // What a lane row's menu, its name buttons and the stroke seat button do, decided afresh from the
-// race view when chosen (a menu opened a while ago may be stale), and the erg list a crew takes
-// when ergs are dropped on its row.
+// race view when chosen (a menu opened a while ago may be stale).
 
 #include "display/raceview.h"
 
@@ -49,8 +48,3 @@ struct RowDecision
 };
 
 [[nodiscard]] RowDecision rowDecision(const RaceView &v, const QString &rowId, RowCommand command);
-
-// The ergs named by a team drop: UUIDs separated by commas, empty pieces ignored. Refused (none)
-// unless every piece names an erg of the roster and there is at least one: a half-understood
-// payload must not move some ergs and not others.
-[[nodiscard]] std::optional<QList<QUuid>> droppedErgs(const RaceView &v, const QString &text);

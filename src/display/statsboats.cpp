@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -22,16 +24,25 @@ QString averagedStatus(qsizetype members)
     return *written.insert(members, QString::number(members) + u" ergs · Average stroke rate and split"_s);
 }
 
-// A crew's boat from the figures of its members on the course.
-ZoomBoat crewBoat(const RaceView &v, const Crew &crew, const QList<BoatFigures> &members)
+// A member's part in its crew's boat: its figures and the metres it has rowed.
+struct MemberBoat
 {
-    ZoomBoat boat{.id = rowId(u"team:", crew.id), .name = crew.displayName(), .color = v.color(crew.id),
-                  .rank = teamRank(v, crew)};
+    BoatFigures figures;
+    double metres = 0;
+};
+
+// A crew's boat from its members on the course: it has rowed what they have rowed together, and
+// it never has a finish time of its own.
+ZoomBoat crewBoat(const RaceView &v, const Crew &crew, const QList<MemberBoat> &members)
+{
+    ZoomBoat boat{.id = rowId(u"team:", crew.id), .name = crew.displayName(), .color = v.color(crew.id)};
     double paceSum = 0;
     int paceCount = 0;
     double rateSum = 0;
     int rateCount = 0;
-    for (const BoatFigures &member : members) {
+    for (const MemberBoat &boatOfMember : members) {
+        boat.rank.metres += boatOfMember.metres;
+        const BoatFigures &member = boatOfMember.figures;
         if (!member.live)
             continue;
         boat.live = true;
@@ -52,15 +63,52 @@ ZoomBoat crewBoat(const RaceView &v, const Crew &crew, const QList<BoatFigures> 
     return boat;
 }
 
+// The board's order: more metres first, then, among boats at the same metres, the earlier finish
+// (finishers all stand at the full distance, and only their finish times tell them apart), then
+// the id text. A crew's boat has no finish time. Metres or a time that are not a number come last.
+QList<ZoomBoat> standingOrder(QList<ZoomBoat> boats)
+{
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    // A boat is a large value: the sort moves small keys, and each boat moves once at the end.
+    struct Key
+    {
+        double behind; // minus the metres
+        double finish; // infinity without a finish time
+        qsizetype index;
+    };
+    std::vector<Key> order;
+    order.reserve(std::size_t(boats.size()));
+    for (qsizetype i = 0; i < boats.size(); ++i) {
+        const PerformanceRank &rank = boats.at(i).rank;
+        const double finish = rank.finishSeconds.value_or(kNone);
+        order.push_back({std::isnan(rank.metres) ? kNone : -rank.metres, std::isnan(finish) ? kNone : finish, i});
+    }
+    std::ranges::stable_sort(order, [&boats](const Key &a, const Key &b) {
+        if (a.behind != b.behind)
+            return a.behind < b.behind;
+        if (a.finish != b.finish)
+            return a.finish < b.finish;
+        return boats.at(a.index).id < boats.at(b.index).id;
+    });
+    if (std::ranges::is_sorted(order, {}, &Key::index))
+        return boats;
+    QList<ZoomBoat> sorted;
+    sorted.reserve(boats.size());
+    for (const Key &key : order)
+        sorted.append(std::move(boats[key.index]));
+    return sorted;
+}
+
 } // namespace
 
 ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &byId)
 {
-    QList<BoatFigures> members;
+    QList<MemberBoat> members;
     const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
     for (const Erg &erg : roster) {
         if (const ZoomBoat *boat = byId.value(rowId(u"erg:", erg.id)))
-            members.append({.pace = boat->pace, .rate = boat->rate, .live = boat->live});
+            members.append({.figures = {.pace = boat->pace, .rate = boat->rate, .live = boat->live},
+                            .metres = boat->rank.metres});
     }
     return crewBoat(v, crew, members);
 }
@@ -88,7 +136,7 @@ QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats
         if (!v.scratched.contains(key))
             boats.append(teamBoat(v, crew, byId));
     }
-    return sortedBoats(std::move(boats));
+    return standingOrder(std::move(boats));
 }
 
 QList<ZoomBoat> statsBoats(const RaceView &v)
@@ -110,15 +158,15 @@ QList<ZoomBoat> statsBoats(const RaceView &v)
     for (const Crew &crew : v.raceTeams) {
         if (v.scratched.contains(rowId(u"team:", crew.id)))
             continue;
-        QList<BoatFigures> members;
+        QList<MemberBoat> members;
         const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
         for (const Erg &erg : roster) {
             if (onCourse(v, erg))
-                members.append(ergFigures(v, erg));
+                members.append({.figures = ergFigures(v, erg), .metres = ergRank(v, erg).metres});
         }
         boats.append(crewBoat(v, crew, members));
     }
-    return sortedBoats(std::move(boats));
+    return standingOrder(std::move(boats));
 }
 
 StatsPaging statsPaging(int boatCount, int storedPage)

@@ -10,14 +10,13 @@
 #include <QList>
 #include <QString>
 
-// A crew's boat from its members' course boats; its rank is the crew's own (the lane list's team
-// rank), so a crew stands where its row stands.
-// `courseBoats` by id.
+// A crew's boat from its members' course boats (`courseBoats` by id): its metres are the sum of
+// theirs, and it has no finish time.
 [[nodiscard]] ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &courseBoats);
 
 // "rowers": the course boats in course order. Otherwise crews as team boats, single ergs and
-// pace boats, ordered as the course orders them (finishers by finish time, then metres, then id
-// text), whatever the order of `courseBoats`. Scratched entries are left out.
+// pace boats, by metres (boats at the same metres by finish time, then id text), whatever the
+// order of `courseBoats`. Scratched entries are left out.
 [[nodiscard]] QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats);
 // The same boats, worked out from the view alone.
 [[nodiscard]] QList<ZoomBoat> statsBoats(const RaceView &v);

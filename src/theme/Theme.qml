@@ -105,6 +105,20 @@ QtObject {
     readonly property color captionPlate: Qt.rgba(0, 0, 0, 0.9)
     // Boats glide between readings; none when the person asked the desktop for less motion.
     readonly property int boatGlideMs: 250
+    // Lane rows slide to their new places when the order changes, easing in and out.
+    readonly property int rowMoveMs: 350
+    readonly property var easeInOut: [0.42, 0, 0.58, 1, 1, 1] // a bezier curve of Easing.BezierSpline
+
+    // The shared ruler over the lanes.
+    readonly property color rulerLabel: Qt.rgba(1, 1, 1, 0.9)
+    readonly property color rulerMajor: Qt.rgba(1, 1, 1, 0.7)
+    readonly property color rulerMinor: Qt.rgba(1, 1, 1, 0.35)
+    readonly property color rulerFlagLight: "white"
+    readonly property color rulerFlagDark: "black"
+    // The lane list: its leader line, and a scratched entry's capsule on regular material.
+    readonly property real leaderLineOpacity: 0.65
+    readonly property real scratchedOpacity: 0.4
+    readonly property color materialRegular: Qt.rgba(0.2, 0.2, 0.22, 0.82)
 
     readonly property string fontFamily: "sans-serif"
     // Clocks and counters: figures of equal width, so a running time does not shimmer.

@@ -2,7 +2,10 @@
 #include "platform/preferences.h"
 
 #include <QSignalSpy>
+#include <QVariant>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +25,7 @@ TEST(DisplaySettings, AFreshInstallationShowsTheDefaults)
     EXPECT_TRUE(settings.autoHideControls());
 }
 
-TEST(DisplaySettings, StoredValuesAreReadUnderTheirKeysAndHeldToTheirRanges)
+TEST(DisplaySettings, StoredValuesAreReadUnderTheirKeys)
 {
     struct Case
     {
@@ -33,15 +36,18 @@ TEST(DisplaySettings, StoredValuesAreReadUnderTheirKeysAndHeldToTheirRanges)
         int expected;
     } const cases[] = {
         {"rows", DisplaySettings::kRowsPerPageKey, 12, [](const DisplaySettings &s) { return s.rowsPerPage(); }, 12},
-        {"rows below 0", DisplaySettings::kRowsPerPageKey, -4, [](const DisplaySettings &s) { return s.rowsPerPage(); }, 0},
-        {"rows far above", DisplaySettings::kRowsPerPageKey, 5000, [](const DisplaySettings &s) { return s.rowsPerPage(); }, 30},
+        {"rows not offered by the picker", DisplaySettings::kRowsPerPageKey, 10, [](const DisplaySettings &s) { return s.rowsPerPage(); }, 10},
+        {"rows below 0, as stored", DisplaySettings::kRowsPerPageKey, -4, [](const DisplaySettings &s) { return s.rowsPerPage(); }, -4},
+        {"rows far above, as stored", DisplaySettings::kRowsPerPageKey, 5000, [](const DisplaySettings &s) { return s.rowsPerPage(); }, 5000},
+        {"rows past an int", DisplaySettings::kRowsPerPageKey, qint64(1) << 40, [](const DisplaySettings &s) { return s.rowsPerPage(); }, std::numeric_limits<int>::max()},
         {"rows as text", DisplaySettings::kRowsPerPageKey, u"12"_s, [](const DisplaySettings &s) { return s.rowsPerPage(); }, 0},
         {"zoom count", DisplaySettings::kZoomCountKey, 7, [](const DisplaySettings &s) { return s.zoomCount(); }, 7},
         {"zoom count 0", DisplaySettings::kZoomCountKey, 0, [](const DisplaySettings &s) { return s.zoomCount(); }, 1},
         {"zoom count 11", DisplaySettings::kZoomCountKey, 11, [](const DisplaySettings &s) { return s.zoomCount(); }, 10},
         {"dwell 0", DisplaySettings::kStatDwellKey, 0, [](const DisplaySettings &s) { return s.statDwell(); }, 1},
-        {"stats height low", DisplaySettings::kStatsHeightKey, 10.0, [](const DisplaySettings &s) { return int(s.statsHeight()); }, 230},
-        {"stats height high", DisplaySettings::kStatsHeightKey, 9000.0, [](const DisplaySettings &s) { return int(s.statsHeight()); }, 420},
+        {"stats height low, as stored", DisplaySettings::kStatsHeightKey, 10.0, [](const DisplaySettings &s) { return int(s.statsHeight()); }, 10},
+        {"stats height high, as stored", DisplaySettings::kStatsHeightKey, 9000.0, [](const DisplaySettings &s) { return int(s.statsHeight()); }, 9000},
+        {"stats height not a number", DisplaySettings::kStatsHeightKey, std::numeric_limits<double>::quiet_NaN(), [](const DisplaySettings &s) { return int(s.statsHeight()); }, 280},
         {"stats height as bool", DisplaySettings::kStatsHeightKey, true, [](const DisplaySettings &s) { return int(s.statsHeight()); }, 280},
         {"auto-hide off", DisplaySettings::kAutoHideControlsKey, false, [](const DisplaySettings &s) { return int(s.autoHideControls()); }, 0},
         {"auto-hide as a number", DisplaySettings::kAutoHideControlsKey, 0, [](const DisplaySettings &s) { return int(s.autoHideControls()); }, 1},

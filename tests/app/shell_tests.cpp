@@ -54,7 +54,19 @@ TEST_F(Shell, TheMainWindowOpensDarkOnTheChooserAtItsSize)
     QQuickWindow *window = main.window();
     EXPECT_EQ(window->title(), u"Keelwise Catchboard"_s);
     EXPECT_EQ(window->size(), QSize(1440, 900));
-    EXPECT_EQ(window->minimumSize(), QSize(1200, 800));
+    // The least the window keeps is 1200 × 800 of content, under the menu bar.
+    auto *content = window->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(content, window->contentItem()) << "the window's content area, not its root";
+    QQuickItem *menuBar = screen.item(u"menuBar"_s);
+    ASSERT_NE(menuBar, nullptr);
+    EXPECT_GT(menuBar->height(), 0);
+    EXPECT_EQ(window->minimumSize(), QSize(1200, 800 + qRound(menuBar->height())));
+    window->resize(window->minimumSize());
+    screen.settle();
+    EXPECT_EQ(content->size(), QSizeF(1200, 800));
+    window->resize(1440, 900);
+    screen.settle();
     EXPECT_NEAR(window->color().redF(), 0.024, 0.002);
     EXPECT_NEAR(window->color().greenF(), 0.059, 0.002);
     EXPECT_NEAR(window->color().blueF(), 0.11, 0.002);

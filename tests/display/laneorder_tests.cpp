@@ -198,15 +198,53 @@ TEST(LaneDrops, MemberOntoMember)
     }
 }
 
-TEST(LaneDrops, MemberMissingFromTheErgOrderIsPlacedWhereItIsShown)
+TEST(LaneDrops, AMemberDropInvolvingAnErgMissingFromTheErgOrderLeavesTheOrder)
 {
     RaceBuilder race;
     race.crew(10, u"Harbor"_s).erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).erg(3, u"New"_s, 10);
     race.v.autoOrder = false;
-    race.v.ergOrder = {idOf(2), idOf(1)}; // erg 3 joined after the last freeze: shown last
-    const std::optional<DropOutcome> outcome = dropOnMember(race, {ergKey(3)}, idOf(2));
-    ASSERT_TRUE(outcome);
-    EXPECT_EQ(outcome->order.ergOrder, (QList<QUuid>{idOf(3), idOf(2), idOf(1)}));
+    race.v.ergOrder = {idOf(2), idOf(1)}; // erg 3 joined after the last freeze
+    struct Case { const char *name; int dragged; int target; };
+    const Case cases[] = {{"the missing erg dragged", 3, 2}, {"dropped onto the missing erg", 1, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DropOutcome> outcome = dropOnMember(race, {ergKey(c.dragged)}, idOf(c.target));
+        ASSERT_TRUE(outcome) << "the drop is taken";
+        EXPECT_EQ(outcome->order.ergOrder, (QList<QUuid>{idOf(2), idOf(1)}));
+    }
+}
+
+// Ergs dragged from the names-and-teams sheet arrive as their ids separated by commas: no drop
+// of the lane list takes them, whichever row or zone they land on.
+TEST(LaneDrops, EveryDropRefusesAListOfErgIds)
+{
+    const auto race = [](TeamDisplay display) {
+        RaceBuilder r;
+        r.crew(10, u"Harbor"_s).erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).erg(3, u"Single"_s).pace(20, u"Ghost"_s, 120);
+        r.display(display);
+        return r;
+    };
+    const QString one = uuidText(idOf(1)), two = uuidText(idOf(2)), three = uuidText(idOf(3));
+    const QStringList texts = {
+        three,
+        one + u","_s + two,
+        three + u",,"_s + one + u","_s + two,
+        u" "_s + two.toLower() + u" , "_s + three,
+        u"erg:"_s + one + u",erg:"_s + two,
+    };
+    for (const TeamDisplay display : {TeamDisplay::grouped, TeamDisplay::teams, TeamDisplay::rowers}) {
+        const RaceBuilder r = race(display);
+        for (const QString &text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            for (const QString &row : topLevelIds(r)) {
+                EXPECT_FALSE(dropOnto(r, {text}, row)) << row.toStdString();
+                EXPECT_FALSE(dropBetween(r, {text}, row)) << row.toStdString();
+            }
+            EXPECT_FALSE(dropBetween(r, {text}, std::nullopt)) << "the end zone";
+            for (const int member : {1, 2, 3})
+                EXPECT_FALSE(dropOnMember(r, {text}, idOf(member))) << member;
+        }
+    }
 }
 
 TEST(LaneOrder, RowIdsAreTheUpperCaseUuidText)

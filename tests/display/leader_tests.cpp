@@ -75,7 +75,7 @@ TEST(LeaderProgress, CountsBoatsByTeamDisplay)
     }
 }
 
-TEST(LeaderColour, IsTheLeadingBoatsOwn)
+TEST(LeaderColour, IsTheLeadingRowsColour)
 {
     {
         SCOPED_TRACE("nobody: cyan");
@@ -90,7 +90,7 @@ TEST(LeaderColour, IsTheLeadingBoatsOwn)
         EXPECT_EQ(leader(race, topLevelIds(race)).color, kGreen);
     }
     {
-        SCOPED_TRACE("a rowing erg without a row leads: its own colour, not the first row's");
+        SCOPED_TRACE("a rowing erg without a row leads: it sets the progress, the leading row the colour");
         RaceBuilder race;
         race.erg(1, u"A"_s, std::nullopt, kRed).erg(2, u"Free"_s, std::nullopt, kGreen);
         race.phase(Phase::rowing, 100).metres(1, 500);
@@ -99,13 +99,49 @@ TEST(LeaderColour, IsTheLeadingBoatsOwn)
         race.v.current.insert(idOf(2), Metrics{.distance = 1500});
         const Leader lead = leader(race, topLevelIds(race));
         EXPECT_DOUBLE_EQ(lead.progress, 0.75);
-        EXPECT_EQ(lead.color, kGreen);
+        EXPECT_EQ(lead.color, kRed);
     }
     {
         SCOPED_TRACE("a pace boat leads: purple");
         RaceBuilder race;
         race.erg(1, u"A"_s).pace(2, u"Ghost"_s, 100).phase(Phase::rowing, 200).metres(1, 500);
         EXPECT_EQ(leader(race, topLevelIds(race)).color, DisplayColors::purple);
+    }
+}
+
+// The colour walks the rows as they are given, in display order, whatever order the roster has.
+TEST(LeaderColour, WalksTheRowsInDisplayOrder)
+{
+    // Crew 10 (blue, scored by its slowest) with erg 1 at 30 % and erg 2 at 60 %, single erg 3
+    // (red) at 60 %, pace boat 20 at 40 %, and a disabled pace boat 21.
+    const auto race = [](TeamDisplay display) {
+        RaceBuilder r;
+        r.crew(10, u"Harbor"_s, kBlue).erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).erg(3, u"C"_s, std::nullopt, kRed);
+        r.pace(20, u"Ghost"_s, 62.5).pace(21, u"Off"_s, 50, false).display(display);
+        r.v.sessionWorkout.teamScoring = TeamScoring::slowest;
+        r.phase(Phase::rowing, 100).metres(1, 600).metres(2, 1200).metres(3, 1200);
+        return r;
+    };
+    struct Case
+    {
+        const char *name;
+        TeamDisplay display;
+        QStringList rows;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"the first of equal rows: the crew's expanded member", TeamDisplay::grouped,
+         {teamKey(10), ergKey(3), paceKey(20)}, kBlue},
+        {"the first of equal rows: the single erg", TeamDisplay::grouped, {ergKey(3), teamKey(10)}, kRed},
+        {"teams: the crew counts by its score only", TeamDisplay::teams, {teamKey(10), paceKey(20)}, DisplayColors::purple},
+        {"a disabled pace boat's row and ids that name nothing add nothing", TeamDisplay::teams,
+         {paceKey(21), u"erg:nobody"_s, teamKey(99), teamKey(10)}, kBlue},
+        {"no rows: cyan", TeamDisplay::grouped, {}, DisplayColors::cyan},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(leader(race(c.display), c.rows).color, c.colour);
+        EXPECT_DOUBLE_EQ(leader(race(c.display), c.rows).progress, 0.6) << "the progress walks the boats, not the rows";
     }
 }
 

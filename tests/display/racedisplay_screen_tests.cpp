@@ -5,10 +5,14 @@
 #include "display/racedisplaymodel.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "session/uuidtext.h"
 #include "support/drive.h"
 #include "support/screenharness.h"
 
+#include <QFont>
+#include <QImage>
 #include <QQmlComponent>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -229,6 +233,175 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->property("text").toString(), store.latest()->workout.name);
     screen.screenshot(u"last-result"_s);
+}
+
+// The ruler as it is drawn on its canvas (the strip less 40 pt before and 20 pt
+// after): labels in 22 pt semibold white at 0.9 centred on y = 14, the 2 pt baseline on y = 38
+// from the start to the finish, the leader's triangle through (x ± 12, 28) and (x, 42) in the
+// leader's colour, and the checkered flag; and the leader line over the lanes, 3 pt wide in the
+// leader's colour at 0.65, from 38 pt down.
+TEST_F(RaceDisplayScreen, TheRulerAndTheLeaderLineStandWhereTheLeaderIs)
+{
+    SessionWindow &main = openSingleErgRace({1200, 800}, 8);
+    screen.item(u"contentSlot"_s)->setProperty("reduceMotion", true); // the marker on its leader
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.advance(3);
+    const RaceDisplayModel &model = display();
+    ASSERT_GT(model.leaderProgress(), 0);
+    const RulerGeometry &ruler = model.ruler();
+    ASSERT_FALSE(ruler.labels.isEmpty());
+
+    QQuickItem *baseline = screen.item(u"rulerBaseline"_s);
+    ASSERT_NE(baseline, nullptr);
+    EXPECT_EQ(baseline->position(), QPointF(32, 37));
+    EXPECT_EQ(baseline->size(), QSizeF(ruler.finishX - 32, 2));
+    const auto whiteAt = [](const QColor &colour, double opacity) {
+        return colour.red() == 255 && colour.green() == 255 && colour.blue() == 255
+            && std::abs(colour.alphaF() - opacity) < 0.01;
+    };
+    EXPECT_TRUE(whiteAt(baseline->property("color").value<QColor>(), 0.7));
+
+    for (qsizetype i = 0; i < ruler.labels.size(); ++i) {
+        SCOPED_TRACE(i);
+        QQuickItem *label = screen.item(u"rulerLabel:"_s + QString::number(i));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->property("text").toString(), ruler.labels.at(i).text);
+        const QFont font = label->property("font").value<QFont>();
+        EXPECT_EQ(font.pixelSize(), 22);
+        EXPECT_EQ(font.weight(), QFont::DemiBold);
+        EXPECT_TRUE(whiteAt(label->property("color").value<QColor>(), 0.9));
+        EXPECT_NEAR(label->x() + label->width() / 2, ruler.labels.at(i).x, 0.5);
+        EXPECT_NEAR(label->y() + label->height() / 2, 14, 0.5);
+    }
+    QQuickItem *endLabel = screen.item(u"rulerEndLabel"_s);
+    ASSERT_NE(endLabel, nullptr);
+    EXPECT_EQ(endLabel->property("text").toString(), u"2,000 m"_s);
+    EXPECT_NEAR(endLabel->x() + endLabel->width(), ruler.endLabelRight, 0.5);
+    EXPECT_EQ(endLabel->property("font").value<QFont>().pixelSize(), 22);
+
+    // The marker's path, and its colour where the picture shows it.
+    QQuickItem *marker = screen.item(u"rulerMarker"_s);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_DOUBLE_EQ(marker->property("tipX").toDouble(), ruler.markerX);
+    QObject *path = nullptr;
+    for (QObject *child : marker->children()) {
+        if (QByteArrayView(child->metaObject()->className()).contains("ShapePath"))
+            path = child;
+    }
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->property("fillColor").value<QColor>(), model.leaderColor());
+    EXPECT_DOUBLE_EQ(path->property("startX").toDouble(), ruler.markerX - 12);
+    EXPECT_DOUBLE_EQ(path->property("startY").toDouble(), 28);
+    QList<QPointF> corners;
+    const QQmlListReference elements(path, "pathElements");
+    for (qsizetype i = 0; i < elements.count(); ++i)
+        corners.append({elements.at(i)->property("x").toDouble(), elements.at(i)->property("y").toDouble()});
+    EXPECT_EQ(corners, (QList<QPointF>{{ruler.markerX + 12, 28}, {ruler.markerX, 42}, {ruler.markerX - 12, 28}}));
+    const QImage picture = screen.window()->grabWindow();
+    const QPoint inMarker = marker->mapToScene(QPointF(ruler.markerX, 32)).toPoint();
+    const QColor drawn = picture.pixelColor(inMarker);
+    EXPECT_NEAR(drawn.redF(), model.leaderColor().redF(), 0.02);
+    EXPECT_NEAR(drawn.greenF(), model.leaderColor().greenF(), 0.02);
+    EXPECT_NEAR(drawn.blueF(), model.leaderColor().blueF(), 0.02);
+
+    // The flag: white, black, white down the left column; black, white, black down the right.
+    for (int square = 0; square < 6; ++square) {
+        SCOPED_TRACE(square);
+        QQuickItem *cell = screen.item(u"rulerFlagSquare:"_s + QString::number(square));
+        ASSERT_NE(cell, nullptr);
+        const QPointF at = cell->mapToItem(marker, QPointF(0, 0));
+        EXPECT_EQ(at, QPointF(ruler.flagLeft + 6 * (square % 2), 32 + 6 * (square / 2)));
+        EXPECT_EQ(cell->size(), QSizeF(6, 6));
+        const bool white = (square % 2 == 0) == (square / 2 != 1);
+        EXPECT_EQ(cell->property("color").value<QColor>(), white ? QColor(Qt::white) : QColor(Qt::black));
+    }
+
+    QQuickItem *lanes = screen.item(u"laneList"_s);
+    QQuickItem *line = screen.item(u"leaderLine"_s);
+    ASSERT_TRUE(lanes && line);
+    EXPECT_EQ(line->parentItem(), lanes) << "over the rows, still while they scroll";
+    EXPECT_NEAR(line->x(), model.leaderProgress() * std::max(lanes->width() - 204, 0.0) + 72 - 1.5, 0.01);
+    EXPECT_EQ(line->y(), 38);
+    EXPECT_EQ(line->size(), QSizeF(3, lanes->height() - 38));
+    EXPECT_EQ(line->property("color").value<QColor>(), model.leaderColor());
+    EXPECT_DOUBLE_EQ(line->opacity(), 0.65);
+    EXPECT_GT(line->z(), 0);
+    screen.screenshot();
+}
+
+// A crew with no erg rowing for it is scratched at the start: its rows are greyed (no
+// saturation) at 0.4 opacity, with the "Scratched" capsule on the crew's row; the handle and the
+// capsule are not dimmed. Other rows keep their colours.
+TEST_F(RaceDisplayScreen, AScratchedEntryIsGreyedWithItsCapsule)
+{
+    SessionWindow &main = openDemoRace({1200, 800});
+    SessionStore &store = main.store();
+    main.context().displaySettings()->setTeamDisplay(u"grouped"_s);
+    ASSERT_GE(store.raceTeams().size(), 2);
+    const Crew scratchedCrew = store.raceTeams().first();
+    ErgIds rowing;
+    for (const Erg &erg : store.available()) {
+        if (erg.teamId != scratchedCrew.id)
+            rowing.insert(erg.id);
+    }
+    store.setSelected(rowing);
+    enterState(store, screen.clock, screen.room, SessionState::rowing);
+    screen.advance(2);
+    const QString crewRow = u"team:"_s + uuidText(scratchedCrew.id);
+    ASSERT_TRUE(store.scratchedEntries().contains(crewRow));
+    const QString otherRow = u"team:"_s + uuidText(store.raceTeams().at(1).id);
+    // At 0 m the scratched crew stands last: the list is scrolled to it.
+    int crewIndex = -1;
+    for (int i = 0; i < display().lanes()->rowCount(); ++i) {
+        if (display().lanes()->rowAt(i).id == crewRow)
+            crewIndex = i;
+    }
+    ASSERT_GE(crewIndex, 0);
+
+    struct Case
+    {
+        QString row;
+        bool scratched;
+    };
+    for (const Case &c : {Case{otherRow, false}, Case{crewRow, true}}) {
+        SCOPED_TRACE(c.row.toStdString());
+        if (c.scratched) {
+            QMetaObject::invokeMethod(screen.item(u"laneList"_s), "positionViewAtIndex", Q_ARG(int, crewIndex), Q_ARG(int, 0));
+            screen.settle();
+        }
+        QQuickItem *tint = screen.item(u"laneRowTint:"_s + c.row);
+        ASSERT_NE(tint, nullptr);
+        EXPECT_DOUBLE_EQ(tint->opacity(), c.scratched ? 0.4 : 1.0);
+        EXPECT_EQ(screen.isShown(u"scratchedCapsule:"_s + c.row), c.scratched);
+        const QColor crewColour = store.color(readUuid(QStringView(c.row).mid(5)));
+        const QColor name = screen.find(u"name:"_s + c.row)->property("color").value<QColor>();
+        const QColor expected = c.scratched ? display().scratchedColor(crewColour) : crewColour;
+        EXPECT_NEAR(name.redF(), expected.redF(), 0.005) << name.name().toStdString() << " for " << expected.name().toStdString();
+        EXPECT_NEAR(name.greenF(), expected.greenF(), 0.005);
+        EXPECT_NEAR(name.blueF(), expected.blueF(), 0.005);
+        EXPECT_EQ(name.red() == name.green() && name.green() == name.blue(), c.scratched) << "grey only when scratched";
+        QQuickItem *handle = screen.item(u"dragHandle:"_s + c.row);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(handle->property("color").value<QColor>(), crewColour) << "the handle keeps its colour";
+        EXPECT_DOUBLE_EQ(handle->opacity(), 1.0);
+    }
+    EXPECT_EQ(screen.text(u"scratchedText:"_s + crewRow), u"Scratched"_s);
+    QQuickItem *capsule = screen.item(u"scratchedCapsule:"_s + crewRow);
+    ASSERT_NE(capsule, nullptr);
+    EXPECT_DOUBLE_EQ(capsule->opacity(), 1.0);
+    EXPECT_EQ(capsule->parentItem(), screen.item(u"laneRowTint:"_s + crewRow)->parentItem())
+        << "beside the dimmed part of the row, not in it";
+    // Its members in view are greyed with it.
+    int membersSeen = 0;
+    for (const LaneRow &row : display().lanes()->rows()) {
+        QQuickItem *tint = screen.item(u"laneRowTint:"_s + row.id);
+        if (row.groupId == crewRow && row.id != crewRow && tint) {
+            ++membersSeen;
+            EXPECT_DOUBLE_EQ(tint->opacity(), 0.4) << row.id.toStdString();
+        }
+    }
+    EXPECT_GT(membersSeen, 0);
+    screen.screenshot();
 }
 
 TEST_F(RaceDisplayScreen, TheViewButtonsPopoverChangesTheDisplayLive)

@@ -130,8 +130,7 @@ TEST(RaceDisplayModel, ChangesBesideTheReadingsReachTheRows)
         {"the team display", [](RaceView &v) { v.teamDisplay = TeamDisplay::rowers; }, ergKey(2), u"crewName"_s},
         {"a crew collapsed", [](RaceView &v) { v.collapsedTeams.insert(idOf(20)); },
          teamKey(20), u"chevronSymbol"_s},
-        {"the store no longer busy", [](RaceView &v) { v.busy = false; }, paceKey(30),
-         u"paceChangesEnabled"_s},
+        {"a pace boat renamed", [](RaceView &v) { v.paceErgs[0].name = u"Ghost"_s; }, paceKey(30), u"name"_s},
         {"a crew member deselected", [](RaceView &v) { v.selected.remove(idOf(1)); }, ergKey(1), u"participationTitle"_s},
         {"a pace boat disabled", [](RaceView &v) { v.paceErgs[0].enabled = false; }, paceKey(30),
          u"hasLane"_s},
@@ -365,4 +364,65 @@ TEST(RaceDisplayModel, CollapsingACrewAndTheNameColumn)
     EXPECT_TRUE(window.context().displaySettings()->statBoardEnabled()) << "a resize drag shows the board";
     EXPECT_EQ(window.context().displaySettings()->statsHeight(), 420);
     model.endStatsResize();
+}
+
+// A scratched entry's row draws every colour without saturation: a grey of the colour's own
+// luminance, at the colour's own opacity.
+TEST(RaceDisplayModel, AScratchedRowsColoursAreGrey)
+{
+    struct Case
+    {
+        const char *name;
+        QColor colour;
+        double grey;
+    };
+    const Case cases[] = {
+        {"red", QColor::fromRgbF(1, 0, 0), 0.2126},
+        {"green", QColor::fromRgbF(0, 1, 0), 0.7152},
+        {"blue at half opacity", QColor::fromRgbF(0, 0, 1, 0.5f), 0.0722},
+        {"white", QColor(Qt::white), 1},
+        {"a grey stays itself", QColor::fromRgbF(0.4f, 0.4f, 0.4f), 0.4},
+        {"pace boat purple", DisplayColors::purple, 0.2126 * 0xc0 / 255.0 + 0.7152 * 0x8a / 255.0 + 0.0722 * 0xfa / 255.0},
+    };
+    const RaceDisplayModel model;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QColor grey = model.scratchedColor(c.colour);
+        EXPECT_NEAR(grey.redF(), c.grey, 1e-3);
+        EXPECT_EQ(grey.redF(), grey.greenF());
+        EXPECT_EQ(grey.greenF(), grey.blueF());
+        EXPECT_FLOAT_EQ(grey.alphaF(), c.colour.alphaF());
+    }
+}
+
+// Rows slide only when an update puts the top-level rows in a new order; a crew folded away or
+// a tick that keeps the order puts them in place at once.
+TEST(RaceDisplayModel, SaysWhenTheTopLevelRowsTookANewOrder)
+{
+    RaceBuilder race;
+    race.crew(10, u"Harbor"_s).erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).erg(3, u"Single"_s);
+    race.phase(Phase::rowing, 60).metres(1, 300).metres(2, 250).metres(3, 200);
+    RaceDisplayModel model;
+    QSignalSpy changed(&model, &RaceDisplayModel::orderMovedChanged);
+    struct Step
+    {
+        const char *name;
+        std::function<void(RaceBuilder &)> change;
+        bool moved;
+    };
+    const Step steps[] = {
+        {"the first rows", [](RaceBuilder &) {}, true},
+        {"a tick that keeps the order", [](RaceBuilder &r) { r.metres(3, 210); }, false},
+        {"the single erg passes the crew", [](RaceBuilder &r) { r.metres(3, 400); }, true},
+        {"the crew folded away", [](RaceBuilder &r) { r.v.collapsedTeams.insert(idOf(10)); }, false},
+        {"a member passes the other inside the crew", [](RaceBuilder &r) { r.metres(2, 350); }, false},
+        {"the crew passes back", [](RaceBuilder &r) { r.metres(1, 500); }, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(race);
+        model.show(race);
+        EXPECT_EQ(model.orderMoved(), step.moved);
+    }
+    EXPECT_EQ(changed.count(), 5) << "announced at each change of the answer only";
 }

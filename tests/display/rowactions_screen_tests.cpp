@@ -3,6 +3,7 @@
 #include "app/sessionwindows.h"
 #include "app/windowcontext.h"
 #include "display/racedisplaymodel.h"
+#include "session/sessionstates.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 #include "support/screenharness.h"
@@ -13,7 +14,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +63,58 @@ protected:
         ASSERT_TRUE(screen.isShown(u"rowMenu:"_s + rowId));
         screen.click(item + u":"_s + rowId);
         screen.settle();
+    }
+
+    // A pace boat added to the demo room, then, in `state` (none: ready), disabled, enabled and
+    // removed by its menu: each takes effect at once, and a removed boat leaves the list at once.
+    void disableAndRemoveAPaceBoat(std::optional<SessionState> state)
+    {
+        SessionWindow &main = openDemoRoom();
+        SessionStore &store = main.store();
+        const PaceErg pace{.id = QUuid::createUuid(), .name = u"Pacer"_s, .pace = 120, .enabled = true};
+        SavedState saved = store.saved();
+        saved.paceErgs.append(pace);
+        store.setSaved(std::move(saved));
+        if (state) {
+            Workout workout = store.workout();
+            workout.amount = 5000; // long enough to stay rowing
+            store.setWorkout(workout);
+            enterState(store, screen.clock, screen.room, *state);
+        }
+        screen.settle();
+        const QString rowId = u"pace:"_s + uuidText(pace.id);
+        ASSERT_TRUE(screen.isShown(u"laneRow:"_s + rowId));
+        EXPECT_TRUE(screen.isShown(u"lane:"_s + rowId)) << "an enabled boat has a lane";
+
+        screen.click(u"rowMenuButton:"_s + rowId);
+        screen.settle();
+        ASSERT_TRUE(screen.isShown(u"rowMenu:"_s + rowId));
+        for (const char *item : {"rowMenuPaceToggle:", "rowMenuRemove:"})
+            EXPECT_TRUE(screen.item(QString::fromLatin1(item) + rowId)->isEnabled()) << item;
+        screen.click(u"rowMenuPaceToggle:"_s + rowId);
+        screen.settle();
+        ASSERT_EQ(store.saved().paceErgs.size(), 1);
+        EXPECT_FALSE(store.saved().paceErgs.first().enabled);
+        EXPECT_FALSE(screen.isShown(u"lane:"_s + rowId)) << "a disabled boat keeps its row without a lane";
+
+        screen.click(u"rowMenuButton:"_s + rowId);
+        screen.settle();
+        EXPECT_EQ(screen.text(u"rowMenuPaceToggle:"_s + rowId), u"Enable"_s);
+        EXPECT_TRUE(screen.item(u"rowMenuRemove:"_s + rowId)->isEnabled());
+        screen.screenshot(u"pace-menu"_s);
+        screen.click(u"rowMenuPaceToggle:"_s + rowId);
+        screen.settle();
+        EXPECT_TRUE(store.saved().paceErgs.first().enabled);
+        EXPECT_TRUE(screen.isShown(u"lane:"_s + rowId)) << "enabling brings the lane back";
+
+        choose(rowId, u"rowMenuRemove"_s);
+        EXPECT_TRUE(store.saved().paceErgs.isEmpty());
+        EXPECT_FALSE(std::ranges::any_of(display().lanes()->rows(), [&](const LaneRow &row) { return row.id == rowId; }))
+            << "the row leaves the list at once";
+        EXPECT_FALSE(screen.isShown(u"laneRow:"_s + rowId));
+        if (state) {
+            EXPECT_EQ(store.phase(), Phase::rowing) << "the piece rows on";
+        }
     }
 
     // A press on `from`, a move in steps and a release over `to`: the drag a hand makes.
@@ -119,27 +174,13 @@ TEST_F(RowActionsScreen, AnErgRowsMenuIsUsedByClicks)
 
 TEST_F(RowActionsScreen, APaceBoatIsDisabledAndRemovedFromItsMenu)
 {
-    SessionWindow &main = openDemoRoom();
-    SessionStore &store = main.store();
-    const PaceErg pace{.id = QUuid::createUuid(), .name = u"Pacer"_s, .pace = 120, .enabled = true};
-    SavedState saved = store.saved();
-    saved.paceErgs.append(pace);
-    store.setSaved(std::move(saved));
-    screen.settle();
-    const QString rowId = u"pace:"_s + uuidText(pace.id);
-    ASSERT_TRUE(screen.isShown(u"laneRow:"_s + rowId));
+    disableAndRemoveAPaceBoat(std::nullopt);
+}
 
-    choose(rowId, u"rowMenuPaceToggle"_s);
-    ASSERT_EQ(store.saved().paceErgs.size(), 1);
-    EXPECT_FALSE(store.saved().paceErgs.first().enabled);
-    screen.click(u"rowMenuButton:"_s + rowId);
-    screen.settle();
-    EXPECT_EQ(screen.text(u"rowMenuPaceToggle:"_s + rowId), u"Enable"_s);
-    screen.screenshot(u"pace-menu"_s);
-    screen.click(u"rowMenuRemove:"_s + rowId);
-    screen.settle();
-    EXPECT_TRUE(store.saved().paceErgs.isEmpty());
-    EXPECT_FALSE(screen.isShown(u"laneRow:"_s + rowId));
+// "Disable"/"Enable" and "Remove" are never disabled and act at once, whatever the phase.
+TEST_F(RowActionsScreen, APaceBoatIsDisabledAndRemovedFromItsMenuWhileAPieceRuns)
+{
+    disableAndRemoveAPaceBoat(SessionState::rowing);
 }
 
 TEST_F(RowActionsScreen, ARowDraggedOntoACrewTakesItsPlaceAndARefusedDropChangesNothing)
@@ -180,7 +221,7 @@ TEST_F(RowActionsScreen, ARowDraggedOntoACrewTakesItsPlaceAndARefusedDropChanges
     EXPECT_TRUE(display().insertionTarget().isEmpty()) << "the accepted drop clears the zone";
 }
 
-TEST_F(RowActionsScreen, ErgsDroppedOnACrewJoinItOnlyWhenEveryPieceIsAKnownErg)
+TEST_F(RowActionsScreen, ErgIdsDraggedOntoTheLaneListAreRefusedEverywhere)
 {
     SessionWindow &main = openDemoRoom();
     SessionStore &store = main.store();
@@ -193,40 +234,6 @@ TEST_F(RowActionsScreen, ErgsDroppedOnACrewJoinItOnlyWhenEveryPieceIsAKnownErg)
             outsiders.append(erg.id);
     }
     ASSERT_GE(outsiders.size(), 2);
-    const QString two = uuidText(outsiders.at(0)) + u",,"_s + uuidText(outsiders.at(1));
-
-    const SavedState before = store.saved();
-    for (const QString &text : QStringList{two + u","_s + uuidText(QUuid::createUuid()), two + u",hello"_s,
-                                u"erg:"_s + uuidText(outsiders.at(0)), QString()}) {
-        SCOPED_TRACE(text.toStdString());
-        EXPECT_FALSE(display().dropErgsOnCrew(text, crew->id));
-        EXPECT_EQ(store.saved(), before) << "nothing changes before the whole payload is understood";
-    }
-    EXPECT_FALSE(display().dropErgsOnCrew(two, u"team:"_s + uuidText(QUuid::createUuid()))) << "no such crew";
-
-    EXPECT_TRUE(display().dropErgsOnCrew(two, crew->id));
-    for (const Erg &erg : store.available()) {
-        if (erg.id == outsiders.at(0) || erg.id == outsiders.at(1)) {
-            EXPECT_EQ(erg.teamId, crewId);
-        }
-    }
-}
-
-TEST_F(RowActionsScreen, ErgsDraggedOntoACrewsRowJoinItAndARefusedDropChangesNothing)
-{
-    SessionWindow &main = openDemoRoom();
-    SessionStore &store = main.store();
-    main.context().displaySettings()->setTeamDisplay(u"teams"_s);
-    screen.settle();
-    const std::optional<LaneRow> crew = firstRow(LaneKind::team);
-    ASSERT_TRUE(crew);
-    const QUuid crewId = *readUuid(QStringView(crew->id).mid(5));
-    std::optional<QUuid> outsider;
-    for (const Erg &erg : store.available()) {
-        if (erg.teamId != crewId)
-            outsider = erg.id;
-    }
-    ASSERT_TRUE(outsider);
 
     // The erg list of the names-and-teams sheet drags its ergs' ids as plain text; this stands
     // in for one of its rows, dragged by the pointer like any other.
@@ -257,20 +264,22 @@ TEST_F(RowActionsScreen, ErgsDraggedOntoACrewsRowJoinItAndARefusedDropChangesNot
     source->setParentItem(screen.window()->contentItem());
     screen.settle();
 
-    {
-        SCOPED_TRACE("an id the roster lacks refuses the whole drop");
-        const SavedState before = store.saved();
-        source->setProperty("payload", QString(uuidText(*outsider) + u","_s + uuidText(QUuid::createUuid())));
-        drag(u"ergDragSource"_s, u"laneRow:"_s + crew->id);
-        EXPECT_EQ(store.saved(), before);
+    // The ids of ergs outside the crew, one and two of them, land on every kind of row and zone
+    // of the list in sight: nothing takes them, and no erg changes crew.
+    const QStringList payloads = {uuidText(outsiders.at(0)), uuidText(outsiders.at(0)) + u","_s + uuidText(outsiders.at(1))};
+    QStringList targets = {u"laneRow:"_s + crew->id, u"insertionZone:"_s + crew->id};
+    for (const LaneKind kind : {LaneKind::member, LaneKind::erg, LaneKind::pace}) {
+        if (const std::optional<LaneRow> row = firstRow(kind))
+            targets.append(u"laneRow:"_s + row->id);
     }
-
-    source->setProperty("payload", uuidText(*outsider));
-    drag(u"ergDragSource"_s, u"laneRow:"_s + crew->id);
-    for (const Erg &erg : store.available()) {
-        if (erg.id == *outsider) {
-            EXPECT_EQ(erg.teamId, crewId) << "the erg rows for the crew it was dropped on";
+    const SavedState before = store.saved();
+    for (const QString &payload : payloads) {
+        for (const QString &target : targets) {
+            SCOPED_TRACE(QString(payload + u" on "_s + target).toStdString());
+            source->setProperty("payload", payload);
+            drag(u"ergDragSource"_s, target);
+            EXPECT_EQ(store.saved(), before);
         }
     }
-    screen.screenshot(u"joined"_s);
+    screen.screenshot(u"refused"_s);
 }

@@ -70,8 +70,12 @@ TEST(RowMenu, EachControlDoesWhatTheRowOffersNow)
         {"a pace boat's name opens its editor", programming, paceKey(20), RowCommand::editName, RowEffect::editPace},
         {"a pace boat toggles when idle", ready, paceKey(20), RowCommand::paceToggle, RowEffect::togglePace},
         {"a pace boat is removed when idle", ready, paceKey(20), RowCommand::paceRemove, RowEffect::removePace},
-        {"no pace toggle while busy", busyReady, paceKey(20), RowCommand::paceToggle, RowEffect::refused},
-        {"no pace removal while busy", rowing, paceKey(20), RowCommand::paceRemove, RowEffect::refused},
+        {"a pace boat toggles while busy", busyReady, paceKey(20), RowCommand::paceToggle, RowEffect::togglePace},
+        {"a pace boat toggles while a piece runs", rowing, paceKey(20), RowCommand::paceToggle, RowEffect::togglePace},
+        {"a pace boat is removed while a piece runs", rowing, paceKey(20), RowCommand::paceRemove,
+         RowEffect::removePace},
+        {"a pace boat is removed while programming", programming, paceKey(20), RowCommand::paceRemove,
+         RowEffect::removePace},
         {"a pace boat has no erg items", ready, paceKey(20), RowCommand::participation, RowEffect::refused},
         {"an erg has no pace items", ready, ergKey(2), RowCommand::paceRemove, RowEffect::refused},
         {"an unknown erg", ready, ergKey(9), RowCommand::editName, RowEffect::refused},
@@ -94,33 +98,5 @@ TEST(RowMenu, EachControlDoesWhatTheRowOffersNow)
             ASSERT_TRUE(decision.crew);
             EXPECT_EQ(decision.crew->id, idOf(10));
         }
-    }
-}
-
-TEST(RowMenu, TeamDropTakesOnlyAListOfKnownErgs)
-{
-    const RaceBuilder race = room();
-    const QString one = uuidText(idOf(1)), two = uuidText(idOf(2)), three = uuidText(idOf(3));
-    struct DropCase
-    {
-        const char *name;
-        QString text;
-        std::optional<QList<QUuid>> ergs;
-    };
-    const std::vector<DropCase> cases{
-        {"one erg", two, QList{idOf(2)}},
-        {"three in order, an extra comma ignored", three + u",,"_s + one + u","_s + two,
-         QList{idOf(3), idOf(1), idOf(2)}},
-        {"lower case and spaces", u" "_s + two.toLower() + u" , "_s + three, QList{idOf(2), idOf(3)}},
-        {"a lane row's payload", ergKey(2), std::nullopt},
-        {"one unknown erg refuses the whole drop", two + u","_s + uuidText(idOf(9)), std::nullopt},
-        {"a garbled piece refuses the whole drop", two + u",hello"_s, std::nullopt},
-        {"only commas", u",,"_s, std::nullopt},
-        {"nothing", QString(), std::nullopt},
-        {"a pace boat is no erg", uuidText(idOf(20)), std::nullopt},
-    };
-    for (const DropCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(droppedErgs(race, c.text), c.ergs);
     }
 }

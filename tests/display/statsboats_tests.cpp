@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -43,7 +44,8 @@ TEST(StatsBoats, CrewsBecomeOneBoat)
     EXPECT_EQ(crew.rate, 30) << "30 and 31 give 30; a rate of 0 is left out";
     EXPECT_EQ(crew.pace, 105);
     EXPECT_TRUE(crew.live);
-    EXPECT_EQ(crew.rank.metres, 300) << "the crew's score (best), not its members' sum";
+    EXPECT_EQ(crew.rank.metres, 750) << "the sum of its members' metres, whatever the crew's scoring";
+    EXPECT_FALSE(crew.rank.finishSeconds);
 
     const ZoomBoat &empty = boats.last();
     EXPECT_EQ(empty.status, u"Assign erg"_s);
@@ -53,14 +55,59 @@ TEST(StatsBoats, CrewsBecomeOneBoat)
     EXPECT_FALSE(empty.live);
 }
 
-TEST(StatsBoats, CrewOfTwoDoesNotOutrankAFasterSingle)
+// A crew's boat has rowed what its members have rowed together, with no finish time of its own,
+// and it stands on the board by those metres.
+TEST(StatsBoats, ACrewsBoatRowsItsMembersMetresTogether)
 {
+    struct Case
+    {
+        const char *name;
+        QList<double> members; // the metres of the crew's members, ergs 1, 2, 3…
+        double single;         // the metres of erg 9, rowing alone
+        TeamScoring scoring;
+        double crewMetres;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"500, 480 and 470 m make 1,450 m", {500, 480, 470}, 800, TeamScoring::best, 1450, {teamKey(10), ergKey(9)}},
+        {"a pair at 500 m each passes a single at 800 m", {500, 500}, 800, TeamScoring::average, 1000,
+         {teamKey(10), ergKey(9)}},
+        {"whatever the scoring", {300, 200}, 400, TeamScoring::slowest, 500, {teamKey(10), ergKey(9)}},
+        {"behind a faster single", {100, 200}, 800, TeamScoring::cumulative, 300, {ergKey(9), teamKey(10)}},
+        {"equal metres: the id text, erg before team", {400}, 400, TeamScoring::best, 400, {ergKey(9), teamKey(10)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceBuilder race;
+        race.crew(10, u"Crew"_s);
+        for (qsizetype m = 0; m < c.members.size(); ++m)
+            race.erg(int(m) + 1, u"Member"_s, 10);
+        race.erg(9, u"Single"_s).phase(Phase::rowing, 200);
+        race.v.sessionWorkout.teamScoring = c.scoring;
+        for (qsizetype m = 0; m < c.members.size(); ++m)
+            race.metres(int(m) + 1, c.members.at(m));
+        race.metres(9, c.single);
+        for (const QList<ZoomBoat> &boats : {boardOf(race), statsBoats(race)}) {
+            EXPECT_EQ(idsOf(boats), c.order);
+            const auto crew = std::ranges::find(boats, teamKey(10), &ZoomBoat::id);
+            ASSERT_NE(crew, boats.end());
+            EXPECT_EQ(crew->rank.metres, c.crewMetres);
+            EXPECT_FALSE(crew->rank.finishSeconds);
+        }
+    }
+}
+
+TEST(StatsBoats, ACrewWhoseMembersAllFinishedHasNoFinishTime)
+{
+    // Two members at the full 2,000 m, finished: the crew has rowed 4,000 m and stands ahead of a
+    // single that finished first; its finish does not count, only its metres.
     RaceBuilder race;
-    race.crew(10, u"Pair"_s).erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).erg(3, u"Single"_s);
-    race.phase(Phase::rowing, 200).metres(1, 500).metres(2, 500).metres(3, 800);
+    race.crew(10, u"Pair"_s).erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).erg(3, u"Single"_s).phase(Phase::rowing, 500);
+    race.metres(1, 2000, 420).metres(2, 2000, 430).metres(3, 2000, 400);
     const QList<ZoomBoat> boats = boardOf(race);
-    EXPECT_EQ(idsOf(boats), (QStringList{ergKey(3), teamKey(10)}));
-    EXPECT_EQ(boats.last().rank.metres, 500);
+    EXPECT_EQ(idsOf(boats), (QStringList{teamKey(10), ergKey(3)}));
+    EXPECT_EQ(boats.first().rank.metres, 4000);
+    EXPECT_FALSE(boats.first().rank.finishSeconds);
 }
 
 TEST(StatsBoats, FinishersStandInFinishOrder)
