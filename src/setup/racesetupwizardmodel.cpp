@@ -66,6 +66,8 @@ void RaceSetupWizardModel::refresh()
     // Opened while busy: the sandbox opens once the session rests, before anything is editable.
     openSandbox();
     const bool busy = s->busy();
+    assign(m_sessionBusy, busy);
+    assign(m_racing, s->isActive());
     assign(m_enabled, !busy && !m_finished && s->editingSetup());
     assign(m_startWarmUpEnabled,
            s->raceConfigurationIssues().isEmpty() && !busy && !s->broadcast().connecting());

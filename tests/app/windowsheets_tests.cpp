@@ -1,7 +1,11 @@
 #include "sessionwindowtesting.h"
 
 #include "app/windowsheetsmodel.h"
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
 #include "session/sessionstates.h"
+
+#include <QQuickItem>
 
 using namespace Qt::StringLiterals;
 
@@ -159,6 +163,65 @@ TEST_F(WindowSheets, EachPlaceholderSheetOpensFromItsStateAndClosesForGood)
         EXPECT_FALSE(c.presented()) << "dismissed, but the state still presents it";
         EXPECT_FALSE(screen.isShown(sheet));
     }
+}
+
+// The race setup wizard's own buttons for the broadcast, the announcer and the race sounds each
+// bring up their settings over the wizard, and putting those away leaves the wizard as it was.
+TEST_F(WindowSheets, TheSetupWizardOpensTheBroadcastAnnouncerAndSoundSettings)
+{
+    SessionWindow &main = openSession();
+    screen.window()->resize(1920, 1080);
+    screen.click(u"setupButton"_s);
+    ASSERT_TRUE(main.state().raceSetup());
+    ASSERT_TRUE(screen.isShown(u"raceSetupWizard"_s));
+    RaceAnnouncer &announcer = main.store().announcer();
+    RaceSounds &sounds = main.store().raceSounds();
+    const bool spoken = announcer.soundEnabled();
+    const bool finishCue = sounds.finishEnabled();
+
+    struct Case
+    {
+        const char *name;
+        QStringList clicks; // what the operator clicks in the wizard
+        QString surface;    // what comes up over it
+        QString control;    // one control of it, clicked to show it works (empty: none)
+    } const cases[] = {
+        {"broadcast button of the race step", {u"broadcastButton"_s}, u"setupBroadcastSheet"_s, {}},
+        {"announcer", {u"audioGroup"_s, u"announcerButton"_s}, u"announcerPopover"_s, u"spokenToggle"_s},
+        {"race sounds", {u"raceSoundsButton"_s}, u"raceSoundsPopover"_s, u"finishCueToggle"_s},
+        {"Live.Keelwise of the review step", {u"stepButton3"_s, u"reviewBroadcastButton"_s}, u"setupBroadcastSheet"_s, {}},
+    };
+    // The step's options lie below the fold: the operator scrolls down to them.
+    const auto scrollDown = [&] {
+        auto *flickable = screen.item(u"wizardScroller"_s)->property("contentItem").value<QQuickItem *>();
+        flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
+        screen.settle();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : c.clicks) {
+            scrollDown();
+            screen.click(name);
+        }
+        ASSERT_TRUE(screen.isShown(c.surface)) << "the button opened nothing";
+        EXPECT_TRUE(screen.isShown(c.surface + u"Content"_s));
+        if (!c.control.isEmpty())
+            screen.click(c.control);
+        screen.screenshot(QString::fromLatin1(c.name).section(u' ', 0, 0).remove(u'.'));
+        screen.press(Qt::Key_Escape);
+        EXPECT_FALSE(screen.isShown(c.surface));
+        EXPECT_TRUE(main.state().raceSetup()) << "the wizard went with it";
+        EXPECT_TRUE(screen.isShown(u"raceSetupWizard"_s));
+    }
+    EXPECT_NE(announcer.soundEnabled(), spoken) << "the announcer's switch reached the announcer";
+    EXPECT_NE(sounds.finishEnabled(), finishCue) << "the sounds' switch reached the sounds";
+
+    // The wizard's broadcast sheet reopens after Escape, and its own "Done" closes it too.
+    screen.click(u"reviewBroadcastButton"_s);
+    ASSERT_TRUE(screen.isShown(u"setupBroadcastSheet"_s));
+    screen.click(u"broadcastDoneButton"_s);
+    EXPECT_FALSE(screen.isShown(u"setupBroadcastSheet"_s));
+    EXPECT_TRUE(screen.isShown(u"raceSetupWizard"_s));
 }
 
 TEST_F(WindowSheets, TheChooserLeavingOpensTheSetupSheetWhenAsked)
