@@ -237,6 +237,65 @@ TEST_F(WindowSheets, TheChooserLeavingOpensTheSetupSheetWhenAsked)
     EXPECT_TRUE(screen.isShown(groupWorkout ? u"workoutSetupSheet"_s : u"raceSetupSheet"_s));
 }
 
+// The chooser is a fixed sheet: whatever a page holds, its footer's buttons stay inside it.
+TEST_F(WindowSheets, TheChoosersFooterStaysInsideItsSheetOnEveryPage)
+{
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    screen.settle();
+    QObject *sheet = screen.find(u"sessionChooser"_s);
+    ASSERT_NE(sheet, nullptr);
+    auto *frame = sheet->property("background").value<QQuickItem *>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSizeF(760, 560));
+
+    const auto footerInside = [&](const char *page, const QStringList &buttons) {
+        SCOPED_TRACE(page);
+        screen.settle();
+        for (const QString &name : buttons) {
+            SCOPED_TRACE(name.toStdString());
+            QQuickItem *button = screen.item(name);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(screen.isShown(name));
+            const QRectF inSheet = button->mapRectToItem(frame, QRectF(0, 0, button->width(), button->height()));
+            EXPECT_GE(inSheet.top(), 0);
+            EXPECT_LE(inSheet.bottom(), frame->height() - 24) << "the footer falls out of the sheet";
+            EXPECT_LE(inSheet.right(), frame->width());
+        }
+        screen.screenshot(QString::fromLatin1(page));
+    };
+
+    // The choices, with the last session to continue.
+    editState(main.store(), [](SavedState &s) { s.resumeSession = true; });
+    nameWorkout(main.store(), u"Tuesday Sprints"_s);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"continueButton"_s));
+    footerInside("choices", {u"closeWindowButton"_s});
+
+    // A new session's details, refused for too long a name.
+    screen.click(u"newCompetitionTile"_s);
+    screen.click(u"sessionNameField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(QString(81, u'x'));
+    screen.click(u"runLocallyButton"_s);
+    ASSERT_FALSE(screen.text(u"chooserError"_s).isEmpty()); // each page has its error line
+    footerInside("details", {u"backButton"_s, u"createButton"_s});
+    screen.click(u"backButton"_s);
+
+    // An existing session: the list, then a connection code the service cannot read.
+    screen.click(u"openExistingTile"_s);
+    footerInside("existing", {u"backButton"_s});
+    screen.click(u"useCodeButton"_s);
+    screen.click(u"codeField"_s);
+    screen.type(u"not a code"_s);
+    screen.click(u"openSessionButton"_s);
+    ASSERT_TRUE(spinUntil([&] {
+        screen.settle();
+        return !screen.text(u"chooserError"_s).isEmpty();
+    }));
+    footerInside("code", {u"backButton"_s, u"openSessionButton"_s});
+}
+
 TEST_F(WindowSheets, CloseWindowFromTheChooserClosesWithoutAQuestion)
 {
     SessionWindow &main = screen.mainWindow();
