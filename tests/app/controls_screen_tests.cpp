@@ -1,4 +1,5 @@
 #include "app/displaysettings.h"
+#include "pm5/bluetoothstore.h"
 #include "app/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "session/sessionstates.h"
@@ -7,7 +8,11 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -16,6 +21,102 @@ namespace {
 QRectF frameIn(QQuickItem *item, QQuickItem *in)
 {
     return item->mapRectToItem(in, QRectF(0, 0, item->width(), item->height()));
+}
+
+// What the operator can press in `surface`: every shown, enabled button, switch, segment, menu
+// item and pop-up picker, by objectName ("" for one without).
+QStringList pressable(QQuickItem *surface)
+{
+    QStringList names;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        const bool control = item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox");
+        if (control && item->isEnabled())
+            names.append(item->objectName());
+        if (control)
+            return; // its indicator and label are parts of it, not controls of their own
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(surface);
+    return names;
+}
+
+// Scrolls the view that holds `item` until the item shows, as the operator scrolls to it.
+void reveal(ScreenHarness &screen, QQuickItem *item)
+{
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        if (!view->inherits("QQuickFlickable"))
+            continue;
+        const double top = item->mapToItem(view, QPointF(0, 0)).y();
+        const double contentY = view->property("contentY").toDouble();
+        if (top < 0 || top + item->height() > view->height()) {
+            const double most = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+            view->setProperty("contentY", std::clamp(contentY + top - 12, 0.0, most));
+            screen.settle();
+        }
+        return;
+    }
+}
+
+// A click on the control, scrolled into view first.
+void pressControl(ScreenHarness &screen, const QString &name)
+{
+    QQuickItem *item = screen.item(name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    reveal(screen, item);
+    screen.click(name);
+}
+
+// One control of a click-through: how it is worked (a click unless told) and what it changes.
+struct Effect
+{
+    std::function<QVariant()> observe;
+    std::function<void()> work = nullptr;
+    std::function<void()> after = nullptr;   // puts away what the control brought up
+    std::function<void()> arrange = nullptr; // makes the press one that changes something
+};
+
+// Works every pressable control of `surface` through the window and checks that each changed
+// what its entry observes; a control without an entry fails, as does an entry for no control.
+void clickThrough(ScreenHarness &screen, QQuickItem *surface, const std::map<QString, Effect> &effects,
+                  const QStringList &last = {})
+{
+    QStringList found = pressable(surface);
+    for (const QString &name : found)
+        EXPECT_TRUE(effects.count(name)) << "a control nobody accounted for: \"" << name.toStdString() << '"';
+    for (const auto &[name, effect] : effects) {
+        if (!found.contains(name) && !last.contains(name))
+            ADD_FAILURE() << name.toStdString() << " is not there to press";
+    }
+    QStringList order = found;
+    for (const QString &name : last) {
+        order.removeAll(name);
+        order.append(name);
+    }
+    for (const QString &name : order) {
+        const auto entry = effects.find(name);
+        if (entry == effects.end())
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        const Effect &effect = entry->second;
+        QQuickItem *item = screen.item(name);
+        ASSERT_NE(item, nullptr);
+        if (effect.arrange) {
+            effect.arrange();
+            screen.settle();
+        }
+        reveal(screen, item);
+        const QVariant before = effect.observe();
+        if (effect.work)
+            effect.work();
+        else
+            screen.click(name);
+        EXPECT_NE(effect.observe().toString(), before.toString()) << "pressing it changed nothing";
+        if (effect.after)
+            effect.after();
+    }
 }
 
 } // namespace
@@ -78,4 +179,131 @@ TEST(WindowControls, AHiddenWorkoutQueueComesBackFromItsButton)
     screen.settle();
     EXPECT_FALSE(screen.isShown(u"workoutQueueSidebar"_s));
     EXPECT_FALSE(screen.isShown(u"showWorkoutQueueButton"_s));
+}
+
+// Every control of the display settings popover does what it says.
+TEST(WindowControls, EveryDisplaySettingClicked)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    screen.openDemoSession();
+    DisplaySettings &settings = *main.context().displaySettings();
+    SessionStore &store = main.store();
+    screen.click(u"viewSettingsButton"_s);
+    QObject *popover = screen.find(u"displaySettingsPopover"_s);
+    ASSERT_TRUE(popover && popover->property("visible").toBool());
+
+    std::map<QString, Effect> effects;
+    // A segment is clicked while another is chosen; the segment's own value then is.
+    const auto segments = [&](const QString &picker, const QStringList &values, std::function<QString()> read,
+                              std::function<void(const QString &)> write) {
+        for (const QString &value : values) {
+            const QString name = picker + u':' + value;
+            const QString other = values.at((values.indexOf(value) + 1) % values.size());
+            effects[name] = {.observe = [read, value] { return QVariant(read() == value); },
+                             .arrange = [write, other] { write(other); }};
+        }
+    };
+    segments(u"zoomModePicker"_s, {u"fit"_s, u"track"_s, u"dynamic"_s}, [&] { return settings.zoomMode(); },
+             [&](const QString &v) { settings.setZoomMode(v); });
+    segments(u"teamDisplayPicker"_s, {u"grouped"_s, u"teams"_s, u"rowers"_s}, [&] { return settings.teamDisplay(); },
+             [&](const QString &v) { settings.setTeamDisplay(v); });
+    segments(u"boatMeasurementPicker"_s, {u"metres"_s, u"time"_s}, [&] { return settings.boatMeasurement(); },
+             [&](const QString &v) { settings.setBoatMeasurement(v); });
+    // A pop-up picker opens on a click; the next choice is taken from the keyboard.
+    const auto pickNext = [&](const QString &name) {
+        return [&screen, name] {
+            screen.click(name);
+            screen.press(Qt::Key_Down);
+            screen.press(Qt::Key_Return);
+        };
+    };
+    effects[u"zoomCountPicker"_s] = {[&] { return QVariant(settings.zoomCount()); }, pickNext(u"zoomCountPicker"_s)};
+    effects[u"rowsPerPagePicker"_s] = {[&] { return QVariant(settings.rowsPerPage()); }, pickNext(u"rowsPerPagePicker"_s)};
+    effects[u"statBoardSwitch"_s] = {[&] { return QVariant(settings.statBoardEnabled()); }};
+    effects[u"autoOrderSwitch"_s] = {[&] { return QVariant(store.saved().autoOrder); }};
+    effects[u"autoHideSwitch"_s] = {[&] { return QVariant(settings.autoHideControls()); }};
+    effects[u"searchButton"_s] = {[&] { return QVariant(store.bluetooth().scanning()); }};
+    effects[u"modeButton"_s] = {[&] { return QVariant(store.demoMode()); }};
+
+    auto *surface = popover->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(surface, nullptr);
+    clickThrough(screen, surface, effects);
+    EXPECT_TRUE(popover->property("visible").toBool()) << "a row closed the popover";
+    screen.screenshot();
+}
+
+// Every control of the race setup wizard's race step, and the wizard's own, does what it says.
+// The step's groups are opened first so that what they hold is pressed too; the controls that
+// change the step or close the sheet come last.
+TEST(WindowControls, EveryRaceSetupControlClicked)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    screen.openLocalSession();
+    SessionStore &store = main.store();
+    RootViewState &state = main.state();
+    const auto wizard = [&]() -> QObject * {
+        QObject *view = screen.find(u"raceSetupWizard"_s);
+        return view ? view->property("model").value<QObject *>() : nullptr;
+    };
+    // A flag that nothing presents is no effect: what counts is the surface on show.
+    const auto shown = [&](const QString &surface) { return [&, surface] { return QVariant(screen.isShown(surface)); }; };
+    const auto step = [&] { return QVariant(wizard() ? wizard()->property("step").toInt() : -1); };
+    const auto escape = [&] { screen.press(Qt::Key_Escape); };
+    const QStringList groups{u"roundsGroup"_s, u"donationsGroup"_s, u"audioGroup"_s};
+    const auto open = [&] {
+        screen.click(u"setupButton"_s);
+        ASSERT_TRUE(state.raceSetup());
+        for (const QString &group : groups)
+            pressControl(screen, group);
+    };
+    const auto checked = [&](const QString &name) { return [&, name] { return screen.item(name)->property("checked"); }; };
+    const auto pickNext = [&](const QString &name) {
+        return [&screen, name] {
+            screen.click(name);
+            screen.press(Qt::Key_Down);
+            screen.press(Qt::Key_Return);
+        };
+    };
+    const auto backToRace = [&] { screen.click(u"stepButton0"_s); };
+    open();
+
+    std::map<QString, Effect> effects;
+    for (int mode = 0; mode < 3; ++mode) {
+        const QString other = u"raceMode"_s + QString::number((mode + 1) % 3);
+        effects[u"raceMode"_s + QString::number(mode)] = {
+            .observe = [&store] { return QVariant(int(store.workout().specialMode.value_or(SpecialMode::none))); },
+            .arrange = [&screen, other] { pressControl(screen, other); }};
+    }
+    effects[u"finishByPicker"_s] = {[&] { return QVariant(int(store.workout().unit)); }, pickNext(u"finishByPicker"_s)};
+    effects[u"broadcastButton"_s] = {shown(u"setupBroadcastSheetContent"_s), nullptr, escape};
+    effects[u"announcerButton"_s] = {shown(u"announcerPopoverContent"_s), nullptr, escape};
+    effects[u"raceSoundsButton"_s] = {shown(u"raceSoundsPopoverContent"_s), nullptr, escape};
+    effects[u"roundsUp"_s] = {[&] { return QVariant(qlonglong(store.workout().repetitions)); }};
+    effects[u"roundsDown"_s] = {[&] { return QVariant(qlonglong(store.workout().repetitions)); }};
+    effects[u"currencyPicker"_s] = {
+        [&] { return QVariant(store.saved().fundraising ? store.saved().fundraising->currency : QString()); },
+        pickNext(u"currencyPicker"_s)};
+    for (const QString &group : groups)
+        effects[group] = {checked(group)};
+    effects[u"stepButton0"_s] = {.observe = step, .arrange = [&] { screen.click(u"wizardNextButton"_s); }};
+    for (int n = 1; n < 4; ++n)
+        effects[u"stepButton"_s + QString::number(n)] = {step, nullptr, backToRace};
+    effects[u"wizardNextButton"_s] = {step, nullptr, backToRace};
+    // Cancel closes the sheet and throws the edits away; the sheet is opened again for Apply.
+    effects[u"wizardCancelButton"_s] = {[&] { return QVariant(state.raceSetup()); }, nullptr, open};
+    effects[u"wizardApplyButton"_s] = {[&] { return QVariant(state.raceSetup()); }};
+
+    QQuickItem *surface = screen.item(u"raceSetupWizard"_s);
+    ASSERT_NE(surface, nullptr);
+    screen.screenshot(u"opened"_s);
+    // roundsDown is pressable once there are two rounds; the groups close after their contents.
+    clickThrough(screen, surface, effects,
+                 {u"roundsDown"_s, u"roundsGroup"_s, u"donationsGroup"_s, u"audioGroup"_s, u"stepButton0"_s,
+                  u"stepButton1"_s, u"stepButton2"_s, u"stepButton3"_s, u"wizardNextButton"_s,
+                  u"wizardCancelButton"_s, u"wizardApplyButton"_s});
+    EXPECT_FALSE(state.raceSetup());
 }
