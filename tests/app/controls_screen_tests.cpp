@@ -6,8 +6,10 @@
 #include "session/sessionstore.h"
 #include "support/screenharness.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -24,23 +26,23 @@ QRectF frameIn(QQuickItem *item, QQuickItem *in)
 }
 
 // What the operator can press in `surface`: every shown, enabled button, switch, segment, menu
-// item and pop-up picker, by objectName ("" for one without).
-QStringList pressable(QQuickItem *surface)
+// item and pop-up picker.
+QList<QQuickItem *> pressable(QQuickItem *surface)
 {
-    QStringList names;
+    QList<QQuickItem *> controls;
     const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
         if (!item->isVisible())
             return;
         const bool control = item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox");
         if (control && item->isEnabled())
-            names.append(item->objectName());
+            controls.append(item);
         if (control)
             return; // its indicator and label are parts of it, not controls of their own
         for (QQuickItem *child : item->childItems())
             walk(child);
     };
     walk(surface);
-    return names;
+    return controls;
 }
 
 // Scrolls the view that holds `item` until the item shows, as the operator scrolls to it.
@@ -76,43 +78,64 @@ struct Effect
     std::function<void()> work = nullptr;
     std::function<void()> after = nullptr;   // puts away what the control brought up
     std::function<void()> arrange = nullptr; // makes the press one that changes something
+    const char *elsewhere = nullptr;         // not pressed here: where its effect is checked
 };
 
 // Works every pressable control of `surface` through the window and checks that each changed
 // what its entry observes; a control without an entry fails, as does an entry for no control.
+// The controls named in `last` are worked at the end, in that order, whether or not they could
+// be pressed at the start.
 void clickThrough(ScreenHarness &screen, QQuickItem *surface, const std::map<QString, Effect> &effects,
                   const QStringList &last = {})
 {
-    QStringList found = pressable(surface);
-    for (const QString &name : found)
-        EXPECT_TRUE(effects.count(name)) << "a control nobody accounted for: \"" << name.toStdString() << '"';
+    ASSERT_NE(surface, nullptr);
+    const QPointer<QQuickItem> home = surface; // a control may close the surface and make it anew
+    QList<std::pair<QString, QPointer<QQuickItem>>> order;
+    QStringList found;
+    for (QQuickItem *control : pressable(surface)) {
+        const QString name = control->objectName();
+        found.append(name);
+        EXPECT_TRUE(effects.count(name)) << "a control nobody accounted for: \"" << name.toStdString() << "\" ("
+                                         << control->property("text").toString().toStdString() << ')';
+        if (!last.contains(name))
+            order.append({name, control});
+    }
     for (const auto &[name, effect] : effects) {
         if (!found.contains(name) && !last.contains(name))
             ADD_FAILURE() << name.toStdString() << " is not there to press";
     }
-    QStringList order = found;
-    for (const QString &name : last) {
-        order.removeAll(name);
-        order.append(name);
-    }
-    for (const QString &name : order) {
+    for (const QString &name : last)
+        order.append({name, nullptr}); // found when its turn comes
+    for (const auto &[name, control] : order) {
         const auto entry = effects.find(name);
         if (entry == effects.end())
             continue;
         SCOPED_TRACE(name.toStdString());
         const Effect &effect = entry->second;
-        QQuickItem *item = screen.item(name);
-        ASSERT_NE(item, nullptr);
+        if (effect.elsewhere)
+            continue;
         if (effect.arrange) {
             effect.arrange();
             screen.settle();
         }
+        QQuickItem *item = control ? control.data() : nullptr;
+        if (!item && home) { // the surface's own, not another of the same name elsewhere
+            for (QQuickItem *candidate : home->findChildren<QQuickItem *>(name))
+                item = item ? item : (candidate->isVisible() ? candidate : nullptr);
+        }
+        if (!item)
+            item = screen.item(name);
+        ASSERT_NE(item, nullptr);
         reveal(screen, item);
         const QVariant before = effect.observe();
-        if (effect.work)
+        if (effect.work) {
             effect.work();
-        else
-            screen.click(name);
+        } else {
+            ASSERT_TRUE(item->isVisible() && item->isEnabled()) << "it cannot be pressed";
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+            screen.settle();
+        }
         EXPECT_NE(effect.observe().toString(), before.toString()) << "pressing it changed nothing";
         if (effect.after)
             effect.after();
@@ -306,4 +329,154 @@ TEST(WindowControls, EveryRaceSetupControlClicked)
                   u"stepButton1"_s, u"stepButton2"_s, u"stepButton3"_s, u"wizardNextButton"_s,
                   u"wizardCancelButton"_s, u"wizardApplyButton"_s});
     EXPECT_FALSE(state.raceSetup());
+}
+
+// Every control of a group workout's queue and its transport does what it says. The card's
+// "…" menu items are pressed by the queue's own screen tests; here the menu must open.
+TEST(WindowControls, EveryWorkoutQueueControlClicked)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
+    SessionStore &store = main.store();
+    RootViewState &state = main.state();
+    store.setMode(RosterMode::demo);
+    screen.settle();
+
+    // Where the session stands: what the transport and the selections change.
+    const auto session = [&] {
+        return QVariant(u"%1 %2 %3 %4 %5 %6"_s.arg(store.warmupSelected())
+                            .arg(store.warmupRunning())
+                            .arg(store.warmupPaused())
+                            .arg(int(store.phase()))
+                            .arg(store.workoutPosition())
+                            .arg(state.readinessSheet()));
+    };
+    const auto shown = [&](const QString &name) { return [&, name] { return QVariant(screen.isShown(name)); }; };
+    const auto then = [&](const QString &name) { return [&, name] { pressControl(screen, name); }; };
+    const auto escape = [&] { screen.press(Qt::Key_Escape); };
+
+    std::map<QString, Effect> effects;
+    effects[u"addWorkoutButton"_s] = {shown(u"queueEditorApply"_s), nullptr, then(u"queueEditorCancel"_s)};
+    // A running warm-up (the warm-up's selection starts it) locks the card: back to the workout.
+    effects[u"editCard0"_s] = {shown(u"queueEditorApply"_s), nullptr, then(u"queueEditorCancel"_s),
+                               [&] { store.selectSessionWorkout(0); }};
+    effects[u"myLibraryButton"_s] = {shown(u"builderHeading"_s), nullptr, then(u"builderCancel"_s)};
+    effects[u"editWarmupButton"_s] = {shown(u"warmupApply"_s), nullptr, then(u"warmupCancel"_s)};
+    effects[u"cardMenuButton0"_s] = {shown(u"menuEdit0"_s), nullptr, escape};
+    effects[u"warmupSelect"_s] = {.observe = session, .arrange = [&] { store.selectSessionWorkout(0); }};
+    effects[u"selectCard0"_s] = {.observe = session, .arrange = [&] { store.selectSessionWorkout(-1); }};
+    effects[u"pill0"_s] = {.observe = session, .arrange = [&] { store.selectSessionWorkout(0); }};
+    effects[u"pill1"_s] = {.observe = session, .arrange = [&] { store.selectSessionWorkout(-1); }};
+    effects[u"previousButton"_s] = {session};
+    effects[u"restartButton"_s] = {shown(u"confirmRestartButton"_s), nullptr, then(u"cancelRestartButton"_s)};
+    effects[u"playPauseButton"_s] = {session, nullptr, [&] { state.setReadinessSheet(false); }};
+    effects[u"hideQueueButton"_s] = {[&] { return QVariant(main.context().displaySettings()->workoutQueueVisible()); },
+                                     nullptr, then(u"showWorkoutQueueButton"_s)};
+
+    QQuickItem *surface = screen.item(u"workoutQueueSidebar"_s);
+    ASSERT_NE(surface, nullptr);
+    screen.screenshot();
+    clickThrough(screen, surface, effects, {u"playPauseButton"_s, u"hideQueueButton"_s});
+    EXPECT_TRUE(screen.isShown(u"workoutQueueSidebar"_s));
+}
+
+// Every control of the session chooser's choices, details and existing-session pages does what
+// it says. Two lead out of this window and are checked where that is followed: "Close Window"
+// (closes the window) and the sign-in buttons (start the browser engine).
+TEST(WindowControls, EverySessionChooserControlClicked)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    editState(main.store(), [](SavedState &s) { s.resumeSession = true; });
+    Workout named = main.store().workout();
+    named.name = u"Tuesday Sprints"_s;
+    main.store().setWorkout(named);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"continueButton"_s));
+    // The chooser is made anew each time it is shown.
+    const auto chooserSurface = [&]() -> QQuickItem * {
+        QObject *chooser = screen.find(u"sessionChooser"_s);
+        return chooser ? chooser->property("contentItem").value<QQuickItem *>() : nullptr;
+    };
+
+    const auto shown = [&](const QString &name) { return [&, name] { return QVariant(screen.isShown(name)); }; };
+    const auto then = [&](const QString &name) { return [&, name] { pressControl(screen, name); }; };
+    const auto escape = [&] { screen.press(Qt::Key_Escape); };
+    const auto welcome = [&] { return QVariant(main.state().eventWelcome()); };
+    // The chooser back for the next page: the session it opened is put away with its setup.
+    const auto welcomeAgain = [&] {
+        main.state().setRaceSetup(false);
+        main.state().setEventWelcome(true);
+        screen.settle();
+    };
+    const Effect closeWindow{.observe = nullptr, .elsewhere = "WindowSheets.CloseWindowFromTheChooserClosesWithoutAQuestion"};
+    const Effect signIn{.observe = nullptr,
+                        .elsewhere = "AccountScreens.SigningInOnTheServicesPageSignsTheChooserInAndListsTheSessions"};
+    // The chooser's own account menu (the header behind the chooser has one of the same names).
+    const Effect account{[&] {
+                             QObject *menu = screen.find(u"chooserAccountMenu"_s);
+                             QObject *popover = menu ? menu->findChild<QObject *>(u"accountPopover"_s) : nullptr;
+                             return QVariant(popover && popover->property("visible").toBool());
+                         },
+                         nullptr, escape};
+
+    {
+        SCOPED_TRACE("choices");
+        clickThrough(screen, chooserSurface(),
+                     {{u"accountButton"_s, account},
+                      {u"newGroupWorkoutTile"_s, {shown(u"sessionNameField"_s), nullptr, then(u"backButton"_s)}},
+                      {u"newCompetitionTile"_s, {shown(u"sessionNameField"_s), nullptr, then(u"backButton"_s)}},
+                      {u"openExistingTile"_s, {shown(u"useCodeButton"_s), nullptr, then(u"backButton"_s)}},
+                      {u"closeWindowButton"_s, closeWindow},
+                      {u"continueButton"_s, {welcome, nullptr, welcomeAgain}}},
+                     {u"continueButton"_s});
+    }
+    {
+        SCOPED_TRACE("details");
+        pressControl(screen, u"newCompetitionTile"_s);
+        clickThrough(screen, chooserSurface(),
+                     {{u"accountButton"_s, account},
+                      {u"detailsSignInButton"_s, signIn},
+                      {u"backButton"_s, {shown(u"newCompetitionTile"_s), nullptr, then(u"newCompetitionTile"_s)}},
+                      {u"runLocallyButton"_s, {.observe = welcome,
+                                               .after = welcomeAgain,
+                                               .arrange = [&] {
+                                                   pressControl(screen, u"sessionNameField"_s);
+                                                   screen.type(u"Tuesday Sprints"_s);
+                                               }}}},
+                     {u"backButton"_s, u"runLocallyButton"_s});
+    }
+    {
+        SCOPED_TRACE("existing");
+        pressControl(screen, u"openExistingTile"_s);
+        QObject *model = nullptr;
+        for (QObject *object : screen.find(u"sessionChooserSheetContent"_s)->findChildren<QObject *>()) {
+            if (object->inherits("SessionChooserModel"))
+                model = object;
+        }
+        ASSERT_NE(model, nullptr);
+        QSignalSpy fetches(model, SIGNAL(fetchingSessionsChanged()));
+        // The open panel is the platform's: on show, then put away.
+        const auto openPanel = [&]() -> QObject * {
+            for (QObject *object : screen.find(u"sessionChooserSheetContent"_s)->findChildren<QObject *>()) {
+                if (object->inherits("QQuickFileDialog") && object->property("title").toString() == u"Open Session"_s)
+                    return object;
+            }
+            return nullptr;
+        };
+        clickThrough(screen, chooserSurface(),
+                     {{u"accountButton"_s, account},
+                      {u"listSignInButton"_s, signIn},
+                      {u"refreshSessionsButton"_s, {[&] { return QVariant(fetches.count()); }}},
+                      {u"openFileButton"_s,
+                       {[&] { return QVariant(openPanel() && openPanel()->property("visible").toBool()); }, nullptr,
+                        [&] { QMetaObject::invokeMethod(openPanel(), "reject"); }}},
+                      {u"useCodeButton"_s, {shown(u"codeField"_s), nullptr, then(u"backButton"_s)}},
+                      {u"backButton"_s, {shown(u"useCodeButton"_s)}}},
+                     {u"backButton"_s});
+    }
+    screen.screenshot();
 }
