@@ -224,6 +224,40 @@ TEST_F(WindowSheets, TheSetupWizardOpensTheBroadcastAnnouncerAndSoundSettings)
     EXPECT_TRUE(screen.isShown(u"raceSetupWizard"_s));
 }
 
+// The ready check stays while it loads the monitors: closing it then would leave them half
+// loaded. Once the loading is over, Escape puts it away.
+TEST_F(WindowSheets, TheReadyCheckStaysWhileItLoadsTheMonitors)
+{
+    SessionWindow &main = openSession();
+    SessionStore &store = main.store();
+    Workout piece = shortPiece();
+    piece.name = u"Harbour sprint"_s;
+    store.setWorkout(piece);
+    // A monitor that never answers keeps the loading going until the link gives up on it.
+    SimulatedPM5 &monitor = screen.room.addMonitor(u"Silent PM5"_s);
+    monitor.retrievable = true;
+    monitor.answer = SimulatedPM5::Answer::Silent;
+    store.registerErg(monitor.id, u"Silent PM5"_s);
+    screen.room.settle();
+    main.state().setReadinessSheet(true);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"readinessSheet"_s));
+    TaskProbe<void> run(store.sendWorkout());
+    screen.room.settle();
+    screen.settle();
+    ASSERT_EQ(store.phase(), Phase::programming);
+    screen.press(Qt::Key_Escape);
+    EXPECT_TRUE(screen.isShown(u"readinessSheet"_s)) << "the sheet went while loading the monitors";
+    EXPECT_TRUE(main.state().readinessSheet());
+
+    for (int second = 0; second < 120 && store.phase() == Phase::programming; ++second)
+        screen.advance(1.0);
+    ASSERT_NE(store.phase(), Phase::programming);
+    screen.press(Qt::Key_Escape);
+    EXPECT_FALSE(screen.isShown(u"readinessSheet"_s));
+    EXPECT_FALSE(main.state().readinessSheet());
+}
+
 TEST_F(WindowSheets, TheChooserLeavingOpensTheSetupSheetWhenAsked)
 {
     SessionWindow &main = screen.mainWindow();
