@@ -329,6 +329,31 @@ TEST(WindowControls, EveryRaceSetupControlClicked)
                   u"stepButton1"_s, u"stepButton2"_s, u"stepButton3"_s, u"wizardNextButton"_s,
                   u"wizardCancelButton"_s, u"wizardApplyButton"_s});
     EXPECT_FALSE(state.raceSetup());
+
+    // The review step: its broadcast button and the wizard's footer there, "Start Warm-up"
+    // (which the race set up above may take) last.
+    open();
+    pressControl(screen, u"stepButton3"_s);
+    ASSERT_EQ(step().toInt(), 3);
+    ASSERT_TRUE(screen.item(u"startWarmUpButton"_s)->isEnabled()) << store.raceSetupIssues().join(u' ').toStdString();
+    const auto reopenOnReview = [&] {
+        open();
+        pressControl(screen, u"stepButton3"_s);
+    };
+    const auto backToReview = [&] { pressControl(screen, u"stepButton3"_s); };
+    std::map<QString, Effect> review;
+    review[u"reviewBroadcastButton"_s] = {shown(u"setupBroadcastSheetContent"_s), nullptr, escape};
+    for (int n = 0; n < 3; ++n)
+        review[u"stepButton"_s + QString::number(n)] = {step, nullptr, backToReview};
+    review[u"stepButton3"_s] = {.observe = step, .arrange = [&] { pressControl(screen, u"stepButton0"_s); }};
+    review[u"wizardBackButton"_s] = {step, nullptr, backToReview};
+    review[u"wizardCancelButton"_s] = {[&] { return QVariant(state.raceSetup()); }, nullptr, reopenOnReview};
+    review[u"wizardApplyButton"_s] = {[&] { return QVariant(state.raceSetup()); }, nullptr, reopenOnReview};
+    review[u"startWarmUpButton"_s] = {[&] { return QVariant(int(store.eventStage())); }};
+    clickThrough(screen, screen.item(u"raceSetupWizard"_s), review,
+                 {u"stepButton3"_s, u"wizardCancelButton"_s, u"wizardApplyButton"_s, u"startWarmUpButton"_s});
+    EXPECT_FALSE(state.raceSetup());
+    EXPECT_EQ(store.eventStage(), EventStage::warmUp);
 }
 
 // Every control of a group workout's queue and its transport does what it says. The card's
