@@ -207,7 +207,7 @@ TEST_F(WindowSheets, TheSetupWizardOpensTheBroadcastAnnouncerAndSoundSettings)
         EXPECT_TRUE(screen.isShown(c.surface + u"Content"_s));
         if (!c.control.isEmpty())
             screen.click(c.control);
-        screen.screenshot(QString::fromLatin1(c.name).section(u' ', 0, 0).remove(u'.'));
+        screen.screenshot(u"%1-%2"_s.arg(&c - cases + 1).arg(c.surface));
         screen.press(Qt::Key_Escape);
         EXPECT_FALSE(screen.isShown(c.surface));
         EXPECT_TRUE(main.state().raceSetup()) << "the wizard went with it";
