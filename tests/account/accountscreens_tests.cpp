@@ -285,7 +285,7 @@ TEST_F(AccountScreens, TheGoLiveSheetStaysWhileGoingLive)
         EXPECT_TRUE(screen.isShown(c.sheet)) << "the sheet went while going live";
         EXPECT_TRUE(c.presented());
         EXPECT_FALSE(screen.item(u"broadcastDoneButton"_s)->isEnabled());
-        screen.screenshot(u"promoting-"_s + QString::fromLatin1(c.name).section(u' ', -1));
+        screen.screenshot(u"promoting-"_s + c.sheet);
 
         service.dropHeld();
         ASSERT_TRUE(spinUntil([&] { return screen.item(u"broadcastDoneButton"_s)->isEnabled(); }, kBrowserSeconds));
