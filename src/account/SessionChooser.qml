@@ -101,15 +101,22 @@ Item {
 
             Divider {}
 
+            // The pages share what the fixed sheet leaves between the header and the footer: a
+            // page never pushes the footer out (a stack is as tall as its tallest page, hidden
+            // ones included), and a page taller than its room scrolls.
             StackLayout {
+                objectName: "chooserPages"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.minimumHeight: 0
+                Layout.preferredHeight: 0
+                clip: true
                 currentIndex: chooser.page
 
-                ChoicesPage {}
-                DetailsPage {}
+                PageScroller { ChoicesPage { width: parent.width } }
+                PageScroller { DetailsPage { width: parent.width } }
                 ExistingPage {}
-                CodePage {}
+                PageScroller { CodePage { width: parent.width } }
                 SignInPage {}
             }
 
@@ -117,8 +124,10 @@ Item {
 
             // Footer
             RowLayout {
+                objectName: "chooserFooter"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 36
+                Layout.minimumHeight: 36
                 spacing: 16
 
                 Button {
@@ -637,6 +646,12 @@ Item {
     }
 
     // ---- Pieces ----------------------------------------------------------------------------
+
+    component PageScroller: ScrollView {
+        id: scroller
+        contentWidth: availableWidth
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+    }
 
     component PageTitle: Label {
         font.pixelSize: Theme.fontSizeTitle2

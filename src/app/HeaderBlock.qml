@@ -13,7 +13,6 @@ ColumnLayout {
 
     required property WindowContext context
     required property HeaderModel model
-    readonly property Item raceControls: raceControlPanel
 
     objectName: "headerBlock"
     spacing: 10

@@ -48,28 +48,44 @@ Item {
             controlsVisible: header.controlsVisible
         }
 
-        // The content area: lanes and course view, and beside them a group workout's queue.
+        // The content area: a group workout's queue on the left (or the button that brings it
+        // back), then the lanes and course view.
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 12
 
+            WorkoutQueueSidebar {
+                objectName: "workoutQueueSidebar"
+                visible: contentArea.model.workoutQueueShown
+                Layout.fillHeight: true
+                Layout.preferredWidth: 240
+                context: root.context
+                onCollapse: contentArea.model.hideWorkoutQueue()
+            }
+
+            ToolButton {
+                objectName: "showWorkoutQueueButton"
+                visible: contentArea.model.showQueueButtonShown
+                Layout.alignment: Qt.AlignTop
+                Layout.preferredWidth: 30
+                Layout.preferredHeight: 30
+                padding: 0
+                contentItem: SymbolIcon { symbol: "sidebar.left" }
+                ToolTip.visible: hovered
+                ToolTip.text: qsTr("Show workout queue")
+                Accessible.name: qsTr("Show workout queue")
+                onClicked: contentArea.model.showWorkoutQueue()
+            }
+
             ContentArea {
+                id: contentArea
                 objectName: "contentSlot"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 context: root.context
                 controlsVisible: header.controlsVisible
                 resultView: "qrc:/Catchboard/Results/ResultBoard.qml"
-            }
-
-            WorkoutQueueSidebar {
-                objectName: "workoutQueueSidebar"
-                visible: sheetsModel.groupWorkoutSetup && root.context.displaySettings.workoutQueueVisible
-                Layout.fillHeight: true
-                Layout.preferredWidth: 340
-                context: root.context
-                onCollapse: root.context.displaySettings.workoutQueueVisible = false
             }
         }
 
@@ -85,7 +101,6 @@ Item {
     WindowOverlays {
         anchors.fill: parent
         context: root.context
-        passThrough: headerBlock.raceControls
     }
 
     WindowSheetsModel {

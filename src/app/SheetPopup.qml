@@ -3,12 +3,15 @@ import QtQuick.Controls
 import Catchboard.Theme
 
 // A sheet of the main window: a modal surface in the middle of the window, shown while the
-// window's view state presents it. Escape dismisses it; `dismissed` tells the window to clear
-// that state, so a sheet closed either way is closed for good.
+// window's view state presents it. Escape dismisses it, except while its content is `working`
+// (a go-live under way, monitors being programmed): closing then would end the work half done.
+// `dismissed` tells the window to clear that state, so a sheet closed either way is closed for
+// good.
 Popup {
     id: sheet
 
     property bool presented
+    property bool working: false
     signal dismissed()
 
     parent: Overlay.overlay
@@ -17,7 +20,8 @@ Popup {
     focus: true // Escape reaches a popup only while it has the focus
     padding: 24
     visible: presented
-    closePolicy: Popup.CloseOnEscape
+    // Modal: a click outside never reaches the window, and never closes the sheet.
+    closePolicy: working ? Popup.NoAutoClose : Popup.CloseOnEscape
 
     onClosed: {
         if (sheet.presented)

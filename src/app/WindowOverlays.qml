@@ -5,15 +5,13 @@ import Catchboard.App
 import Catchboard.Display
 
 // The layers over a session window's content and the window's reactions: the race countdown,
-// which takes the pointer while the count runs except over the race control panel (its back
-// actions stay within reach) and lets every click through during the start signal. The syncing
-// overlay belongs to leaving a session (LeaveSessionDialogs).
+// which takes every click while the count runs (its own "Cancel start" is the way back) and lets
+// every click through during the start signal. The syncing overlay belongs to leaving a session
+// (LeaveSessionDialogs).
 Item {
     id: overlays
 
     required property WindowContext context
-    // The race control panel, whose clicks pass through the countdown.
-    property Item passThrough: null
     readonly property WindowReactions reactions: windowReactions
 
     WindowReactions {
@@ -32,11 +30,6 @@ Item {
             anchors.fill: parent
             enabled: windowReactions.countdownBlocksInput
             acceptedButtons: Qt.AllButtons
-            onPressed: mouse => {
-                const panel = overlays.passThrough;
-                if (panel && panel.visible && panel.contains(panel.mapFromItem(countdownLayer, mouse.x, mouse.y)))
-                    mouse.accepted = false;
-            }
             onWheel: wheel => wheel.accepted = true
         }
 

@@ -21,6 +21,7 @@ Item {
         onDismissed: root.context.state.raceSetup = false
         // Made only while presented: the wizard opens the setup sandbox as it appears.
         contentItem: Loader {
+            id: raceSetupContent
             objectName: "raceSetupSheetContent"
             active: root.context.state.raceSetup && !root.model.groupWorkoutSetup
             sourceComponent: raceSetupWizard
@@ -52,11 +53,35 @@ Item {
         }
     }
 
+    // The race setup wizard's broadcast button and its review's "Live.Keelwise": the broadcast
+    // settings over the wizard, for the same store. Connecting asks nothing more of the wizard.
+    SheetPopup {
+        id: setupBroadcast
+        objectName: "setupBroadcastSheet"
+        readonly property RaceSetupWizardModel wizard: raceSetupContent.item ? raceSetupContent.item.model : null
+        presented: wizard !== null && wizard.broadcastSheet
+        working: setupBroadcastContent.item !== null && setupBroadcastContent.item.promoting
+        onDismissed: setupBroadcast.wizard.broadcastSheet = false
+        contentItem: Loader {
+            id: setupBroadcastContent
+            objectName: "setupBroadcastSheetContent"
+            active: setupBroadcast.presented
+            sourceComponent: BroadcastSettings {
+                store: root.context.store
+                portal: root.context.portal
+                onDone: setupBroadcast.wizard.broadcastSheet = false
+            }
+        }
+    }
+
     SheetPopup {
         objectName: "readinessSheet"
         presented: root.context.state.readinessSheet
+        // Closing while the monitors are programmed would leave them half loaded.
+        working: readinessContent.item !== null && !readinessContent.item.model.closeEnabled
         onDismissed: root.context.state.readinessSheet = false
         contentItem: Loader {
+            id: readinessContent
             objectName: "readinessSheetContent"
             active: root.context.state.readinessSheet
             sourceComponent: RaceReadyCheckSheet {
@@ -69,8 +94,10 @@ Item {
     SheetPopup {
         objectName: "broadcastSettingsSheet"
         presented: root.context.state.broadcastSettings
+        working: broadcastContent.item !== null && broadcastContent.item.promoting
         onDismissed: root.context.state.broadcastSettings = false
         contentItem: Loader {
+            id: broadcastContent
             objectName: "broadcastSettingsSheetContent"
             active: root.context.state.broadcastSettings
             sourceComponent: BroadcastSettings {

@@ -33,7 +33,8 @@ Popup {
         context: popover.context
     }
 
-    // A row of segments over a setting's text values.
+    // A row of segments over a setting's text values. A segment is not checkable: a click on
+    // the chosen one keeps it chosen, and `checked` follows the setting alone.
     component Segments: RowLayout {
         id: segments
         property string name
@@ -46,12 +47,32 @@ Popup {
         Repeater {
             model: segments.values.length
             Button {
+                id: segment
                 required property int index
+                readonly property string label: segments.labels[index]
                 objectName: segments.objectName + ":" + segments.values[index]
-                text: segments.labels[index]
-                checkable: true
+                // A label is shown as written: "&" is no mnemonic here.
+                text: label.replace(/&/g, "&&")
                 checked: segments.current === segments.values[index]
-                Accessible.name: segments.name + " " + text
+                leftPadding: 10
+                rightPadding: 10
+                Accessible.name: segments.name + " " + label
+                Accessible.checkable: true
+                Accessible.checked: checked
+                contentItem: Label {
+                    text: segment.label
+                    textFormat: Text.PlainText
+                    font.bold: segment.checked
+                    color: segment.checked ? Theme.textOnAccent : Theme.textPrimary
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    implicitHeight: 32
+                    color: segment.checked ? Theme.accent : (segment.down ? Theme.boxBorder : Theme.boxPlate)
+                    border.width: 1
+                    border.color: segment.checked ? Theme.accent : Theme.boxBorder
+                }
                 onClicked: segments.picked(segments.values[index])
             }
         }
@@ -64,101 +85,127 @@ Popup {
         Layout.fillWidth: true
     }
 
-    ColumnLayout {
-        width: parent.width
-        spacing: 18
+    // Kept inside the window; where the window is too short for every row, the rows scroll.
+    margins: 8
+    contentItem: ScrollView {
+        id: scroller
+        implicitWidth: column.implicitWidth
+        implicitHeight: column.implicitHeight
+        contentWidth: availableWidth
+        clip: true
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        ColumnLayout {
+            id: column
+            width: scroller.availableWidth
+            spacing: 18
 
-        Label { text: qsTr("Course view"); font.pixelSize: Theme.fontSizeTitle3; font.bold: true; color: Theme.textPrimary }
-        Segments {
-            objectName: "zoomModePicker"
-            name: qsTr("Course view")
-            values: ["fit", "track", "dynamic"]
-            labels: [qsTr("Fit"), qsTr("Track"), qsTr("Dynamic")]
-            current: popover.settings.zoomMode
-            onPicked: value => popover.settings.zoomMode = value
-        }
-        MenuSeparator { Layout.fillWidth: true }
-        Switch {
-            objectName: "statBoardSwitch"
-            text: model.raceStatsLabel
-            Accessible.name: text
-            checked: popover.settings.statBoardEnabled
-            onToggled: popover.settings.statBoardEnabled = checked
-        }
-        Note { text: qsTr("Four entries per page. Use the dots to change pages.") }
-        MenuSeparator { Layout.fillWidth: true }
-        RowLayout {
-            Label { text: qsTr("Boats to track"); color: Theme.textPrimary }
-            ComboBox {
-                objectName: "zoomCountPicker"
-                Accessible.name: qsTr("Boats to track")
-                model: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]
-                displayText: qsTr("Top ") + currentValue
-                currentIndex: Math.max(0, Math.min(popover.settings.zoomCount, 10) - 1)
-                delegate: ItemDelegate { required property int modelData; text: qsTr("Top ") + modelData }
-                onActivated: index => popover.settings.zoomCount = index + 1
+            Label { text: qsTr("Course view"); font.pixelSize: Theme.fontSizeTitle3; font.bold: true; color: Theme.textPrimary }
+            Segments {
+                objectName: "zoomModePicker"
+                name: qsTr("Course view")
+                values: ["fit", "track", "dynamic"]
+                labels: [qsTr("Fit"), qsTr("Track"), qsTr("Dynamic")]
+                current: popover.settings.zoomMode
+                onPicked: value => popover.settings.zoomMode = value
             }
-        }
-        Note { text: qsTr("Used by Track and Dynamic course views.") }
-        MenuSeparator { Layout.fillWidth: true }
-        Segments {
-            objectName: "teamDisplayPicker"
-            name: qsTr("Layout")
-            values: ["grouped", "teams", "rowers"]
-            labels: [qsTr("Teams & rowers"), model.raceEntriesLabel, qsTr("Team colors")]
-            current: popover.settings.teamDisplay
-            onPicked: value => popover.settings.teamDisplay = value
-        }
-        RowLayout {
-            Label { text: qsTr("Rows on screen"); color: Theme.textPrimary }
-            ComboBox {
-                id: rowsPicker
-                objectName: "rowsPerPagePicker"
-                Accessible.name: qsTr("Rows on screen")
-                readonly property list<int> values: [0, 4, 8, 12, 16, 20, 24, 30]
-                model: [qsTr("Auto · 4 teams / 8 rowers"), "4", "8", "12", "16", "20", "24", "30"]
-                currentIndex: values.indexOf(popover.settings.rowsPerPage)
-                onActivated: index => popover.settings.rowsPerPage = values[index]
-            }
-        }
-        Segments {
-            objectName: "boatMeasurementPicker"
-            name: qsTr("Boat labels")
-            values: ["metres", "time"]
-            labels: [qsTr("Metres"), qsTr("Time")]
-            current: popover.settings.boatMeasurement
-            onPicked: value => popover.settings.boatMeasurement = value
-        }
-        Switch {
-            objectName: "autoOrderSwitch"
-            text: qsTr("Order by performance")
-            Accessible.name: text
-            checked: model.autoOrder
-            onToggled: model.setAutoOrder(checked)
-        }
-        Switch {
-            objectName: "autoHideSwitch"
-            text: model.hideControlsLabel
-            Accessible.name: text
-            checked: popover.settings.autoHideControls
-            onToggled: popover.settings.autoHideControls = checked
-        }
-        MenuSeparator { Layout.fillWidth: true }
-        RowLayout {
-            Layout.fillWidth: true
-            Button {
-                objectName: "searchButton"
-                text: model.searchLabel
+            MenuSeparator { Layout.fillWidth: true }
+            Switch {
+                objectName: "statBoardSwitch"
+                text: model.raceStatsLabel
                 Accessible.name: text
-                onClicked: model.toggleSearch()
+                checked: popover.settings.statBoardEnabled
+                onToggled: popover.settings.statBoardEnabled = checked
             }
-            Item { Layout.fillWidth: true }
-            Button {
-                objectName: "modeButton"
-                text: model.modeLabel
+            Note { text: qsTr("Four entries per page. Use the dots to change pages.") }
+            MenuSeparator { Layout.fillWidth: true }
+            RowLayout {
+                Label { text: qsTr("Boats to track"); color: Theme.textPrimary }
+                ComboBox {
+                    objectName: "zoomCountPicker"
+                    Accessible.name: qsTr("Boats to track")
+                    model: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]
+                    displayText: qsTr("Top ") + currentValue
+                    currentIndex: Math.max(0, Math.min(popover.settings.zoomCount, 10) - 1)
+                    delegate: ItemDelegate { required property int modelData; text: qsTr("Top ") + modelData }
+                    onActivated: index => popover.settings.zoomCount = index + 1
+                }
+            }
+            Note { text: qsTr("Used by Track and Dynamic course views.") }
+            MenuSeparator { Layout.fillWidth: true }
+            Segments {
+                objectName: "teamDisplayPicker"
+                name: qsTr("Layout")
+                values: ["grouped", "teams", "rowers"]
+                labels: [qsTr("Teams & rowers"), model.raceEntriesLabel, qsTr("Team colors")]
+                current: popover.settings.teamDisplay
+                onPicked: value => popover.settings.teamDisplay = value
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Label { text: qsTr("Rows on screen"); color: Theme.textPrimary }
+                ComboBox {
+                    id: rowsPicker
+                    objectName: "rowsPerPagePicker"
+                    Layout.fillWidth: true
+                    implicitContentWidthPolicy: ComboBox.WidestText
+                    Accessible.name: qsTr("Rows on screen")
+                    readonly property list<int> values: [0, 4, 8, 12, 16, 20, 24, 30]
+                    model: [qsTr("Auto · 4 teams / 8 rowers"), "4", "8", "12", "16", "20", "24", "30"]
+                    currentIndex: values.indexOf(popover.settings.rowsPerPage)
+                    onActivated: index => popover.settings.rowsPerPage = values[index]
+                }
+            }
+            Segments {
+                objectName: "boatMeasurementPicker"
+                name: qsTr("Boat labels")
+                values: ["metres", "time"]
+                labels: [qsTr("Metres"), qsTr("Time")]
+                current: popover.settings.boatMeasurement
+                onPicked: value => popover.settings.boatMeasurement = value
+            }
+            Switch {
+                objectName: "autoOrderSwitch"
+                text: qsTr("Order by performance")
                 Accessible.name: text
-                enabled: model.modeEnabled
-                onClicked: model.toggleMode()
+                checked: model.autoOrder
+                onToggled: model.setAutoOrder(checked)
+            }
+            Switch {
+                objectName: "autoHideSwitch"
+                text: model.hideControlsLabel
+                Accessible.name: text
+                checked: popover.settings.autoHideControls
+                onToggled: popover.settings.autoHideControls = checked
+            }
+            MenuSeparator { Layout.fillWidth: true }
+            RowLayout {
+                Layout.fillWidth: true
+                Button {
+                    objectName: "searchButton"
+                    text: model.searchLabel
+                    Accessible.name: text
+                    onClicked: model.toggleSearch()
+                    contentItem: RowLayout {
+                        spacing: 6
+                        SymbolIcon { objectName: "searchSymbol"; symbol: "antenna.radiowaves.left.and.right" }
+                        Label { text: model.searchLabel; color: Theme.textPrimary }
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                Button {
+                    id: modeButton
+                    objectName: "modeButton"
+                    text: model.modeLabel
+                    Accessible.name: text
+                    enabled: model.modeEnabled
+                    onClicked: model.toggleMode()
+                    contentItem: RowLayout {
+                        spacing: 6
+                        opacity: modeButton.enabled ? 1 : 0.5
+                        SymbolIcon { objectName: "modeSymbol"; symbol: "play.rectangle" }
+                        Label { text: model.modeLabel; color: Theme.textPrimary }
+                    }
+                }
             }
         }
     }

@@ -316,8 +316,11 @@ Item {
     SheetPopup {
         objectName: "sessionReadinessSheet"
         presented: model.readyCheck
+        // Closing while the monitors are programmed would leave them half loaded.
+        working: readyCheckContent.item !== null && !readyCheckContent.item.model.closeEnabled
         onDismissed: model.closeDialogs()
         contentItem: Loader {
+            id: readyCheckContent
             active: model.readyCheck
             sourceComponent: RaceReadyCheckSheet {
                 store: root.context.store

@@ -1,5 +1,7 @@
 #include "display/contentareamodel.h"
 
+#include "app/displaysettings.h"
+#include "app/rootviewstate.h"
 #include "app/windowcontext.h"
 #include "pm5/bluetoothstore.h"
 #include "session/sessionstore.h"
@@ -28,6 +30,9 @@ void ContentAreaModel::followInputs(WindowContext &context)
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
         follow(store, signal, &ContentAreaModel::refresh);
     follow(context.bluetooth(), &BluetoothStore::discoveredChanged, &ContentAreaModel::refresh);
+    follow(context.state(), &RootViewState::eventWelcomeChanged, &ContentAreaModel::updateWorkoutQueue);
+    follow(context.displaySettings(), &DisplaySettings::workoutQueueVisibleChanged,
+           &ContentAreaModel::updateWorkoutQueue);
 }
 
 void ContentAreaModel::refresh()
@@ -35,6 +40,7 @@ void ContentAreaModel::refresh()
     WindowContext *context = m_context;
     if (!context) {
         m_discovered.update({});
+        updateWorkoutQueue();
         return;
     }
     const SessionStore &store = *context->store();
@@ -50,7 +56,30 @@ void ContentAreaModel::refresh()
     assign(this, m_noErgs, store.available().isEmpty(), &ContentAreaModel::noErgsChanged);
     assign(this, m_lastResultShown, store.latest().has_value() && !store.isActive(),
            &ContentAreaModel::lastResultShownChanged);
+    updateWorkoutQueue();
 }
+
+void ContentAreaModel::updateWorkoutQueue()
+{
+    WindowContext *context = m_context;
+    const bool slot = context && context->store()->sessionKind() == SessionKind::groupWorkout
+                      && !context->state()->eventWelcome();
+    const bool visible = !context || context->displaySettings()->workoutQueueVisible();
+    if (slot == m_queueSlot && visible == m_queueVisible)
+        return;
+    m_queueSlot = slot;
+    m_queueVisible = visible;
+    Q_EMIT workoutQueueChanged();
+}
+
+void ContentAreaModel::setWorkoutQueueVisible(bool visible)
+{
+    if (WindowContext *context = m_context)
+        context->displaySettings()->setWorkoutQueueVisible(visible);
+}
+
+void ContentAreaModel::hideWorkoutQueue() { setWorkoutQueueVisible(false); }
+void ContentAreaModel::showWorkoutQueue() { setWorkoutQueueVisible(true); }
 
 void ContentAreaModel::updateScratchedLine()
 {

@@ -2,7 +2,8 @@
 
 // The content area's own rules beside the race display: the scratched line over the course
 // board, the "Connect" rows of monitors that advertise but are not registered, "No ergs yet",
-// and whether the last result shows under the lanes.
+// whether the last result shows under the lanes, and a group workout's queue beside the lanes:
+// the sidebar, or the button that brings it back.
 
 #include "app/windowmodel.h"
 #include "display/contentarearules.h"
@@ -42,6 +43,10 @@ class ContentAreaModel : public WindowModel
     Q_PROPERTY(bool connectEnabled READ connectEnabled NOTIFY connectEnabledChanged FINAL)
     Q_PROPERTY(bool noErgs READ noErgs NOTIFY noErgsChanged FINAL)
     Q_PROPERTY(bool lastResultShown READ lastResultShown NOTIFY lastResultShownChanged FINAL)
+    // Only in a group workout and not behind the session chooser; which of the two follows the
+    // "workoutQueueVisible" setting, shared by every window and kept across launches.
+    Q_PROPERTY(bool workoutQueueShown READ workoutQueueShown NOTIFY workoutQueueChanged FINAL)
+    Q_PROPERTY(bool showQueueButtonShown READ showQueueButtonShown NOTIFY workoutQueueChanged FINAL)
 
 public:
     explicit ContentAreaModel(QObject *parent = nullptr);
@@ -51,21 +56,29 @@ public:
     [[nodiscard]] bool connectEnabled() const { return m_connectEnabled; }
     [[nodiscard]] bool noErgs() const { return m_noErgs; }
     [[nodiscard]] bool lastResultShown() const { return m_lastResultShown; }
+    [[nodiscard]] bool workoutQueueShown() const { return m_queueSlot && m_queueVisible; }
+    [[nodiscard]] bool showQueueButtonShown() const { return m_queueSlot && !m_queueVisible; }
 
     // "Connect" on a discovered monitor's row (its upper-case id text): registers the monitor
     // under its advertised name, which saves and connects it. Refused while programming.
     Q_INVOKABLE void connectMonitor(const QString &monitorId);
+    // The sidebar's own hide control, and "Show workout queue".
+    Q_INVOKABLE void hideWorkoutQueue();
+    Q_INVOKABLE void showWorkoutQueue();
 
 Q_SIGNALS:
     void scratchedLineChanged();
     void connectEnabledChanged();
     void noErgsChanged();
     void lastResultShownChanged();
+    void workoutQueueChanged();
 
 private:
     void followInputs(WindowContext &context) override;
     void refresh() override;
     void updateScratchedLine();
+    void updateWorkoutQueue();
+    void setWorkoutQueueVisible(bool visible);
 
     EntryKeys m_scratchedKeys;
     QString m_scratchedLine;
@@ -73,4 +86,6 @@ private:
     bool m_connectEnabled = true;
     bool m_noErgs = false;
     bool m_lastResultShown = false;
+    bool m_queueSlot = false;
+    bool m_queueVisible = true;
 };

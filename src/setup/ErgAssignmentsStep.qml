@@ -143,7 +143,8 @@ ColumnLayout {
                                 required property string modelData
                                 required property int index
                                 objectName: "assignItem:" + line.title + ":" + modelData
-                                text: modelData
+                                // A name is shown as written: "&" is no shortcut mark here.
+                                text: modelData.replace(/&/g, "&&")
                                 onTriggered: assignments.assignDevice(assignments.deviceIds[index], line.monitorId)
                             }
                             onObjectAdded: (index, object) => deviceMenu.insertItem(index, object)

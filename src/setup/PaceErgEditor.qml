@@ -68,7 +68,6 @@ SheetFrame {
             Button {
                 objectName: "targetPaceSegment"
                 text: qsTr("Target pace")
-                checkable: true
                 checked: editor.kind === 0
                 highlighted: checked
                 Accessible.name: text
@@ -77,7 +76,6 @@ SheetFrame {
             Button {
                 objectName: "recordedSegment"
                 text: qsTr("Recorded session")
-                checkable: true
                 checked: editor.kind === 1
                 highlighted: checked
                 Accessible.name: text

@@ -47,7 +47,6 @@ ColumnLayout {
                     required property int index
                     objectName: "raceMode" + index
                     text: modelData
-                    checkable: true
                     checked: settings.raceMode === index
                     highlighted: checked
                     Accessible.name: modelData

@@ -5,10 +5,12 @@ import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.App
 import Catchboard.Setup
+import Catchboard.Audio
 
 // The race setup sheet: four steps over the store's setup-editing sandbox, closed by "Cancel",
 // "Apply" or "Start Warm-up". The presenter closes it on `dismissed`; a sheet that goes away
-// otherwise rolls its edits back.
+// otherwise rolls its edits back. The announcer and race sound settings open over it here; the
+// broadcast settings belong to the account screens, so the window places them on `broadcastSheet`.
 SheetFrame {
     id: root
 
@@ -72,7 +74,7 @@ SheetFrame {
                     topPadding: 8
                     bottomPadding: 8
                     // A button reads "&" as a shortcut mark; the titles mean the character.
-                    text: modelData.replace("&", "&&")
+                    text: modelData.replace(/&/g, "&&")
                     Accessible.name: modelData
                     palette.button: index === wizard.step ? Theme.stepTint : Theme.neutralTint
                     palette.buttonText: index === wizard.step ? Theme.background : Theme.textPrimary
@@ -122,7 +124,7 @@ SheetFrame {
             Button {
                 objectName: "wizardNextButton"
                 visible: !wizard.lastStep
-                text: wizard.nextLabel.replace("&", "&&")
+                text: wizard.nextLabel.replace(/&/g, "&&")
                 highlighted: true
                 Accessible.name: wizard.nextLabel
                 onClicked: wizard.next()
@@ -171,6 +173,48 @@ SheetFrame {
             sourceComponent: PaceErgEditor {
                 store: root.store
                 onDismissed: wizard.addingPace = false
+            }
+        }
+    }
+
+    // "Announcer…" and "Race sounds…" of the race step: popovers over the sheet, made afresh
+    // each time (the announcer refreshes its voices as its panel opens).
+    component AudioPopover: Popup {
+        parent: root
+        anchors.centerIn: parent
+        width: 460 // the panels' own width: their notes wrap within it
+        modal: true
+        focus: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        background: Rectangle { color: Theme.surfaceRaised; radius: 12; border.color: Theme.boxBorder }
+        Overlay.modal: Rectangle { color: Theme.dimmer }
+    }
+
+    AudioPopover {
+        objectName: "announcerPopover"
+        visible: wizard.announcerOptions
+        onClosed: wizard.announcerOptions = false
+        contentItem: Loader {
+            objectName: "announcerPopoverContent"
+            active: wizard.announcerOptions
+            sourceComponent: AnnouncerSettings {
+                announcer: root.store.announcer
+                isRacing: wizard.racing
+            }
+        }
+    }
+
+    AudioPopover {
+        objectName: "raceSoundsPopover"
+        visible: wizard.soundOptions
+        onClosed: wizard.soundOptions = false
+        contentItem: Loader {
+            objectName: "raceSoundsPopoverContent"
+            active: wizard.soundOptions
+            sourceComponent: RaceSoundSettings {
+                sounds: root.store.raceSounds
+                isBusy: wizard.sessionBusy
             }
         }
     }

@@ -43,7 +43,6 @@ Rectangle {
             Button {
                 objectName: "customNameSegment"
                 text: qsTr("Custom name")
-                checkable: true
                 checked: !editor.nameFromLineup
                 highlighted: checked
                 Accessible.name: text
@@ -52,7 +51,6 @@ Rectangle {
             Button {
                 objectName: "lineupNameSegment"
                 text: qsTr("Use bow/cox name")
-                checkable: true
                 checked: editor.nameFromLineup
                 highlighted: checked
                 Accessible.name: text

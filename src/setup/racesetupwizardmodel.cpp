@@ -63,6 +63,8 @@ void RaceSetupWizardModel::refresh()
     if (!s)
         return;
     const bool busy = s->busy();
+    assign(m_sessionBusy, busy);
+    assign(m_racing, s->isActive());
     assign(m_enabled, !busy && !m_finished);
     assign(m_startWarmUpEnabled,
            s->raceConfigurationIssues().isEmpty() && !busy && !s->broadcast().connecting());

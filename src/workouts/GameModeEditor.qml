@@ -27,7 +27,7 @@ ColumnLayout {
                 required property string modelData
                 objectName: root.namePrefix + "gameMode" + index
                 text: modelData
-                checkable: true
+                // Not checkable: a click on the chosen mode keeps it chosen.
                 checked: root.mode === index
                 highlighted: checked
                 Accessible.name: text

@@ -192,6 +192,12 @@ void WorkoutFormModel::editNumber(const QString &text, F apply)
         edit(apply(m_workout, *value));
 }
 
+QString WorkoutFormModel::title() const
+{
+    const auto &typed = m_workout.workoutTitle;
+    return typed && !typed->trimmed().isEmpty() ? *typed : m_workout.displayWorkoutTitle();
+}
+
 void WorkoutFormModel::setTitleText(const QString &text) { edit(workoutform::setTitle(m_workout, text)); }
 void WorkoutFormModel::useDefaultTitle() { edit(workoutform::useDefaultTitle(m_workout)); }
 

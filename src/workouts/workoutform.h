@@ -70,7 +70,9 @@ public:
     [[nodiscard]] const Workout &workout() const { return m_workout; }
     void setWorkout(const Workout &workout); // from the owner; emits workoutChanged, never edited
 
-    [[nodiscard]] QString title() const { return m_workout.displayWorkoutTitle(); }
+    // The name field's text: the title as it was typed (blanks at the ends included, so that a
+    // space typed between two words stays), or the default title of an untitled workout.
+    [[nodiscard]] QString title() const;
     [[nodiscard]] bool showsUseDefault() const { return m_workout.workoutTitle.has_value(); }
     [[nodiscard]] bool timePiece() const { return m_workout.unit == WorkUnit::seconds; }
     [[nodiscard]] QString metresText() const;

@@ -13,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <QWebEngineCookieStore>
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <gtest/gtest.h>
@@ -236,6 +237,68 @@ TEST_F(AccountScreens, GoingLiveFromTheBroadcastSheetBindsTheSession)
     EXPECT_EQ(service.requests(Route::CreateEvent).size(), 1);
     EXPECT_TRUE(store.liveDestination().has_value());
     screen.screenshot(u"linked"_s);
+}
+
+// While it goes live the broadcast sheet stays, whether Escape is pressed or the window behind
+// it clicked; the go-live's end lets it go again. The window's own sheet and the one over the
+// race setup wizard alike.
+TEST_F(AccountScreens, TheGoLiveSheetStaysWhileGoingLive)
+{
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    screen.openLocalSession();
+    renameWorkout(main.store(), u"Spring Regatta"_s);
+    signInBrowser();
+    service.setFault(Route::CreateEvent, FakeLiveService::Fault::stall());
+    const auto wizardAsks = [&] {
+        QObject *wizard = screen.find(u"raceSetupWizard"_s);
+        return wizard && wizard->property("model").value<QObject *>()->property("broadcastSheet").toBool();
+    };
+    struct Case
+    {
+        const char *name;
+        QString sheet;
+        std::function<void()> present;
+        std::function<bool()> presented;
+    } const cases[] = {
+        {"the window's", u"broadcastSettingsSheet"_s, [&] { main.state().setBroadcastSettings(true); },
+         [&] { return main.state().broadcastSettings(); }},
+        {"over the setup wizard", u"setupBroadcastSheet"_s,
+         [&] {
+             screen.click(u"setupButton"_s);
+             screen.click(u"broadcastButton"_s);
+         },
+         wizardAsks},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.present();
+        screen.settle();
+        ASSERT_TRUE(screen.isShown(c.sheet));
+        ASSERT_TRUE(waitForShown(u"goLiveButton"_s));
+        ASSERT_TRUE(spinUntil([&] { return screen.item(u"goLiveButton"_s)->isEnabled(); }, kBrowserSeconds));
+        const int held = service.heldCount();
+        screen.click(u"goLiveButton"_s);
+        ASSERT_TRUE(spinUntil([&] { return service.heldCount() > held; }, kBrowserSeconds));
+
+        screen.press(Qt::Key_Escape);
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        screen.settle();
+        EXPECT_TRUE(screen.isShown(c.sheet)) << "the sheet went while going live";
+        EXPECT_TRUE(c.presented());
+        EXPECT_FALSE(screen.item(u"broadcastDoneButton"_s)->isEnabled());
+        screen.screenshot(u"promoting-"_s + c.sheet);
+
+        service.dropHeld();
+        ASSERT_TRUE(spinUntil([&] { return screen.item(u"broadcastDoneButton"_s)->isEnabled(); }, kBrowserSeconds));
+        screen.press(Qt::Key_Escape);
+        EXPECT_FALSE(screen.isShown(c.sheet));
+        EXPECT_FALSE(c.presented());
+        if (main.state().raceSetup()) {
+            screen.click(u"wizardCancelButton"_s);
+            ASSERT_FALSE(main.state().raceSetup());
+        }
+    }
 }
 
 TEST_F(AccountScreens, GoingLiveRefusedCreatesNoEventOnTheService)

@@ -86,15 +86,13 @@ TEST(HeaderScreens, ADemoRaceIsPreparedStartedPausedResumedAndFinishedFromTheHea
     EXPECT_TRUE(screen.isShown(u"countdownLayer"_s));
     screen.screenshot(u"countdown"_s);
 
-    // The count blocks the window but not the race control panel's back actions.
+    // The count takes every click, the race control panel's under its veil included; the
+    // countdown's own "Cancel start" is the way back.
     screen.click(u"stageTile1"_s);
-    ASSERT_TRUE(screen.isShown(u"returnConfirmation"_s));
-    EXPECT_TRUE(state.competitionConfirmation()) << "the header stays expanded while the question is up";
-    EXPECT_TRUE(screen.find(u"returnConfirmation"_s)->property("detail").toString().contains(u"no result kept"_s));
-    screen.screenshot(u"return-during-countdown"_s);
-    screen.click(u"cancelReturnButton"_s);
+    EXPECT_FALSE(screen.isShown(u"returnConfirmation"_s)) << "the click went through the countdown";
     EXPECT_FALSE(state.competitionConfirmation());
     EXPECT_EQ(store.phase(), Phase::countdown);
+    EXPECT_TRUE(screen.isShown(u"cancelStartButton"_s));
 
     screen.advance(3.5);
     ASSERT_EQ(store.phase(), Phase::rowing);

@@ -1,7 +1,11 @@
 #include "sessionwindowtesting.h"
 
 #include "app/windowsheetsmodel.h"
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
 #include "session/sessionstates.h"
+
+#include <QQuickItem>
 
 using namespace Qt::StringLiterals;
 
@@ -161,6 +165,99 @@ TEST_F(WindowSheets, EachPlaceholderSheetOpensFromItsStateAndClosesForGood)
     }
 }
 
+// The race setup wizard's own buttons for the broadcast, the announcer and the race sounds each
+// bring up their settings over the wizard, and putting those away leaves the wizard as it was.
+TEST_F(WindowSheets, TheSetupWizardOpensTheBroadcastAnnouncerAndSoundSettings)
+{
+    SessionWindow &main = openSession();
+    screen.window()->resize(1920, 1080);
+    screen.click(u"setupButton"_s);
+    ASSERT_TRUE(main.state().raceSetup());
+    ASSERT_TRUE(screen.isShown(u"raceSetupWizard"_s));
+    RaceAnnouncer &announcer = main.store().announcer();
+    RaceSounds &sounds = main.store().raceSounds();
+    const bool spoken = announcer.soundEnabled();
+    const bool finishCue = sounds.finishEnabled();
+
+    struct Case
+    {
+        const char *name;
+        QStringList clicks; // what the operator clicks in the wizard
+        QString surface;    // what comes up over it
+        QString control;    // one control of it, clicked to show it works (empty: none)
+    } const cases[] = {
+        {"broadcast button of the race step", {u"broadcastButton"_s}, u"setupBroadcastSheet"_s, {}},
+        {"announcer", {u"audioGroup"_s, u"announcerButton"_s}, u"announcerPopover"_s, u"spokenToggle"_s},
+        {"race sounds", {u"raceSoundsButton"_s}, u"raceSoundsPopover"_s, u"finishCueToggle"_s},
+        {"Live.Keelwise of the review step", {u"stepButton3"_s, u"reviewBroadcastButton"_s}, u"setupBroadcastSheet"_s, {}},
+    };
+    // The step's options lie below the fold: the operator scrolls down to them.
+    const auto scrollDown = [&] {
+        auto *flickable = screen.item(u"wizardScroller"_s)->property("contentItem").value<QQuickItem *>();
+        flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() - flickable->height()));
+        screen.settle();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : c.clicks) {
+            scrollDown();
+            screen.click(name);
+        }
+        ASSERT_TRUE(screen.isShown(c.surface)) << "the button opened nothing";
+        EXPECT_TRUE(screen.isShown(c.surface + u"Content"_s));
+        if (!c.control.isEmpty())
+            screen.click(c.control);
+        screen.screenshot(u"%1-%2"_s.arg(&c - cases + 1).arg(c.surface));
+        screen.press(Qt::Key_Escape);
+        EXPECT_FALSE(screen.isShown(c.surface));
+        EXPECT_TRUE(main.state().raceSetup()) << "the wizard went with it";
+        EXPECT_TRUE(screen.isShown(u"raceSetupWizard"_s));
+    }
+    EXPECT_NE(announcer.soundEnabled(), spoken) << "the announcer's switch reached the announcer";
+    EXPECT_NE(sounds.finishEnabled(), finishCue) << "the sounds' switch reached the sounds";
+
+    // The wizard's broadcast sheet reopens after Escape, and its own "Done" closes it too.
+    screen.click(u"reviewBroadcastButton"_s);
+    ASSERT_TRUE(screen.isShown(u"setupBroadcastSheet"_s));
+    screen.click(u"broadcastDoneButton"_s);
+    EXPECT_FALSE(screen.isShown(u"setupBroadcastSheet"_s));
+    EXPECT_TRUE(screen.isShown(u"raceSetupWizard"_s));
+}
+
+// The ready check stays while it loads the monitors: closing it then would leave them half
+// loaded. Once the loading is over, Escape puts it away.
+TEST_F(WindowSheets, TheReadyCheckStaysWhileItLoadsTheMonitors)
+{
+    SessionWindow &main = openSession();
+    SessionStore &store = main.store();
+    Workout piece = shortPiece();
+    piece.name = u"Harbour sprint"_s;
+    store.setWorkout(piece);
+    // A monitor that never answers keeps the loading going until the link gives up on it.
+    SimulatedPM5 &monitor = screen.room.addMonitor(u"Silent PM5"_s);
+    monitor.retrievable = true;
+    monitor.answer = SimulatedPM5::Answer::Silent;
+    store.registerErg(monitor.id, u"Silent PM5"_s);
+    screen.room.settle();
+    main.state().setReadinessSheet(true);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"readinessSheet"_s));
+    TaskProbe<void> run(store.sendWorkout());
+    screen.room.settle();
+    screen.settle();
+    ASSERT_EQ(store.phase(), Phase::programming);
+    screen.press(Qt::Key_Escape);
+    EXPECT_TRUE(screen.isShown(u"readinessSheet"_s)) << "the sheet went while loading the monitors";
+    EXPECT_TRUE(main.state().readinessSheet());
+
+    for (int second = 0; second < 120 && store.phase() == Phase::programming; ++second)
+        screen.advance(1.0);
+    ASSERT_NE(store.phase(), Phase::programming);
+    screen.press(Qt::Key_Escape);
+    EXPECT_FALSE(screen.isShown(u"readinessSheet"_s));
+    EXPECT_FALSE(main.state().readinessSheet());
+}
+
 TEST_F(WindowSheets, TheChooserLeavingOpensTheSetupSheetWhenAsked)
 {
     SessionWindow &main = screen.mainWindow();
@@ -172,6 +269,65 @@ TEST_F(WindowSheets, TheChooserLeavingOpensTheSetupSheetWhenAsked)
     // The session kind chooses the sheet: a group workout's setup or the race setup wizard.
     const bool groupWorkout = main.store().sessionKind() == SessionKind::groupWorkout;
     EXPECT_TRUE(screen.isShown(groupWorkout ? u"workoutSetupSheet"_s : u"raceSetupSheet"_s));
+}
+
+// The chooser is a fixed sheet: whatever a page holds, its footer's buttons stay inside it.
+TEST_F(WindowSheets, TheChoosersFooterStaysInsideItsSheetOnEveryPage)
+{
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    screen.settle();
+    QObject *sheet = screen.find(u"sessionChooser"_s);
+    ASSERT_NE(sheet, nullptr);
+    auto *frame = sheet->property("background").value<QQuickItem *>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSizeF(760, 560));
+
+    const auto footerInside = [&](const char *page, const QStringList &buttons) {
+        SCOPED_TRACE(page);
+        screen.settle();
+        for (const QString &name : buttons) {
+            SCOPED_TRACE(name.toStdString());
+            QQuickItem *button = screen.item(name);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(screen.isShown(name));
+            const QRectF inSheet = button->mapRectToItem(frame, QRectF(0, 0, button->width(), button->height()));
+            EXPECT_GE(inSheet.top(), 0);
+            EXPECT_LE(inSheet.bottom(), frame->height() - 24) << "the footer falls out of the sheet";
+            EXPECT_LE(inSheet.right(), frame->width());
+        }
+        screen.screenshot(QString::fromLatin1(page));
+    };
+
+    // The choices, with the last session to continue.
+    editState(main.store(), [](SavedState &s) { s.resumeSession = true; });
+    nameWorkout(main.store(), u"Tuesday Sprints"_s);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"continueButton"_s));
+    footerInside("choices", {u"closeWindowButton"_s});
+
+    // A new session's details, refused for too long a name.
+    screen.click(u"newCompetitionTile"_s);
+    screen.click(u"sessionNameField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(QString(81, u'x'));
+    screen.click(u"runLocallyButton"_s);
+    ASSERT_FALSE(screen.text(u"chooserError"_s).isEmpty()); // each page has its error line
+    footerInside("details", {u"backButton"_s, u"createButton"_s});
+    screen.click(u"backButton"_s);
+
+    // An existing session: the list, then a connection code the service cannot read.
+    screen.click(u"openExistingTile"_s);
+    footerInside("existing", {u"backButton"_s});
+    screen.click(u"useCodeButton"_s);
+    screen.click(u"codeField"_s);
+    screen.type(u"not a code"_s);
+    screen.click(u"openSessionButton"_s);
+    ASSERT_TRUE(spinUntil([&] {
+        screen.settle();
+        return !screen.text(u"chooserError"_s).isEmpty();
+    }));
+    footerInside("code", {u"backButton"_s, u"openSessionButton"_s});
 }
 
 TEST_F(WindowSheets, CloseWindowFromTheChooserClosesWithoutAQuestion)

@@ -449,6 +449,89 @@ TEST_F(RaceDisplayScreen, TheViewButtonsPopoverChangesTheDisplayLive)
     EXPECT_FALSE(main.store().saved().autoOrder) << "the order on screen is frozen";
 }
 
+// Each segmented row shows its setting's value as chosen, keeps it chosen when it is clicked
+// again, marks it apart from the others, and reads each label as written; the pop-up picker and
+// the two room buttons show whole, with their symbols.
+TEST_F(RaceDisplayScreen, ThePopoversSegmentsKeepTheChoiceAndReadAsWritten)
+{
+    for (const QSize size : {QSize(1200, 800), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ScreenHarness screen;
+        SessionWindow &main = screen.mainWindow();
+        screen.window()->resize(size);
+        screen.openDemoSession();
+        DisplaySettings &settings = *main.context().displaySettings();
+        screen.click(u"viewSettingsButton"_s);
+        ASSERT_TRUE(screen.isShown(u"displaySettingsPopover"_s));
+
+        struct Picker
+        {
+            QString name;
+            QStringList values;
+            QStringList labels;
+            std::function<QString()> current;
+        } const pickers[] = {
+            {u"zoomModePicker"_s, {u"fit"_s, u"track"_s, u"dynamic"_s}, {u"Fit"_s, u"Track"_s, u"Dynamic"_s},
+             [&] { return settings.zoomMode(); }},
+            {u"teamDisplayPicker"_s, {u"grouped"_s, u"teams"_s, u"rowers"_s},
+             {u"Teams & rowers"_s, u"Race entries"_s, u"Team colors"_s}, [&] { return settings.teamDisplay(); }},
+            {u"boatMeasurementPicker"_s, {u"metres"_s, u"time"_s}, {u"Metres"_s, u"Time"_s},
+             [&] { return settings.boatMeasurement(); }},
+        };
+        for (const Picker &picker : pickers) {
+            SCOPED_TRACE(picker.name.toStdString());
+            for (qsizetype i = 0; i < picker.values.size(); ++i) {
+                const QString segment = picker.name + u':' + picker.values.at(i);
+                auto *label = screen.item(segment)->property("contentItem").value<QQuickItem *>();
+                ASSERT_NE(label, nullptr);
+                EXPECT_EQ(label->property("text").toString(), picker.labels.at(i)) << "shown otherwise than written";
+            }
+            for (const QString &value : picker.values) {
+                const QString segment = picker.name + u':' + value;
+                for (int click = 0; click < 2; ++click) { // the second lands on the chosen one
+                    screen.click(segment);
+                    EXPECT_EQ(picker.current(), value);
+                    for (const QString &other : picker.values) {
+                        QQuickItem *item = screen.item(picker.name + u':' + other);
+                        EXPECT_EQ(item->property("checked").toBool(), other == value) << other.toStdString();
+                        const auto *background = item->property("background").value<QQuickItem *>();
+                        const auto *chosen = screen.item(segment)->property("background").value<QQuickItem *>();
+                        if (other != value) {
+                            EXPECT_NE(background->property("color"), chosen->property("color"))
+                                << "the chosen segment looks like the others";
+                        }
+                    }
+                }
+            }
+        }
+
+        // "Rows on screen" shows its longest choice whole, inside the popover.
+        settings.setRowsPerPage(0);
+        screen.settle();
+        QQuickItem *rows = screen.item(u"rowsPerPagePicker"_s);
+        auto *shown = rows->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->property("text").toString(), u"Auto · 4 teams / 8 rowers"_s);
+        EXPECT_LE(shown->implicitWidth(), shown->width() + 0.5) << "the choice is clipped";
+        auto *popover = screen.find(u"displaySettingsPopover"_s)->property("background").value<QQuickItem *>();
+        ASSERT_NE(popover, nullptr);
+        const QRectF inPopover = rows->mapRectToItem(popover, QRectF(0, 0, rows->width(), rows->height()));
+        EXPECT_LE(inPopover.right(), popover->width() + 0.5) << "the picker runs out of the popover";
+        const QRectF inWindow = popover->mapRectToScene(QRectF(0, 0, popover->width(), popover->height()));
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(inWindow)) << "the popover runs out of the window";
+
+        for (const auto &[symbol, name] : {std::pair{u"searchSymbol"_s, u"antenna.radiowaves.left.and.right"_s},
+                                            std::pair{u"modeSymbol"_s, u"play.rectangle"_s}}) {
+            EXPECT_TRUE(screen.isShown(symbol));
+            EXPECT_EQ(screen.find(symbol)->property("symbol").toString(), name);
+        }
+        settings.setTeamDisplay(u"grouped"_s);
+        settings.setZoomMode(u"fit"_s);
+        screen.settle();
+        screen.screenshot(QString::number(size.width()));
+    }
+}
+
 TEST_F(RaceDisplayScreen, DraggingTheStatsEdgeResizesTheBoard)
 {
     SessionWindow &main = openDemoRace({1200, 800});

@@ -326,3 +326,37 @@ TEST_F(SetupScreens, ThePaceBoatEditorAddsBoatsWithTheirTenthsAndEditsThemInWhol
     EXPECT_DOUBLE_EQ(store().saved().paceErgs.at(0).pace, 135);
     EXPECT_FALSE(state.editingPace());
 }
+
+// A segmented choice keeps its choice when the chosen segment is clicked again: the race mode,
+// the pace boat's pace source and the team name's source alike.
+TEST_F(SetupScreens, AChosenSegmentStaysChosenWhenClickedAgain)
+{
+    store().newLocalEvent();
+    store().addRaceTeam(u"Harbour"_s);
+    const QString teamId = store().raceTeams().at(0).id.toString(QUuid::WithoutBraces);
+    struct Case
+    {
+        const char *name;
+        QString view;
+        QVariantMap properties;
+        QStringList segments;
+    } const cases[] = {
+        {"race mode", kWizard, withStore(), {u"raceMode0"_s, u"raceMode1"_s, u"raceMode2"_s}},
+        {"pace source", kPaceEditor, withStore(), {u"targetPaceSegment"_s, u"recordedSegment"_s}},
+        {"team name", u"qrc:/Catchboard/Setup/TeamLineupEditor.qml"_s,
+         {{u"store"_s, QVariant::fromValue(&store())}, {u"teamId"_s, teamId}},
+         {u"customNameSegment"_s, u"lineupNameSegment"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(screen.show(c.view, QSize(960, 720), c.properties), nullptr);
+        for (const QString &segment : c.segments) {
+            SCOPED_TRACE(segment.toStdString());
+            for (int click = 0; click < 2; ++click) {
+                screen.click(segment);
+                for (const QString &other : c.segments)
+                    EXPECT_EQ(screen.item(other)->property("checked").toBool(), other == segment) << other.toStdString();
+            }
+        }
+    }
+}

@@ -5,8 +5,12 @@
 #include "workouts/localplans.h"
 #include "workouts/workoutplanbuildermodel.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -340,4 +344,106 @@ TEST(WorkoutQueueScreens, BuilderCardsReorderByDraggingTheirHandles)
     screen.settle();
     ASSERT_EQ(store.orderedWorkouts().size(), 4);
     EXPECT_EQ(store.orderedWorkouts()[1].amount, 8000);
+}
+
+namespace {
+
+// The shown "workoutNameField" inside `within` (a sheet holds several forms).
+QQuickItem *nameField(QQuickItem *within)
+{
+    for (QQuickItem *field : within->findChildren<QQuickItem *>(u"workoutNameField"_s)) {
+        if (field->isVisible())
+            return field;
+    }
+    return nullptr;
+}
+
+// A name worked as an operator works it: a click in the field, everything typed over, a word
+// put in the middle, a word pasted at the end. Each step keeps what was typed, blanks included.
+void typeAName(ScreenHarness &screen, QQuickItem *field)
+{
+    ASSERT_NE(field, nullptr);
+    const QPointF centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2));
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    screen.settle();
+    ASSERT_TRUE(field->hasActiveFocus());
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"Sprint Intervals"_s);
+    EXPECT_EQ(field->property("text").toString(), u"Sprint Intervals"_s);
+    screen.press(Qt::Key_Home);
+    for (int i = 0; i < 6; ++i)
+        screen.press(Qt::Key_Right);
+    screen.type(u" fast"_s);
+    EXPECT_EQ(field->property("text").toString(), u"Sprint fast Intervals"_s);
+    screen.press(Qt::Key_End);
+    QGuiApplication::clipboard()->setText(u" x 2"_s);
+    screen.press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field->property("text").toString(), u"Sprint fast Intervals x 2"_s);
+}
+
+} // namespace
+
+TEST(WorkoutQueueScreens, AWorkoutNameKeepsEveryTypedSpace)
+{
+    const QString typed = u"Sprint fast Intervals x 2"_s;
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    SessionStore &store = window.store();
+    editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
+    QQuickItem *sidebar = screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(300, 900),
+                                      {{u"context"_s, QVariant::fromValue(&window.context())}});
+    ASSERT_NE(sidebar, nullptr);
+
+    // "Add Workout".
+    screen.click(u"addWorkoutButton"_s);
+    ASSERT_TRUE(screen.isShown(u"queueEditorApply"_s));
+    typeAName(screen, nameField(screen.window()->contentItem()));
+    screen.screenshot(u"add"_s);
+    screen.click(u"queueEditorApply"_s);
+    ASSERT_EQ(store.orderedWorkouts().size(), 2);
+    EXPECT_EQ(store.orderedWorkouts()[1].workoutTitle, typed);
+
+    // "Edit Workout": the name comes back as it was typed, and takes a word at its start.
+    screen.click(u"editCard1"_s);
+    ASSERT_EQ(screen.text(u"queueEditorTitle"_s), u"Edit Workout"_s);
+    QQuickItem *field = nameField(screen.window()->contentItem());
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text").toString(), typed);
+    typeAName(screen, field);
+    screen.press(Qt::Key_Home);
+    screen.type(u"Long "_s);
+    EXPECT_EQ(field->property("text").toString(), u"Long "_s + typed);
+    screen.click(u"queueEditorApply"_s);
+    EXPECT_EQ(store.orderedWorkouts()[1].workoutTitle, u"Long "_s + typed);
+}
+
+TEST(WorkoutQueueScreens, ABuilderDraftsNameKeepsEveryTypedSpace)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    SessionStore &store = window.store();
+    editState(store, [](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = QList<Workout>{Workout{.unit = WorkUnit::seconds, .amount = 600}};
+    });
+    const QString holder = screen.paths.file(u"BuilderHolder.qml"_s);
+    {
+        QFile file(holder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Workouts\n"
+                   "Item { id: root; required property SessionStore store\n"
+                   "  WorkoutPlanBuilder { objectName: \"builderSheet\"; store: root.store } }\n");
+    }
+    ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(900, 720),
+                          {{u"store"_s, QVariant::fromValue(&store)}}),
+              nullptr);
+    QMetaObject::invokeMethod(screen.find(u"builderSheet"_s), "open");
+    screen.settle();
+    screen.click(u"draftEdit1"_s);
+    typeAName(screen, nameField(screen.item(u"draftCard1"_s)));
+    EXPECT_EQ(screen.text(u"draftTitle1"_s), u"Sprint fast Intervals x 2"_s);
+    screen.screenshot(u"draft"_s);
+    screen.click(u"builderApply"_s);
+    ASSERT_EQ(store.orderedWorkouts().size(), 2);
+    EXPECT_EQ(store.orderedWorkouts()[1].workoutTitle, u"Sprint fast Intervals x 2"_s);
 }

@@ -72,6 +72,28 @@ TEST(WorkoutFormRules, TitleKeepsItsFirst120CharactersUntrimmedAndBlankMeansNone
     EXPECT_EQ(spaced.displayWorkoutTitle(), u"Sprints"_s);
 }
 
+// The name field shows what was typed, so that the next keystroke lands where the operator
+// left off; only an untitled workout shows its default title.
+TEST(WorkoutFormModelTest, TheNameFieldKeepsWhatWasTyped)
+{
+    struct Case { const char *name; QString typed; QString shown; };
+    const Case cases[] = {
+        {"a space typed after a word", u"Sprint "_s, u"Sprint "_s},
+        {"two words", u"Sprint Intervals"_s, u"Sprint Intervals"_s},
+        {"leading blanks", u"  Sprints"_s, u"  Sprints"_s},
+        {"blanks only", u"   "_s, u"Distance"_s},
+        {"erased", u""_s, u"Distance"_s},
+        {"130 characters", QString(130, u'a'), QString(120, u'a')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkoutFormModel form;
+        form.setWorkout(Workout{.workoutTitle = u"Old"_s});
+        form.setTitleText(c.typed);
+        EXPECT_EQ(form.title(), c.shown);
+    }
+}
+
 TEST(WorkoutFormRules, ParsesWholeNumbersTheLocaleWay)
 {
     struct Case { const char *text; std::optional<std::int64_t> value; };
