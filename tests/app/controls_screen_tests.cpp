@@ -484,14 +484,8 @@ TEST(WindowControls, EverySessionChooserControlClicked)
         }
         ASSERT_NE(model, nullptr);
         QSignalSpy fetches(model, SIGNAL(fetchingSessionsChanged()));
-        // The open panel is the platform's: on show, then put away.
-        const auto openPanel = [&]() -> QObject * {
-            for (QObject *object : screen.find(u"sessionChooserSheetContent"_s)->findChildren<QObject *>()) {
-                if (object->inherits("QQuickFileDialog") && object->property("title").toString() == u"Open Session"_s)
-                    return object;
-            }
-            return nullptr;
-        };
+        // The chooser's button runs the window's own open command: its panel is shown, then put away.
+        const auto openPanel = [&]() -> QObject * { return screen.find(u"openSessionPanel"_s); };
         clickThrough(screen, chooserSurface(),
                      {{u"accountButton"_s, account},
                       {u"listSignInButton"_s, signIn},
