@@ -34,8 +34,10 @@ Item {
         profile: root.portal.profile
         url: page.requestedPage
         Accessible.name: qsTr("Keelwise Live")
+        // A failed load leaves the page blank; the account says in a sentence what went wrong.
+        settings.errorPageEnabled: false
         onNavigationRequested: request => page.decide(request)
         onNewWindowRequested: request => page.decideNewWindow(request)
-        onLoadingChanged: info => page.loadingChanged(info.status, info.url, info.errorString, info.errorCode)
+        onLoadingChanged: info => page.loadingChanged(info.status, info.url, info.errorDomain, info.errorCode)
     }
 }

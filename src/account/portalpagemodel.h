@@ -17,6 +17,11 @@ Q_MOC_INCLUDE(<QWebEngineNewWindowRequest>)
 // The browser engine's navigation types, as the policy knows them.
 [[nodiscard]] NavigationKind navigationKind(int webEngineNavigationType);
 
+// What the operator reads when the browser engine could not load a page of the live service:
+// what went wrong and what to do, in place of the engine's own code ("net::ERR_…") for it.
+// `errorDomain` and `errorCode` are the engine's (QWebEngineLoadingInfo).
+[[nodiscard]] QString pageFailureText(int errorDomain, int errorCode);
+
 // The embedded page that shows the live service's sign-in and its own pages for one account
 // client: every navigation, redirect, sub-frame and new window goes through the account's
 // policy; a finished or failed load is reported to the account; the page the account asks for
@@ -42,8 +47,9 @@ public:
     Q_INVOKABLE void decide(QWebEngineNavigationRequest *request);
     // A page asking for a window of its own never gets one here.
     Q_INVOKABLE void decideNewWindow(QWebEngineNewWindowRequest *request);
-    // The engine's load status (started, stopped, succeeded, failed), for the page's URL.
-    Q_INVOKABLE void loadingChanged(int status, const QUrl &url, const QString &errorString, int errorCode);
+    // The engine's load status (started, stopped, succeeded, failed), for the page's URL, with the
+    // failure's domain and code.
+    Q_INVOKABLE void loadingChanged(int status, const QUrl &url, int errorDomain, int errorCode);
 
 Q_SIGNALS:
     void accountChanged();
