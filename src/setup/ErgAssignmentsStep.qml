@@ -87,8 +87,17 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Switch {
+                    id: assignSwitch
                     objectName: "assignSwitch:" + line.teamId + ":" + line.title
                     text: line.title
+                    // The monitor's own name: drawn as it is, never as markup.
+                    contentItem: Label {
+                        leftPadding: assignSwitch.indicator.width + assignSwitch.spacing
+                        text: assignSwitch.text
+                        textFormat: Text.PlainText
+                        verticalAlignment: Text.AlignVCenter
+                        color: Theme.textPrimary
+                    }
                     checked: line.assigned
                     Accessible.name: line.title
                     onToggled: assignments.setAssigned(line.teamId, line.monitorId, checked)

@@ -112,6 +112,9 @@ TEST_F(EditorsTest, AnErgWithoutANicknameOpensEmptyAndAGoneErgIsNotWritten)
 // ---------------------------------------------------------------------------------------------
 // Pace boat editor
 
+const QString kPaceAccepted
+    = u"Enter a pace per 500 m from 1:00 to 30:00, as minutes and seconds (2:05 or 1:58.5) or as seconds (125)."_s;
+
 TEST_F(EditorsTest, TargetPacesAreParsedWithTheirTenths)
 {
     struct Case
@@ -143,6 +146,8 @@ TEST_F(EditorsTest, TargetPacesAreParsedWithTheirTenths)
         editor.setStore(store.get());
         editor.setTarget(c.target);
         EXPECT_EQ(editor.valid(), c.pace.has_value());
+        // A refused pace says what is accepted, beside the disabled "Add boat".
+        EXPECT_EQ(editor.refusal(), c.pace ? QString() : kPaceAccepted);
         editor.addBoat();
         ASSERT_EQ(store->saved().paceErgs.size(), c.pace ? 1 : 0);
         if (c.pace.has_value()) {
@@ -177,6 +182,7 @@ TEST_F(EditorsTest, BoatNamesAreTrimmedAndABlankNameCannotBeSaved)
         editor.setStore(store.get());
         editor.setName(c.typed);
         EXPECT_EQ(editor.valid(), c.saved.has_value());
+        EXPECT_EQ(editor.refusal(), c.saved ? QString() : u"Enter a name for the boat."_s);
         editor.addBoat();
         ASSERT_EQ(store->saved().paceErgs.size(), c.saved ? 1 : 0);
         if (c.saved) {
