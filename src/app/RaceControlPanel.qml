@@ -90,6 +90,9 @@ Rectangle {
             Menu {
                 id: optionsMenu
                 objectName: "raceOptionsMenu"
+                // Under the button, its right edge on the button's: the button sits at the
+                // window's right, where a menu opened leftwards is cut off.
+                x: optionsButton.width - width
                 y: optionsButton.height
                 MenuItem {
                     objectName: "startFromCurrentItem"

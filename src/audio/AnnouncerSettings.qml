@@ -196,6 +196,8 @@ Pane {
         objectName: "exportPanel"
         title: qsTr("Export phrases CSV")
         fileMode: FileDialog.SaveFile
+        // Qt's own panel, where the desktop offers none, names its accept button "Open" unless told.
+        acceptLabel: qsTr("Export")
         nameFilters: [qsTr("Comma-separated text (*.csv)")]
         defaultSuffix: "csv"
         selectedFile: currentFolder + "/" + settings.proposedFileName
