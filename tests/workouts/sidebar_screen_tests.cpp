@@ -304,3 +304,51 @@ TEST(WorkoutQueueScreens, BuilderCardsReorderByDraggingTheirHandles)
     ASSERT_EQ(store.orderedWorkouts().size(), 4);
     EXPECT_EQ(store.orderedWorkouts()[1].amount, 8000);
 }
+
+namespace {
+
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+TEST(WorkoutQueueScreens, ALongWorkoutNameLeavesTheBuilderCardsControlsOnTheCard)
+{
+    // 120 characters, the longest name a workout keeps.
+    const QString longName = u"Saturday Pyramid: 250 m, 500 m, 750 m, 1,000 m, 750 m, 500 m, 250 m at rate 24 "
+                             u"with a 2:00 float between, then cool down"_s;
+    ASSERT_EQ(longName.size(), 120);
+    ScreenHarness screen;
+    SessionStore &store = screen.viewWindow().store();
+    editState(store, [&](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = QList<Workout>{Workout{.workoutTitle = longName, .name = longName, .amount = 2000}};
+    });
+    showSheet(screen, store, "WorkoutPlanBuilder");
+    // The builder lists a new plan's first workout, then the queued one.
+    ASSERT_EQ(screen.text(u"draftTitle1"_s), longName);
+    screen.click(u"draftEdit1"_s);
+    ASSERT_EQ(screen.text(u"draftEdit1"_s), u"Done"_s);
+
+    QQuickItem *card = screen.item(u"draftCard1"_s);
+    ASSERT_NE(card, nullptr);
+    const QRectF onCard = sceneRect(card);
+    QQuickItem *stepper = card->findChild<QQuickItem *>(u"roundsStepper"_s);
+    ASSERT_NE(stepper, nullptr);
+    QQuickItem *nameField = card->findChild<QQuickItem *>(u"workoutNameField"_s);
+    ASSERT_NE(nameField, nullptr);
+    EXPECT_EQ(nameField->property("text").toString(), longName);
+    for (QQuickItem *control : {screen.item(u"draftEdit1"_s), screen.item(u"draftMenu1"_s), stepper, nameField}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_TRUE(onCard.contains(sceneRect(control))) << "drawn off its card";
+    }
+    QQuickItem *title = screen.item(u"draftTitle1"_s);
+    EXPECT_EQ(title->property("text").toString(), longName);
+    EXPECT_TRUE(title->property("truncated").toBool());
+    EXPECT_LE(sceneRect(title).left() + std::max(title->width(), title->property("contentWidth").toDouble()),
+              sceneRect(screen.item(u"draftEdit1"_s)).left());
+    screen.screenshot();
+}
