@@ -149,10 +149,19 @@ ColumnLayout {
                         Instantiator {
                             model: assignments.deviceNames
                             delegate: MenuItem {
+                                id: deviceItem
                                 required property string modelData
                                 required property int index
                                 objectName: "assignItem:" + line.title + ":" + modelData
                                 text: modelData
+                                // The monitor's own name: drawn as it is, never as markup.
+                                contentItem: Label {
+                                    text: deviceItem.text
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    verticalAlignment: Text.AlignVCenter
+                                    color: deviceItem.palette.windowText
+                                }
                                 onTriggered: assignments.assignDevice(assignments.deviceIds[index], line.monitorId)
                             }
                             onObjectAdded: (index, object) => deviceMenu.insertItem(index, object)

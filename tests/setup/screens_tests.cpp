@@ -431,3 +431,24 @@ TEST_F(SetupScreens, RecordedRowersNamesArePlainTextInThePaceBoatsSessionPicker)
     EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
     screen.screenshot();
 }
+
+TEST_F(SetupScreens, MonitorsNamesArePlainTextInTheAssignmentsStepAndItsMenu)
+{
+    const QString marker = u"<b>Bold</b>"_s;
+    for (int i = 1; i <= 2; ++i)
+        screen.room.addMonitor(marker + u" PM5 %1<img src=\"file:///etc/hostname\">"_s.arg(i));
+    store().newLocalEvent();
+    store().setMode(RosterMode::live);
+    ASSERT_NE(screen.show(kWizard, QSize(1000, 1400), withStore()), nullptr);
+    screen.click(u"wizardNextButton"_s);
+    addEntries({u"Gus"_s});
+    screen.click(u"wizardNextButton"_s);
+    screen.click(u"findErgsButton"_s);
+    screen.room.advertiseAll();
+    screen.room.settle();
+    screen.settle();
+    screen.click(u"assignMenu:Gus"_s);
+    EXPECT_GE(screen.textsShowing(marker), 2);
+    EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
+    screen.screenshot();
+}
