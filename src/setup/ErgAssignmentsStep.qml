@@ -67,10 +67,11 @@ ColumnLayout {
             ColumnLayout {
                 visible: line.kind === 0
                 Layout.topMargin: 10
-                Label {
+                Layout.fillWidth: true
+                NameLabel {
                     objectName: "assignTeam:" + line.title
+                    Layout.fillWidth: true
                     text: line.title
-                    textFormat: Text.PlainText
                     font.bold: true
                     font.pixelSize: Theme.fontSizeHeadline
                     color: Theme.textPrimary
@@ -105,6 +106,11 @@ ColumnLayout {
                 Item { Layout.fillWidth: true }
                 SecondaryText {
                     visible: line.assignedTo !== ""
+                    // Names the other crew: it gives way to the status and the button beside it.
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.NoWrap
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
                     text: line.assignedTo
                     font.pixelSize: Theme.fontSizeCaption
                 }

@@ -85,3 +85,57 @@ TEST(LongNames, AnEightyCharacterNameShrinksThenElidesAndCoversNothingBesideIt)
         screen.screenshot(u"ready-check-%1"_s.arg(size.width()));
     }
 }
+
+namespace {
+
+void shownTexts(QQuickItem *item, const QString &marker, QList<QQuickItem *> &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    if (item->property("textFormat").isValid() && item->property("text").toString().contains(marker))
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        shownTexts(child, marker, out);
+}
+
+} // namespace
+
+TEST(LongNames, TheRaceSetupsStepsKeepLongNamesInsideTheSheet)
+{
+    const QString crewName = u"Crew "_s + kLongName.left(75);
+    const QString workoutName = kLongName + u" over 2,000 metres, rate capped at 24, for the club's autumn head"_s.left(40);
+    ASSERT_EQ(crewName.size(), 80);
+    ASSERT_EQ(workoutName.size(), 120);
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    main.window()->resize(1200, 800);
+    screen.openDemoSession();
+    SessionStore &store = main.store();
+    SavedState saved = store.saved();
+    ASSERT_FALSE(saved.teams.isEmpty());
+    saved.teams.first().name = crewName;
+    store.setSaved(saved);
+    for (const Erg &erg : store.saved().ergs)
+        store.setNickname(erg.id, kLongName.left(78) + erg.name.left(2));
+    Workout workout = store.workout();
+    workout.name = workoutName;
+    store.setWorkout(workout);
+
+    main.state().setRaceSetup(true);
+    screen.settle();
+    QQuickItem *sheet = screen.item(u"raceSetupWizard"_s);
+    ASSERT_NE(sheet, nullptr);
+    // Inside the steps' scrolling area, which cuts off whatever reaches past it.
+    const QRectF inside = sceneRect(screen.item(u"wizardScroller"_s));
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        screen.click(u"stepButton"_s + QString::number(step));
+        QList<QQuickItem *> texts;
+        shownTexts(sheet, u"Swaledale"_s, texts);
+        for (QQuickItem *text : texts) {
+            const QRectF drawn = drawnRect(text);
+            EXPECT_LE(drawn.right(), inside.right() + 0.5) << text->property("text").toString().toStdString();
+        }
+        screen.screenshot(u"step-%1"_s.arg(step));
+    }
+}
