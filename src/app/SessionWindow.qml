@@ -179,14 +179,14 @@ ApplicationWindow {
                 Layout.fillWidth: true
                 text: entry.text
                 textFormat: Text.PlainText
-                color: entry.palette.windowText
+                color: entry.enabled ? Theme.textPrimary : Theme.disabledText
             }
             Label {
                 objectName: entry.action ? entry.action.objectName + "Shortcut" : ""
                 visible: text !== ""
                 text: entry.shortcutText
                 textFormat: Text.PlainText
-                color: entry.enabled ? Theme.textSecondary : entry.palette.windowText
+                color: entry.enabled ? Theme.textSecondary : Theme.disabledText
             }
         }
     }

@@ -296,7 +296,34 @@ TEST_F(Shell, TheFileMenuShowsEachCommandsShortcut)
     const QRectF keys = shortcut->mapRectToScene(QRectF(0, 0, shortcut->width(), shortcut->height()));
     EXPECT_LE(keys.right(), item.right());
     EXPECT_GE(contrastRatio(shortcut->property("color").value<QColor>(), main.window()->color()), 4.5);
-    screen.screenshot();
+    // A command that is not offered reads as disabled, beside one that is.
+    auto titleColor = [&](const QString &action) {
+        QQuickItem *entry = screen.item(action + u"Item"_s);
+        return entry->property("contentItem").value<QQuickItem *>()->childItems().first()->property("color").value<QColor>();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const QString action = QString::fromLatin1(c.action);
+        const double contrast = contrastRatio(titleColor(action), main.window()->color());
+        if (screen.item(action + u"Item"_s)->isEnabled()) {
+            EXPECT_GE(contrast, 7.0);
+        } else {
+            EXPECT_LT(contrast, 4.5);
+        }
+    }
+    // A new window's File menu, with no session open, offers no session to close.
+    main.context().openNewWindow();
+    ASSERT_EQ(screen.windows.furtherWindows().size(), 1u);
+    SessionWindow &further = *screen.windows.furtherWindows().front();
+    screen.use(further.window());
+    QMetaObject::invokeMethod(screen.find(u"fileMenu"_s), "open");
+    screen.settle();
+    for (const char *action : {"closeSessionAction"}) {
+        SCOPED_TRACE(action);
+        ASSERT_FALSE(screen.item(QString::fromLatin1(action) + u"Item"_s)->isEnabled());
+        EXPECT_LT(contrastRatio(titleColor(QString::fromLatin1(action)), further.window()->color()), 4.5);
+    }
+    screen.screenshot(u"further"_s);
 }
 
 TEST(ShellMenus, TheRaceOptionsMenuOpensInsideTheWindow)
