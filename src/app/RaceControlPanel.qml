@@ -94,7 +94,9 @@ Rectangle {
                 // window's right, where a menu opened leftwards is cut off.
                 x: optionsButton.width - width
                 y: optionsButton.height
+                width: Math.max(implicitWidth, startFromCurrentItem.implicitWidth + leftPadding + rightPadding) // its title whole
                 MenuItem {
+                    id: startFromCurrentItem
                     objectName: "startFromCurrentItem"
                     text: panelModel.currentMetresLabel
                     enabled: panelModel.currentMetresEnabled

@@ -341,6 +341,7 @@ TEST(ShellMenus, TheRaceOptionsMenuOpensInsideTheWindow)
         const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         EXPECT_GE(shown.left(), 0);
         EXPECT_LE(shown.right(), main.window()->width());
+        EXPECT_GE(item->width(), item->implicitWidth()) << "its title is not cut short";
         // Under its button, its right edge on the button's.
         QQuickItem *button = own.item(u"raceOptionsButton"_s);
         const QRectF under = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
