@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Dialogs
 import Catchboard.Theme
 import Catchboard.App
@@ -17,28 +16,17 @@ Item {
             savePanel.currentFolder = dialogs.panels.suggestedFolder;
             savePanel.selectedFile = dialogs.panels.suggestedFile;
             savePanel.open();
-            Qt.callLater(dialogs.shadeFolderBars); // once the panel is in the window
+            plates.shade();
         }
         function onOpenPanelRequested() {
             openPanel.currentFolder = dialogs.panels.startFolder;
             openPanel.open();
-            Qt.callLater(dialogs.shadeFolderBars); // once the panel is in the window
+            plates.shade();
         }
     }
 
-    // Qt's own panel, shown where the desktop offers none, draws its folder bar on a white plate
-    // that no palette reaches, under the palette's light text; the plate takes the window's
-    // colours instead. A native panel has no such item, and nothing changes.
-    function shadeFolderBars() {
-        dialogs.shadeFolderBarsIn(dialogs.Overlay.overlay);
-    }
-    function shadeFolderBarsIn(item: Item) {
-        if (!item)
-            return;
-        if (String(item).startsWith("FolderBreadcrumbBar") && item.background)
-            item.background.color = Theme.surfaceRaised;
-        for (let i = 0; i < item.children.length; ++i)
-            dialogs.shadeFolderBarsIn(item.children[i]);
+    FilePanelPlates {
+        id: plates
     }
 
     FileDialog {
