@@ -336,6 +336,21 @@ TEST_F(FilePanels, QtsOwnPanelsNameTheirButtonsReadOnTheWindowAndStartInTheFolde
     cancel(u"saveSessionPanel"_s);
 }
 
+TEST_F(FilePanels, QtsOwnOpenPanelShowsFileNamesAsPlainText)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    const QString marker = u"<b>Bold"_s; // no "/": it is a file's name
+    const QString named = file(marker + u" heats<img src=\"x.png\">.row"_s);
+    ASSERT_TRUE(main.store().saveSessionFile(QUrl::fromLocalFile(named)).ok()) << main.store().errorText().toStdString();
+    screen.press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
+    screen.settle();
+    EXPECT_GT(screen.textsShowing(marker), 0) << "the file is listed";
+    EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
+    screen.screenshot();
+    cancel(u"openSessionPanel"_s);
+}
+
 TEST_F(FilePanels, TheStartFolderPassesOverAFolderGoneSince)
 {
     SessionWindow &main = openSession();
