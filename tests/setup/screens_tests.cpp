@@ -378,12 +378,25 @@ TEST_F(SetupScreens, TheWizardsStepsReadTheirStateAndOpenAtTheirTop)
     }
     screen.screenshot(u"groups-open"_s);
 
-    // Scrolled down on one step, the next opens at its top.
+    // Scrolled down on one step, the next opens at its top, though it is as tall.
     const double bottom = scroller->property("contentHeight").toDouble() - scroller->height();
     ASSERT_GT(bottom, 100) << "the race step with its groups open is taller than the sheet";
-    scroller->setProperty("contentY", bottom);
+    screen.click(u"stepButton1"_s);
+    addEntries({u"Ann"_s, u"Bo"_s, u"Cy"_s, u"Di"_s, u"Ed"_s, u"Flo"_s, u"Gus"_s, u"Hal"_s, u"Ida"_s, u"Jo"_s});
+    scroller->setProperty("contentY", 0);
+    screen.click(u"stepButton0"_s);
+    for (const QString group : {u"roundsGroup"_s, u"donationsGroup"_s, u"audioGroup"_s}) {
+        QQuickItem *button = screen.item(group);
+        scroller->setProperty("contentY", std::max(0.0, button->mapToItem(content, QPointF(0, 0)).y() - 40));
+        screen.settle();
+        screen.click(group);
+    }
+    const double raceBottom = scroller->property("contentHeight").toDouble() - scroller->height();
+    scroller->setProperty("contentY", raceBottom);
     screen.settle();
     screen.click(u"stepButton1"_s);
+    ASSERT_GT(scroller->property("contentHeight").toDouble() - scroller->height(), raceBottom)
+        << "ten entries make the second step the taller";
     EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
     screen.screenshot(u"second-step"_s);
 }
