@@ -70,3 +70,18 @@ TEST(OutsideText, NamesFromOutsideArePlainTextInTheLanesTheSetupAndTheReadyCheck
     expectShownPlain(screen, "ready check");
     screen.screenshot(u"ready-check"_s);
 }
+
+TEST(OutsideText, WorkoutNamesFromOutsideArePlainTextInTheWorkoutQueue)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.openLocalSession(u"newGroupWorkoutTile"_s);
+    main.state().setRaceSetup(false);
+    SessionStore &store = main.store();
+    SavedState saved = store.saved();
+    saved.workoutQueue = QList<Workout>{Workout{.workoutTitle = outsideName(u"Tempo"_s), .name = outsideName(u"Tempo"_s), .amount = 3000},
+                                        Workout{.workoutTitle = outsideName(u"Sprint"_s), .name = outsideName(u"Sprint"_s), .amount = 500}};
+    store.setSaved(saved);
+    expectShownPlain(screen, "queue");
+    screen.screenshot();
+}
