@@ -125,14 +125,20 @@ void PortalPageModel::loadingChanged(int status, const QUrl &url, int errorDomai
     if (!m_account)
         return;
     switch (status) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        setFailed(false);
+        break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_timeout.stop();
+        setFailed(false);
         m_account->pageFinished(url);
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_timeout.stop();
-        if (errorCode != kAbortedErrorCode)
+        if (errorCode != kAbortedErrorCode) {
+            setFailed(true);
             m_account->pageFailed(pageFailureText(errorDomain, errorCode));
+        }
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         m_timeout.stop();
@@ -142,9 +148,18 @@ void PortalPageModel::loadingChanged(int status, const QUrl &url, int errorDomai
     }
 }
 
+void PortalPageModel::setFailed(bool failed)
+{
+    if (m_failed == failed)
+        return;
+    m_failed = failed;
+    Q_EMIT failedChanged();
+}
+
 void PortalPageModel::pageTimedOut()
 {
     Q_EMIT stopRequested();
+    setFailed(true);
     if (m_account)
         m_account->pageFailed(u"Keelwise Live did not answer within a minute. Check the internet connection, then try again."_s);
 }

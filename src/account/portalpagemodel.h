@@ -32,6 +32,9 @@ class PortalPageModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(LivePortalAccount *account READ account WRITE setAccount NOTIFY accountChanged FINAL)
     Q_PROPERTY(QUrl requestedPage READ requestedPage NOTIFY accountChanged FINAL)
+    // The last load failed and nothing has loaded since: the view shows no page, the account's
+    // error says why.
+    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged FINAL)
 
 public:
     static constexpr int kPageTimeoutMs = 60'000;
@@ -41,6 +44,7 @@ public:
     [[nodiscard]] LivePortalAccount *account() const { return m_account; }
     void setAccount(LivePortalAccount *account);
     [[nodiscard]] QUrl requestedPage() const;
+    [[nodiscard]] bool failed() const { return m_failed; }
 
     // Accepts or rejects the request; a refused link that may leave the application goes to the
     // system's browser.
@@ -53,6 +57,7 @@ public:
 
 Q_SIGNALS:
     void accountChanged();
+    void failedChanged();
     void loadRequested(const QUrl &url);
     void stopRequested();
     void openExternally(const QUrl &url);
@@ -60,8 +65,10 @@ Q_SIGNALS:
 private:
     void offer(const QUrl &url, NavigationDecision decision);
     void pageTimedOut();
+    void setFailed(bool failed);
 
     QPointer<LivePortalAccount> m_account;
     QList<QMetaObject::Connection> m_connections;
     QTimer m_timeout;
+    bool m_failed = false;
 };

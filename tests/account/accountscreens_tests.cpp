@@ -325,8 +325,8 @@ TEST_F(AccountScreens, ASignInPageThatCannotBeReachedSaysWhatWentWrongAndWhatToD
     screen.click(u"openExistingTile"_s);
     ASSERT_TRUE(waitForShown(u"listSignInButton"_s));
     screen.click(u"listSignInButton"_s);
-    ASSERT_TRUE(waitForShown(u"portalWebView"_s));
     ASSERT_TRUE(spinUntil([&] { return screen.isShown(u"signInError"_s); }, kBrowserSeconds));
+    EXPECT_EQ(screen.item(u"portalWebView"_s)->opacity(), 0) << "no blank or error page is shown";
     EXPECT_EQ(screen.text(u"signInError"_s),
               u"Could not reach Keelwise Live. Check that this computer is connected to the internet, then try again."_s);
     EXPECT_EQ(screen.find(u"signInError"_s)->property("textFormat").toInt(), int(Qt::PlainText));

@@ -36,8 +36,11 @@ TEST(PortalPageModel, AFailedPageIsReportedAsASentenceOfWhatWentWrongAndWhatToDo
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         account.setError(std::nullopt);
+        page.loadingChanged(QWebEngineLoadingInfo::LoadStartedStatus, url, 0, 0);
+        EXPECT_FALSE(page.failed());
         page.loadingChanged(QWebEngineLoadingInfo::LoadFailedStatus, url, c.domain, c.code);
         EXPECT_EQ(account.error(), c.error);
+        EXPECT_EQ(page.failed(), c.error.has_value()) << "a failed page is not shown";
         EXPECT_FALSE(account.errorText().contains(u"net::"_s));
     }
 }
