@@ -352,3 +352,29 @@ TEST(WorkoutQueueScreens, ALongWorkoutNameLeavesTheBuilderCardsControlsOnTheCard
               sceneRect(screen.item(u"draftEdit1"_s)).left());
     screen.screenshot();
 }
+
+TEST(WorkoutQueueScreens, AWorkoutsNumberFieldShowsWhatTheFormKeptAfterARefusal)
+{
+    ScreenHarness screen;
+    SessionStore &store = screen.viewWindow().store();
+    editState(store, [](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = QList<Workout>{Workout{.amount = 2000}};
+    });
+    showSheet(screen, store, "WorkoutPlanBuilder");
+    screen.click(u"draftEdit1"_s);
+    QQuickItem *card = screen.item(u"draftCard1"_s);
+    ASSERT_NE(card, nullptr);
+    QQuickItem *metres = card->findChild<QQuickItem *>(u"metresField"_s);
+    ASSERT_NE(metres, nullptr);
+    const QString kept = metres->property("text").toString();
+    ASSERT_FALSE(kept.isEmpty());
+    for (const QString &typed : {u"far"_s, u"-"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        metres->forceActiveFocus();
+        screen.press(Qt::Key_A, Qt::ControlModifier);
+        screen.type(typed);
+        screen.press(Qt::Key_Return);
+        EXPECT_EQ(metres->property("text").toString(), kept) << "the refused text is not left on show";
+    }
+}
