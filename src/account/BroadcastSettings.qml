@@ -185,7 +185,7 @@ Item {
                     text: qsTr("Club")
                     color: Theme.textPrimary
                 }
-                ComboBox {
+                PlainComboBox {
                     objectName: "broadcastClubPicker"
                     Layout.preferredWidth: 300
                     model: settings.clubChoices

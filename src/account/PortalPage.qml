@@ -30,10 +30,14 @@ Item {
         id: view
         objectName: "portalWebView"
         anchors.fill: parent
+        // A page that failed leaves nothing worth showing; the account's error says what went wrong.
+        opacity: page.failed ? 0 : 1
         profile: root.portal.profile
         url: page.requestedPage
         Accessible.name: qsTr("Keelwise Live")
+        // No error page of the engine's own: the account says in a sentence what went wrong.
+        settings.errorPageEnabled: false
         onNavigationRequested: request => page.decide(request)
-        onLoadingChanged: info => page.loadingChanged(info.status, info.url, info.errorString, info.errorCode)
+        onLoadingChanged: info => page.loadingChanged(info.status, info.url, info.errorDomain, info.errorCode)
     }
 }

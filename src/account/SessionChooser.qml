@@ -358,7 +358,7 @@ Item {
                 text: qsTr("Club")
                 color: Theme.textPrimary
             }
-            ComboBox {
+            PlainComboBox {
                 objectName: "clubPicker"
                 Layout.preferredWidth: 320
                 model: chooser.clubChoices

@@ -1,6 +1,7 @@
 #include "account/liveportalaccount.h"
 
 #include "live/connectioncode.h"
+#include "live/servicetext.h"
 #include "model/characters.h"
 #include "platform/httptransport.h"
 #include "platform/json.h"
@@ -43,8 +44,8 @@ std::optional<QString> textMember(const json::Object &o, std::string_view key)
     return v->toString();
 }
 
-// The "error" text of an answer that is a JSON object holding one.
-std::optional<QString> serviceError(const QByteArray &body)
+// The "error" text of an answer that is a JSON object holding one, made fit to be shown.
+std::optional<QString> answerError(const QByteArray &body)
 {
     auto text = json::decodeWith(
         body,
@@ -54,7 +55,9 @@ std::optional<QString> serviceError(const QByteArray &body)
             return textMember(root.toObject(), "error");
         },
         kMaxAnswerBytes);
-    return text.ok() ? text.value() : std::nullopt;
+    if (!text.ok() || !text.value())
+        return std::nullopt;
+    return serviceText(*text.value());
 }
 
 bool isJsonContainer(const QByteArray &body)
@@ -167,8 +170,11 @@ void LivePortalAccount::setClubs(QList<PortalClub> clubs)
     Q_EMIT clubsChanged();
 }
 
-void LivePortalAccount::setError(const std::optional<QString> &error)
+void LivePortalAccount::setError(const std::optional<QString> &raw)
 {
+    // Whatever the text came from (the service, the network, the browser), the window shows one
+    // plain line of it.
+    const std::optional<QString> error = raw ? std::optional<QString>(serviceText(*raw)) : std::nullopt;
     if (m_error == error)
         return;
     m_error = error;
@@ -348,7 +354,7 @@ QCoro::Task<Result<QByteArray>> LivePortalAccount::request(QString path, std::op
     if (!guard)
         co_return Failure<>{}; // nobody hears it: the account is gone
     if (!reply)
-        co_return Failure{reply.error()};
+        co_return Failure{serviceText(reply.error())}; // the network's own words may name anything
 
     const HttpReply &answer = reply.value();
     if (answer.isSuccess()) {
@@ -359,7 +365,7 @@ QCoro::Task<Result<QByteArray>> LivePortalAccount::request(QString path, std::op
     if (answer.status == 401)
         setSignedIn(false);
     // Every other status, a refused redirect's 3xx included.
-    co_return Failure{serviceError(answer.body).value_or(kUnreachable)};
+    co_return Failure{answerError(answer.body).value_or(kUnreachable)};
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,25 @@ constexpr int kAbortedErrorCode = -3;
 
 } // namespace
 
+QString pageFailureText(int errorDomain, int errorCode)
+{
+    switch (errorDomain) {
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        return u"Could not reach Keelwise Live. Check that this computer is connected to the internet, then try again."_s;
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return u"The connection to Keelwise Live could not be verified as secure. Check this computer's date and network, then try again."_s;
+    case QWebEngineLoadingInfo::HttpErrorDomain:
+        // The service's own status; the engine files some of its refusals here too, as
+        // negative codes that mean nothing to the operator.
+        if (errorCode > 0)
+            return u"Keelwise Live could not show its page (error %1). Try again in a few minutes."_s.arg(errorCode);
+        return u"The Keelwise Live page could not be loaded. Try again."_s;
+    default:
+        return u"The Keelwise Live page could not be loaded. Try again."_s;
+    }
+}
+
 PortalPageModel::PortalPageModel(QObject *parent) : QObject(parent)
 {
     m_timeout.setSingleShot(true);
@@ -58,19 +77,25 @@ void PortalPageModel::decide(QWebEngineNavigationRequest *request)
         request->reject();
 }
 
-void PortalPageModel::loadingChanged(int status, const QUrl &url, const QString &errorString, int errorCode)
+void PortalPageModel::loadingChanged(int status, const QUrl &url, int errorDomain, int errorCode)
 {
     if (!m_account)
         return;
     switch (status) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        setFailed(false);
+        break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
         m_timeout.stop();
+        setFailed(false);
         m_account->pageFinished(url);
         break;
     case QWebEngineLoadingInfo::LoadFailedStatus:
         m_timeout.stop();
-        if (errorCode != kAbortedErrorCode)
-            m_account->pageFailed(errorString);
+        if (errorCode != kAbortedErrorCode) {
+            setFailed(true);
+            m_account->pageFailed(pageFailureText(errorDomain, errorCode));
+        }
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
         m_timeout.stop();
@@ -80,9 +105,18 @@ void PortalPageModel::loadingChanged(int status, const QUrl &url, const QString 
     }
 }
 
+void PortalPageModel::setFailed(bool failed)
+{
+    if (m_failed == failed)
+        return;
+    m_failed = failed;
+    Q_EMIT failedChanged();
+}
+
 void PortalPageModel::pageTimedOut()
 {
     Q_EMIT stopRequested();
+    setFailed(true);
     if (m_account)
-        m_account->pageFailed(u"The request timed out."_s);
+        m_account->pageFailed(u"Keelwise Live did not answer within a minute. Check the internet connection, then try again."_s);
 }

@@ -90,8 +90,13 @@ Rectangle {
             Menu {
                 id: optionsMenu
                 objectName: "raceOptionsMenu"
+                // Under the button, its right edge on the button's: the button sits at the
+                // window's right, where a menu opened leftwards is cut off.
+                x: optionsButton.width - width
                 y: optionsButton.height
+                width: Math.max(implicitWidth, startFromCurrentItem.implicitWidth + leftPadding + rightPadding) // its title whole
                 MenuItem {
+                    id: startFromCurrentItem
                     objectName: "startFromCurrentItem"
                     text: panelModel.currentMetresLabel
                     enabled: panelModel.currentMetresEnabled

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs
+import Catchboard.Theme
 import Catchboard.App
 
 // The save and open panels of a session window. They show when the panels ask and report how
@@ -15,10 +16,17 @@ Item {
             savePanel.currentFolder = dialogs.panels.suggestedFolder;
             savePanel.selectedFile = dialogs.panels.suggestedFile;
             savePanel.open();
+            plates.shade();
         }
         function onOpenPanelRequested() {
+            openPanel.currentFolder = dialogs.panels.startFolder;
             openPanel.open();
+            plates.shade();
         }
+    }
+
+    FilePanelPlates {
+        id: plates
     }
 
     FileDialog {
@@ -26,6 +34,9 @@ Item {
         objectName: "saveSessionPanel"
         title: dialogs.panels.saveTitle
         fileMode: FileDialog.SaveFile
+        // Qt's own panel, where the desktop offers none, names its accept button "Open" unless told.
+        acceptLabel: qsTr("Save")
+        rejectLabel: qsTr("Cancel")
         nameFilters: dialogs.panels.saveNameFilters
         defaultSuffix: dialogs.panels.defaultSuffix
         onAccepted: dialogs.panels.saveChosen(selectedFile)
@@ -37,6 +48,8 @@ Item {
         objectName: "openSessionPanel"
         title: dialogs.panels.openTitle
         fileMode: FileDialog.OpenFile
+        acceptLabel: qsTr("Open")
+        rejectLabel: qsTr("Cancel")
         nameFilters: dialogs.panels.openNameFilters
         onAccepted: dialogs.panels.openChosen(selectedFile)
         onRejected: dialogs.panels.openPanelCancelled()

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
 
@@ -31,6 +32,13 @@ ApplicationWindow {
         placeholderText: Theme.textSecondary
         toolTipBase: Theme.surfaceRaised
         toolTipText: Theme.textPrimary
+        // Qt's own panels (the file panels where the desktop offers none) and menus draw their
+        // plates with these: left at their light defaults, the text above reads white on white.
+        light: Theme.controlLight
+        midlight: Theme.controlMidlight
+        mid: Theme.controlMid
+        shadow: Theme.controlShadow
+        link: Theme.accent
     }
 
     menuBar: MenuBar {
@@ -38,6 +46,7 @@ ApplicationWindow {
         Menu {
             objectName: "fileMenu"
             title: qsTr("&File")
+            delegate: ShortcutMenuItem {}
             Action {
                 objectName: "newSessionAction"
                 text: qsTr("New Session…")
@@ -90,6 +99,7 @@ ApplicationWindow {
         Menu {
             objectName: "helpMenu"
             title: qsTr("&Help")
+            delegate: ShortcutMenuItem {}
             Action {
                 objectName: "aboutAction"
                 text: qsTr("About Keelwise Catchboard")
@@ -153,6 +163,32 @@ ApplicationWindow {
         onAccepted: {
             window.context.confirmClose();
             window.close();
+        }
+    }
+
+    // A menu's entry for one of its actions: the title, and at the right the action's shortcut,
+    // which Qt's own menus leave out. Named "<action>Item", its shortcut "<action>Shortcut".
+    component ShortcutMenuItem: MenuItem {
+        id: entry
+
+        readonly property string shortcutText: entry.action && entry.action.shortcut ? String(entry.action.shortcut) : ""
+
+        objectName: entry.action ? entry.action.objectName + "Item" : ""
+        contentItem: RowLayout {
+            spacing: Theme.spacing * 2
+            Label {
+                Layout.fillWidth: true
+                text: entry.text
+                textFormat: Text.PlainText
+                color: entry.enabled ? Theme.textPrimary : Theme.disabledText
+            }
+            Label {
+                objectName: entry.action ? entry.action.objectName + "Shortcut" : ""
+                visible: text !== ""
+                text: entry.shortcutText
+                textFormat: Text.PlainText
+                color: entry.enabled ? Theme.textSecondary : Theme.disabledText
+            }
         }
     }
 }

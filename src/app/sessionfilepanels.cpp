@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -90,15 +89,11 @@ void SessionFilePanels::save(Completion completion)
         store.setError(bytes.error());
         return;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    const QUrl suggested =
-        QUrl::fromLocalFile(QDir(folder).filePath(SessionFilePanelRules::suggestedFileName(store.workout().name)));
-    if (suggested != m_suggestedFile) {
+    const QUrl suggested = QUrl::fromLocalFile(
+        QDir(startFolder().toLocalFile()).filePath(SessionFilePanelRules::suggestedFileName(store.workout().name)));
+    if (suggested != m_suggestedFile)
         m_suggestedFile = suggested;
-        Q_EMIT suggestedFileChanged();
-    }
+    Q_EMIT suggestedFileChanged(); // the start folder may have gone since
     m_saveCompletion = std::move(completion);
     Q_EMIT savePanelRequested();
 }
@@ -125,7 +120,22 @@ void SessionFilePanels::open(Completion completion)
         return;
     }
     m_openCompletion = std::move(completion);
+    Q_EMIT suggestedFileChanged(); // the start folder may have gone since
     Q_EMIT openPanelRequested();
+}
+
+QUrl SessionFilePanels::startFolder() const
+{
+    QStringList candidates{m_lastFolder};
+    if (m_context) {
+        if (const auto remembered = m_context->store()->sessionFileUrl(); remembered && remembered->isLocalFile())
+            candidates.append(QFileInfo(remembered->toLocalFile()).absolutePath());
+    }
+    for (const QString &folder : std::as_const(candidates)) {
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return QUrl::fromLocalFile(folder);
+    }
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 void SessionFilePanels::saveChosen(const QUrl &url)
@@ -133,6 +143,8 @@ void SessionFilePanels::saveChosen(const QUrl &url)
     Completion completion = std::exchange(m_saveCompletion, nullptr);
     if (!m_context || url.isEmpty())
         return;
+    if (url.isLocalFile())
+        m_lastFolder = QFileInfo(url.toLocalFile()).absolutePath();
     QUrl target = url;
     // The panel's type asks for ".row"; a name typed without it gets it, as the panel would add it.
     if (target.isLocalFile() && QFileInfo(target.toLocalFile()).suffix().isEmpty())
@@ -145,6 +157,8 @@ void SessionFilePanels::openChosen(const QUrl &url)
     Completion completion = std::exchange(m_openCompletion, nullptr);
     if (!m_context || url.isEmpty())
         return;
+    if (url.isLocalFile())
+        m_lastFolder = QFileInfo(url.toLocalFile()).absolutePath();
     SessionStore &store = *m_context->store();
     auto bytes = SessionFilePanelRules::readChosenFile(url);
     if (!bytes) {

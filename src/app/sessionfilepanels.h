@@ -49,9 +49,12 @@ class SessionFilePanels : public WindowModel
     Q_PROPERTY(QStringList saveNameFilters READ saveNameFilters CONSTANT FINAL)
     Q_PROPERTY(QStringList openNameFilters READ openNameFilters CONSTANT FINAL)
     Q_PROPERTY(QString defaultSuffix READ defaultSuffix CONSTANT FINAL)
-    // Where the save panel starts: the suggested name in the user's documents folder.
+    // Where the save panel starts: the suggested name in the start folder.
     Q_PROPERTY(QUrl suggestedFile READ suggestedFile NOTIFY suggestedFileChanged FINAL)
     Q_PROPERTY(QUrl suggestedFolder READ suggestedFolder NOTIFY suggestedFileChanged FINAL)
+    // Where both panels start: the folder of the file last saved or opened through them, else of
+    // the session's remembered file, else the home folder; a folder gone since is passed over.
+    Q_PROPERTY(QUrl startFolder READ startFolder NOTIFY suggestedFileChanged FINAL)
 
 public:
     using Completion = std::function<void()>;
@@ -65,6 +68,7 @@ public:
     [[nodiscard]] static QString defaultSuffix() { return SessionFilePanelRules::kSessionSuffix; }
     [[nodiscard]] QUrl suggestedFile() const { return m_suggestedFile; }
     [[nodiscard]] QUrl suggestedFolder() const { return m_suggestedFile.adjusted(QUrl::RemoveFilename); }
+    [[nodiscard]] QUrl startFolder() const;
 
     // Asks where to save, then writes the session there.
     void save(Completion completion);
@@ -89,6 +93,7 @@ private:
     void writeTo(const QUrl &url, const Completion &completion);
 
     QUrl m_suggestedFile;
+    QString m_lastFolder; // of the last file chosen in a panel; empty: none yet
     Completion m_saveCompletion; // of the save panel on show
     Completion m_openCompletion; // of the open panel on show
 };

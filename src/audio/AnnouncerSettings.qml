@@ -162,13 +162,19 @@ Pane {
                 objectName: "exportPhrasesButton"
                 text: qsTr("Export phrases CSV")
                 Accessible.name: text
-                onClicked: exportPanel.open()
+                onClicked: {
+                    exportPanel.open();
+                    plates.shade();
+                }
             }
             Button {
                 objectName: "importPhrasesButton"
                 text: qsTr("Import phrases CSV")
                 Accessible.name: text
-                onClicked: importPanel.open()
+                onClicked: {
+                    importPanel.open();
+                    plates.shade();
+                }
             }
         }
 
@@ -191,11 +197,18 @@ Pane {
         }
     }
 
+    FilePanelPlates {
+        id: plates
+    }
+
     FileDialog {
         id: exportPanel
         objectName: "exportPanel"
         title: qsTr("Export phrases CSV")
         fileMode: FileDialog.SaveFile
+        currentFolder: settings.panelFolder
+        // Qt's own panel, where the desktop offers none, names its accept button "Open" unless told.
+        acceptLabel: qsTr("Export")
         nameFilters: [qsTr("Comma-separated text (*.csv)")]
         defaultSuffix: "csv"
         selectedFile: currentFolder + "/" + settings.proposedFileName
@@ -209,6 +222,8 @@ Pane {
         objectName: "importPanel"
         title: qsTr("Import phrases CSV")
         fileMode: FileDialog.OpenFile
+        acceptLabel: qsTr("Import")
+        currentFolder: settings.panelFolder
         nameFilters: [qsTr("Comma-separated or plain text (*.csv *.txt)")]
         onAccepted: settings.importFrom(selectedFile)
     }

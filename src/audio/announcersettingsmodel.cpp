@@ -2,6 +2,7 @@
 
 #include "audio/raceannouncer.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -167,6 +168,22 @@ void AnnouncerSettingsModel::chooseSpacing(int index)
         m_announcer->setSpacing(kSpacings[index]);
 }
 
+QUrl AnnouncerSettingsModel::panelFolder() const
+{
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return QUrl::fromLocalFile(m_lastFolder);
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+void AnnouncerSettingsModel::rememberFolder(const QUrl &file)
+{
+    const QString folder = QFileInfo(file.toLocalFile()).absolutePath();
+    if (folder == m_lastFolder)
+        return;
+    m_lastFolder = folder;
+    Q_EMIT panelFolderChanged();
+}
+
 void AnnouncerSettingsModel::exportTo(const QUrl &file)
 {
     if (!m_announcer)
@@ -175,6 +192,7 @@ void AnnouncerSettingsModel::exportTo(const QUrl &file)
         m_announcer->setError(u"Choose a file on this computer to save the phrases."_s);
         return;
     }
+    rememberFolder(file);
     if (QFileInfo::exists(file.toLocalFile())) {
         setPendingExport(file);
         return;
@@ -203,6 +221,7 @@ void AnnouncerSettingsModel::importFrom(const QUrl &file)
         m_announcer->setError(u"Choose a file on this computer to import the phrases."_s);
         return;
     }
+    rememberFolder(file);
     m_announcer->importCSVFile(file);
 }
 

@@ -33,6 +33,9 @@ class AnnouncerSettingsModel : public QObject
     Q_PROPERTY(QStringList spacingLabels READ spacingLabels CONSTANT FINAL)
     Q_PROPERTY(int spacingIndex READ spacingIndex NOTIFY settingsChanged FINAL)
     Q_PROPERTY(QString proposedFileName READ proposedFileName CONSTANT FINAL)
+    // Where the export and import panels start: the folder of the file last chosen in either,
+    // while it is there, else the home folder.
+    Q_PROPERTY(QUrl panelFolder READ panelFolder NOTIFY panelFolderChanged FINAL)
     Q_PROPERTY(bool replaceAsked READ replaceAsked NOTIFY replaceAskedChanged FINAL)
     Q_PROPERTY(QString replaceTitle READ replaceTitle NOTIFY replaceAskedChanged FINAL)
     Q_PROPERTY(QString error READ error NOTIFY settingsChanged FINAL) // empty: nothing to show
@@ -57,6 +60,7 @@ public:
     [[nodiscard]] static QStringList spacingLabels();
     [[nodiscard]] int spacingIndex() const;
     [[nodiscard]] static QString proposedFileName();
+    [[nodiscard]] QUrl panelFolder() const;
     [[nodiscard]] bool replaceAsked() const { return m_pendingExport.has_value(); }
     [[nodiscard]] QString replaceTitle() const;
     [[nodiscard]] QString error() const;
@@ -80,8 +84,10 @@ Q_SIGNALS:
     void isRacingChanged();
     void settingsChanged();
     void replaceAskedChanged();
+    void panelFolderChanged();
 
 private:
+    void rememberFolder(const QUrl &file);
     // A stored voice that is no longer installed is shown as chosen under its own option.
     [[nodiscard]] bool storedVoiceMissing() const;
     void setPendingExport(std::optional<QUrl> file);
@@ -90,4 +96,5 @@ private:
     QList<QMetaObject::Connection> m_inputs;
     bool m_isRacing = false;
     std::optional<QUrl> m_pendingExport; // an export waiting for the replace question
+    QString m_lastFolder; // of the file last chosen in a panel; empty: none yet
 };

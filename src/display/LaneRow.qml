@@ -170,7 +170,11 @@ Item {
                 AbstractButton {
                     id: nameButton
                     objectName: "nameButton:" + row.rowId
-                    Layout.minimumWidth: implicitWidth
+                    // A name longer than the column is drawn smaller, then cut short: it gives
+                    // way rather than pushing over the cells beside it.
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: Math.min(implicitWidth, 40)
+                    Layout.maximumWidth: implicitWidth
                     Accessible.name: row.name
                     hoverEnabled: true
                     onClicked: row.kind === LaneKinds.LaneKind.team ? row.display.editCrew(row.rowId)
@@ -183,7 +187,10 @@ Item {
                         font.pixelSize: row.display.rowFont
                         font.weight: Font.DemiBold
                         color: row.kind === LaneKinds.LaneKind.team ? row.tone(row.rowColor) : Theme.textPrimary
-                        elide: Text.ElideNone
+                        maximumLineCount: 1
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: Math.max(1, Math.ceil(0.7 * row.display.rowFont))
+                        elide: Text.ElideRight
                     }
                     // A member is dragged by its name onto another member of its crew.
                     DragHandler {
@@ -208,7 +215,9 @@ Item {
                 AbstractButton {
                     visible: row.crewName !== ""
                     objectName: "crewButton:" + row.rowId
-                    Layout.minimumWidth: implicitWidth
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: Math.min(implicitWidth, 30)
+                    Layout.maximumWidth: implicitWidth
                     Accessible.name: row.crewName
                     onClicked: row.display.editCrew(row.rowId)
                     contentItem: Text {
@@ -216,6 +225,10 @@ Item {
                         textFormat: Text.PlainText
                         font.pixelSize: row.display.crewButtonFont
                         color: row.tone(row.crewColor)
+                        maximumLineCount: 1
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: Math.max(1, Math.ceil(0.7 * row.display.crewButtonFont))
+                        elide: Text.ElideRight
                     }
                 }
                 Text {

@@ -64,7 +64,7 @@ RowDecision ergDecision(const RaceView &v, const Erg &erg, RowCommand command)
     }
 }
 
-RowDecision paceDecision(const RaceView &v, const PaceErg &pace, RowCommand command)
+RowDecision paceDecision(const PaceErg &pace, RowCommand command)
 {
     switch (command) {
     case RowCommand::editName:
@@ -104,7 +104,7 @@ RowDecision rowDecision(const RaceView &v, const QString &rowId, RowCommand comm
     if (kind == u"pace") {
         for (const PaceErg &pace : v.paceErgs) {
             if (pace.id == *id)
-                return paceDecision(v, pace, command);
+                return paceDecision(pace, command);
         }
     }
     return {};

@@ -208,16 +208,16 @@ Item {
                 text: qsTr("Goal")
                 color: Theme.textSecondary
             }
-            TextField {
+            CommittedField {
                 objectName: "goalField"
                 Layout.preferredWidth: Theme.goalFieldWidth
                 horizontalAlignment: Text.AlignRight
-                text: root.model.goalText
+                value: root.model.goalText
                 placeholderText: qsTr("Metres")
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 selectByMouse: true
                 Accessible.name: qsTr("Goal in metres")
-                onEditingFinished: root.model.enterGoal(text)
+                onCommitted: typed => root.model.enterGoal(typed)
             }
             Label {
                 text: qsTr("m")

@@ -5,6 +5,7 @@
 #include "session/sessionstore.h"
 
 #include "live/connectioncode.h"
+#include "live/servicetext.h"
 
 #include <QUrl>
 
@@ -261,7 +262,13 @@ void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
     Workout titled = m_workout;
     titled.name = settings.title;
     setWorkout(titled);
-    setError(settings.configurationNotice);
+    // The organiser's notice is the service's text: shown as one plain line, like its others.
+    std::optional<QString> notice;
+    if (settings.configurationNotice) {
+        if (QString fit = serviceText(*settings.configurationNotice); !fit.isEmpty())
+            notice = std::move(fit);
+    }
+    setError(notice);
 
     std::optional<QString> donation = secureDonationLink(settings.donationUrl);
     if (!donation && usable)

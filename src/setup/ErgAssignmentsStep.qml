@@ -67,10 +67,11 @@ ColumnLayout {
             ColumnLayout {
                 visible: line.kind === 0
                 Layout.topMargin: 10
-                Label {
+                Layout.fillWidth: true
+                NameLabel {
                     objectName: "assignTeam:" + line.title
+                    Layout.fillWidth: true
                     text: line.title
-                    textFormat: Text.PlainText
                     font.bold: true
                     font.pixelSize: Theme.fontSizeHeadline
                     color: Theme.textPrimary
@@ -87,8 +88,17 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.leftMargin: 16
                 Switch {
+                    id: assignSwitch
                     objectName: "assignSwitch:" + line.teamId + ":" + line.title
                     text: line.title
+                    // The monitor's own name: drawn as it is, never as markup.
+                    contentItem: Label {
+                        leftPadding: assignSwitch.indicator.width + assignSwitch.spacing
+                        text: assignSwitch.text
+                        textFormat: Text.PlainText
+                        verticalAlignment: Text.AlignVCenter
+                        color: Theme.textPrimary
+                    }
                     checked: line.assigned
                     Accessible.name: line.title
                     onToggled: assignments.setAssigned(line.teamId, line.monitorId, checked)
@@ -96,6 +106,11 @@ ColumnLayout {
                 Item { Layout.fillWidth: true }
                 SecondaryText {
                     visible: line.assignedTo !== ""
+                    // Names the other crew: it gives way to the status and the button beside it.
+                    horizontalAlignment: Text.AlignRight
+                    wrapMode: Text.NoWrap
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
                     text: line.assignedTo
                     font.pixelSize: Theme.fontSizeCaption
                 }
@@ -140,11 +155,20 @@ ColumnLayout {
                         Instantiator {
                             model: assignments.deviceNames
                             delegate: MenuItem {
+                                id: deviceItem
                                 required property string modelData
                                 required property int index
                                 objectName: "assignItem:" + line.title + ":" + modelData
                                 // A name is shown as written: "&" is no shortcut mark here.
                                 text: modelData.replace(/&/g, "&&")
+                                // The monitor's own name: drawn as it is, never as markup.
+                                contentItem: Label {
+                                    text: modelData
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    verticalAlignment: Text.AlignVCenter
+                                    color: deviceItem.palette.windowText
+                                }
                                 onTriggered: assignments.assignDevice(assignments.deviceIds[index], line.monitorId)
                             }
                             onObjectAdded: (index, object) => deviceMenu.insertItem(index, object)

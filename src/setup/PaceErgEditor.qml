@@ -117,7 +117,7 @@ SheetFrame {
                 visible: editor.showsPicker
                 Layout.fillWidth: true
                 Label { text: qsTr("Session"); color: Theme.textPrimary }
-                ComboBox {
+                PlainComboBox {
                     objectName: "sessionPicker"
                     Layout.fillWidth: true
                     model: editor.optionLabels
@@ -137,6 +137,16 @@ SheetFrame {
                 visible: !editor.showsPicker
                 text: qsTr("Finish a piece to create your first recorded session.")
             }
+        }
+        Label {
+            objectName: "paceRefusal"
+            visible: text !== ""
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0 // wraps within the sheet rather than widening it
+            text: editor.refusal
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.orange
         }
         RowLayout {
             Layout.fillWidth: true

@@ -161,16 +161,17 @@ SheetFrame {
                         Layout.fillWidth: true
                         spacing: 10
                         SymbolIcon { symbol: card.symbol; color: card.tint; size: Theme.fontSizeTitle2 }
-                        Label {
+                        NameLabel {
+                            objectName: "ergName:" + card.name
+                            Layout.fillWidth: true
                             text: card.name
-                            textFormat: Text.PlainText
                             font.bold: true
                             font.pixelSize: Theme.fontSizeHeadline
                             color: Theme.textPrimary
                         }
-                        Item { Layout.fillWidth: true }
                         Label {
                             objectName: "ergBadge:" + card.name
+                            Layout.minimumWidth: implicitWidth // the name gives way, never the badge
                             text: card.readinessLabel
                             font.pixelSize: Theme.fontSizeHeadline
                             color: card.tint

@@ -71,13 +71,13 @@ ColumnLayout {
                 Accessible.name: qsTr("Finish by")
                 onActivated: (index) => settings.setUnit(index)
             }
-            TextField {
+            CommittedField {
                 objectName: "amountField"
                 implicitWidth: 140
-                text: settings.amountText
+                value: settings.amountText
                 placeholderText: settings.amountPlaceholder
                 Accessible.name: settings.amountPlaceholder
-                onEditingFinished: settings.setAmountText(text)
+                onCommitted: typed => settings.setAmountText(typed)
             }
             SecondaryText { text: settings.unitNote }
         }
@@ -138,13 +138,10 @@ ColumnLayout {
         title: qsTr("Options")
         symbol: "slider.horizontal.3"
 
-        Button {
+        GroupButton {
             id: roundsGroup
             objectName: "roundsGroup"
-            text: qsTr("Rounds && rest")
-            flat: true
-            checkable: true
-            Accessible.name: qsTr("Rounds & rest")
+            title: qsTr("Rounds & rest")
         }
         RowLayout {
             visible: roundsGroup.checked
@@ -165,24 +162,21 @@ ColumnLayout {
                 Accessible.name: qsTr("More rounds")
                 onClicked: settings.stepRounds(1)
             }
-            TextField {
+            CommittedField {
                 objectName: "restField"
                 visible: settings.showsRest
                 implicitWidth: 130
-                text: settings.restText
+                value: settings.restText
                 placeholderText: qsTr("Rest seconds")
                 Accessible.name: qsTr("Rest seconds")
-                onEditingFinished: settings.setRestText(text)
+                onCommitted: typed => settings.setRestText(typed)
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
-        Button {
+        GroupButton {
             id: donationsGroup
             objectName: "donationsGroup"
-            text: qsTr("Donations && fundraising")
-            flat: true
-            checkable: true
-            Accessible.name: qsTr("Donations & fundraising")
+            title: qsTr("Donations & fundraising")
         }
         ColumnLayout {
             visible: donationsGroup.checked
@@ -209,13 +203,13 @@ ColumnLayout {
                 Label { text: qsTr("Fundraising (optional)"); font.bold: true; color: Theme.textPrimary }
                 RowLayout {
                     Label { text: qsTr("Pledged"); color: Theme.textPrimary }
-                    TextField {
+                    CommittedField {
                         objectName: "pledgedField"
                         implicitWidth: 150
-                        text: settings.pledgedText
+                        value: settings.pledgedText
                         placeholderText: qsTr("Amount")
                         Accessible.name: qsTr("Fundraising pledged")
-                        onEditingFinished: settings.setPledgedText(text)
+                        onCommitted: typed => settings.setPledgedText(typed)
                     }
                     ComboBox {
                         objectName: "currencyPicker"
@@ -228,13 +222,13 @@ ColumnLayout {
                 }
                 RowLayout {
                     Label { text: qsTr("Event distance goal"); color: Theme.textPrimary }
-                    TextField {
+                    CommittedField {
                         objectName: "goalField"
                         implicitWidth: 150
-                        text: settings.goalText
+                        value: settings.goalText
                         placeholderText: qsTr("Metres")
                         Accessible.name: qsTr("Fundraising distance goal")
-                        onEditingFinished: settings.setGoalText(text)
+                        onCommitted: typed => settings.setGoalText(typed)
                     }
                     SecondaryText { text: qsTr("m · 0 uses the event goal") }
                 }
@@ -246,13 +240,10 @@ ColumnLayout {
             }
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
-        Button {
+        GroupButton {
             id: audioGroup
             objectName: "audioGroup"
-            text: qsTr("Audio")
-            flat: true
-            checkable: true
-            Accessible.name: text
+            title: qsTr("Audio")
         }
         RowLayout {
             visible: audioGroup.checked
@@ -268,6 +259,30 @@ ColumnLayout {
                 text: qsTr("Race sounds…")
                 Accessible.name: text
                 onClicked: root.wizard.soundOptions = true
+            }
+        }
+    }
+
+    // An option group's header: a chevron that points down while the group is open.
+    component GroupButton: Button {
+        id: group
+
+        required property string title
+
+        flat: true
+        checkable: true
+        Accessible.name: title
+        contentItem: RowLayout {
+            spacing: 6
+            SymbolIcon {
+                objectName: group.objectName + "Indicator"
+                symbol: group.checked ? "chevron.down" : "chevron.right"
+                color: group.palette.windowText
+            }
+            Label {
+                text: group.title
+                textFormat: Text.PlainText
+                color: group.palette.windowText
             }
         }
     }

@@ -77,7 +77,8 @@ SheetFrame {
                     text: modelData.replace(/&/g, "&&")
                     Accessible.name: modelData
                     palette.button: index === wizard.step ? Theme.stepTint : Theme.neutralTint
-                    palette.buttonText: index === wizard.step ? Theme.background : Theme.textPrimary
+                    // Dark on both tints: white on the grey of the other steps hardly reads.
+                    palette.buttonText: Theme.background
                     onClicked: wizard.showStep(index)
                 }
             }
@@ -97,6 +98,8 @@ SheetFrame {
             Loader {
                 width: scroller.availableWidth - 16 // clear of the scroll bar
                 sourceComponent: [raceStep, entriesStep, assignmentsStep, reviewStep][wizard.step]
+                // Each step opens at its top, not where the step before was scrolled to.
+                onLoaded: scroller.contentItem.contentY = 0
             }
         }
 
@@ -105,14 +108,20 @@ SheetFrame {
         RowLayout {
             Layout.fillWidth: true
             Button {
+                id: backButton
                 objectName: "wizardBackButton"
                 text: qsTr("Back")
                 enabled: wizard.backEnabled
                 Accessible.name: text
                 onClicked: wizard.back()
+                // Dimmed while disabled, so the first step's Back does not look like a button.
                 contentItem: RowLayout {
-                    SymbolIcon { symbol: "chevron.left" }
-                    Label { text: qsTr("Back"); color: Theme.textPrimary }
+                    SymbolIcon { symbol: "chevron.left"; color: backButton.enabled ? Theme.textPrimary : Theme.disabledText }
+                    Label {
+                        objectName: "wizardBackLabel"
+                        text: qsTr("Back")
+                        color: backButton.enabled ? Theme.textPrimary : Theme.disabledText
+                    }
                 }
             }
             Item { Layout.fillWidth: true }

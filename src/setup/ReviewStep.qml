@@ -20,10 +20,10 @@ ColumnLayout {
         store: root.store
     }
 
-    Label {
+    NameLabel {
         objectName: "reviewWorkoutName"
+        Layout.fillWidth: true
         text: review.workoutName
-        textFormat: Text.PlainText
         font.pixelSize: Theme.fontSizeTitle2
         font.bold: true
         color: Theme.textPrimary
@@ -43,10 +43,11 @@ ColumnLayout {
             required property string detail
             required property int index
             spacing: 2
-            Label {
+            Layout.fillWidth: true
+            NameLabel {
                 objectName: "reviewLine" + entry.index
+                Layout.fillWidth: true
                 text: entry.title
-                textFormat: Text.PlainText
                 font.bold: entry.kind === 0
                 color: entry.kind === 2 ? Theme.textSecondary : Theme.textPrimary
             }

@@ -170,6 +170,15 @@ bool PaceErgEditorModel::valid() const
     return m_replayId == u"existing"_s && existingIsReplay();
 }
 
+QString PaceErgEditorModel::refusal() const
+{
+    if (m_name.trimmed().isEmpty())
+        return u"Enter a name for the boat."_s;
+    if (m_kind == 0 && !PaceErg::parseSplit(m_target))
+        return u"Enter a pace per 500 m as minutes and seconds (2:05 or 1:58.5) or as seconds (125), from 1 second to 24 hours."_s;
+    return {};
+}
+
 void PaceErgEditorModel::addBoat()
 {
     SessionStore *s = store();

@@ -44,6 +44,7 @@ class PaceErgEditorModel : public StoreViewModel
     Q_PROPERTY(QString choiceNote READ choiceNote NOTIFY fieldsChanged FINAL)         // empty: none
     Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY fieldsChanged FINAL)
     Q_PROPERTY(bool valid READ valid NOTIFY fieldsChanged FINAL)
+    Q_PROPERTY(QString refusal READ refusal NOTIFY fieldsChanged FINAL)               // empty: none
 
 public:
     static constexpr int kLowestRate = 10;
@@ -77,6 +78,9 @@ public:
     [[nodiscard]] QString choiceNote() const;
     [[nodiscard]] QString saveTitle() const;
     [[nodiscard]] bool valid() const;
+    // Why the boat cannot be saved as the form stands, in words that say what is accepted; empty
+    // when it can, or when the form already says it (no recorded session to choose).
+    [[nodiscard]] QString refusal() const;
 
     Q_INVOKABLE void addBoat(); // the save button and Return in the target field
     Q_INVOKABLE void cancel();

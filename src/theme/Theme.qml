@@ -15,6 +15,13 @@ QtObject {
     readonly property color positive: "#3DDC84"
     readonly property color warning: "#FFB020"
     readonly property color negative: "#FF5A5F"
+    // The shades Qt's own controls and panels draw with (the window's palette): raised and
+    // pressed plates and borders; and the text of a control that is disabled.
+    readonly property color controlLight: Qt.rgba(0.125, 0.2, 0.298, 1)
+    readonly property color controlMidlight: Qt.rgba(0.105, 0.17, 0.255, 1)
+    readonly property color controlMid: Qt.rgba(0.32, 0.4, 0.5, 1)
+    readonly property color controlShadow: "black"
+    readonly property color disabledText: Qt.rgba(0.949, 0.965, 0.98, 0.38)
 
     // Window chrome: the header's plate, the title group and the setup button.
     readonly property color headerPlate: Qt.rgba(1, 1, 1, 0.05)

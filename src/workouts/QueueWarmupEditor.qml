@@ -53,22 +53,22 @@ Popup {
         RowLayout {
             visible: sheet.editor.showsDuration
             Label { text: qsTr("Duration") }
-            TextField {
+            CommittedField {
                 objectName: "warmupMinutesField"
                 Layout.preferredWidth: 70
                 placeholderText: qsTr("Minutes")
-                text: sheet.editor.minutesText
+                value: sheet.editor.minutesText
                 Accessible.name: qsTr("Minutes")
-                onEditingFinished: sheet.editor.setMinutesText(text)
+                onCommitted: typed => sheet.editor.setMinutesText(typed)
             }
             Label { text: qsTr("min") }
-            TextField {
+            CommittedField {
                 objectName: "warmupSecondsField"
                 Layout.preferredWidth: 70
                 placeholderText: qsTr("Seconds")
-                text: sheet.editor.secondsText
+                value: sheet.editor.secondsText
                 Accessible.name: qsTr("Seconds")
-                onEditingFinished: sheet.editor.setSecondsText(text)
+                onCommitted: typed => sheet.editor.setSecondsText(typed)
             }
             Label { text: qsTr("sec") }
         }

@@ -14,9 +14,12 @@ ColumnLayout {
     spacing: 12
 
     RowLayout {
+        Layout.fillWidth: true
         TextField {
             objectName: "workoutNameField"
             Layout.fillWidth: true
+            // As wide as the form, however long the name: a long one scrolls inside the field.
+            Layout.preferredWidth: 0
             placeholderText: qsTr("Workout name")
             text: fields.form.title
             Accessible.name: qsTr("Workout name")
@@ -40,34 +43,34 @@ ColumnLayout {
             TabButton { objectName: "distanceSegment"; text: qsTr("Distance"); Accessible.name: text; onClicked: fields.form.setTimePiece(false) }
             TabButton { objectName: "timeSegment"; text: qsTr("Time"); Accessible.name: text; onClicked: fields.form.setTimePiece(true) }
         }
-        TextField {
+        CommittedField {
             objectName: "metresField"
             visible: !fields.form.timePiece
             Layout.preferredWidth: 100
             placeholderText: qsTr("Metres")
-            text: fields.form.metresText
+            value: fields.form.metresText
             Accessible.name: qsTr("Metres")
-            onEditingFinished: fields.form.setMetresText(text)
+            onCommitted: typed => fields.form.setMetresText(typed)
         }
         Label { visible: !fields.form.timePiece; text: qsTr("m") }
-        TextField {
+        CommittedField {
             objectName: "minutesField"
             visible: fields.form.timePiece
             Layout.preferredWidth: 65
             placeholderText: qsTr("Minutes")
-            text: fields.form.minutesText
+            value: fields.form.minutesText
             Accessible.name: qsTr("Minutes")
-            onEditingFinished: fields.form.setMinutesText(text)
+            onCommitted: typed => fields.form.setMinutesText(typed)
         }
         Label { visible: fields.form.timePiece; text: qsTr("min") }
-        TextField {
+        CommittedField {
             objectName: "secondsField"
             visible: fields.form.timePiece
             Layout.preferredWidth: 55
             placeholderText: qsTr("Seconds")
-            text: fields.form.secondsText
+            value: fields.form.secondsText
             Accessible.name: qsTr("Seconds")
-            onEditingFinished: fields.form.setSecondsText(text)
+            onCommitted: typed => fields.form.setSecondsText(typed)
         }
         Label { visible: fields.form.timePiece; text: qsTr("sec") }
         Item { Layout.fillWidth: true }
@@ -84,13 +87,13 @@ ColumnLayout {
     RowLayout {
         visible: fields.form.showsRest
         Label { text: qsTr("Rest between rounds") }
-        TextField {
+        CommittedField {
             objectName: "restField"
             Layout.preferredWidth: 80
             placeholderText: qsTr("Seconds")
-            text: fields.form.restText
+            value: fields.form.restText
             Accessible.name: qsTr("Rest between rounds")
-            onEditingFinished: fields.form.setRestText(text)
+            onCommitted: typed => fields.form.setRestText(typed)
         }
         Label { text: qsTr("sec") }
     }
@@ -105,22 +108,22 @@ ColumnLayout {
         }
         RowLayout {
             visible: fields.form.timeLimitOn
-            TextField {
+            CommittedField {
                 objectName: "limitMinutesField"
                 Layout.preferredWidth: 70
                 placeholderText: qsTr("Minutes")
-                text: fields.form.limitMinutesText
+                value: fields.form.limitMinutesText
                 Accessible.name: qsTr("Time limit minutes")
-                onEditingFinished: fields.form.setLimitMinutesText(text)
+                onCommitted: typed => fields.form.setLimitMinutesText(typed)
             }
             Label { text: qsTr("min") }
-            TextField {
+            CommittedField {
                 objectName: "limitSecondsField"
                 Layout.preferredWidth: 70
                 placeholderText: qsTr("Seconds")
-                text: fields.form.limitSecondsText
+                value: fields.form.limitSecondsText
                 Accessible.name: qsTr("Time limit seconds")
-                onEditingFinished: fields.form.setLimitSecondsText(text)
+                onCommitted: typed => fields.form.setLimitSecondsText(typed)
             }
             Label { text: qsTr("sec") }
         }

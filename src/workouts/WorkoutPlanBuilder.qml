@@ -247,6 +247,7 @@ Popup {
                             anchors.margins: 16
                             spacing: 12
                             RowLayout {
+                                Layout.fillWidth: true
                                 Item {
                                     id: draftHandle
                                     objectName: "draftHandle" + draftCard.index
@@ -269,16 +270,17 @@ Popup {
                                     }
                                 }
                                 Label { text: draftCard.position; color: Theme.cyan }
-                                Label { objectName: "draftTitle" + draftCard.index; text: draftCard.title; textFormat: Text.PlainText; font.pixelSize: Theme.fontSizeHeadline }
-                                Item { Layout.fillWidth: true }
+                                NameLabel { objectName: "draftTitle" + draftCard.index; Layout.fillWidth: true; text: draftCard.title; font.pixelSize: Theme.fontSizeHeadline }
                                 Button {
                                     objectName: "draftEdit" + draftCard.index
+                                    Layout.minimumWidth: implicitWidth // the title gives way, never the controls
                                     text: draftCard.editing ? qsTr("Done") : qsTr("Edit")
                                     Accessible.name: text
                                     onClicked: builder.toggleEditing(draftCard.index)
                                 }
                                 ToolButton {
                                     objectName: "draftMenu" + draftCard.index
+                                    Layout.minimumWidth: implicitWidth
                                     contentItem: SymbolIcon { symbol: "ellipsis" }
                                     Accessible.name: qsTr("Workout menu")
                                     onClicked: draftMenu.popup()

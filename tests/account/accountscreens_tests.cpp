@@ -14,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTcpServer>
 #include <QWebEngineCookieStore>
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 #include <gtest/gtest.h>
@@ -432,4 +433,55 @@ TEST_F(AccountScreens, TheChoosersResultsOpenOnTheListEachTime)
         screen.click(u"chooserResultsDone"_s);
         EXPECT_FALSE(screen.isShown(u"chooserResultsSheet"_s));
     }
+}
+
+TEST_F(AccountScreens, ASignInPageThatCannotBeReachedSaysWhatWentWrongAndWhatToDo)
+{
+    // A port nothing listens on any more: the browser's connection is refused.
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+        closed = probe.serverPort();
+    }
+    screen.portal.setServices({.transport = &screen.http,
+                               .site = PortalSite{QUrl(u"http://127.0.0.1:%1"_s.arg(closed)), u"localhost"_s}});
+    screen.mainWindow();
+    screen.click(u"openExistingTile"_s);
+    ASSERT_TRUE(waitForShown(u"listSignInButton"_s));
+    screen.click(u"listSignInButton"_s);
+    ASSERT_TRUE(spinUntil([&] { return screen.isShown(u"signInError"_s); }, kBrowserSeconds));
+    EXPECT_EQ(screen.item(u"portalWebView"_s)->opacity(), 0) << "no blank or error page is shown";
+    EXPECT_EQ(screen.text(u"signInError"_s),
+              u"Could not reach Keelwise Live. Check that this computer is connected to the internet, then try again."_s);
+    EXPECT_EQ(screen.find(u"signInError"_s)->property("textFormat").toInt(), int(Qt::PlainText));
+    screen.screenshot();
+}
+
+TEST_F(AccountScreens, ClubNamesFromTheServiceArePlainTextInBothClubPickers)
+{
+    const QString marker = u"<b>Bold</b>"_s;
+    service.clubs = {{u"club-1"_s, marker + u" Club"_s},
+                     {u"club-2"_s, u"<i>Thames</i> "_s + marker + u"<img src=\"http://127.0.0.1:9/logo.png\">"_s}};
+    signInBrowser();
+
+    showView(u"BroadcastSettings"_s, {620, 560});
+    ASSERT_TRUE(waitForShown(u"broadcastClubPicker"_s, kBrowserSeconds));
+    screen.click(u"broadcastClubPicker"_s);
+    ASSERT_TRUE(waitForShown(u"broadcastClubPicker_1"_s));
+    EXPECT_GE(screen.textsShowing(marker), 2);
+    EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
+    EXPECT_TRUE(screen.markupShown(u"<i>"_s).isEmpty()) << screen.markupShown(u"<i>"_s).join(u" | "_s).toStdString();
+    screen.screenshot(u"broadcast"_s);
+    screen.press(Qt::Key_Escape);
+
+    screen.mainWindow();
+    screen.click(u"newCompetitionTile"_s);
+    ASSERT_TRUE(waitForShown(u"clubPicker"_s, kBrowserSeconds));
+    screen.click(u"clubPicker"_s);
+    ASSERT_TRUE(waitForShown(u"clubPicker_1"_s));
+    EXPECT_GE(screen.textsShowing(marker), 2);
+    EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
+    EXPECT_TRUE(screen.markupShown(u"<i>"_s).isEmpty()) << screen.markupShown(u"<i>"_s).join(u" | "_s).toStdString();
+    screen.screenshot(u"chooser"_s);
 }

@@ -11,7 +11,7 @@ public:
     QCoro::Task<Result<HttpReply, HttpFailure>> send(HttpRequest request) override
     {
         requests.append(request);
-        co_return reply;
+        co_return HttpReply(reply); // a copy: QCoro's task moves from an lvalue it is handed
     }
 
     HttpReply reply{.status = 200, .body = "[]"};
@@ -272,6 +272,48 @@ TEST_F(AccountTest, AnAccountGoneWithARequestInFlightIsNotTouched)
     own.reset(); // its own transport aborts the request
     QCoreApplication::processEvents();
     SUCCEED();
+}
+
+} // namespace
+
+namespace {
+
+// Whatever reached the account from outside, the text the window shows is one plain line of at
+// most 200 characters with no control or direction characters.
+void expectOnePlainLine(const QString &text)
+{
+    EXPECT_LE(text.size(), 200) << text.toStdString();
+    for (const QChar c : text) {
+        EXPECT_NE(c.category(), QChar::Other_Control) << text.toStdString();
+        EXPECT_NE(c.category(), QChar::Other_Format) << text.toStdString();
+    }
+    EXPECT_EQ(text, text.simplified());
+}
+
+const QString kUnruly = u"Database\nbusy.\u202E gnol \x1b[31m"_s + QString(400, u'x');
+
+TEST(LivePortalAccountTexts, TheServicesRefusalsAndTheBrowsersFailuresAreShownAsOnePlainLine)
+{
+    CannedTransport canned;
+    LivePortalAccount client({.transport = &canned,
+                              .site = PortalSite{QUrl(u"https://live.example.org"_s), u"id.example.org"_s}});
+
+    QJsonObject refusal{{u"error"_s, kUnruly}};
+    canned.reply = HttpReply{.status = 500, .body = QJsonDocument(refusal).toJson()};
+    const auto answer = runTask(client.request(u"/api/events"_s)).resultOr(Failure{u"unfinished"_s});
+    ASSERT_FALSE(answer.ok());
+    expectOnePlainLine(answer.error());
+    EXPECT_TRUE(answer.error().startsWith(u"Database busy. gnol [31m"_s)) << answer.error().toStdString();
+    EXPECT_TRUE(answer.error().endsWith(u'…'));
+
+    runTask(client.refresh());
+    ASSERT_TRUE(client.error());
+    expectOnePlainLine(client.errorText());
+    EXPECT_EQ(client.errorText(), answer.error());
+
+    client.pageFailed(u"net::ERR_FAILED\r\n\u2067"_s + kUnruly);
+    expectOnePlainLine(client.errorText());
+    EXPECT_TRUE(client.errorText().startsWith(u"net::ERR_FAILED Database busy."_s)) << client.errorText().toStdString();
 }
 
 } // namespace

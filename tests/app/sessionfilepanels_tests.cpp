@@ -273,3 +273,128 @@ TEST_F(FilePanels, ARefusalUnderTheChooserIsShownAboveIt)
     EXPECT_FALSE(screen.isShown(u"liveAlert"_s));
     EXPECT_TRUE(screen.isShown(u"sessionChooser"_s));
 }
+
+namespace {
+
+void shownItems(QQuickItem *item, QList<QQuickItem *> &out)
+{
+    if (!item || !item->isVisible())
+        return;
+    out.append(item);
+    for (QQuickItem *child : item->childItems())
+        shownItems(child, out);
+}
+
+// Every item the window shows, its popups and panels included.
+QList<QQuickItem *> shownItems(QQuickWindow *window)
+{
+    QList<QQuickItem *> out;
+    QQuickItem *root = window->contentItem();
+    shownItems(root->parentItem() ? root->parentItem() : root, out);
+    return out;
+}
+
+QStringList shownButtonTexts(QQuickWindow *window)
+{
+    QStringList texts;
+    for (QQuickItem *item : shownItems(window)) {
+        if (QString::fromLatin1(item->metaObject()->className()).contains(u"Button"_s) && item->property("text").isValid())
+            texts.append(item->property("text").toString());
+    }
+    return texts;
+}
+
+QString folderOf(const QUrl &url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+
+} // namespace
+
+TEST_F(FilePanels, QtsOwnPanelsNameTheirButtonsReadOnTheWindowAndStartInTheFolderLastUsed)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    nameWorkout(main.store(), u"Saturday 2k"_s);
+    const QString path = file(u"saturday.row"_s);
+
+    // Nothing saved or opened yet: the home folder.
+    screen.press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(panelShown(u"saveSessionPanel"_s));
+    EXPECT_EQ(folderOf(screen.find(u"saveSessionPanel"_s)->property("currentFolder").toUrl()), QDir::cleanPath(QDir::homePath()));
+    const QStringList saveButtons = shownButtonTexts(main.window());
+    EXPECT_TRUE(saveButtons.contains(u"Save"_s)) << saveButtons.join(u", "_s).toStdString();
+    EXPECT_FALSE(saveButtons.contains(u"Open"_s)) << saveButtons.join(u", "_s).toStdString();
+    // Its title and labels read on the plates the window's palette gives the panel.
+    auto *palette = main.window()->property("palette").value<QObject *>();
+    ASSERT_NE(palette, nullptr);
+    const QColor plate = palette->property("light").value<QColor>();
+    int labels = 0;
+    for (QQuickItem *item : shownItems(main.window())) {
+        const QString text = item->property("text").toString();
+        if (text != u"Save Session"_s && text != u"File name"_s && text != u"Filter"_s)
+            continue;
+        if (!item->property("color").isValid() || item->property("textFormat").isValid() == false)
+            continue;
+        SCOPED_TRACE(text.toStdString());
+        ++labels;
+        EXPECT_GE(contrastRatio(item->property("color").value<QColor>(), plate), 4.5);
+    }
+    EXPECT_GE(labels, 2) << "the title and the filter label at least";
+    // The folder bar's plate too, under the palette's text.
+    int bars = 0;
+    for (QQuickItem *item : shownItems(main.window())) {
+        if (!QString::fromLatin1(item->metaObject()->className()).startsWith(u"FolderBreadcrumbBar"_s))
+            continue;
+        ++bars;
+        auto *background = item->property("background").value<QQuickItem *>();
+        ASSERT_NE(background, nullptr);
+        EXPECT_GE(contrastRatio(palette->property("windowText").value<QColor>(), background->property("color").value<QColor>()), 4.5);
+    }
+    EXPECT_EQ(bars, 1);
+    screen.screenshot(u"save-panel"_s);
+    choose(u"saveSessionPanel"_s, path);
+    ASSERT_TRUE(QFile::exists(path)) << main.store().errorText().toStdString();
+
+    // The open panel starts where the last file went.
+    screen.press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
+    EXPECT_EQ(folderOf(screen.find(u"openSessionPanel"_s)->property("currentFolder").toUrl()), QDir::cleanPath(folder.path()));
+    const QStringList openButtons = shownButtonTexts(main.window());
+    EXPECT_TRUE(openButtons.contains(u"Open"_s)) << openButtons.join(u", "_s).toStdString();
+    screen.screenshot(u"open-panel"_s);
+    cancel(u"openSessionPanel"_s);
+
+    // And so does the save panel.
+    screen.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(panelShown(u"saveSessionPanel"_s));
+    EXPECT_EQ(folderOf(screen.find(u"saveSessionPanel"_s)->property("currentFolder").toUrl()), QDir::cleanPath(folder.path()));
+    cancel(u"saveSessionPanel"_s);
+}
+
+TEST_F(FilePanels, QtsOwnOpenPanelShowsFileNamesAsPlainText)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    const QString marker = u"<b>Bold"_s; // no "/": it is a file's name
+    const QString named = file(marker + u" heats<img src=\"x.png\">.row"_s);
+    ASSERT_TRUE(main.store().saveSessionFile(QUrl::fromLocalFile(named)).ok()) << main.store().errorText().toStdString();
+    screen.press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
+    screen.settle();
+    EXPECT_GT(screen.textsShowing(marker), 0) << "the file is listed";
+    EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
+    screen.screenshot();
+    cancel(u"openSessionPanel"_s);
+}
+
+TEST_F(FilePanels, TheStartFolderPassesOverAFolderGoneSince)
+{
+    SessionWindow &main = openSession();
+    SessionFilePanels &panels = part<SessionFilePanels>(main);
+    EXPECT_EQ(folderOf(panels.startFolder()), QDir::cleanPath(QDir::homePath()));
+    QTemporaryDir gone;
+    const QString path = QDir(gone.path()).filePath(u"a.row"_s);
+    ASSERT_TRUE(main.store().saveSessionFile(QUrl::fromLocalFile(path)).ok());
+    EXPECT_EQ(folderOf(panels.startFolder()), QDir::cleanPath(gone.path())) << "the session's remembered file";
+    ASSERT_TRUE(gone.remove());
+    EXPECT_EQ(folderOf(panels.startFolder()), QDir::cleanPath(QDir::homePath()));
+}

@@ -280,3 +280,85 @@ TEST_F(Shell, TheDisplayClockFollowsTheInjectedClock)
     EXPECT_DOUBLE_EQ(main.state().zoomClock(), start + 3.0);
     EXPECT_EQ(main.state().zoomCycleStart(), start);
 }
+
+TEST_F(Shell, TheFileMenuShowsEachCommandsShortcut)
+{
+    SessionWindow &main = openSession();
+    QObject *fileMenu = screen.find(u"fileMenu"_s);
+    ASSERT_NE(fileMenu, nullptr);
+    QMetaObject::invokeMethod(fileMenu, "open");
+    screen.settle();
+    struct Case { const char *action; QString shortcut; };
+    const Case cases[] = {
+        {"newSessionAction", u"Ctrl+N"_s}, {"newWindowAction", u"Ctrl+Shift+N"_s}, {"closeWindowAction", u"Ctrl+W"_s},
+        {"openSessionAction", u"Ctrl+O"_s}, {"saveAction", u"Ctrl+S"_s}, {"saveAsAction", u"Ctrl+Shift+S"_s},
+        {"closeSessionAction", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const QString action = QString::fromLatin1(c.action);
+        EXPECT_TRUE(screen.isShown(action + u"Item"_s));
+        EXPECT_EQ(screen.isShown(action + u"Shortcut"_s), !c.shortcut.isEmpty());
+        EXPECT_EQ(screen.text(action + u"Shortcut"_s), c.shortcut);
+    }
+    // Each shortcut stands clear of its title, inside the menu.
+    QQuickItem *title = screen.item(u"saveAsActionItem"_s);
+    QQuickItem *shortcut = screen.item(u"saveAsActionShortcut"_s);
+    const QRectF item = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+    const QRectF keys = shortcut->mapRectToScene(QRectF(0, 0, shortcut->width(), shortcut->height()));
+    EXPECT_LE(keys.right(), item.right());
+    EXPECT_GE(contrastRatio(shortcut->property("color").value<QColor>(), main.window()->color()), 4.5);
+    // A command that is not offered reads as disabled, beside one that is.
+    auto titleColor = [&](const QString &action) {
+        QQuickItem *entry = screen.item(action + u"Item"_s);
+        return entry->property("contentItem").value<QQuickItem *>()->childItems().first()->property("color").value<QColor>();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const QString action = QString::fromLatin1(c.action);
+        const double contrast = contrastRatio(titleColor(action), main.window()->color());
+        if (screen.item(action + u"Item"_s)->isEnabled()) {
+            EXPECT_GE(contrast, 7.0);
+        } else {
+            EXPECT_LT(contrast, 4.5);
+        }
+    }
+    // A new window's File menu, with no session open, offers no session to close.
+    main.context().openNewWindow();
+    ASSERT_EQ(screen.windows.furtherWindows().size(), 1u);
+    SessionWindow &further = *screen.windows.furtherWindows().front();
+    screen.use(further.window());
+    QMetaObject::invokeMethod(screen.find(u"fileMenu"_s), "open");
+    screen.settle();
+    for (const char *action : {"closeSessionAction"}) {
+        SCOPED_TRACE(action);
+        ASSERT_FALSE(screen.item(QString::fromLatin1(action) + u"Item"_s)->isEnabled());
+        EXPECT_LT(contrastRatio(titleColor(QString::fromLatin1(action)), further.window()->color()), 4.5);
+    }
+    screen.screenshot(u"further"_s);
+}
+
+TEST(ShellMenus, TheRaceOptionsMenuOpensInsideTheWindow)
+{
+    for (const QSize size : {QSize(1200, 800), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        ScreenHarness own;
+        SessionWindow &main = own.mainWindow();
+        main.window()->resize(size);
+        own.openDemoSession();
+        ASSERT_TRUE(own.isShown(u"raceOptionsButton"_s));
+        own.click(u"raceOptionsButton"_s);
+        ASSERT_TRUE(own.isShown(u"startFromCurrentItem"_s));
+        QQuickItem *item = own.item(u"startFromCurrentItem"_s);
+        const QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(shown.left(), 0);
+        EXPECT_LE(shown.right(), main.window()->width());
+        EXPECT_GE(item->width(), item->implicitWidth()) << "its title is not cut short";
+        // Under its button, its right edge on the button's.
+        QQuickItem *button = own.item(u"raceOptionsButton"_s);
+        const QRectF under = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        EXPECT_GE(shown.top(), under.bottom() - 1);
+        EXPECT_LE(shown.right(), under.right() + 1);
+        own.screenshot(u"%1x%2"_s.arg(size.width()).arg(size.height()));
+    }
+}

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -139,9 +141,17 @@ TEST(AnnouncerSettings, PhrasesExportEditImportAndABrokenFileChangesNothing)
     screen.settle();
     screen.screenshot(u"export-panel"_s);
     EXPECT_TRUE(exportPanel->property("selectedFile").toUrl().toString().endsWith(u"/announcements.csv"_s));
+    // Nothing chosen yet: the home folder, not the folder the program runs in.
+    EXPECT_EQ(QDir::cleanPath(exportPanel->property("currentFolder").toUrl().toLocalFile()), QDir::cleanPath(QDir::homePath()));
     QMetaObject::invokeMethod(exportPanel, "close");
     const QString path = screen.paths.file(u"announcements.csv"_s);
     model->exportTo(QUrl::fromLocalFile(path));
+    // Both panels then start where that file went.
+    auto *importPanel = panel->property("importDialog").value<QObject *>();
+    ASSERT_NE(importPanel, nullptr);
+    const QString folder = QDir::cleanPath(QFileInfo(path).absolutePath());
+    EXPECT_EQ(QDir::cleanPath(importPanel->property("currentFolder").toUrl().toLocalFile()), folder);
+    EXPECT_EQ(QDir::cleanPath(exportPanel->property("currentFolder").toUrl().toLocalFile()), folder);
     const QByteArray exported = readAll(path);
     ASSERT_EQ(exported, announcer.csv().toUtf8());
 

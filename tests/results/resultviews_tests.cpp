@@ -247,3 +247,18 @@ TEST_F(LogbookScreen, ALinkedRowerFillsTheClubsBarTowardItsGoal)
     EXPECT_EQ(logbook.accountCount(), 0);
     EXPECT_TRUE(screen.isShown(u"logbookEmpty"_s));
 }
+
+TEST_F(LogbookScreen, ChallengeNamesArePlainTextInThePeriodPicker)
+{
+    const QString marker = u"<b>Bold</b>"_s;
+    service.challenges = QJsonArray{FakeLogbookService::challenge(
+        u"winter"_s, marker + u" Weeks<img src=\"file:///etc/hostname\">"_s, u"2023-02-11"_s, u"2023-02-28"_s, u"rowing"_s)};
+    ASSERT_TRUE(screen.show(kTotalsUrl, QSize(1100, 720), {{u"logbook"_s, QVariant::fromValue(&logbook)}}));
+    ASSERT_TRUE(spinUntil([&] { return !logbook.challenges().isEmpty(); }));
+    screen.settle();
+    screen.click(u"periodPicker"_s);
+    ASSERT_TRUE(screen.isShown(u"period_3"_s));
+    EXPECT_GT(screen.textsShowing(marker), 0);
+    EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
+    screen.screenshot();
+}

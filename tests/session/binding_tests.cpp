@@ -196,6 +196,25 @@ TEST_F(BindingTest, EventWithoutASetupStartsFromAnEmptyRoster)
     }
 }
 
+TEST_F(BindingTest, TheOrganisersNoticeIsShownAsOnePlainLine)
+{
+    struct Case { const char *name; QString notice; std::optional<QString> shown; };
+    const Case cases[] = {
+        {"a sentence", u"Setup changed on the server."_s, u"Setup changed on the server."_s},
+        {"lines, tabs and escapes", u"Setup\nchanged\t\x1b[2J by \u202Ethe organiser."_s, u"Setup changed [2J by the organiser."_s},
+        {"a page of it", QString(5000, u'a'), QString(199, u'a') + u'…'},
+        {"nothing left", u"\u200E\n\u2066"_s, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        store->setError(u"Earlier."_s);
+        ConnectedEvent event{.configurationNotice = c.notice, .title = u"Spring Regatta"_s, .mode = u"live"_s,
+                             .club = u"LRC"_s, .goal = 2000};
+        store->adoptCloudEvent(event);
+        EXPECT_EQ(store->error(), c.shown);
+    }
+}
+
 TEST_F(BindingTest, ServerSetupIsAdoptedOnlyWhenItPassesTheSessionFileChecks)
 {
     RaceConfiguration good;

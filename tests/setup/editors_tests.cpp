@@ -118,6 +118,9 @@ TEST_F(EditorsTest, AnErgWithoutANicknameOpensEmptyAndAGoneErgIsNotWritten)
 // ---------------------------------------------------------------------------------------------
 // Pace boat editor
 
+const QString kPaceAccepted
+    = u"Enter a pace per 500 m as minutes and seconds (2:05 or 1:58.5) or as seconds (125), from 1 second to 24 hours."_s;
+
 TEST_F(EditorsTest, TargetPacesAreParsedWithTheirTenthsAndAnyPaceAPersonMeans)
 {
     struct Case
@@ -151,6 +154,8 @@ TEST_F(EditorsTest, TargetPacesAreParsedWithTheirTenthsAndAnyPaceAPersonMeans)
         editor.setStore(store.get());
         editor.setTarget(c.target);
         EXPECT_EQ(editor.valid(), c.pace.has_value());
+        // A refused pace says what is accepted, beside the disabled "Add boat".
+        EXPECT_EQ(editor.refusal(), c.pace ? QString() : kPaceAccepted);
         editor.addBoat();
         ASSERT_EQ(store->saved().paceErgs.size(), c.pace ? 1 : 0);
         if (c.pace.has_value()) {
@@ -185,6 +190,7 @@ TEST_F(EditorsTest, BoatNamesAreTrimmedAndABlankNameCannotBeSaved)
         editor.setStore(store.get());
         editor.setName(c.typed);
         EXPECT_EQ(editor.valid(), c.saved.has_value());
+        EXPECT_EQ(editor.refusal(), c.saved ? QString() : u"Enter a name for the boat."_s);
         editor.addBoat();
         ASSERT_EQ(store->saved().paceErgs.size(), c.saved ? 1 : 0);
         if (c.saved) {

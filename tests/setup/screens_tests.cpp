@@ -6,6 +6,7 @@
 #include "support/screenharness.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -288,11 +289,14 @@ TEST_F(SetupScreens, ThePaceBoatEditorAddsBoatsWithTheirTenthsAndEditsThemInWhol
         QString boatName;
         QString target;
         bool saved;
+        QString refusal;
     } const cases[] = {
-        {"valid", u"Steady"_s, u"1:45.7"_s, true},
-        {"empty name", QString(), u"2:00"_s, false},
-        {"too long a pace", u"Slow"_s, u"2:60"_s, false},
-        {"hostile", kMarkup, kMarkup, false},
+        {"valid", u"Steady"_s, u"1:45.7"_s, true, {}},
+        {"empty name", QString(), u"2:00"_s, false, u"Enter a name for the boat."_s},
+        {"too long a pace", u"Slow"_s, u"2:60"_s, false,
+         u"Enter a pace per 500 m as minutes and seconds (2:05 or 1:58.5) or as seconds (125), from 1 second to 24 hours."_s},
+        {"hostile", kMarkup, kMarkup, false,
+         u"Enter a pace per 500 m as minutes and seconds (2:05 or 1:58.5) or as seconds (125), from 1 second to 24 hours."_s},
     };
     store().newLocalEvent();
     for (const Case &c : cases) {
@@ -303,6 +307,9 @@ TEST_F(SetupScreens, ThePaceBoatEditorAddsBoatsWithTheirTenthsAndEditsThemInWhol
         enter(u"boatNameField"_s, c.boatName);
         enter(u"targetField"_s, c.target); // Return adds the boat when the form is valid
         EXPECT_EQ(screen.item(u"paceSaveButton"_s)->isEnabled(), c.saved);
+        // A form that cannot be saved says why, in the sheet.
+        EXPECT_EQ(screen.isShown(u"paceRefusal"_s), !c.saved);
+        EXPECT_EQ(screen.text(u"paceRefusal"_s), c.refusal);
         EXPECT_EQ(store().saved().paceErgs.size(), boats + (c.saved ? 1 : 0));
         screen.screenshot(QString::fromLatin1(c.name));
     }
@@ -359,4 +366,142 @@ TEST_F(SetupScreens, AChosenSegmentStaysChosenWhenClickedAgain)
             }
         }
     }
+}
+
+namespace {
+
+QColor paletteColor(QQuickItem *item, const char *role)
+{
+    auto *palette = item->property("palette").value<QObject *>();
+    return palette ? palette->property(role).value<QColor>() : QColor();
+}
+
+} // namespace
+
+TEST_F(SetupScreens, TheWizardsStepsReadTheirStateAndOpenAtTheirTop)
+{
+    SessionWindow &main = screen.mainWindow();
+    screen.openLocalSession();
+    main.state().setRaceSetup(true);
+    screen.settle();
+    const QColor plate = main.window()->color();
+
+    // The first step's Back is drawn disabled; from the second step on it reads as a button.
+    ASSERT_FALSE(screen.item(u"wizardBackButton"_s)->isEnabled());
+    EXPECT_LT(contrastRatio(screen.find(u"wizardBackLabel"_s)->property("color").value<QColor>(), plate), 4.5);
+    screen.click(u"stepButton1"_s);
+    ASSERT_TRUE(screen.item(u"wizardBackButton"_s)->isEnabled());
+    EXPECT_GT(contrastRatio(screen.find(u"wizardBackLabel"_s)->property("color").value<QColor>(), plate), 7.0);
+
+    // Every step's button reads on its tint, the step shown and the others.
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        QQuickItem *button = screen.item(u"stepButton"_s + QString::number(step));
+        ASSERT_NE(button, nullptr);
+        EXPECT_GE(contrastRatio(paletteColor(button, "buttonText"), paletteColor(button, "button")), 4.5);
+    }
+
+    // The option groups show whether they are open.
+    screen.click(u"stepButton0"_s);
+    auto *scroller = screen.item(u"wizardScroller"_s)->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(scroller, nullptr);
+    auto *content = scroller->property("contentItem").value<QQuickItem *>();
+    for (const QString group : {u"roundsGroup"_s, u"donationsGroup"_s, u"audioGroup"_s}) {
+        SCOPED_TRACE(group.toStdString());
+        EXPECT_EQ(screen.find(group + u"Indicator"_s)->property("symbol").toString(), u"chevron.right"_s);
+        // Scrolled to, as a person would before clicking it.
+        QQuickItem *button = screen.item(group);
+        scroller->setProperty("contentY", std::max(0.0, button->mapToItem(content, QPointF(0, 0)).y() - 40));
+        screen.settle();
+        screen.click(group);
+        EXPECT_EQ(screen.find(group + u"Indicator"_s)->property("symbol").toString(), u"chevron.down"_s);
+    }
+    screen.screenshot(u"groups-open"_s);
+
+    // Scrolled down on one step, the next opens at its top, though it is as tall.
+    const double bottom = scroller->property("contentHeight").toDouble() - scroller->height();
+    ASSERT_GT(bottom, 100) << "the race step with its groups open is taller than the sheet";
+    screen.click(u"stepButton1"_s);
+    addEntries({u"Ann"_s, u"Bo"_s, u"Cy"_s, u"Di"_s, u"Ed"_s, u"Flo"_s, u"Gus"_s, u"Hal"_s, u"Ida"_s, u"Jo"_s});
+    scroller->setProperty("contentY", 0);
+    screen.click(u"stepButton0"_s);
+    for (const QString group : {u"roundsGroup"_s, u"donationsGroup"_s, u"audioGroup"_s}) {
+        QQuickItem *button = screen.item(group);
+        scroller->setProperty("contentY", std::max(0.0, button->mapToItem(content, QPointF(0, 0)).y() - 40));
+        screen.settle();
+        screen.click(group);
+    }
+    const double raceBottom = scroller->property("contentHeight").toDouble() - scroller->height();
+    scroller->setProperty("contentY", raceBottom);
+    screen.settle();
+    screen.click(u"stepButton1"_s);
+    ASSERT_GT(scroller->property("contentHeight").toDouble() - scroller->height(), raceBottom)
+        << "ten entries make the second step the taller";
+    EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
+    screen.screenshot(u"second-step"_s);
+}
+
+TEST_F(SetupScreens, ANumberFieldShowsWhatTheSettingsKeptAfterARefusal)
+{
+    SessionWindow &main = screen.mainWindow();
+    screen.openLocalSession();
+    main.state().setRaceSetup(true);
+    screen.settle();
+    const QString kept = screen.text(u"amountField"_s);
+    ASSERT_FALSE(kept.isEmpty());
+    struct Case { const char *name; QString typed; };
+    const Case cases[] = {{"letters", u"fast"_s}, {"a sign", u"-"_s}, {"blank", u"  "_s}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        enter(u"amountField"_s, c.typed);
+        EXPECT_EQ(screen.text(u"amountField"_s), kept) << "the refused text is not left on show";
+    }
+    enter(u"amountField"_s, u"1500"_s);
+    EXPECT_EQ(main.store().workout().amount, 1500);
+    const QString taken = QLocale().toString(1500);
+    EXPECT_EQ(screen.text(u"amountField"_s), taken);
+    enter(u"amountField"_s, u"x"_s);
+    EXPECT_EQ(screen.text(u"amountField"_s), taken) << "a field taken before still follows the settings";
+}
+
+TEST_F(SetupScreens, RecordedRowersNamesArePlainTextInThePaceBoatsSessionPicker)
+{
+    const QString marker = u"<b>Bold</b>"_s;
+    SessionResult result;
+    result.workout.name = marker + u" 2k"_s;
+    result.rows = {ResultRow{.id = QUuid::createUuid(), .name = marker + u" Ann<img src=\"file:///etc/hostname\">"_s,
+                             .metres = 2000, .seconds = 420}};
+    store().newLocalEvent();
+    SavedState saved = store().saved();
+    saved.history = {result};
+    store().setSaved(saved);
+    screen.show(kPaceEditor, QSize(420, 560), withStore());
+    screen.click(u"recordedSegment"_s);
+    ASSERT_TRUE(screen.isShown(u"sessionPicker"_s));
+    screen.click(u"sessionPicker"_s);
+    ASSERT_TRUE(screen.isShown(u"sessionPicker_1"_s));
+    EXPECT_GT(screen.textsShowing(marker), 0);
+    EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
+    screen.screenshot();
+}
+
+TEST_F(SetupScreens, MonitorsNamesArePlainTextInTheAssignmentsStepAndItsMenu)
+{
+    const QString marker = u"<b>Bold</b>"_s;
+    for (int i = 1; i <= 2; ++i)
+        screen.room.addMonitor(marker + u" PM5 %1<img src=\"file:///etc/hostname\">"_s.arg(i));
+    store().newLocalEvent();
+    store().setMode(RosterMode::live);
+    ASSERT_NE(screen.show(kWizard, QSize(1000, 1400), withStore()), nullptr);
+    screen.click(u"wizardNextButton"_s);
+    addEntries({u"Gus"_s});
+    screen.click(u"wizardNextButton"_s);
+    screen.click(u"findErgsButton"_s);
+    screen.room.advertiseAll();
+    screen.room.settle();
+    screen.settle();
+    screen.click(u"assignMenu:Gus"_s);
+    EXPECT_GE(screen.textsShowing(marker), 2);
+    EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
+    screen.screenshot();
 }

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -217,6 +218,67 @@ bool ScreenHarness::isShown(const QString &objectName) const
         return item->isVisible() && item->window() == m_window;
     // A popup or dialog: shown while open.
     return found && found->property("visible").toBool();
+}
+
+namespace {
+
+void forEachItem(QQuickItem *item, const std::function<void(QQuickItem *)> &visit)
+{
+    if (!item)
+        return;
+    visit(item);
+    for (QQuickItem *child : item->childItems())
+        forEachItem(child, visit);
+}
+
+} // namespace
+
+double contrastRatio(const QColor &foreground, const QColor &background)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&](double r, double g, double b) {
+        return 0.2126 * channel(r) + 0.7152 * channel(g) + 0.0722 * channel(b);
+    };
+    const double a = foreground.alphaF();
+    const double fg = luminance(a * foreground.redF() + (1 - a) * background.redF(),
+                                a * foreground.greenF() + (1 - a) * background.greenF(),
+                                a * foreground.blueF() + (1 - a) * background.blueF());
+    const double bg = luminance(background.redF(), background.greenF(), background.blueF());
+    return (std::max(fg, bg) + 0.05) / (std::min(fg, bg) + 0.05);
+}
+
+QStringList ScreenHarness::markupShown(const QString &marker) const
+{
+    QStringList found;
+    if (!m_window)
+        return found;
+    forEachItem(m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem(),
+                [&](QQuickItem *item) {
+                    const QVariant format = item->property("textFormat");
+                    if (!format.isValid())
+                        return; // a text field or input: always plain
+                    const QString text = item->property("text").toString();
+                    if (!text.contains(marker) || format.toInt() == Qt::PlainText)
+                        return;
+                    const QString name = item->objectName().isEmpty()
+                                             ? QString::fromLatin1(item->metaObject()->className())
+                                             : item->objectName();
+                    found.append(name + QStringLiteral(": ") + text);
+                });
+    return found;
+}
+
+int ScreenHarness::textsShowing(const QString &marker) const
+{
+    int count = 0;
+    if (!m_window)
+        return count;
+    forEachItem(m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem(),
+                [&](QQuickItem *item) {
+                    if (item->isVisible() && item->property("text").toString().contains(marker))
+                        ++count;
+                });
+    return count;
 }
 
 void ScreenHarness::click(const QString &objectName)

@@ -10,10 +10,12 @@
 #include "support/simulatedpm5room.h"
 #include "support/temppaths.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <memory>
@@ -21,6 +23,10 @@
 
 class QQuickItem;
 class QQuickWindow;
+
+// How well `foreground` reads on `background`: the WCAG contrast ratio, 1 (none) to 21, with the
+// foreground's transparency composed over the background. Body text wants 4.5 or more.
+[[nodiscard]] double contrastRatio(const QColor &foreground, const QColor &background);
 
 // Drives the screens as a person would, offscreen: each window's stores are built on the fakes
 // (manual clock, simulated PM5 room, in-memory preferences and secrets, a temporary Tidewing
@@ -80,6 +86,11 @@ public:
     // The item's "text", its visible state as the window shows it.
     [[nodiscard]] QString text(const QString &objectName) const;
     [[nodiscard]] bool isShown(const QString &objectName) const; // visible, with every ancestor
+    // Every text item of the window (its popups included) whose text holds `marker` and that
+    // would draw it as markup: any text format but plain. Each as "<objectName or type>: <text>".
+    [[nodiscard]] QStringList markupShown(const QString &marker) const;
+    // How many text items of the window show `marker` at all, whatever their format.
+    [[nodiscard]] int textsShowing(const QString &marker) const;
 
     // Real input: a left click at the item's centre (it must be shown and enabled), typed text
     // to the focused item, one key press.

@@ -381,6 +381,11 @@ void typeAName(ScreenHarness &screen, QQuickItem *field)
     EXPECT_EQ(field->property("text").toString(), u"Sprint fast Intervals x 2"_s);
 }
 
+QRectF sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
 } // namespace
 
 TEST(WorkoutQueueScreens, AWorkoutNameKeepsEveryTypedSpace)
@@ -446,4 +451,69 @@ TEST(WorkoutQueueScreens, ABuilderDraftsNameKeepsEveryTypedSpace)
     screen.click(u"builderApply"_s);
     ASSERT_EQ(store.orderedWorkouts().size(), 2);
     EXPECT_EQ(store.orderedWorkouts()[1].workoutTitle, u"Sprint fast Intervals x 2"_s);
+}
+
+TEST(WorkoutQueueScreens, ALongWorkoutNameLeavesTheBuilderCardsControlsOnTheCard)
+{
+    // 120 characters, the longest name a workout keeps.
+    const QString longName = u"Saturday Pyramid: 250 m, 500 m, 750 m, 1,000 m, 750 m, 500 m, 250 m at rate 24 "
+                             u"with a 2:00 float between, then cool down"_s;
+    ASSERT_EQ(longName.size(), 120);
+    ScreenHarness screen;
+    SessionStore &store = screen.viewWindow().store();
+    editState(store, [&](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = QList<Workout>{Workout{.workoutTitle = longName, .name = longName, .amount = 2000}};
+    });
+    showSheet(screen, store, "WorkoutPlanBuilder");
+    // The builder lists a new plan's first workout, then the queued one.
+    ASSERT_EQ(screen.text(u"draftTitle1"_s), longName);
+    screen.click(u"draftEdit1"_s);
+    ASSERT_EQ(screen.text(u"draftEdit1"_s), u"Done"_s);
+
+    QQuickItem *card = screen.item(u"draftCard1"_s);
+    ASSERT_NE(card, nullptr);
+    const QRectF onCard = sceneRect(card);
+    QQuickItem *stepper = card->findChild<QQuickItem *>(u"roundsStepper"_s);
+    ASSERT_NE(stepper, nullptr);
+    QQuickItem *nameField = card->findChild<QQuickItem *>(u"workoutNameField"_s);
+    ASSERT_NE(nameField, nullptr);
+    EXPECT_EQ(nameField->property("text").toString(), longName);
+    for (QQuickItem *control : {screen.item(u"draftEdit1"_s), screen.item(u"draftMenu1"_s), stepper, nameField}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        EXPECT_TRUE(control->isVisible());
+        EXPECT_TRUE(onCard.contains(sceneRect(control))) << "drawn off its card";
+    }
+    QQuickItem *title = screen.item(u"draftTitle1"_s);
+    EXPECT_EQ(title->property("text").toString(), longName);
+    EXPECT_TRUE(title->property("truncated").toBool());
+    EXPECT_LE(sceneRect(title).left() + std::max(title->width(), title->property("contentWidth").toDouble()),
+              sceneRect(screen.item(u"draftEdit1"_s)).left());
+    screen.screenshot();
+}
+
+TEST(WorkoutQueueScreens, AWorkoutsNumberFieldShowsWhatTheFormKeptAfterARefusal)
+{
+    ScreenHarness screen;
+    SessionStore &store = screen.viewWindow().store();
+    editState(store, [](SavedState &s) {
+        s.sessionKind = SessionKind::groupWorkout;
+        s.workoutQueue = QList<Workout>{Workout{.amount = 2000}};
+    });
+    showSheet(screen, store, "WorkoutPlanBuilder");
+    screen.click(u"draftEdit1"_s);
+    QQuickItem *card = screen.item(u"draftCard1"_s);
+    ASSERT_NE(card, nullptr);
+    QQuickItem *metres = card->findChild<QQuickItem *>(u"metresField"_s);
+    ASSERT_NE(metres, nullptr);
+    const QString kept = metres->property("text").toString();
+    ASSERT_FALSE(kept.isEmpty());
+    for (const QString &typed : {u"far"_s, u"-"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        metres->forceActiveFocus();
+        screen.press(Qt::Key_A, Qt::ControlModifier);
+        screen.type(typed);
+        screen.press(Qt::Key_Return);
+        EXPECT_EQ(metres->property("text").toString(), kept) << "the refused text is not left on show";
+    }
 }
