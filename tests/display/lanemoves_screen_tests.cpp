@@ -109,9 +109,12 @@ struct RaceOnScreen
         return ids;
     }
 
-    // One frame: the animations move on 16 ms and the window draws.
+    // One frame: the animations move on 16 ms and the window draws. As between a display's
+    // frames, the events come first: an animation started while the last frame was laid out (a
+    // row's slide) begins on that turn of the event loop, so this frame already moves it.
     void drawFrame()
     {
+        QCoreApplication::processEvents();
         animations->frame();
         QCoreApplication::processEvents();
         QEvent request(QEvent::UpdateRequest);
