@@ -1,8 +1,9 @@
 // One tick of the session clock in a full room: 60 real monitors in 10 crews and 4 pace boats,
 // rowing a long distance piece with the announcer and the live broadcast attached. The monitors
 // report twice a second, between ticks. The goal is a median tick well under 1 ms; the counters
-// give the median, the 99th percentile and the longest tick on the main thread, and the
-// allocations a tick makes.
+// give the median, the 99th percentile and the longest tick on the main thread, in wall time
+// and in the thread's own CPU time (which a busy machine's other processes do not lengthen),
+// and the allocations a tick makes.
 #include "session/sessionstore.h"
 
 #include "live/broadcastdiskstate.h"
@@ -26,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <new>
 #include <vector>
 
@@ -55,6 +57,14 @@ void operator delete(void *p, std::size_t) noexcept
 }
 
 namespace {
+
+// The CPU time this thread has used, in seconds.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 void writeJson(const QString &path, const QByteArray &bytes)
 {
@@ -137,6 +147,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
     }
 
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     std::vector<long> allocations;
     double now = clock.now();
     int tick = 0;
@@ -147,10 +158,13 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
             reportAll();
         g_allocations = 0;
         g_counting = true;
+        const double cpuBegin = threadSeconds();
         const auto begin = std::chrono::steady_clock::now();
         store->tick(now);
         const auto end = std::chrono::steady_clock::now();
+        const double cpuEnd = threadSeconds();
         g_counting = false;
+        cpuSeconds.push_back(cpuEnd - cpuBegin);
         const double took = std::chrono::duration<double>(end - begin).count();
         bench.SetIterationTime(took);
         seconds.push_back(took);
@@ -160,6 +174,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
         bench.SkipWithError("the race ended during the measurement");
 
     std::sort(seconds.begin(), seconds.end());
+    std::sort(cpuSeconds.begin(), cpuSeconds.end());
     std::vector<long> sortedAllocations = allocations;
     std::sort(sortedAllocations.begin(), sortedAllocations.end());
     double total = 0;
@@ -168,6 +183,9 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
     bench.counters["median_us"] = seconds.empty() ? 0.0 : seconds.at(seconds.size() / 2) * 1e6;
     bench.counters["p99_us"] = seconds.empty() ? 0.0 : seconds.at(seconds.size() * 99 / 100) * 1e6;
     bench.counters["max_us"] = seconds.empty() ? 0.0 : seconds.back() * 1e6;
+    bench.counters["cpu_median_us"] = cpuSeconds.empty() ? 0.0 : cpuSeconds.at(cpuSeconds.size() / 2) * 1e6;
+    bench.counters["cpu_p99_us"] = cpuSeconds.empty() ? 0.0 : cpuSeconds.at(cpuSeconds.size() * 99 / 100) * 1e6;
+    bench.counters["cpu_max_us"] = cpuSeconds.empty() ? 0.0 : cpuSeconds.back() * 1e6;
     bench.counters["allocs_median"] = sortedAllocations.empty() ? 0.0 : double(sortedAllocations.at(sortedAllocations.size() / 2));
     bench.counters["allocs_max"] = sortedAllocations.empty() ? 0.0 : double(sortedAllocations.back());
     bench.counters["allocs_mean"] = allocations.empty() ? 0.0 : total / double(allocations.size());

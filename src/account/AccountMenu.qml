@@ -219,15 +219,20 @@ Item {
                     onClicked: menu.portalDismissed()
                 }
             }
-            // The browser starts only when the sheet is shown. (A Repeater rather than a Loader:
-            // Qt 6.4 refuses a bound component in a Loader.)
-            Repeater {
-                model: portalSheet.visible ? 1 : 0
-                delegate: PortalPage {
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    account: menu.account
-                    portal: root.portal
+            // The browser starts only when the sheet is shown. The page is loaded by its address,
+            // so the browser engine's QML types load with it rather than with the menu.
+            Loader {
+                readonly property bool shown: portalSheet.visible
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                visible: shown
+                onShownChanged: load()
+                Component.onCompleted: load()
+                function load() {
+                    if (shown)
+                        setSource("PortalPage.qml", {account: menu.account, portal: root.portal});
+                    else
+                        source = "";
                 }
             }
         }

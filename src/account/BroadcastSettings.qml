@@ -164,14 +164,20 @@ Item {
                     Accessible.name: text
                     onClicked: settings.back()
                 }
-                // A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.
-                Repeater {
-                    model: settings.signingIn ? 1 : 0
-                    delegate: PortalPage {
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: 420
-                        account: settings.account
-                        portal: root.portal
+                // Loaded by its address while signing in, so the browser engine's QML types load
+                // with the page rather than with the sheet.
+                Loader {
+                    readonly property bool shown: settings.signingIn
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 420
+                    visible: shown
+                    onShownChanged: load()
+                    Component.onCompleted: load()
+                    function load() {
+                        if (shown)
+                            setSource("PortalPage.qml", {account: settings.account, portal: root.portal});
+                        else
+                            source = "";
                     }
                 }
             }

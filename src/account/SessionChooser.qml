@@ -623,15 +623,20 @@ Item {
         PageTitle {
             text: qsTr("Sign in to Keelwise")
         }
-        // The browser starts only when the page is shown. (A Repeater rather than a Loader: Qt
-        // 6.4 refuses a bound component in a Loader.)
-        Repeater {
-            model: chooser.page === SessionChooserModel.Page.signIn ? 1 : 0
-            delegate: PortalPage {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                account: chooser.account
-                portal: root.portal
+        // The browser starts only when the page is shown. The page is loaded by its address, so
+        // the browser engine's QML types load with it rather than with the chooser.
+        Loader {
+            readonly property bool shown: chooser.page === SessionChooserModel.Page.signIn
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            visible: shown
+            onShownChanged: load()
+            Component.onCompleted: load()
+            function load() {
+                if (shown)
+                    setSource("PortalPage.qml", {account: chooser.account, portal: root.portal});
+                else
+                    source = "";
             }
         }
         Label {

@@ -1,9 +1,19 @@
 #include "account/portalbrowser.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QWebEngineCookieStore>
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kStorageName = u"KeelwiseLive"_s;
+
+} // namespace
 
 PortalBrowser::PortalBrowser(LivePortalAccount::Services services, QString storageFolder, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_storageFolder(std::move(storageFolder))
@@ -18,7 +28,7 @@ QQuickWebEngineProfile *PortalBrowser::profile()
         return m_profile;
     m_profile = new QQuickWebEngineProfile(this);
     // A name makes the profile persistent: cookies and site data are kept on disk.
-    m_profile->setStorageName(u"KeelwiseLive"_s);
+    m_profile->setStorageName(kStorageName);
     if (!m_storageFolder.isEmpty()) {
         m_profile->setPersistentStoragePath(m_storageFolder);
         m_profile->setCachePath(m_storageFolder + u"/cache"_s);
@@ -32,6 +42,31 @@ QQuickWebEngineProfile *PortalBrowser::profile()
     // profile's storage (with the first page it shows).
     store->loadAllCookies();
     return m_profile;
+}
+
+QString PortalBrowser::storageFolder() const
+{
+    if (!m_storageFolder.isEmpty())
+        return m_storageFolder;
+    // Where the engine puts a named profile that is given no folder of its own.
+    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (data.isEmpty())
+        data = QDir::homePath() + u"/."_s + QCoreApplication::applicationName();
+    return data + u"/QtWebEngine/"_s + kStorageName;
+}
+
+bool PortalBrowser::hasKeptCookies() const
+{
+    // The engine keeps its cookies in one database file, at the top of the profile's folder or,
+    // in later engines, in its "Network" folder.
+    const QString folder = storageFolder();
+    return QFileInfo::exists(folder + u"/Cookies"_s) || QFileInfo::exists(folder + u"/Network/Cookies"_s);
+}
+
+void PortalBrowser::readKeptSignIn()
+{
+    if (!m_profile && hasKeptCookies())
+        (void)profile();
 }
 
 void PortalBrowser::attach(LivePortalAccount *account)

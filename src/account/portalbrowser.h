@@ -17,9 +17,9 @@ Q_MOC_INCLUDE(<QtWebEngineQuick/qquickwebengineprofile.h>)
 // store holds and hears of every cookie added or removed afterwards, so a sign-in in any page
 // reaches every account. It also names the service and the transport the account clients use.
 //
-// The profile is persistent and named, so a sign-in outlives the program; it is made on first
-// use (a page on screen, or the program asking for it at start), as the browser engine starts
-// with it.
+// The profile is persistent and named, so a sign-in outlives the program. It is made on first
+// use, and the browser engine with its helper processes starts with it: the first page shown,
+// or readKeptSignIn() once the first window is on screen and an earlier run left cookies to read.
 class PortalBrowser : public QObject
 {
     Q_OBJECT
@@ -37,6 +37,16 @@ public:
     // For a test that points the screens it is about to make at a local service.
     void setServices(LivePortalAccount::Services services) { m_services = std::move(services); }
     [[nodiscard]] QQuickWebEngineProfile *profile();
+    // Whether the profile (and with it the browser engine) has been made.
+    [[nodiscard]] bool started() const { return m_profile != nullptr; }
+
+    // The folder the profile keeps its cookies and site data in.
+    [[nodiscard]] QString storageFolder() const;
+    // Whether an earlier run left a cookie store there: without one there is no sign-in to keep.
+    [[nodiscard]] bool hasKeptCookies() const;
+    // Makes the profile when an earlier run left cookies, so a kept sign-in reaches the account
+    // clients without a page shown; otherwise the engine waits for the first page.
+    void readKeptSignIn();
 
     // Mirrors the cookie store into `account` for as long as the account lives.
     void attach(LivePortalAccount *account);

@@ -1,5 +1,6 @@
 #include "app/appengine.h"
 #include "app/displaysettings.h"
+#include "app/launchprobe.h"
 #include "app/qmlplugins.h"
 #include "app/sessionwindows.h"
 
@@ -13,39 +14,15 @@
 #include "platform/settingspreferences.h"
 #include "platform/terminationsignals.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
-
-#include <cstdio>
-
-namespace {
-
-// With KEELWISE_REPORT_FIRST_FRAME set, the first frame the main window draws is reported on
-// standard error with the milliseconds since main() began: what CI's start check and the launch
-// benchmark wait for, since the offscreen platform shows nothing to look at.
-void reportFirstFrame(QQuickWindow *window, const QElapsedTimer &sinceStart)
-{
-    if (!window || !qEnvironmentVariableIsSet("KEELWISE_REPORT_FIRST_FRAME"))
-        return;
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [&sinceStart] {
-            std::fprintf(stderr, "keelwise: first frame after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
-            std::fflush(stderr);
-        },
-        Qt::SingleShotConnection);
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
-    QElapsedTimer sinceStart;
-    sinceStart.start();
     // The sign-in browser's engine shares the scene graph's context; it must be set up before
-    // the application object exists.
+    // the application object exists. The engine itself starts later, with its first page.
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Tidewing"));
@@ -62,10 +39,9 @@ int main(int argc, char *argv[])
     DisplaySettings displaySettings(preferences);
     QtHttpTransport logbookTransport;
     KeychainSecretStore secrets;
-    // One browser profile for the live service, shared by every window's account clients; a
-    // sign-in kept from an earlier run reaches them once the engine has read its cookies.
+    // One browser profile for the live service, shared by every window's account clients; it
+    // and the browser engine start with the first page shown.
     PortalBrowser portal;
-    (void)portal.profile();
 
     QQmlEngine engine;
     AppEngine::prepare(engine);
@@ -78,7 +54,15 @@ int main(int argc, char *argv[])
                             .portal = &portal,
                             .collaborators = {}},
                            engine);
-    reportFirstFrame(windows.openMainWindow().window(), sinceStart);
+    SessionWindow &mainWindow = windows.openMainWindow();
+    // A sign-in kept from an earlier run reaches the account clients once the engine has read
+    // its cookies: the engine starts for it when the first window is on screen, and only when
+    // an earlier run left cookies to read.
+    if (QQuickWindow *window = mainWindow.window()) {
+        QObject::connect(window, &QQuickWindow::frameSwapped, &portal, [&portal] { portal.readKeptSignIn(); },
+                         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
+    LaunchProbe::attach(mainWindow);
     const int status = QGuiApplication::exec();
     // Quitting keeps every save the windows made: the writer's thread finishes them first.
     BackgroundWriter::shared().finishAll();

@@ -4,6 +4,7 @@
 #include "platform/preferences.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +56,6 @@ RaceAnnouncer::RaceAnnouncer(Preferences &preferences, Clock &clock, std::unique
         m_templates = parsed.take();
 
     m_engine.spacing = m_spacing;
-    refreshVoices();
     if (m_templates.isEmpty())
         m_error = kLoadFailure;
 }
@@ -110,13 +110,25 @@ void RaceAnnouncer::setError(std::optional<QString> error)
     Q_EMIT errorChanged();
 }
 
+const QList<AnnouncerVoice> &RaceAnnouncer::voices() const
+{
+    if (!m_voicesListed) {
+        m_voices = AnnouncerVoice::offered(m_speech->installedVoices());
+        m_voicesListed = true;
+    }
+    return m_voices;
+}
+
 void RaceAnnouncer::refreshVoices()
 {
     auto voices = AnnouncerVoice::offered(m_speech->installedVoices());
-    if (voices == m_voices)
+    // A list nobody has read yet changes nothing anyone has seen.
+    const bool seen = std::exchange(m_voicesListed, true);
+    if (seen && voices == m_voices)
         return;
     m_voices = std::move(voices);
-    Q_EMIT voicesChanged();
+    if (seen)
+        Q_EMIT voicesChanged();
 }
 
 void RaceAnnouncer::previewVoice()

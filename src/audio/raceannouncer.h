@@ -47,14 +47,15 @@ public:
     static inline const QString kLoadFailure =
         QStringLiteral("The announcement CSV could not be loaded. Import a valid phrase file.");
 
-    // Reads the settings and the phrases (stored, else the default file) and lists the voices.
+    // Reads the settings and the phrases (stored, else the default file). The voices are listed
+    // when first asked for, as listing them loads the speech engine and every voice it has.
     // Without a synthesizer the platform's is used; the clock times the captions.
     RaceAnnouncer(Preferences &preferences, Clock &clock, std::unique_ptr<SpeechSynthesizer> speech = nullptr,
                   QObject *parent = nullptr);
     ~RaceAnnouncer() override;
 
     [[nodiscard]] const QString &voiceIdentifier() const { return m_voiceIdentifier; } // empty: automatic
-    [[nodiscard]] const QList<AnnouncerVoice> &voices() const { return m_voices; }
+    [[nodiscard]] const QList<AnnouncerVoice> &voices() const;
     [[nodiscard]] bool soundEnabled() const { return m_soundEnabled; }
     [[nodiscard]] bool captionsEnabled() const { return m_captionsEnabled; }
     [[nodiscard]] double spacing() const { return m_spacing; }
@@ -65,7 +66,7 @@ public:
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
     [[nodiscard]] const QList<AnnouncementTemplate> &templates() const { return m_templates; }
-    [[nodiscard]] std::optional<AnnouncerVoice> automaticVoice() const { return AnnouncerVoice::preferred(m_voices); }
+    [[nodiscard]] std::optional<AnnouncerVoice> automaticVoice() const { return AnnouncerVoice::preferred(voices()); }
 
     // Each setter stores the value at once.
     void setVoiceIdentifier(const QString &identifier); // used from the next spoken call
@@ -107,7 +108,8 @@ private:
     [[nodiscard]] bool speaking() const;
 
     QString m_voiceIdentifier;
-    QList<AnnouncerVoice> m_voices;
+    mutable QList<AnnouncerVoice> m_voices; // listed on first use
+    mutable bool m_voicesListed = false;
     bool m_soundEnabled = false;
     bool m_captionsEnabled = false;
     double m_spacing = 250;

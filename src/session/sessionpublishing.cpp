@@ -165,11 +165,26 @@ void SessionStore::captureBroadcast(FrameKind kind)
     for (const Erg &erg : m_run.participants())
         rowing.insert(erg.id);
 
+    // Looked up once a frame rather than once a boat: a room of 60 ergs would otherwise search
+    // the roster and the crews 60 times a second.
+    QHash<QUuid, const Erg *> savedErgs;
+    savedErgs.reserve(m_saved.ergs.size());
+    for (const Erg &erg : std::as_const(m_saved.ergs)) {
+        if (!savedErgs.contains(erg.id)) // the first of a repeated id, as a search finds
+            savedErgs.insert(erg.id, &erg);
+    }
+    QHash<QUuid, QString> crewNames;
+    crewNames.reserve(m_saved.teams.size());
+    for (const Crew &crew : std::as_const(m_saved.teams)) {
+        if (!crewNames.contains(crew.id))
+            crewNames.insert(crew.id, crew.displayName());
+    }
+
     QList<BroadcastBoat> boats;
+    boats.reserve(m_run.raceRoster().size() + m_run.paceBoats().size());
     for (const Erg &rosterErg : m_run.raceRoster()) {
-        const auto savedErg = std::find_if(m_saved.ergs.cbegin(), m_saved.ergs.cend(),
-                                           [&](const Erg &e) { return e.id == rosterErg.id; });
-        const Erg &erg = savedErg != m_saved.ergs.cend() ? *savedErg : rosterErg;
+        const Erg *savedErg = savedErgs.value(rosterErg.id);
+        const Erg &erg = savedErg ? *savedErg : rosterErg;
         const Metrics reading = m_current.value(erg.id);
         const BoatLiveStats stats = m_liveStats.value(erg.id);
 
@@ -182,7 +197,7 @@ void SessionStore::captureBroadcast(FrameKind kind)
         BroadcastBoat boat;
         boat.id = uuidText(erg.id);
         boat.name = prefixCharacters(erg.displayName(), kFrameTextLimit);
-        boat.team = prefixCharacters(teamName(erg.teamId).value_or(QString()), kFrameTextLimit);
+        boat.team = prefixCharacters(erg.teamId ? crewNames.value(*erg.teamId) : QString(), kFrameTextLimit);
         boat.metres = m_run.metres(erg.id);
         boat.split = reading.pace;
         boat.spm = double(reading.strokeRate);

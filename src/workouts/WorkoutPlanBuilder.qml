@@ -114,15 +114,20 @@ Popup {
             Accessible.name: text
             onClicked: builder.endSignIn()
         }
-        // The browser starts only while the panel is shown. (A Repeater rather than a Loader:
-        // Qt 6.4 refuses a bound component in a Loader.)
-        Repeater {
-            model: builder.signingIn && sheet.portal ? 1 : 0
-            delegate: PortalPage {
-                Layout.fillWidth: true
-                Layout.preferredHeight: 480
-                account: builder.account
-                portal: sheet.portal
+        // The browser starts only while the panel is shown. The page is loaded by its address,
+        // so the browser engine's QML types load with it rather than with the builder.
+        Loader {
+            readonly property bool shown: builder.signingIn && sheet.portal !== null
+            Layout.fillWidth: true
+            Layout.preferredHeight: 480
+            visible: shown
+            onShownChanged: load()
+            Component.onCompleted: load()
+            function load() {
+                if (shown)
+                    setSource("qrc:/Catchboard/Account/PortalPage.qml", {account: builder.account, portal: sheet.portal});
+                else
+                    source = "";
             }
         }
 

@@ -10,7 +10,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QtQml/qqml.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,23 @@ protected:
 };
 
 } // namespace
+
+// What a launch loads before the first window is drawn: the browser engine's QML types come
+// with the first page shown, not with the chooser and its account menu. Run in a process of its
+// own, as another test of this program may have shown a page already.
+TEST(ShellLaunch, TheChooserIsDrawnWithoutTheBrowserEnginesTypes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScreenHarness screen;
+            SessionWindow &main = screen.mainWindow();
+            const bool chooser = main.state().eventWelcome() && screen.isShown(u"newCompetitionTile"_s);
+            const bool browserTypes = qmlTypeId("QtWebEngine", 1, 0, "WebEngineView") != -1;
+            std::exit(chooser && !browserTypes && !screen.portal.started() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST_F(Shell, TheMainWindowOpensDarkOnTheChooserAtItsSize)
 {

@@ -565,6 +565,22 @@ TEST(RaceAnnouncerVoices, PreviewInterruptsSpeechInProgress)
     EXPECT_EQ(a.spokenTexts(), (QStringList{u"P1 A 10"_s, RaceAnnouncer::kPreviewText}));
 }
 
+TEST(RaceAnnouncerVoices, TheSpeechEngineIsAskedForVoicesOnlyWhenTheyAreFirstWanted)
+{
+    // Listing the voices loads the speech engine with every voice it has; an announcer that is
+    // made and runs a silent race never needs them.
+    Announcer a(kPhrases);
+    a.speech->voices = {{u"x.Alex"_s, u"Alex"_s, u"en-US"_s, 1}};
+    a.routine(0);
+    EXPECT_EQ(a.speech->voiceListings, 0);
+
+    QSignalSpy voicesSpy(a.announcer.get(), &RaceAnnouncer::voicesChanged);
+    ASSERT_EQ(a->voices().size(), 1);
+    EXPECT_EQ(a->automaticVoice()->id, u"x.Alex"_s);
+    EXPECT_EQ(a.speech->voiceListings, 1);
+    EXPECT_EQ(voicesSpy.count(), 0);
+}
+
 TEST(RaceAnnouncerVoices, RefreshListsOfferedVoicesAndSignalsChanges)
 {
     Announcer a;

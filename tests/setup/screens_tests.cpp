@@ -406,7 +406,7 @@ TEST_F(SetupScreens, TheWizardsStepsReadTheirStateAndOpenAtTheirTop)
     auto *scroller = screen.item(u"wizardScroller"_s)->property("contentItem").value<QQuickItem *>();
     ASSERT_NE(scroller, nullptr);
     auto *content = scroller->property("contentItem").value<QQuickItem *>();
-    for (const QString group : {u"roundsGroup"_s, u"donationsGroup"_s, u"audioGroup"_s}) {
+    for (const QString &group : {u"roundsGroup"_s, u"donationsGroup"_s, u"audioGroup"_s}) {
         SCOPED_TRACE(group.toStdString());
         EXPECT_EQ(screen.find(group + u"Indicator"_s)->property("symbol").toString(), u"chevron.right"_s);
         // Scrolled to, as a person would before clicking it.
@@ -425,7 +425,7 @@ TEST_F(SetupScreens, TheWizardsStepsReadTheirStateAndOpenAtTheirTop)
     addEntries({u"Ann"_s, u"Bo"_s, u"Cy"_s, u"Di"_s, u"Ed"_s, u"Flo"_s, u"Gus"_s, u"Hal"_s, u"Ida"_s, u"Jo"_s});
     scroller->setProperty("contentY", 0);
     screen.click(u"stepButton0"_s);
-    for (const QString group : {u"roundsGroup"_s, u"donationsGroup"_s, u"audioGroup"_s}) {
+    for (const QString &group : {u"roundsGroup"_s, u"donationsGroup"_s, u"audioGroup"_s}) {
         QQuickItem *button = screen.item(group);
         scroller->setProperty("contentY", std::max(0.0, button->mapToItem(content, QPointF(0, 0)).y() - 40));
         screen.settle();

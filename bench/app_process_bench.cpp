@@ -1,0 +1,366 @@
+// The application as a user starts it: the optimised binary (build/release/bin, or the path in
+// KEELWISE_APP_BINARY) with its real main, speech, browser engine and secret store, in a fresh
+// home, offscreen and under Xvfb. Measures launch to the first frame of the main window, and the
+// memory of the application with every process it started (their proportional set sizes,
+// summed): idle at the session chooser, and after a demo race of 60 ergs and 4 pace boats.
+//
+// The application tells the moments through KEELWISE_LAUNCH_PROBE (src/app/launchprobe.h): its
+// first frame on the monotonic clock, and the end of the race it is asked to row. Each
+// repetition is one launch; the report's median and spread are over the repetitions, and the
+// load counter is the machine's one-minute load average at the measurement.
+#include "model/savedstate.h"
+#include "platform/json.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QCoreApplication &application()
+{
+    static int argc = 1;
+    static char name[] = "app_process_bench";
+    static char *argv[] = {name, nullptr};
+    static auto *app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+QString binary()
+{
+    const QString asked = qEnvironmentVariable("KEELWISE_APP_BINARY");
+    return asked.isEmpty() ? QStringLiteral(KEELWISE_SOURCE_DIR "/build/release/bin/keelwise-catchboard") : asked;
+}
+
+double steadyNanoseconds()
+{
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                      .count());
+}
+
+double loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : 0;
+}
+
+// Runs the event loop for a while: the benchmark waits for another process, never for itself.
+void wait(int milliseconds)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+// The process and every process below it, as /proc tells them.
+QList<qint64> processTree(qint64 root)
+{
+    QHash<qint64, QList<qint64>> children;
+    for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(u"/proc/"_s + entry + u"/stat"_s);
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // "pid (name) state ppid …": the name may hold spaces and parentheses.
+        const auto fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children[fields.at(1).toLongLong()].append(pid);
+    }
+    QList<qint64> tree{root};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree.append(children.value(tree.at(i)));
+    return tree;
+}
+
+double kilobytes(qint64 pid, const QByteArray &field)
+{
+    QFile rollup(u"/proc/%1/smaps_rollup"_s.arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : rollup.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(field + ':')))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
+struct Memory
+{
+    double pss = 0; // MB, summed over the tree
+    double rss = 0; // MB, summed over the tree (counts shared pages once per process)
+    double appPss = 0;
+    int processes = 0;
+};
+
+Memory memoryOf(qint64 root)
+{
+    Memory m;
+    for (qint64 pid : processTree(root)) {
+        const double pss = kilobytes(pid, "Pss") / 1024.0;
+        m.pss += pss;
+        m.rss += kilobytes(pid, "Rss") / 1024.0;
+        if (pid == root)
+            m.appPss = pss;
+        ++m.processes;
+    }
+    return m;
+}
+
+// An X server of its own, for the runs under Xvfb.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        m_server.setProgram(u"Xvfb"_s);
+        m_server.setArguments({u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
+                               u"1920x1080x24"_s});
+        m_server.start();
+        QElapsedTimer waited;
+        waited.start();
+        while (m_display.isEmpty() && waited.elapsed() < 10'000 && m_server.state() != QProcess::NotRunning) {
+            m_server.waitForReadyRead(100);
+            m_display = QString::fromLatin1(m_server.readAllStandardOutput()).trimmed();
+        }
+    }
+    ~VirtualDisplay()
+    {
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000))
+            m_server.kill();
+    }
+    VirtualDisplay(const VirtualDisplay &) = delete;
+    VirtualDisplay &operator=(const VirtualDisplay &) = delete;
+
+    [[nodiscard]] QString display() const { return m_display.isEmpty() ? QString() : u":"_s + m_display; }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+enum class Screen { offscreen, xvfb };
+
+// One run of the application in a fresh home.
+class Launch
+{
+public:
+    Launch(Screen screen, const VirtualDisplay *display, const QByteArray &probe, const std::optional<QByteArray> &state)
+    {
+        const QString home = m_home.path();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "QT_QPA_PLATFORM",
+                                 "QT_QUICK_BACKEND", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(u"HOME"_s, home);
+        env.insert(u"KEELWISE_LAUNCH_PROBE"_s, QString::fromLatin1(probe));
+        if (screen == Screen::offscreen)
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        else if (display)
+            env.insert(u"DISPLAY"_s, display->display());
+        if (state) {
+            const QString folder = home + u"/.local/share/Tidewing"_s;
+            QDir().mkpath(folder);
+            QFile file(folder + u"/state.json"_s);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(*state);
+        }
+        m_app.setProcessEnvironment(env);
+        m_app.setWorkingDirectory(home);
+        m_app.setProgram(binary());
+        m_started = steadyNanoseconds();
+        m_app.start();
+    }
+    ~Launch()
+    {
+        if (m_app.state() == QProcess::NotRunning)
+            return;
+        m_app.terminate();
+        if (!m_app.waitForFinished(10'000))
+            m_app.kill();
+        m_app.waitForFinished(5000);
+    }
+    Launch(const Launch &) = delete;
+    Launch &operator=(const Launch &) = delete;
+
+    [[nodiscard]] bool running() const { return m_app.state() == QProcess::Running; }
+    [[nodiscard]] qint64 pid() const { return m_app.processId(); }
+
+    // Milliseconds from the start of the process to the probe's line `what`; empty when the
+    // application ended or stayed silent for `seconds`.
+    std::optional<double> awaitProbe(const QByteArray &what, int seconds)
+    {
+        const QByteArray prefix = "keelwise-probe " + what + ' ';
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < seconds * 1000) {
+            if (m_app.state() == QProcess::NotRunning)
+                return std::nullopt;
+            m_app.waitForReadyRead(50);
+            m_err += m_app.readAllStandardError();
+            m_app.readAllStandardOutput();
+            qsizetype at = 0;
+            while ((at = m_err.indexOf(prefix, at)) >= 0) {
+                const qsizetype end = m_err.indexOf('\n', at);
+                if (end < 0)
+                    break;
+                const double at_ns = m_err.mid(at + prefix.size(), end - at - prefix.size()).toDouble();
+                m_err.remove(0, end + 1);
+                return (at_ns - m_started) / 1e6;
+            }
+            // Keep only a tail of whatever else the application wrote.
+            if (m_err.size() > 65'536)
+                m_err = m_err.right(4096);
+        }
+        return std::nullopt;
+    }
+
+    [[nodiscard]] QString output() const { return QString::fromLocal8Bit(m_err.right(2000)); }
+
+private:
+    QTemporaryDir m_home;
+    QProcess m_app;
+    double m_started = 0;
+    QByteArray m_err;
+};
+
+QUuid idFor(int n)
+{
+    return QUuid(uint(0x5eed0000u + uint(n)), 0x1234, 0x4abc, 0x8a, 0xbc, 0xde, 0xf0, 0x12, 0x34, 0x56, 0x78);
+}
+
+// A local race in demo mode: 60 simulated ergs in 10 crews and 4 pace boats over 1,000 m.
+QByteArray demoRaceOfSixty()
+{
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    state.demoMode = true;
+    for (int c = 0; c < 10; ++c) {
+        Crew crew{.id = idFor(1000 + c), .name = u"Crew %1"_s.arg(c + 1)};
+        crew.color = c;
+        crew.isDemo = true;
+        state.teams.append(crew);
+    }
+    for (int i = 0; i < 60; ++i) {
+        state.ergs.append(Erg{.id = idFor(i), .name = u"Demo %1"_s.arg(i + 1), .nickname = u"Rower %1"_s.arg(i + 1),
+                              .teamId = state.teams.at(i % 10).id, .isDemo = true});
+    }
+    for (int p = 0; p < 4; ++p)
+        state.paceErgs.append(PaceErg{.id = idFor(2000 + p), .name = u"Pace %1"_s.arg(p + 1), .pace = 100.0 + 5 * p,
+                                      .strokeRate = 28});
+    state.selectedWorkout = Workout{.name = u"1000m"_s, .amount = 1000};
+    return json::encode(state).value();
+}
+
+bool ready(benchmark::State &bench, Screen screen, const VirtualDisplay *display)
+{
+    application();
+    if (!QFileInfo(binary()).isExecutable()) {
+        bench.SkipWithError(qPrintable(u"no application at "_s + binary()
+                                       + u": build it with cmake --preset release && cmake --build --preset release"_s));
+        return false;
+    }
+    if (screen == Screen::xvfb && (!display || display->display().isEmpty())) {
+        bench.SkipWithError("Xvfb did not start");
+        return false;
+    }
+    return true;
+}
+
+const VirtualDisplay *displayFor(Screen screen)
+{
+    if (screen != Screen::xvfb)
+        return nullptr;
+    static VirtualDisplay display;
+    return &display;
+}
+
+// Launch to the first frame, then the memory idle at the session chooser.
+void BM_RealLaunchToFirstFrame(benchmark::State &bench)
+{
+    const auto screen = Screen(bench.range(0));
+    const VirtualDisplay *display = displayFor(screen);
+    if (!ready(bench, screen, display))
+        return;
+    Memory idle;
+    double load = 0;
+    for (auto _ : bench) {
+        Launch app(screen, display, "frame", std::nullopt);
+        const auto frame = app.awaitProbe("first-frame", 60);
+        if (!frame) {
+            bench.SkipWithError(qPrintable(u"no first frame: "_s + app.output()));
+            return;
+        }
+        bench.SetIterationTime(*frame / 1000.0);
+        // Idle at the chooser: whatever starts after the first frame has had its moment.
+        wait(3000);
+        idle = memoryOf(app.pid());
+        load = loadAverage();
+    }
+    bench.counters["idle_pss_MB"] = idle.pss;
+    bench.counters["idle_app_pss_MB"] = idle.appPss;
+    bench.counters["idle_rss_MB"] = idle.rss;
+    bench.counters["processes"] = idle.processes;
+    bench.counters["load"] = load;
+}
+
+// A demo race of 60 ergs from the first frame to its result, then the memory.
+void BM_RealDemoRaceOfSixtyErgs(benchmark::State &bench)
+{
+    const auto screen = Screen(bench.range(0));
+    const VirtualDisplay *display = displayFor(screen);
+    if (!ready(bench, screen, display))
+        return;
+    const QByteArray state = demoRaceOfSixty();
+    Memory after;
+    double load = 0;
+    for (auto _ : bench) {
+        Launch app(screen, display, "race", state);
+        if (!app.awaitProbe("first-frame", 60)) {
+            bench.SkipWithError(qPrintable(u"no first frame: "_s + app.output()));
+            return;
+        }
+        const auto finished = app.awaitProbe("race-finished", 300);
+        if (!finished) {
+            bench.SkipWithError(qPrintable(u"the race did not finish: "_s + app.output()));
+            return;
+        }
+        bench.SetIterationTime(*finished / 1000.0);
+        wait(2000);
+        after = memoryOf(app.pid());
+        load = loadAverage();
+    }
+    bench.counters["race_pss_MB"] = after.pss;
+    bench.counters["race_app_pss_MB"] = after.appPss;
+    bench.counters["race_rss_MB"] = after.rss;
+    bench.counters["processes"] = after.processes;
+    bench.counters["load"] = load;
+}
+
+} // namespace
+
+// Argument: 0 offscreen, 1 under Xvfb.
+BENCHMARK(BM_RealLaunchToFirstFrame)->ArgName("xvfb")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Repetitions(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealDemoRaceOfSixtyErgs)->ArgName("xvfb")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
