@@ -14,6 +14,9 @@ int main(int argc, char **argv)
     qputenv("QT_LOGGING_RULES", QByteArrayLiteral("qt.qpa.*=false"));
     if (qEnvironmentVariableIsEmpty("KEELWISE_SCREENSHOTS"))
         qputenv("KEELWISE_SCREENSHOTS", QByteArrayLiteral(KEELWISE_SCREENSHOTS_DIR));
+    // Tests run as root on CI, where the browser engine's sandbox cannot start and the engine
+    // ends the program instead.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArrayLiteral("1"));
     // The sign-in page's browser engine must be set up before the application object exists.
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
