@@ -62,7 +62,7 @@ class NoSecrets final : public SecretStore
 {
 public:
     QCoro::Task<std::optional<QByteArray>> read(QString, QString, bool) override { co_return std::nullopt; }
-    QCoro::Task<bool> write(QString, QString, QByteArray) override { co_return false; }
+    QCoro::Task<WriteStatus> write(QString, QString, QByteArray) override { co_return WriteStatus{.status = -1}; }
     QCoro::Task<void> remove(QString, QString) override { co_return; }
 };
 
