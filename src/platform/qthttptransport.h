@@ -22,6 +22,8 @@ public:
     QtHttpTransport &operator=(const QtHttpTransport &) = delete;
 
     [[nodiscard]] QCoro::Task<Result<HttpReply, HttpFailure>> send(HttpRequest request) override;
+    // Requests sent whose reply has not finished yet.
+    [[nodiscard]] int inFlight() const { return int(m_inFlight.size()); }
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_manager;

@@ -1,3 +1,5 @@
+#include "sessionwindowtesting.h"
+
 #include "app/displaysettings.h"
 #include "app/groupworkoutcontrolsmodel.h"
 #include "app/racecontrolpanelmodel.h"
@@ -201,8 +203,8 @@ TEST(HeaderScreens, TheStatusStripFollowsTheLiveLinkAsItDropsAndReturns)
         const auto reached = [&] { return store.broadcast().connected() == wanted; };
         const double end = screen.clock.now() + 40;
         while (!reached() && screen.clock.now() < end) {
-            screen.clock.advanceTo(screen.clock.now() + 0.5);
-            spinUntil(reached, 0.05);
+            if (!stepAnswered(screen, live, 0.5))
+                break;
         }
         screen.settle();
         return store.broadcast().connected() == wanted;

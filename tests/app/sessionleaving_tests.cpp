@@ -248,8 +248,8 @@ TEST_F(Leaving, ALiveSessionLeavesOnlyOnceItHasSynced)
         const double start = harness.clock.now();
         const double end = start + c.atMostSeconds;
         while (main.state().syncingBeforeNew() && harness.clock.now() < end) {
-            harness.clock.advanceTo(harness.clock.now() + 0.1);
-            QTest::qWait(2);
+            if (!stepAnswered(harness, live))
+                break;
         }
         harness.settle();
         EXPECT_FALSE(main.state().syncingBeforeNew()) << "still waiting after " << c.atMostSeconds << " s";

@@ -20,6 +20,21 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+// Moves the clock on by `seconds` in one step, then runs the event loop until every request the
+// windows sent has its answer, save those the service holds on purpose. However slow the machine,
+// no step passes before the local service has answered. False (and a failed test) when a request
+// is still out after `limitSeconds` of real time: that cap only ends a broken test.
+inline bool stepAnswered(ScreenHarness &screen, const FakeLiveService &service, double seconds = 0.1,
+                         double limitSeconds = 10)
+{
+    screen.clock.advanceTo(screen.clock.now() + seconds);
+    QCoreApplication::processEvents();
+    const bool answered = spinUntil([&] { return screen.http.inFlight() <= service.stalledCount(); }, limitSeconds);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answered) << "a request to the local service had no answer after " << limitSeconds << " s";
+    return answered;
+}
+
 // Session windows driven through their menus, panels and dialogs, with a temporary folder for
 // session files and the fake live service on 127.0.0.1.
 class SessionWindowTest : public ::testing::Test
@@ -116,8 +131,8 @@ protected:
     {
         const double end = screen.clock.now() + limitSeconds;
         while (!done() && screen.clock.now() < end) {
-            screen.clock.advanceTo(screen.clock.now() + 0.1);
-            QTest::qWait(2);
+            if (!stepAnswered(screen, service))
+                break;
         }
         screen.settle();
         return done();

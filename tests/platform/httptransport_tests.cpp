@@ -151,7 +151,8 @@ TEST_F(HttpTransportTest, CancellationAbortsARequestInFlight)
     TaskProbe<Result<HttpReply, HttpFailure>> probe(transport.send(r));
     ASSERT_TRUE(spinUntil([&] { return service.stalledCount() == 1; }));
     r.cancellation->cancel();
-    ASSERT_TRUE(spinUntil([&] { return probe.done(); }, 2));
+    // Well inside the request's own time-out, so only the cancellation can have ended it.
+    ASSERT_TRUE(spinUntil([&] { return probe.done(); }));
     EXPECT_EQ(probe.result().code(), HttpFailure::Cancelled);
 
     // A request that carries a cancelled token never leaves.
