@@ -296,17 +296,21 @@ Item {
             onClicked: chooser.openExisting()
         }
 
-        RowLayout {
-            visible: chooser.checkingLast
-            spacing: 8
-            BusyIndicator {
-                Layout.preferredWidth: 20
-                Layout.preferredHeight: 20
-                running: chooser.checkingLast
-            }
-            Label {
-                text: qsTr("Checking last session…")
-                color: Theme.textSecondary
+        // Made only while the check runs: an indicator told to stop fades out, even behind a
+        // hidden row, and the check ends as the chooser opens at nearly every launch.
+        Loader {
+            active: chooser.checkingLast
+            visible: active
+            sourceComponent: RowLayout {
+                spacing: 8
+                BusyIndicator {
+                    Layout.preferredWidth: 20
+                    Layout.preferredHeight: 20
+                }
+                Label {
+                    text: qsTr("Checking last session…")
+                    color: Theme.textSecondary
+                }
             }
         }
 
