@@ -297,11 +297,11 @@ Item {
         }
 
         // Made only while the check runs: an indicator told to stop fades out, even behind a
-        // hidden row, and the check ends as the chooser opens at nearly every launch.
-        Loader {
-            active: chooser.checkingLast
-            visible: active
-            sourceComponent: RowLayout {
+        // hidden row, and the check ends as the chooser opens at nearly every launch. (A
+        // Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+        Repeater {
+            model: chooser.checkingLast ? 1 : 0
+            delegate: RowLayout {
                 spacing: 8
                 BusyIndicator {
                     Layout.preferredWidth: 20
