@@ -152,29 +152,5 @@ QList<ZoomBoat> zoomBoats(const RaceView &v)
 
 QList<ZoomBoat> sortedBoats(QList<ZoomBoat> boats)
 {
-    // A boat is a large value: the sort moves its rank and index, and each boat moves once at
-    // the end.
-    struct Key
-    {
-        PerformanceRank rank;
-        qsizetype index;
-    };
-    std::vector<Key> order;
-    order.reserve(std::size_t(boats.size()));
-    for (qsizetype i = 0; i < boats.size(); ++i)
-        order.push_back({boats.at(i).rank, i});
-    std::stable_sort(order.begin(), order.end(), [&boats](const Key &a, const Key &b) {
-        if (a.rank.leads(b.rank))
-            return true;
-        if (b.rank.leads(a.rank))
-            return false;
-        return boats.at(a.index).id < boats.at(b.index).id;
-    });
-    if (std::ranges::is_sorted(order, {}, &Key::index))
-        return boats;
-    QList<ZoomBoat> sorted;
-    sorted.reserve(boats.size());
-    for (const Key &key : order)
-        sorted.append(std::move(boats[key.index]));
-    return sorted;
+    return sortedBoatsBy(std::move(boats), boatPrecedes);
 }

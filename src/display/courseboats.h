@@ -14,7 +14,9 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 // One boat of the race display: an erg, a pace boat, or a crew that the statistics board builds.
 struct ZoomBoat
@@ -71,6 +73,24 @@ struct BoatFigures
 [[nodiscard]] bool boatPrecedes(const ZoomBoat &a, const ZoomBoat &b);
 // The boats in the course's order; boats that tie keep their order.
 [[nodiscard]] QList<ZoomBoat> sortedBoats(QList<ZoomBoat> boats);
+
+// The boats in the order `precedes(a, b)` gives; boats that tie keep their order. A boat is a
+// large value: the sort moves indices, and each boat moves once at the end.
+template<class Precedes>
+[[nodiscard]] QList<ZoomBoat> sortedBoatsBy(QList<ZoomBoat> boats, Precedes precedes)
+{
+    std::vector<qsizetype> order(std::size_t(boats.size()));
+    for (qsizetype i = 0; i < boats.size(); ++i)
+        order[std::size_t(i)] = i;
+    std::ranges::stable_sort(order, [&](qsizetype a, qsizetype b) { return precedes(boats.at(a), boats.at(b)); });
+    if (std::ranges::is_sorted(order))
+        return boats;
+    QList<ZoomBoat> sorted;
+    sorted.reserve(boats.size());
+    for (const qsizetype index : order)
+        sorted.append(std::move(boats[index]));
+    return sorted;
+}
 
 // Seconds a reading stays fresh.
 inline constexpr double kFreshSeconds = 3.0;

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -66,37 +65,20 @@ ZoomBoat crewBoat(const RaceView &v, const Crew &crew, const QList<MemberBoat> &
 // The board's order: more metres first, then, among boats at the same metres, the earlier finish
 // (finishers all stand at the full distance, and only their finish times tell them apart), then
 // the id text. A crew's boat has no finish time. Metres or a time that are not a number come last.
-QList<ZoomBoat> standingOrder(QList<ZoomBoat> boats)
+constexpr double kNone = std::numeric_limits<double>::infinity(); // no metres or no finish: last
+
+bool standsBefore(const ZoomBoat &a, const ZoomBoat &b)
 {
-    constexpr double kNone = std::numeric_limits<double>::infinity();
-    // A boat is a large value: the sort moves small keys, and each boat moves once at the end.
-    struct Key
-    {
-        double behind; // minus the metres
-        double finish; // infinity without a finish time
-        qsizetype index;
+    const auto behind = [](const PerformanceRank &rank) { return std::isnan(rank.metres) ? kNone : -rank.metres; };
+    const auto finish = [](const PerformanceRank &rank) {
+        const double seconds = rank.finishSeconds.value_or(kNone);
+        return std::isnan(seconds) ? kNone : seconds;
     };
-    std::vector<Key> order;
-    order.reserve(std::size_t(boats.size()));
-    for (qsizetype i = 0; i < boats.size(); ++i) {
-        const PerformanceRank &rank = boats.at(i).rank;
-        const double finish = rank.finishSeconds.value_or(kNone);
-        order.push_back({std::isnan(rank.metres) ? kNone : -rank.metres, std::isnan(finish) ? kNone : finish, i});
-    }
-    std::ranges::stable_sort(order, [&boats](const Key &a, const Key &b) {
-        if (a.behind != b.behind)
-            return a.behind < b.behind;
-        if (a.finish != b.finish)
-            return a.finish < b.finish;
-        return boats.at(a.index).id < boats.at(b.index).id;
-    });
-    if (std::ranges::is_sorted(order, {}, &Key::index))
-        return boats;
-    QList<ZoomBoat> sorted;
-    sorted.reserve(boats.size());
-    for (const Key &key : order)
-        sorted.append(std::move(boats[key.index]));
-    return sorted;
+    if (behind(a.rank) != behind(b.rank))
+        return behind(a.rank) < behind(b.rank);
+    if (finish(a.rank) != finish(b.rank))
+        return finish(a.rank) < finish(b.rank);
+    return a.id < b.id;
 }
 
 } // namespace
@@ -136,7 +118,7 @@ QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats
         if (!v.scratched.contains(key))
             boats.append(teamBoat(v, crew, byId));
     }
-    return standingOrder(std::move(boats));
+    return sortedBoatsBy(std::move(boats), standsBefore);
 }
 
 QList<ZoomBoat> statsBoats(const RaceView &v)
@@ -166,7 +148,7 @@ QList<ZoomBoat> statsBoats(const RaceView &v)
         }
         boats.append(crewBoat(v, crew, members));
     }
-    return standingOrder(std::move(boats));
+    return sortedBoatsBy(std::move(boats), standsBefore);
 }
 
 StatsPaging statsPaging(int boatCount, int storedPage)
