@@ -3,7 +3,7 @@
 // the resident memory of the process once that window is idle.
 #include "quietservices.h"
 #include "app/appengine.h"
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 #include "app/qmlplugins.h"
 #include "app/sessionwindows.h"
 #include "audio/raceannouncer.h"

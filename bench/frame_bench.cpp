@@ -18,12 +18,12 @@
 // profiler's service is named CanvasFrameRate: without it the profiler records nothing), attach
 // `qmlprofiler --attach localhost -p PORT -o trace.qtd`, and count the Binding ranges; a run with
 // KEELWISE_FRAME_TICKS=0 counts what the setup alone evaluates.
-#include "account/portalbrowser.h"
+#include "shell/portalbrowser.h"
 #include "app/appengine.h"
-#include "app/displaysettings.h"
-#include "app/rootviewstate.h"
+#include "shell/displaysettings.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 #include "display/racedisplaymodel.h"
 #include "display/raceview.h"
 #include "audio/raceannouncer.h"

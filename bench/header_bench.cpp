@@ -9,18 +9,18 @@
 // connect marks the moment a signal reaches them, one connected after them reads the time when
 // they are done (receivers run in the order they connected); nested signals count once. The
 // session engine's own work is the session engine benchmark's.
-#include "account/portalbrowser.h"
+#include "shell/portalbrowser.h"
 #include "app/appengine.h"
 #include "app/broadcastindicatormodel.h"
 #include "app/connectionstatusboxmodel.h"
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 #include "app/groupworkoutcontrolsmodel.h"
 #include "app/racecontrolpanelmodel.h"
 #include "app/racestatusstripmodel.h"
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessiontimermodel.h"
 #include "app/sessionwindows.h"
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
 #include "live/oarfestbroadcast.h"

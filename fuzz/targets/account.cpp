@@ -6,7 +6,7 @@
 #include "fuzztargets.h"
 #include "world.h"
 
-#include "account/liveportalaccount.h"
+#include "shell/liveportalaccount.h"
 #include "live/connectioncode.h"
 
 using namespace Qt::StringLiterals;

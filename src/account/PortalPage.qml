@@ -1,6 +1,7 @@
 import QtQuick
 import QtWebEngine
 import Catchboard.Account
+import Catchboard.Shell
 
 // The live service's pages for one account client, in the application's browser profile: the
 // sign-in and, from the account menu, the service's own pages. Every navigation goes through

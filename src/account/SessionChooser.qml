@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Account
+import Catchboard.Shell
 
 // The session chooser, the first screen of every session window, as a sheet the operator cannot
 // dismiss. The window builds it anew each time it is shown, reacts to its three outcomes and

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/liveportalaccount.h"
-#include "account/portalbrowser.h"
+#include "shell/liveportalaccount.h"
+#include "shell/portalbrowser.h"
 #include "account/resultslinksmodel.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/portaltypes.h"
+#include "shell/portaltypes.h"
 
 #include <QAbstractListModel>
 #include <QList>

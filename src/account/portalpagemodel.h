@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/liveportalaccount.h"
-#include "account/navigationpolicy.h"
+#include "shell/liveportalaccount.h"
+#include "shell/navigationpolicy.h"
 
 #include <QObject>
 #include <QPointer>

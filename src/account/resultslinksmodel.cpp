@@ -1,6 +1,6 @@
 #include "account/resultslinksmodel.h"
 
-#include "account/portalsite.h"
+#include "shell/portalsite.h"
 
 #include "live/oarfestbroadcast.h"
 

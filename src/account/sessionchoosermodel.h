@@ -1,8 +1,8 @@
 #pragma once
 
-#include "account/liveportalaccount.h"
+#include "shell/liveportalaccount.h"
 #include "account/onlinesessionsmodel.h"
-#include "account/portalbrowser.h"
+#include "shell/portalbrowser.h"
 #include "account/resultslinksmodel.h"
 
 #include <QObject>

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 
 // The collapsed header's broadcast chip; a click opens the broadcast settings.
 AbstractButton {

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 
 // The group workout's transport: now and next, the session's sequence as pills, the state
 // heading and progress, previous, restart, play/pause, next and Finish.

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
 import Catchboard.Account
+import Catchboard.Shell
 
 // The header: the expanded row with the logo, the title and the instruments, or during a race
 // the 32-point collapsed row; below the expanded row, the race control panel.

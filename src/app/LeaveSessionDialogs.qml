@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 
 // Leaving a session: the save question, and the overlay while the session syncs to Live. The
 // overlay lets the menu be; the menu disables what may not run meanwhile.

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 
 // The race control panel: the event's six stages joined by chevrons, each offering what the
 // operator can do from it, then the "Race options" menu.

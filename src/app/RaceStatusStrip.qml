@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 
 // The strip between the header and the content: ergs ready, Bluetooth, the setup's first
 // problem and the fundraiser's takings.

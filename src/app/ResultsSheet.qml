@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
 import Catchboard.Results
+import Catchboard.Shell
 
 // The results sheet: its title, "Clear results" and "Done", the result board, the certification
 // row while the latest result is not certified, and the store's error under it. Certifying asks

@@ -7,6 +7,7 @@ import Catchboard.App
 import Catchboard.Display
 import Catchboard.Workouts
 import Catchboard.Account
+import Catchboard.Shell
 
 // The whole content of a session window, back to front: the background, the header block, the
 // status strip and the content area, the caption inset at the bottom, and the overlays. The

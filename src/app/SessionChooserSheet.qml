@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Catchboard.App
 import Catchboard.Account
+import Catchboard.Shell
 
 // The session chooser while no session is open, built anew each time the window shows it. The
 // operator cannot dismiss it; once it has gone, however it went, the window closes or the setup

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 
 // The header's six-digit seven-segment clock with its caption.
 Rectangle {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 
 // One session window: the root view over the window's context, the menu bar, and the question
 // closing the window asks before it would lose work.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 
 // The window's dialogs: starting from the monitors' current metres, letting an erg join the
 // running piece, and the alert "Keelwise Live" with the session store's error, above every

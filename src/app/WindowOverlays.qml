@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Catchboard.Theme
 import Catchboard.App
 import Catchboard.Display
+import Catchboard.Shell
 
 // The layers over a session window's content and the window's reactions: the race countdown,
 // which takes every click while the count runs (its own "Cancel start" is the way back) and lets

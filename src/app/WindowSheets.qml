@@ -6,6 +6,7 @@ import Catchboard.App
 import Catchboard.Setup
 import Catchboard.Workouts
 import Catchboard.Account
+import Catchboard.Shell
 
 // The window's sheets whose views belong to their own screens: each is presented by the view
 // state the window keeps and stands in with its title until its view takes its place.

@@ -1,7 +1,7 @@
 #include "app/connectionstatusboxmodel.h"
 
-#include "app/rootviewstate.h"
-#include "app/windowcontext.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "live/oarfestbroadcast.h"
 #include "session/sessionstore.h"
 

@@ -1,7 +1,7 @@
 #include "app/groupworkoutcontrolsmodel.h"
 
-#include "app/rootviewstate.h"
-#include "app/windowcontext.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "app/workoutpillsmodel.h"
 #include "model/workout.h"
 #include "platform/taskscope.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/groupworkoutrules.h"
-#include "app/windowmodel.h"
+#include "shell/windowmodel.h"
 
 #include <QString>
 #include <QtQml/qqml.h>

@@ -1,9 +1,9 @@
 #include "app/headermodel.h"
 
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 #include "app/headerrules.h"
-#include "app/rootviewstate.h"
-#include "app/windowcontext.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "model/workout.h"
 #include "pm5/bluetoothstore.h"
 #include "session/sessionstore.h"

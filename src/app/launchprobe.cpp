@@ -1,6 +1,6 @@
 #include "app/launchprobe.h"
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "session/sessionstore.h"
 

@@ -1,10 +1,10 @@
 #include "app/appengine.h"
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 #include "app/launchprobe.h"
 #include "app/qmlplugins.h"
 #include "app/sessionwindows.h"
 
-#include "account/portalbrowser.h"
+#include "shell/portalbrowser.h"
 
 #include "platform/backgroundwriter.h"
 #include "platform/clock.h"

@@ -1,8 +1,8 @@
 #include "app/racecontrolpanelmodel.h"
 
 #include "app/racestagetilesmodel.h"
-#include "app/rootviewstate.h"
-#include "app/windowcontext.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "model/rawvalue.h"
 #include "session/sessionstore.h"
 

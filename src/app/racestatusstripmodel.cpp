@@ -1,7 +1,7 @@
 #include "app/racestatusstripmodel.h"
 
-#include "app/rootviewstate.h"
-#include "app/windowcontext.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "pm5/bluetoothstore.h"
 #include "session/sessionstore.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windowmodel.h"
+#include "shell/windowmodel.h"
 #include "model/sessionkind.h"
 #include "session/ergstatuscounts.h"
 

@@ -1,9 +1,9 @@
 #include "app/sessionfileactions.h"
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionfilepanels.h"
 #include "app/sessionleaving.h"
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 #include "session/sessionstore.h"
 
 bool FileMenuRules::canReplace(const SessionActivity &activity)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windowmodel.h"
+#include "shell/windowmodel.h"
 #include "session/phase.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "app/sessionfilepanels.h"
 
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 #include "model/sessionfile.h"
 #include "platform/atomicfile.h"
 #include "session/sessionstore.h"

@@ -1,8 +1,8 @@
 #include "app/sessionleaving.h"
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionfilepanels.h"
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 #include "model/sessionfile.h"
 #include "session/sessionstore.h"
 

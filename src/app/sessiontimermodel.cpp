@@ -1,6 +1,6 @@
 #include "app/sessiontimermodel.h"
 
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 #include "model/workout.h"
 #include "session/sessionstore.h"
 

@@ -1,7 +1,7 @@
 #include "app/sessionwindows.h"
 
-#include "app/displaysettings.h"
-#include "app/rootviewstate.h"
+#include "shell/displaysettings.h"
+#include "shell/rootviewstate.h"
 #include "platform/apppaths.h"
 #include "pm5/bluetoothstore.h"
 #include "results/logbookstore.h"

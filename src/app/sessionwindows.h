@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 #include "platform/blecentral.h"
 
 #include <QObject>

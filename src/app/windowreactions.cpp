@@ -1,8 +1,8 @@
 #include "app/windowreactions.h"
 
-#include "app/displaysettings.h"
-#include "app/rootviewstate.h"
-#include "app/windowcontext.h"
+#include "shell/displaysettings.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "session/sessionstore.h"
 
 using namespace Qt::StringLiterals;

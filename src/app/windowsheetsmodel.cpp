@@ -1,7 +1,7 @@
 #include "app/windowsheetsmodel.h"
 
-#include "app/rootviewstate.h"
-#include "app/windowcontext.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "session/sessionstore.h"
 
 using namespace Qt::StringLiterals;

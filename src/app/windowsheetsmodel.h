@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windowmodel.h"
+#include "shell/windowmodel.h"
 
 #include <QString>
 #include <QtQml/qqml.h>

@@ -5,7 +5,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
+import Catchboard.Shell
 import Catchboard.Display
 
 // The content area under the status strip: the race card (view button, then either the course

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
+import Catchboard.Shell
 import Catchboard.Display
 
 // The display settings popover under the view button. Every control writes its setting at once;

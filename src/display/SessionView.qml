@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
+import Catchboard.Shell
 import Catchboard.Display
 import Catchboard.Results
 import Catchboard.Setup

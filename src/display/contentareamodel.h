@@ -5,7 +5,7 @@
 // whether the last result shows under the lanes, and a group workout's queue beside the lanes:
 // the sidebar, or the button that brings it back.
 
-#include "app/windowmodel.h"
+#include "shell/windowmodel.h"
 #include "display/contentarearules.h"
 #include "session/rowlistmodel.h"
 

@@ -1,8 +1,8 @@
 #include "display/displaysettingsmodel.h"
 
-#include "app/displaysettings.h"
-#include "app/rootviewstate.h"
-#include "app/windowcontext.h"
+#include "shell/displaysettings.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "display/laneorder.h"
 #include "display/raceview.h"
 #include "pm5/bluetoothstore.h"

@@ -12,7 +12,7 @@
 #include <QtQml/qqml.h>
 
 class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
+Q_MOC_INCLUDE("shell/windowcontext.h")
 
 class DisplaySettingsModel : public QObject
 {

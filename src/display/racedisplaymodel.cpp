@@ -1,8 +1,8 @@
 #include "display/racedisplaymodel.h"
 
-#include "app/displaysettings.h"
-#include "app/rootviewstate.h"
-#include "app/windowcontext.h"
+#include "shell/displaysettings.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "display/laneorder.h"
 #include "display/statsboats.h"
 #include "pm5/bluetoothstore.h"

@@ -4,7 +4,7 @@
 // the shared ruler and the leader, the course view's zoom switch and the statistics board. One
 // update reads the stores once and changes only the rows and values that moved.
 
-#include "app/windowmodel.h"
+#include "shell/windowmodel.h"
 #include "display/boardboats.h"
 #include "display/laneorder.h"
 #include "display/lanerows.h"

@@ -1,7 +1,7 @@
 #include "display/raceview.h"
 
-#include "app/displaysettings.h"
-#include "app/rootviewstate.h"
+#include "shell/displaysettings.h"
+#include "shell/rootviewstate.h"
 #include "display/courseboats.h"
 #include "display/laneorder.h"
 #include "display/leader.h"

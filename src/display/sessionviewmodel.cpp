@@ -1,6 +1,6 @@
 #include "display/sessionviewmodel.h"
 
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 #include "display/sessionscreen.h"
 #include "model/pacetext.h"
 #include "pm5/bluetoothstore.h"

@@ -4,7 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
-import Catchboard.App
+import Catchboard.Shell
 import Catchboard.Setup
 
 // The name editor: an erg's screen name and club, or a crew's name and colour. Opens on the

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
-import Catchboard.App
+import Catchboard.Shell
 import Catchboard.Setup
 
 // Step 2, "Entries & lineups": single entries and teams, combining and separating them, their

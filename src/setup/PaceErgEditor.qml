@@ -4,7 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
-import Catchboard.App
+import Catchboard.Shell
 import Catchboard.Setup
 
 // The pace boat editor: a new boat from the race setup, or the window's editingPace.

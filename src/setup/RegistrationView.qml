@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
+import Catchboard.Shell
 import Catchboard.Session
 import Catchboard.Setup
 

@@ -1,6 +1,6 @@
 #include "setup/entitynameeditormodel.h"
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "model/characters.h"
 #include "session/sessionstore.h"
 

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 
 // The name editor: an erg's screen name and club, or a crew's name and colour. It opens on the
 // record as it was when asked for (the window's editingErg or editingCrew, or one given here),

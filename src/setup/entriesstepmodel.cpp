@@ -1,6 +1,6 @@
 #include "setup/entriesstepmodel.h"
 
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 #include "model/characters.h"
 #include "model/pacetext.h"
 #include "session/sessionstore.h"

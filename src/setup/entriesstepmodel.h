@@ -8,7 +8,7 @@
 #include <QString>
 #include <QUuid>
 
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 
 // One race entry of the entries step: a single erg without a crew, or a race team.
 struct EntryRow

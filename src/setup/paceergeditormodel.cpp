@@ -1,6 +1,6 @@
 #include "setup/paceergeditormodel.h"
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "model/pacetext.h"
 #include "platform/clock.h"
 #include "session/sessionstore.h"

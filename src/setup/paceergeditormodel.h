@@ -10,7 +10,7 @@
 
 #include <optional>
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 
 // A recorded result row a replay boat can be built from.
 struct PaceChoice

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QUuid>
 
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 
 // An erg card of the names and teams sheet.
 struct ErgCardRow

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 import Catchboard.Workouts
 
 // The planning column of a group workout: the warm-up, the earlier workouts, the current and

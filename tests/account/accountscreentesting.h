@@ -2,7 +2,7 @@
 
 #include "session/sessiontesting.h"
 
-#include "account/liveportalaccount.h"
+#include "shell/liveportalaccount.h"
 #include "support/fakeaccountservice.h"
 
 using Route = FakeAccountService::Route;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/liveportalaccount.h"
+#include "shell/liveportalaccount.h"
 
 #include "live/connectioncode.h"
 #include "platform/qthttptransport.h"

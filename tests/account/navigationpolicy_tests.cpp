@@ -1,4 +1,4 @@
-#include "account/navigationpolicy.h"
+#include "shell/navigationpolicy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "account/portalbrowser.h"
+#include "shell/portalbrowser.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "account/liveportalaccount.h"
+#include "shell/liveportalaccount.h"
 #include "account/portalpagemodel.h"
 
 #include <QWebEngineLoadingInfo>

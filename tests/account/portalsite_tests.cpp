@@ -1,4 +1,4 @@
-#include "account/portalsite.h"
+#include "shell/portalsite.h"
 
 #include <gtest/gtest.h>
 

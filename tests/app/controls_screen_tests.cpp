@@ -1,6 +1,6 @@
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 #include "pm5/bluetoothstore.h"
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"

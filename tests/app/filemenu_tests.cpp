@@ -1,4 +1,4 @@
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionfileactions.h"
 #include "app/sessionfilepanels.h"
 #include "app/sessionleaving.h"

@@ -1,9 +1,9 @@
 #include "sessionwindowtesting.h"
 
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 #include "app/groupworkoutcontrolsmodel.h"
 #include "app/racecontrolpanelmodel.h"
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "app/windowreactions.h"
 #include "live/connectioncode.h"

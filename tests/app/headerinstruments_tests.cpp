@@ -3,7 +3,7 @@
 #include "app/racestatusstripmodel.h"
 #include "app/sessiontimermodel.h"
 
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 
 #include <QUuid>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionfileactions.h"
 #include "app/sessionfilepanels.h"
 #include "app/sessionleaving.h"

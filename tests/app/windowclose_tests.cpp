@@ -1,4 +1,4 @@
-#include "app/windowclose.h"
+#include "shell/windowclose.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 #include "audio/raceannouncer.h"
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "display/racedisplaymodel.h"
 #include "session/sessionstates.h"

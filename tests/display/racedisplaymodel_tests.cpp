@@ -5,9 +5,9 @@
 #include "app/sessiontimermodel.h"
 #include "session/sessionstates.h"
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 #include "support/screenharness.h"
 
 #include <QAbstractItemModelTester>

@@ -1,6 +1,6 @@
 #include "../session/sessionstates.h"
 #include "../session/sessiontesting.h"
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 #include "display/sessionviewmodel.h"
 #include "support/screenharness.h"
 

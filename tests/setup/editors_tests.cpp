@@ -1,6 +1,6 @@
 #include "setuptesting.h"
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "model/characters.h"
 #include "setup/entitynameeditormodel.h"
 #include "setup/paceergeditormodel.h"

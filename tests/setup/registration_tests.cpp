@@ -1,4 +1,4 @@
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 #include "session/uuidtext.h"
 #include "setup/registrationmodel.h"
 #include "setuptesting.h"

@@ -1,4 +1,4 @@
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"

@@ -1,6 +1,6 @@
 #include "setuptesting.h"
 
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 #include "setup/entriesstepmodel.h"
 #include "setup/ergassignmentsmodel.h"
 #include "setup/racesettingsmodel.h"

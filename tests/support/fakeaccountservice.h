@@ -2,7 +2,7 @@
 
 #include "fakeliveservice.h"
 
-#include "account/portalsite.h"
+#include "shell/portalsite.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "app/appengine.h"
 #include "app/qmlplugins.h"
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
 #include "live/oarfestbroadcast.h"

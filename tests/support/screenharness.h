@@ -1,7 +1,7 @@
 #pragma once
 
-#include "account/portalbrowser.h"
-#include "app/displaysettings.h"
+#include "shell/portalbrowser.h"
+#include "shell/displaysettings.h"
 #include "app/sessionwindows.h"
 #include "platform/preferences.h"
 #include "platform/qthttptransport.h"

@@ -37,7 +37,7 @@ TEST(BuilderSignIn, SigningInInTheSheetListsTheProfilesPlans)
     {
         QFile file(holder);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Account\nimport Catchboard.Workouts\n"
+        file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
                    "Item { id: root; required property SessionStore store; required property PortalBrowser portal\n"
                    "  WorkoutPlanBuilder { objectName: \"builderSheet\"; store: root.store; portal: root.portal;"
                    " directLibrary: true } }\n");

@@ -143,7 +143,7 @@ void showSheet(ScreenHarness &screen, SessionStore &store, const QByteArray &typ
     const QString holder = screen.paths.file(u"SheetHolder.qml"_s);
     QFile file(holder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Account\nimport Catchboard.Workouts\n"
+    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
                "Item { id: root; required property SessionStore store; required property PortalBrowser portal\n  "
                + type + " { objectName: \"sheet\"; store: root.store; portal: root.portal } }\n");
     file.close();

@@ -1,6 +1,6 @@
 #include "../session/sessiontesting.h"
-#include "app/rootviewstate.h"
-#include "app/windowcontext.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "support/screenharness.h"
 
 #include <QQuickItem>

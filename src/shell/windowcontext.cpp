@@ -1,6 +1,6 @@
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 #include "session/sessionstore.h"
 
 WindowOpener::~WindowOpener() = default;

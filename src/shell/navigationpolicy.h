@@ -1,6 +1,6 @@
 #pragma once
 
-#include "account/portalsite.h"
+#include "shell/portalsite.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
-#include "app/windowmodel.h"
+#include "shell/windowmodel.h"
 
-#include "app/windowcontext.h"
+#include "shell/windowcontext.h"
 
 WindowModel::WindowModel(QObject *parent) : QObject(parent) {}
 

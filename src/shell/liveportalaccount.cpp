@@ -1,4 +1,4 @@
-#include "account/liveportalaccount.h"
+#include "shell/liveportalaccount.h"
 
 #include "live/connectioncode.h"
 #include "live/servicetext.h"

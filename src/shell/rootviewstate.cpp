@@ -1,4 +1,4 @@
-#include "app/rootviewstate.h"
+#include "shell/rootviewstate.h"
 
 #include "platform/clock.h"
 

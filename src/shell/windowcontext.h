@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/windowclose.h"
+#include "shell/windowclose.h"
 
 #include <QObject>
 #include <QString>
@@ -13,9 +13,9 @@ class PortalBrowser;
 class RootViewState;
 class SessionStore;
 
-Q_MOC_INCLUDE("app/displaysettings.h")
-Q_MOC_INCLUDE("app/rootviewstate.h")
-Q_MOC_INCLUDE("account/portalbrowser.h")
+Q_MOC_INCLUDE("shell/displaysettings.h")
+Q_MOC_INCLUDE("shell/rootviewstate.h")
+Q_MOC_INCLUDE("shell/portalbrowser.h")
 Q_MOC_INCLUDE("pm5/bluetoothstore.h")
 Q_MOC_INCLUDE("results/logbookstore.h")
 Q_MOC_INCLUDE("session/sessionstore.h")

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "account/navigationpolicy.h"
-#include "account/portalsite.h"
-#include "account/portaltypes.h"
+#include "shell/navigationpolicy.h"
+#include "shell/portalsite.h"
+#include "shell/portaltypes.h"
 
 #include "model/workoutplan.h"
 #include "platform/result.h"

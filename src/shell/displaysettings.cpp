@@ -1,4 +1,4 @@
-#include "app/displaysettings.h"
+#include "shell/displaysettings.h"
 
 #include "platform/preferences.h"
 

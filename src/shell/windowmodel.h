@@ -8,7 +8,7 @@
 #include <utility>
 
 class WindowContext;
-Q_MOC_INCLUDE("app/windowcontext.h")
+Q_MOC_INCLUDE("shell/windowcontext.h")
 
 // A view model that follows its window's context (`context: root.context` in the view). Setting
 // another context drops the connections made for the old one, lets the model connect to the new
