@@ -252,7 +252,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                      .detail = store.teamName(erg.teamId).value_or(u"Individual"_s),
                      .status = sessionscreen::statusWord(store.finished(erg.id), reading, live),
                      .metres = grouped(store.metres(erg.id)) + u" m"_s,
-                     .pace = split(reading.pace) + u" /500m"_s,
+                     .pace = paceText(reading.pace, PaceUnit::closed),
                      .rate = QString::number(reading.strokeRate) + u" spm"_s,
                      .progress = store.progress(erg.id),
                      .color = store.color(erg.teamId ? erg.teamId : std::optional<QUuid>(erg.id))});

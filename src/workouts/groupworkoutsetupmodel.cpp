@@ -5,8 +5,6 @@
 
 #include <QLocale>
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
 int SetupErgListModel::rowCount(const QModelIndex &parent) const
@@ -154,9 +152,8 @@ void GroupWorkoutSetupModel::refresh()
             row.name = erg.name;
             row.status = m_store->preparationStatus(erg);
             if (const auto it = metrics.constFind(erg.id); it != metrics.cend()) {
-                const QString pace = it->pace > 0 && std::isfinite(it->pace) ? split(it->pace) : u"—"_s;
                 row.reading = QString::number(qint64(it->distance)) + u" m · "_s + QString::number(it->strokeRate)
-                    + u" spm · "_s + pace + u" /500 m"_s;
+                    + u" spm · "_s + paceText(it->pace);
             }
             row.sendMarked = m_delivery.contains(erg.id);
             rows.append(row);
