@@ -2,7 +2,17 @@
 
 using namespace Qt::StringLiterals;
 
-OnlineSessionsModel::OnlineSessionsModel(QObject *parent) : QAbstractListModel(parent) {}
+QList<RowRole<OnlineSession>> OnlineSession::roles()
+{
+    return {
+        {"title", &OnlineSession::title},
+        {"subtitle", [](const OnlineSession &s) { return OnlineSessionsModel::subtitle(s); }}, // club and kind
+        {"symbol", [](const OnlineSession &s) { return s.isWorkout ? u"figure.rower"_s : u"flag.checkered"_s; }},
+        {"isWorkout", &OnlineSession::isWorkout}, // teal rather than orange
+        {"readOnly", &OnlineSession::readOnly},   // only its results can be viewed
+        {"trailingSymbol", [](const OnlineSession &s) { return s.readOnly ? u"arrow.up.right"_s : u"chevron.right"_s; }},
+    };
+}
 
 QString OnlineSessionsModel::subtitle(const PortalSession &session)
 {
@@ -15,80 +25,9 @@ QString OnlineSessionsModel::subtitle(const PortalSession &session)
 
 void OnlineSessionsModel::setSessions(const QList<PortalSession> &sessions)
 {
-    const qsizetype countBefore = m_sessions.size();
-    auto indexOf = [this](const QString &id, qsizetype from) -> qsizetype {
-        for (qsizetype i = from; i < m_sessions.size(); ++i) {
-            if (m_sessions[i].id == id)
-                return i;
-        }
-        return -1;
-    };
-    // Rows gone from the answer leave first.
-    for (qsizetype i = m_sessions.size() - 1; i >= 0; --i) {
-        const QString &id = m_sessions[i].id;
-        const bool kept = std::any_of(sessions.cbegin(), sessions.cend(), [&](const PortalSession &s) { return s.id == id; });
-        if (!kept) {
-            beginRemoveRows({}, int(i), int(i));
-            m_sessions.removeAt(i);
-            endRemoveRows();
-        }
-    }
-    // Then each row of the answer in turn: in place, moved up from further down, or new.
-    for (qsizetype target = 0; target < sessions.size(); ++target) {
-        const PortalSession &wanted = sessions[target];
-        const qsizetype found = indexOf(wanted.id, target);
-        if (found < 0) {
-            beginInsertRows({}, int(target), int(target));
-            m_sessions.insert(target, wanted);
-            endInsertRows();
-            continue;
-        }
-        if (found != target) {
-            beginMoveRows({}, int(found), int(found), {}, int(target));
-            m_sessions.move(found, target);
-            endMoveRows();
-        }
-        if (m_sessions[target] != wanted) {
-            m_sessions[target] = wanted;
-            const QModelIndex at = index(int(target));
-            Q_EMIT dataChanged(at, at);
-        }
-    }
-    if (m_sessions.size() != countBefore)
-        Q_EMIT countChanged();
-}
-
-int OnlineSessionsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_sessions.size());
-}
-
-QVariant OnlineSessionsModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const PortalSession &s = m_sessions[index.row()];
-    switch (role) {
-    case TitleRole:
-    case Qt::DisplayRole:
-        return s.title;
-    case SubtitleRole:
-        return subtitle(s);
-    case SymbolRole:
-        return s.isWorkout ? u"figure.rower"_s : u"flag.checkered"_s;
-    case IsWorkoutRole:
-        return s.isWorkout;
-    case ReadOnlyRole:
-        return s.readOnly;
-    case TrailingSymbolRole:
-        return s.readOnly ? u"arrow.up.right"_s : u"chevron.right"_s;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> OnlineSessionsModel::roleNames() const
-{
-    return {{TitleRole, "title"},         {SubtitleRole, "subtitle"}, {SymbolRole, "symbol"},
-            {IsWorkoutRole, "isWorkout"}, {ReadOnlyRole, "readOnly"}, {TrailingSymbolRole, "trailingSymbol"}};
+    QList<OnlineSession> rows;
+    rows.reserve(sessions.size());
+    for (const PortalSession &session : sessions)
+        rows.append(OnlineSession{session});
+    update(std::move(rows));
 }

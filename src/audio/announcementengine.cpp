@@ -1,26 +1,13 @@
 #include "audio/announcementengine.h"
 
+#include "platform/uuidparse.h"
+
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The order of the canonical upper-case text form (8-4-4-4-12 hex digits): field by field as
-// unsigned numbers, since hex digits sort like their values. QUuid's own operator< puts the
-// variant first.
-bool textOrderLess(const QUuid &a, const QUuid &b)
-{
-    if (a.data1 != b.data1)
-        return a.data1 < b.data1;
-    if (a.data2 != b.data2)
-        return a.data2 < b.data2;
-    if (a.data3 != b.data3)
-        return a.data3 < b.data3;
-    return std::lexicographical_compare(std::begin(a.data4), std::end(a.data4), std::begin(b.data4),
-                                        std::end(b.data4));
-}
 
 QString wholeMetres(double metres)
 {
@@ -52,7 +39,7 @@ std::optional<RaceAnnouncement> AnnouncementEngine::update(const QList<Announcem
     std::stable_sort(sorted.begin(), sorted.end(), [](const AnnouncementBoat *a, const AnnouncementBoat *b) {
         if (a->metres != b->metres)
             return a->metres > b->metres;
-        return textOrderLess(a->id, b->id);
+        return uuidTextBefore(a->id, b->id);
     });
     const AnnouncementBoat &first = *sorted.front();
     const AnnouncementBoat *second = sorted.size() > 1 ? sorted[1] : nullptr;
@@ -62,7 +49,7 @@ std::optional<RaceAnnouncement> AnnouncementEngine::update(const QList<Announcem
     ids.reserve(sorted.size());
     for (const auto *boat : sorted)
         ids.push_back(boat->id);
-    std::sort(ids.begin(), ids.end(), textOrderLess);
+    std::sort(ids.begin(), ids.end(), uuidTextBefore);
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     if (ids != m_previousIds) {
         m_leader.reset();

@@ -17,6 +17,7 @@ Rectangle {
     required property string behindText
     required property string statusText
     required property string lineupText
+    property string splitTitle
 
     objectName: "coachCard:" + boatId
     radius: 10
@@ -91,7 +92,7 @@ Rectangle {
                     spacing: 1
                     Cell { title: qsTr("SPM"); value: card.rateText; valueName: "cardRate:" + card.boatId }
                     Rectangle { Layout.fillHeight: true; width: 1; color: Theme.cardDivider }
-                    Cell { title: qsTr("SPLIT /500 M"); value: card.splitText; valueName: "cardSplit:" + card.boatId }
+                    Cell { title: card.splitTitle; value: card.splitText; valueName: "cardSplit:" + card.boatId }
                 }
                 Rectangle { Layout.fillWidth: true; height: 1; color: Theme.cardDivider }
                 RowLayout {

@@ -72,6 +72,7 @@ ColumnLayout {
             Repeater {
                 model: section.display.statsBoardShown ? section.display.cards : null
                 CoachCard {
+                    splitTitle: section.display.cards.splitTitle
                     implicitHeight: 0
                     Layout.fillWidth: true
                     Layout.fillHeight: true

@@ -72,6 +72,11 @@ const QString &rateText(int rate, bool withUnit)
 
 } // namespace
 
+QString BoardBoatListModel::splitTitle()
+{
+    return u"SPLIT "_s + paceUnit().toUpper();
+}
+
 QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings)
 {
     QList<BoardBoat> boats;
@@ -107,7 +112,7 @@ QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings)
         b.lineupText = shortNames.join(u" · "_s);
         b.boardTitle = b.positionText + u" · "_s + b.name;
         b.boardMetres = distanceText(b.metres);
-        b.boardSplit = split(b.pace) + u" /500 m"_s;
+        b.boardSplit = paceText(b.pace);
         b.boardRate = b.rate < 1 ? u"— spm"_s : rateText(b.rate, true);
         b.boardStatus = b.finishSeconds ? finished : b.status;
     }

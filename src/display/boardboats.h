@@ -93,8 +93,11 @@ class BoardBoatListModel : public RowListModel<BoardBoat>
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The race display hands out its boat lists.")
+    Q_PROPERTY(QString splitTitle READ splitTitle CONSTANT FINAL) // a card's split figure
 public:
     using RowListModel::RowListModel;
+
+    [[nodiscard]] static QString splitTitle();
 };
 
 class PageDotListModel : public RowListModel<PageDot>

@@ -61,20 +61,6 @@ qsizetype orderPosition(const QList<T> &order, const T &id)
     return at < 0 ? std::numeric_limits<qsizetype>::max() : at;
 }
 
-// The order of two ids' upper-case texts without writing them: fixed-width hex digits compare
-// as the numbers they spell, field by field.
-bool idTextBefore(const QUuid &a, const QUuid &b)
-{
-    if (a.data1 != b.data1)
-        return a.data1 < b.data1;
-    if (a.data2 != b.data2)
-        return a.data2 < b.data2;
-    if (a.data3 != b.data3)
-        return a.data3 < b.data3;
-    return std::lexicographical_compare(std::begin(a.data4), std::end(a.data4), std::begin(b.data4),
-                                        std::end(b.data4));
-}
-
 template<class Item, class Rank>
 void sortByRank(QList<Item> &items, Rank rank)
 {
@@ -94,7 +80,7 @@ void sortByRank(QList<Item> &items, Rank rank)
             return true;
         if (b.rank.leads(a.rank))
             return false;
-        return idTextBefore(items.at(a.index).id, items.at(b.index).id); // ties by the id's text
+        return uuidTextBefore(items.at(a.index).id, items.at(b.index).id); // ties by the id's text
     };
     if (ranked.size() <= 16) {
         // A crew's handful of members, ten times a second: an insertion sort keeps equal items in

@@ -106,7 +106,7 @@ ErgSignal ergSignal(const RaceView &v, const QList<Erg> &ergs)
 QString liveFigures(double pace, int strokeRate)
 {
     const auto write = [pace, strokeRate]() -> QString {
-        return split(pace) + u" /500 m"_s + kDot + (strokeRate >= 1 ? QString::number(strokeRate) : u"—"_s)
+        return paceText(pace) + kDot + (strokeRate >= 1 ? QString::number(strokeRate) : u"—"_s)
             + u" spm"_s;
     };
     // The split shows whole seconds, so a boat's text stays the same for many readings: recent
@@ -123,7 +123,7 @@ QString liveFigures(double pace, int strokeRate)
 
 QString paceBoatFigures(const PaceErg &boat)
 {
-    return split(boat.pace) + u" /500 m"_s + kDot + (boat.isReplay() ? u"Replay"_s : u"Target"_s) + kDot
+    return paceText(boat.pace) + kDot + (boat.isReplay() ? u"Replay"_s : u"Target"_s) + kDot
         + (boat.strokeRate ? QString::number(*boat.strokeRate) + u" spm"_s : u"Rate not set"_s);
 }
 

@@ -21,14 +21,6 @@ QString grouped(double metres)
     return QLocale().toString(static_cast<qlonglong>(std::trunc(metres)));
 }
 
-std::optional<QString> linkText(const BluetoothStore &bluetooth, const QUuid &id)
-{
-    const auto link = bluetooth.connection().constFind(id);
-    if (link == bluetooth.connection().cend())
-        return std::nullopt;
-    return link->text();
-}
-
 } // namespace
 
 SessionViewModel::SessionViewModel(QObject *parent) : WindowModel(parent) {}
@@ -98,7 +90,7 @@ bool SessionViewModel::readyCheckEnabled() const
     const SessionStore &store = *m_context->store();
     QList<std::optional<QString>> links;
     for (const Erg &erg : store.chosenErgs())
-        links.append(linkText(*m_context->bluetooth(), erg.id));
+        links.append(m_context->bluetooth()->linkText(erg.id));
     return sessionscreen::readyCheckEnabled(store.busy(), store.demoMode(), links);
 }
 
@@ -246,13 +238,13 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
     const double now = store.clock().now();
     for (const Erg &erg : entries) {
         const Metrics reading = store.current().value(erg.id);
-        const QString live = sessionscreen::liveLabel(erg, reading, linkText(bluetooth, erg.id), now);
+        const QString live = sessionscreen::liveLabel(erg, reading, bluetooth.linkText(erg.id), now);
         rows.append({.id = erg.id.toString(),
                      .name = erg.displayName(),
                      .detail = store.teamName(erg.teamId).value_or(u"Individual"_s),
                      .status = sessionscreen::statusWord(store.finished(erg.id), reading, live),
                      .metres = grouped(store.metres(erg.id)) + u" m"_s,
-                     .pace = split(reading.pace) + u" /500m"_s,
+                     .pace = paceText(reading.pace, PaceUnit::closed),
                      .rate = QString::number(reading.strokeRate) + u" spm"_s,
                      .progress = store.progress(erg.id),
                      .color = store.color(erg.teamId ? erg.teamId : std::optional<QUuid>(erg.id))});

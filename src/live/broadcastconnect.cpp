@@ -97,12 +97,9 @@ QCoro::Task<Result<ConnectedEvent>> OarfestBroadcast::previewConnection(std::opt
     }
 
     const auto guard = m_tasks.guard();
-    std::optional<QString> key = publisherKey();
-    if (!key) {
-        key = co_await m_keyReader(account(), true);
-        if (!guard)
-            co_return cancelledError();
-    }
+    const std::optional<QString> key = co_await currentKey();
+    if (!guard)
+        co_return cancelledError();
     if (!key)
         co_return Failure{u"Connection code required. Paste the code from this event’s Connect app page."_s};
     co_return co_await fetchSettings(m_state.server, m_state.eventId, *key, false);
@@ -224,12 +221,9 @@ QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<
 QCoro::Task<Result<void>> OarfestBroadcast::reconnect(std::optional<ConnectedEvent> expectedSettings)
 {
     const auto guard = m_tasks.guard();
-    std::optional<QString> key = publisherKey();
-    if (!key) {
-        key = co_await m_keyReader(account(), true);
-        if (!guard)
-            co_return cancelledError();
-    }
+    const std::optional<QString> key = co_await currentKey();
+    if (!guard)
+        co_return cancelledError();
     if (!key)
         co_return Failure{u"Paste the event connection code to reconnect."_s};
 

@@ -401,3 +401,14 @@ QCoro::Task<void> OarfestBroadcast::readKeyInBackground(QString readAccount)
         setStatus(u"Saved connection is locked. Open Broadcast settings to reconnect."_s);
     }
 }
+
+QCoro::Task<std::optional<QString>> OarfestBroadcast::currentKey()
+{
+    const auto guard = m_tasks.guard();
+    if (std::optional<QString> key = publisherKey())
+        co_return key;
+    std::optional<QString> key = co_await m_keyReader(account(), true);
+    if (!guard)
+        co_return std::nullopt;
+    co_return key;
+}

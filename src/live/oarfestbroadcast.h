@@ -195,6 +195,9 @@ private:
 
     // Keys.
     [[nodiscard]] QCoro::Task<void> readKeyInBackground(QString account);
+    // The current event's publisher key: the one held, else the keychain's, which may ask the
+    // operator. Nothing when there is none, or when the broadcast went away meanwhile.
+    [[nodiscard]] QCoro::Task<std::optional<QString>> currentKey();
 
     // Requests.
     [[nodiscard]] QCoro::Task<Result<ConnectedEvent>> fetchSettings(QString server, QString eventId,

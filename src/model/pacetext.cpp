@@ -40,3 +40,13 @@ QString split(double secondsPer500)
     }
     return written(secondsPer500);
 }
+
+QString paceUnit(PaceUnit unit)
+{
+    return unit == PaceUnit::closed ? u"/500m"_s : u"/500 m"_s;
+}
+
+QString paceText(double secondsPer500, PaceUnit unit)
+{
+    return split(secondsPer500) + u' ' + paceUnit(unit);
+}

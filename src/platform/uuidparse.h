@@ -2,7 +2,9 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 
 // The value of a hexadecimal digit of either letter case, -1 for any other character.
@@ -50,4 +52,19 @@ template<class Char>
     if (!ok)
         return std::nullopt;
     return QUuid(data1, data2, data3, data4[0], data4[1], data4[2], data4[3], data4[4], data4[5], data4[6], data4[7]);
+}
+
+// Whether a's canonical upper-case text (8-4-4-4-12 hex digits) sorts before b's, without
+// writing either: fixed-width hex digits compare as the numbers they spell, field by field.
+// QUuid's own operator< puts the variant first.
+[[nodiscard]] inline bool uuidTextBefore(const QUuid &a, const QUuid &b)
+{
+    if (a.data1 != b.data1)
+        return a.data1 < b.data1;
+    if (a.data2 != b.data2)
+        return a.data2 < b.data2;
+    if (a.data3 != b.data3)
+        return a.data3 < b.data3;
+    return std::lexicographical_compare(std::begin(a.data4), std::end(a.data4), std::begin(b.data4),
+                                        std::end(b.data4));
 }

@@ -260,6 +260,14 @@ bool BluetoothStore::isConnected(const QUuid &id) const
     return link != m_connection.cend() && link->isConnected();
 }
 
+std::optional<QString> BluetoothStore::linkText(const QUuid &id) const
+{
+    const auto link = m_connection.constFind(id);
+    if (link == m_connection.cend())
+        return std::nullopt;
+    return link->text();
+}
+
 void BluetoothStore::setConnection(const QUuid &id, const MonitorLink &link)
 {
     auto it = m_connection.find(id);

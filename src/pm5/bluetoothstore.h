@@ -65,6 +65,8 @@ public:
     [[nodiscard]] const MonitorLinks &connection() const { return m_connection; }
     // Whether the monitor's link is up and subscribed: the one state that reads and programs.
     [[nodiscard]] bool isConnected(const QUuid &id) const;
+    // Where the monitor's link stands, as its text; nothing for a monitor never asked for.
+    [[nodiscard]] std::optional<QString> linkText(const QUuid &id) const;
     [[nodiscard]] const MonitorMetrics &metrics() const { return m_metrics; }
     [[nodiscard]] const MonitorMetreReadings &metreReadings() const { return m_metreReadings; }
     [[nodiscard]] const QString &message() const { return m_message; }

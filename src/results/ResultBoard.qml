@@ -96,7 +96,7 @@ ScrollView {
                 place: qsTr("PLACE")
                 name: qsTr("BOAT")
                 metres: qsTr("METRES")
-                pace: qsTr("/500 M")
+                pace: root.board.paceTitle
                 rate: qsTr("SPM")
                 result: qsTr("RESULT")
             }

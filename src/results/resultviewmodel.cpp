@@ -1,5 +1,6 @@
 #include "results/resultviewmodel.h"
 
+#include "model/pacetext.h"
 #include "session/sessionstore.h"
 
 ResultViewModel::ResultViewModel(QObject *parent) : QObject(parent)
@@ -9,6 +10,11 @@ ResultViewModel::ResultViewModel(QObject *parent) : QObject(parent)
 }
 
 ResultViewModel::~ResultViewModel() = default;
+
+QString ResultViewModel::paceTitle()
+{
+    return paceUnit().toUpper();
+}
 
 SessionStore *ResultViewModel::store() const
 {

@@ -46,6 +46,7 @@ class ResultViewModel : public QObject
     Q_PROPERTY(QString teamsHeading READ teamsHeading NOTIFY resultChanged FINAL)
     Q_PROPERTY(BoardLineModel *lines READ lines CONSTANT FINAL)
     Q_PROPERTY(TeamLineModel *teams READ teams CONSTANT FINAL)
+    Q_PROPERTY(QString paceTitle READ paceTitle CONSTANT FINAL) // the grid's pace column
 
 public:
     explicit ResultViewModel(QObject *parent = nullptr);
@@ -66,6 +67,7 @@ public:
     [[nodiscard]] QString summary() const { return m_summary; }
     [[nodiscard]] bool showsTeams() const { return m_teams.count() > 0; }
     [[nodiscard]] QString teamsHeading() const { return m_teamsHeading; }
+    [[nodiscard]] static QString paceTitle();
     [[nodiscard]] BoardLineModel *lines() { return &m_lines; }
     [[nodiscard]] TeamLineModel *teams() { return &m_teams; }
 

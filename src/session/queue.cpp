@@ -56,6 +56,19 @@ void SessionStore::applyQueueChange(const workoutqueue::Change &change)
         invalidateWorkout();
 }
 
+bool SessionStore::editQueue(const std::function<std::optional<workoutqueue::Change>()> &edit)
+{
+    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
+        return false;
+    const auto change = edit();
+    if (!change)
+        return false;
+    applyQueueChange(*change);
+    save();
+    syncBroadcast();
+    return true;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Moving through the sequence
 
@@ -121,52 +134,22 @@ void SessionStore::prepareNextWorkout()
 
 bool SessionStore::replaceQueuedWorkout(int at, const Workout &expected, const Workout &with)
 {
-    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
-        return false;
-    const auto change = workoutqueue::replace(m_saved, m_workout, at, expected, with, queueAccess());
-    if (!change)
-        return false;
-    applyQueueChange(*change);
-    save();
-    syncBroadcast();
-    return true;
+    return editQueue([&] { return workoutqueue::replace(m_saved, m_workout, at, expected, with, queueAccess()); });
 }
 
 void SessionStore::appendWorkouts(const QList<Workout> &workouts)
 {
-    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
-        return;
-    const auto change = workoutqueue::append(m_saved, m_workout, workouts, queueAccess());
-    if (!change)
-        return;
-    applyQueueChange(*change);
-    save();
-    syncBroadcast();
+    editQueue([&] { return workoutqueue::append(m_saved, m_workout, workouts, queueAccess()); });
 }
 
 bool SessionStore::moveQueuedWorkout(int from, int to, const QList<Workout> &expected)
 {
-    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
-        return false;
-    const auto change = workoutqueue::move(m_saved, m_workout, from, to, expected, queueAccess());
-    if (!change)
-        return false;
-    applyQueueChange(*change);
-    save();
-    syncBroadcast();
-    return true;
+    return editQueue([&] { return workoutqueue::move(m_saved, m_workout, from, to, expected, queueAccess()); });
 }
 
 void SessionStore::removeQueuedWorkout(int at, const QList<Workout> &expected)
 {
-    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
-        return;
-    const auto change = workoutqueue::remove(m_saved, m_workout, at, expected);
-    if (!change)
-        return;
-    applyQueueChange(*change);
-    save();
-    syncBroadcast();
+    editQueue([&] { return workoutqueue::remove(m_saved, m_workout, at, expected); });
 }
 
 // ---------------------------------------------------------------------------------------------

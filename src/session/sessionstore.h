@@ -779,6 +779,9 @@ private:
     // Writes what a sequence operation changed; a new current workout takes over the current
     // workout's name.
     void applyQueueChange(const workoutqueue::Change &change);
+    // An edit of the queue: refused outside a group workout that may be edited; the change it
+    // makes, if any, is written, saved and sent. False when nothing changed.
+    bool editQueue(const std::function<std::optional<workoutqueue::Change>()> &edit);
 
     // ===========================================================================================
     // Setup validation messages (validation.cpp)

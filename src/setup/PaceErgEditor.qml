@@ -94,7 +94,7 @@ SheetFrame {
                     onTextEdited: editor.target = text
                     onAccepted: editor.addBoat()
                 }
-                Label { text: "/500 m"; color: Theme.textPrimary }
+                Label { objectName: "targetUnit"; text: editor.paceUnit; color: Theme.textPrimary }
             }
             RowLayout {
                 Repeater {

@@ -46,7 +46,7 @@ void EntriesStepModel::refresh()
     QList<PaceBoatRow> boats;
     for (const PaceErg &boat : s->saved().paceErgs) {
         if (boat.enabled)
-            boats.append({boat.id, boat.name + u" · "_s + split(boat.pace) + u" /500 m"_s});
+            boats.append({boat.id, boat.name + u" · "_s + paceText(boat.pace)});
     }
     m_paceBoats.update(std::move(boats));
 

@@ -22,12 +22,6 @@ void ErgAssignmentsModel::refresh()
         }
         return nullptr;
     };
-    const auto connectionText = [&](const QUuid &id) -> std::optional<QString> {
-        const auto link = bluetooth.connection().constFind(id);
-        if (link == bluetooth.connection().cend())
-            return std::nullopt;
-        return link->text();
-    };
 
     QList<AssignmentRow> rows;
     for (const Crew &crew : s->raceTeams()) {
@@ -41,7 +35,7 @@ void ErgAssignmentsModel::refresh()
             if (erg && erg->teamId && erg->teamId != crew.id)
                 assignedTo = u"Assigned to "_s + s->teamName(erg->teamId).value_or(u"another team"_s);
             const bool demo = erg && erg->isDemo;
-            const auto link = connectionText(device.id);
+            const auto link = bluetooth.linkText(device.id);
             rows.append({.id = u"monitor:"_s + teamKey + u':' + uuidText(device.id),
                          .kind = AssignmentRow::Kind::monitor,
                          .title = device.name,

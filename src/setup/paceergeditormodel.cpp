@@ -88,6 +88,11 @@ QStringList PaceErgEditorModel::presets()
     return {u"1:45"_s, u"2:00"_s, u"2:15"_s, u"2:30"_s};
 }
 
+QString PaceErgEditorModel::paceUnit()
+{
+    return ::paceUnit();
+}
+
 QList<PaceChoice> PaceErgEditorModel::choices() const
 {
     QList<PaceChoice> list;

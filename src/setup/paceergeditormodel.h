@@ -45,6 +45,7 @@ class PaceErgEditorModel : public StoreViewModel
     Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY fieldsChanged FINAL)
     Q_PROPERTY(bool valid READ valid NOTIFY fieldsChanged FINAL)
     Q_PROPERTY(QString refusal READ refusal NOTIFY fieldsChanged FINAL)               // empty: none
+    Q_PROPERTY(QString paceUnit READ paceUnit CONSTANT FINAL)                         // after the target field
 
 public:
     static constexpr int kLowestRate = 10;
@@ -69,6 +70,7 @@ public:
 
     [[nodiscard]] QString strokeRateLabel() const;
     [[nodiscard]] static QStringList presets();
+    [[nodiscard]] static QString paceUnit();
     [[nodiscard]] QList<PaceChoice> choices() const;
     [[nodiscard]] std::optional<PaceChoice> choice() const;
     [[nodiscard]] bool showsPicker() const;

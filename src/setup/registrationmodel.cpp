@@ -12,14 +12,6 @@ namespace {
 const QString kIndividuals = u"individuals"_s;
 const QString kConnected = u"Connected"_s;
 
-std::optional<QString> linkText(const BluetoothStore &bluetooth, const QUuid &id)
-{
-    const auto link = bluetooth.connection().constFind(id);
-    if (link == bluetooth.connection().cend())
-        return std::nullopt;
-    return link->text();
-}
-
 } // namespace
 
 RegistrationModel::RegistrationModel(QObject *parent) : StoreViewModel(parent) {}
@@ -57,7 +49,7 @@ void RegistrationModel::refresh()
 
     QList<ErgCardRow> cards;
     for (const Erg &erg : available) {
-        const auto link = linkText(bluetooth, erg.id);
+        const auto link = bluetooth.linkText(erg.id);
         cards.append({.id = erg.id,
                       .title = erg.displayName(),
                       .deviceName = erg.isDemo ? QString() : erg.name,
@@ -149,7 +141,7 @@ void RegistrationModel::toggleConnection(const QString &ergId)
     const auto id = readUuid(ergId);
     if (!s || !id)
         return;
-    if (linkText(s->bluetooth(), *id) == kConnected)
+    if (s->bluetooth().linkText(*id) == kConnected)
         s->bluetooth().disconnectMonitor(*id);
     else
         s->bluetooth().connectMonitor(*id);

@@ -9,6 +9,7 @@
 
 #include <QUuid>
 
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -44,20 +45,50 @@ std::optional<QString> textMember(const json::Object &o, std::string_view key)
     return v->toString();
 }
 
-// The "error" text of an answer that is a JSON object holding one, made fit to be shown.
-std::optional<QString> answerError(const QByteArray &body)
+// The text member `key` of an answer that is a JSON object holding one.
+std::optional<QString> answerText(const QByteArray &body, std::string_view key)
 {
     auto text = json::decodeWith(
         body,
-        [](const json::Value &root) -> std::optional<QString> {
-            if (!root.isObject())
-                return std::nullopt;
-            return textMember(root.toObject(), "error");
+        [key](const json::Value &root) -> std::optional<QString> {
+            return root.isObject() ? textMember(root.toObject(), key) : std::nullopt;
         },
         kMaxAnswerBytes);
-    if (!text.ok() || !text.value())
+    if (!text.ok())
         return std::nullopt;
-    return serviceText(*text.value());
+    return text.take();
+}
+
+// The "error" text of an answer that is a JSON object holding one, made fit to be shown.
+std::optional<QString> answerError(const QByteArray &body)
+{
+    const auto text = answerText(body, "error");
+    if (!text)
+        return std::nullopt;
+    return serviceText(*text);
+}
+
+// The entries of a list answer, each object read by `read`, which gives nothing for an entry
+// to leave out; nothing at all for an answer that is not a list or holds anything but objects.
+template<class T>
+std::optional<QList<T>> objectList(const json::Value &root,
+                                   const std::function<std::optional<T>(const json::Object &)> &read)
+{
+    if (!root.isArray())
+        return std::nullopt;
+    QList<T> out;
+    bool allObjects = true;
+    root.toArray().forEach([&](const json::Value &item) {
+        if (!item.isObject()) {
+            allObjects = false;
+            return;
+        }
+        if (auto entry = read(item.toObject()))
+            out.append(std::move(*entry));
+    });
+    if (!allObjects)
+        return std::nullopt;
+    return out;
 }
 
 bool isJsonContainer(const QByteArray &body)
@@ -304,22 +335,14 @@ QCoro::Task<void> LivePortalAccount::refresh()
     auto clubs = json::decodeWith(
         answer.value(),
         [](const json::Value &root) {
-            QList<PortalClub> out;
-            if (!root.isArray())
-                return out;
-            bool allObjects = true;
-            root.toArray().forEach([&](const json::Value &item) {
-                if (!item.isObject()) {
-                    allObjects = false;
-                    return;
-                }
-                const auto o = item.toObject();
-                auto id = textMember(o, "id");
-                auto name = textMember(o, "name");
-                if (id && name)
-                    out.append({*id, *name});
-            });
-            return allObjects ? out : QList<PortalClub>{};
+            return objectList<PortalClub>(root, [](const json::Object &o) -> std::optional<PortalClub> {
+                       auto id = textMember(o, "id");
+                       auto name = textMember(o, "name");
+                       if (!id || !name)
+                           return std::nullopt;
+                       return PortalClub{*id, *name};
+                   })
+                .value_or(QList<PortalClub>{});
         },
         kMaxAnswerBytes);
     setClubs(clubs.valueOr({}));
@@ -378,21 +401,12 @@ QCoro::Task<Result<QList<PortalSession>>> LivePortalAccount::sessions()
         co_return answer.failure();
     auto list = json::decodeWith(
         answer.value(),
-        [](const json::Value &root) -> std::optional<QList<PortalSession>> {
-            if (!root.isArray())
-                return std::nullopt;
-            QList<PortalSession> out;
-            bool allObjects = true;
-            root.toArray().forEach([&](const json::Value &item) {
-                if (!item.isObject()) {
-                    allObjects = false;
-                    return;
-                }
-                const auto o = item.toObject();
+        [](const json::Value &root) {
+            return objectList<PortalSession>(root, [](const json::Object &o) -> std::optional<PortalSession> {
                 auto id = textMember(o, "id");
                 auto title = textMember(o, "title");
                 if (!id || !title)
-                    return;
+                    return std::nullopt;
                 PortalSession session{.id = *id, .title = *title};
                 session.club = textMember(o, "club_name").value_or(QString());
                 session.isWorkout = textMember(o, "session_kind") == u"groupWorkout"_s;
@@ -404,11 +418,8 @@ QCoro::Task<Result<QList<PortalSession>>> LivePortalAccount::sessions()
                         closed = c->toBool();
                 }
                 session.readOnly = closed || o.contains("certified_at");
-                out.append(std::move(session));
+                return session;
             });
-            if (!allObjects)
-                return std::nullopt;
-            return out;
         },
         kMaxAnswerBytes);
     if (!list || !list.value())
@@ -425,15 +436,10 @@ QCoro::Task<Result<QString>> LivePortalAccount::fetchToken(QString eventId, QStr
     auto answer = co_await request(u"/api/events/"_s + *segment + u"/connection"_s, "{}"_ba);
     if (!answer)
         co_return answer.failure();
-    auto token = json::decodeWith(
-        answer.value(),
-        [](const json::Value &root) -> std::optional<QString> {
-            return root.isObject() ? textMember(root.toObject(), "token") : std::nullopt;
-        },
-        kMaxAnswerBytes);
-    if (!token || !token.value())
+    auto token = answerText(answer.value(), "token");
+    if (!token)
         co_return Failure{failure};
-    co_return *token.value();
+    co_return *token;
 }
 
 std::optional<QString> LivePortalAccount::makeCode(const QString &eventId, const QString &token,
@@ -520,15 +526,10 @@ QCoro::Task<Result<QString, CreateBroadcastFailure>> LivePortalAccount::createBr
             co_return Failure<>{};
         if (!created)
             co_return created.failure();
-        auto id = json::decodeWith(
-            created.value(),
-            [](const json::Value &root) -> std::optional<QString> {
-                return root.isObject() ? textMember(root.toObject(), "id") : std::nullopt;
-            },
-            kMaxAnswerBytes);
-        if (!id || !id.value())
+        auto id = answerText(created.value(), "id");
+        if (!id)
             co_return Failure{kNotCreated};
-        eventId = *id.value();
+        eventId = *id;
     }
 
     auto token = co_await fetchToken(eventId, kNoConnection);

@@ -5,55 +5,13 @@
 
 #include <QLocale>
 
-#include <cmath>
-
 using namespace Qt::StringLiterals;
 
-int SetupErgListModel::rowCount(const QModelIndex &parent) const
+QList<RowRole<SetupErgRow>> SetupErgRow::roles()
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-QVariant SetupErgListModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const SetupErgRow &r = m_rows.at(index.row());
-    switch (role) {
-    case ActiveRole: return r.active;
-    case ShortNameRole: return r.shortName;
-    case NameRole: return r.name;
-    case StatusRole: return r.status;
-    case ReadingRole: return r.reading;
-    case SendMarkedRole: return r.sendMarked;
-    default: return {};
-    }
-}
-
-QHash<int, QByteArray> SetupErgListModel::roleNames() const
-{
-    return {{ActiveRole, "active"}, {ShortNameRole, "shortName"}, {NameRole, "name"}, {StatusRole, "status"},
-            {ReadingRole, "reading"}, {SendMarkedRole, "sendMarked"}};
-}
-
-void SetupErgListModel::setRows(const QList<SetupErgRow> &rows)
-{
-    bool sameIds = rows.size() == m_rows.size();
-    for (int i = 0; sameIds && i < rows.size(); ++i)
-        sameIds = rows[i].id == m_rows[i].id;
-    if (!sameIds) {
-        // A new roster (ergs adopted or gone): rows are few and named by their ergs.
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-        return;
-    }
-    for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i] == m_rows[i])
-            continue;
-        m_rows[i] = rows[i];
-        emit dataChanged(index(i), index(i));
-    }
+    return {{"active", &SetupErgRow::active}, {"shortName", &SetupErgRow::shortName}, {"name", &SetupErgRow::name},
+            {"status", &SetupErgRow::status}, {"reading", &SetupErgRow::reading},
+            {"sendMarked", &SetupErgRow::sendMarked}};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -154,15 +112,14 @@ void GroupWorkoutSetupModel::refresh()
             row.name = erg.name;
             row.status = m_store->preparationStatus(erg);
             if (const auto it = metrics.constFind(erg.id); it != metrics.cend()) {
-                const QString pace = it->pace > 0 && std::isfinite(it->pace) ? split(it->pace) : u"—"_s;
                 row.reading = QString::number(qint64(it->distance)) + u" m · "_s + QString::number(it->strokeRate)
-                    + u" spm · "_s + pace + u" /500 m"_s;
+                    + u" spm · "_s + paceText(it->pace);
             }
             row.sendMarked = m_delivery.contains(erg.id);
             rows.append(row);
         }
     }
-    m_ergs.setRows(rows);
+    m_ergs.update(std::move(rows));
     emit changed();
 }
 

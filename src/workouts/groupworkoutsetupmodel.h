@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/taskscope.h"
+#include "session/rowlistmodel.h"
 #include "session/sessionstore.h"
 
-#include <QAbstractListModel>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -22,23 +22,15 @@ struct SetupErgRow
     QString reading{}; // empty without a live reading
     bool sendMarked = false;
     friend bool operator==(const SetupErgRow &, const SetupErgRow &) = default;
+    static QList<RowRole<SetupErgRow>> roles();
 };
 
-class SetupErgListModel : public QAbstractListModel
+class SetupErgListModel : public RowListModel<SetupErgRow>
 {
     Q_OBJECT
 
 public:
-    enum Role { ActiveRole = Qt::UserRole + 1, ShortNameRole, NameRole, StatusRole, ReadingRole, SendMarkedRole };
-    using QAbstractListModel::QAbstractListModel;
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-    void setRows(const QList<SetupErgRow> &rows);
-    [[nodiscard]] const QList<SetupErgRow> &rows() const { return m_rows; }
-
-private:
-    QList<SetupErgRow> m_rows;
+    using RowListModel::RowListModel;
 };
 
 // The sheet in which the operator prepares a group workout: the session name, the planned

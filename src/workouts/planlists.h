@@ -2,8 +2,8 @@
 
 #include "model/workout.h"
 #include "model/workoutplan.h"
+#include "session/rowlistmodel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QUuid>
 
@@ -15,27 +15,29 @@ struct WorkoutDraft
     friend bool operator==(const WorkoutDraft &, const WorkoutDraft &) = default;
 };
 
-// The builder's drafts as cards: position, title, and whether the card's form is open.
-class DraftListModel : public QAbstractListModel
+// One draft as the builder shows it: position, title, and whether the card's form is open.
+struct DraftCard
+{
+    QUuid id;
+    int position = 0; // from 1
+    QString title{};
+    bool editing = false;
+    bool canMoveUp = false;
+    bool canMoveDown = false;
+    bool dragged = false;    // the card a drag holds
+    bool dropTarget = false; // the card the drag would land on
+    friend bool operator==(const DraftCard &, const DraftCard &) = default;
+    static QList<RowRole<DraftCard>> roles();
+};
+
+// The builder's drafts as cards. Each change tells the views only the rows it inserts, removes
+// or moves and the roles it changes.
+class DraftListModel : public RowListModel<DraftCard>
 {
     Q_OBJECT
 
 public:
-    enum Role {
-        IdRole = Qt::UserRole + 1,
-        PositionRole,
-        TitleRole,
-        EditingRole,
-        CanMoveUpRole,
-        CanMoveDownRole,
-        DraggedRole,    // the card a drag holds
-        DropTargetRole, // the card the drag would land on
-    };
-    using QAbstractListModel::QAbstractListModel;
-
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    using RowListModel::RowListModel;
 
     [[nodiscard]] const QList<WorkoutDraft> &drafts() const { return m_drafts; }
     void setDrafts(const QList<WorkoutDraft> &drafts); // a new list: rows of the same id stay
@@ -47,24 +49,34 @@ public:
     void setDrag(const std::optional<QUuid> &dragged, const std::optional<QUuid> &target);
 
 private:
+    void show();
+
     QList<WorkoutDraft> m_drafts;
     std::optional<QUuid> m_editing;
     std::optional<QUuid> m_dragged;
     std::optional<QUuid> m_dropTarget;
 };
 
-// A library's plans as rows: name, the workouts' titles, and whether the plan may be used.
-class PlanListModel : public QAbstractListModel
+// One plan of a library as a row: name, the workouts' titles, and whether the plan may be used.
+struct PlanRow
+{
+    int id = 0; // the plan's place in its library
+    QString name{};
+    QString workouts{};
+    bool canAdd = false;
+    bool usable = false;
+    friend bool operator==(const PlanRow &, const PlanRow &) = default;
+    static QList<RowRole<PlanRow>> roles();
+};
+
+// A library's plans as rows, by their places: a library read again changes the rows' roles and
+// adds or removes rows at the end.
+class PlanListModel : public RowListModel<PlanRow>
 {
     Q_OBJECT
 
 public:
-    enum Role { NameRole = Qt::UserRole + 1, WorkoutsRole, CanAddRole, UsableRole };
-    using QAbstractListModel::QAbstractListModel;
-
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    using RowListModel::RowListModel;
 
     [[nodiscard]] const QList<WorkoutPlan> &plans() const { return m_plans; }
     // `room`: how many more workouts the target (queue or drafts) takes; `usable` per plan.
@@ -72,8 +84,6 @@ public:
 
 private:
     QList<WorkoutPlan> m_plans;
-    qsizetype m_room = 0;
-    bool m_writable = true;
 };
 
 // Whether a plan's workouts (its warm-up included) are each valid as the model checks a workout,

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "model/workout.h"
+#include "session/rowlistmodel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QString>
 
 // What one workout card of the queue sidebar shows and allows.
 struct QueueCard
 {
+    int id = 0;           // the card's index in the ordered list
     QString title;        // "CURRENT · #3", "NEXT · #4", "QUEUED · #5"
     QString workoutTitle; // displayWorkoutTitle
     QString summary;
@@ -28,30 +29,17 @@ struct QueueCard
     bool dragged = false;
 
     friend bool operator==(const QueueCard &, const QueueCard &) = default;
+    static QList<RowRole<QueueCard>> roles();
 };
 
 // The sidebar's cards, one a workout of the ordered list; rows keep their index, and a refresh
 // tells only the rows and roles that changed.
-class QueueCardListModel : public QAbstractListModel
+class QueueCardListModel : public RowListModel<QueueCard>
 {
     Q_OBJECT
 
 public:
-    enum Role {
-        TitleRole = Qt::UserRole + 1, WorkoutTitleRole, SummaryRole, CurrentRole, HighlightedRole,
-        HandleSymbolRole, CanEditRole, CanDuplicateRole, CanMoveUpRole, CanMoveDownRole, RemovableRole,
-        MenuEnabledRole, CanSelectRole, EditLabelRole, ReorderLabelRole, DropEdgeRole, DraggedRole,
-    };
+    using RowListModel::RowListModel;
 
-    using QAbstractListModel::QAbstractListModel;
-
-    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
-    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
-
-    void setCards(const QList<QueueCard> &cards);
-    [[nodiscard]] const QList<QueueCard> &cards() const { return m_cards; }
-
-private:
-    QList<QueueCard> m_cards;
+    [[nodiscard]] const QList<QueueCard> &cards() const { return rows(); }
 };

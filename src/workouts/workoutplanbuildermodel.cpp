@@ -451,7 +451,7 @@ void WorkoutPlanBuilderModel::addPlan(bool profile, int row)
 {
     const auto plan = planAt(profile, row);
     const auto &list = profile ? m_profilePlans : m_localPlans;
-    if (!plan || !list.data(list.index(row), PlanListModel::CanAddRole).toBool())
+    if (!plan || !list.rowAt(row).canAdd)
         return;
     if (m_directLibrary) {
         m_store->appendWorkouts(plan->workouts);

@@ -120,6 +120,7 @@ QueueCard WorkoutQueueSidebarModel::card(int i, const QList<Workout> &list) cons
         title = (i == 1 ? u"Next"_s : u"Queued"_s) + u" · #"_s + QString::number(position + i + 1);
 
     QueueCard c;
+    c.id = i;
     c.title = title.toUpper();
     c.workoutTitle = w.displayWorkoutTitle();
     c.summary = w.summary(QLocale());
@@ -159,7 +160,7 @@ void WorkoutQueueSidebarModel::refresh()
     }
     // Frames of cards that left the list are no drop targets.
     m_cardFrames.keepFirst(list.size());
-    m_cards.setCards(cards);
+    m_cards.update(std::move(cards));
     emit changed();
 }
 

@@ -164,12 +164,26 @@ TEST_F(ResultsLinksTest, ClosedSavedEventsAreLinkedWithTheOwnersText)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ResultsLinksModel links(&store->broadcast(), c.owner);
-        QAbstractItemModelTester tester(&links);
+        QAbstractItemModelTester tester(&links, QAbstractItemModelTester::FailureReportingMode::Fatal);
         ASSERT_EQ(links.rowCount(), 1);
         const QModelIndex row = links.index(0);
-        EXPECT_EQ(row.data(ResultsLinksModel::TitleRole).toString(), c.title);
-        EXPECT_EQ(row.data(ResultsLinksModel::UrlRole).toUrl().toString(), u"https://live.example.org/?event=evt-42"_s);
+        EXPECT_EQ(row.data(links.roleNames().key("title")).toString(), c.title);
+        EXPECT_EQ(row.data(links.roleNames().key("url")).toUrl().toString(), u"https://live.example.org/?event=evt-42"_s);
     }
+}
+
+TEST_F(ResultsLinksTest, ARemovedEventTakesOnlyItsOwnRowAway)
+{
+    auto store = storeWithEvent(true);
+    ResultsLinksModel links(&store->broadcast(), ResultsLinksModel::Owner::menu);
+    QAbstractItemModelTester tester(&links, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(links.rowCount(), 1);
+    QSignalSpy resets(&links, &QAbstractItemModel::modelReset);
+    QSignalSpy removals(&links, &QAbstractItemModel::rowsRemoved);
+    store->broadcast().removeRecentEvent(store->broadcast().savedEvents().constFirst());
+    EXPECT_EQ(links.rowCount(), 0);
+    EXPECT_EQ(removals.size(), 1);
+    EXPECT_EQ(resets.size(), 0);
 }
 
 TEST_F(ResultsLinksTest, AnOpenEventIsNotListed)
@@ -203,7 +217,7 @@ TEST_F(ResultsLinksTest, AClosedSessionTheChooserRefusedAddsNoLink)
         ASSERT_TRUE(spinUntil([&] { return !chooser.busy(); }));
         ASSERT_TRUE(chooser.resultsOpen()) << chooser.errorText().toStdString();
         QStringList titles;
-        for (const auto &link : chooser.results()->links())
+        for (const auto &link : chooser.results()->rows())
             titles.append(link.title);
         EXPECT_EQ(titles, c.titles);
     }

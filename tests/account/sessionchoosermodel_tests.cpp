@@ -228,7 +228,7 @@ TEST(OnlineSessions, RowsReadTheClubAndTheKindAndKeepTheirIdentities)
     EXPECT_EQ(resets.size(), 0);
     EXPECT_EQ(moves.size(), 1);
     EXPECT_EQ(changes.size(), 1);
-    EXPECT_EQ(model.data(model.index(1), OnlineSessionsModel::TrailingSymbolRole).toString(), u"arrow.up.right"_s);
+    EXPECT_EQ(model.data(model.index(1), model.roleNames().key("trailingSymbol")).toString(), u"arrow.up.right"_s);
     model.setSessions({cases[1].session, closed});
     EXPECT_EQ(changes.size(), 1) << "an equal list changes nothing";
 }

@@ -49,3 +49,20 @@ TEST(PaceText, GivesATextForPacesBeyondTheIntegerRange)
         EXPECT_EQ(text.indexOf(u':'), text.size() - 3);
     }
 }
+
+TEST(PaceText, WritesThePaceWithItsUnit)
+{
+    struct Case { const char *name; double pace; PaceUnit unit; QString text; };
+    const Case cases[] = {
+        {"spaced unit", 105.9, PaceUnit::spaced, u"1:45 /500 m"_s},
+        {"closed-up unit", 125, PaceUnit::closed, u"2:05 /500m"_s},
+        {"a pace it cannot show keeps its unit", 0, PaceUnit::spaced, u"\u2014 /500 m"_s},
+        {"closed up, a pace it cannot show", std::nan(""), PaceUnit::closed, u"\u2014 /500m"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(paceText(c.pace, c.unit), c.text);
+    }
+    EXPECT_EQ(paceText(120), u"2:00 /500 m"_s);
+    EXPECT_EQ(paceUnit(), u"/500 m"_s);
+}

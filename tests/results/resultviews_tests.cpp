@@ -78,6 +78,7 @@ TEST_F(ResultScreens, AFinishedDemoRaceShowsItsBoardInPlacingOrder)
         EXPECT_EQ(cell(i, "result"), lines.at(i).result);
     }
     EXPECT_EQ(cell(0, "place"), u"#1"_s);
+    EXPECT_EQ(screen.textsShowing(u"/500 M"_s), 1) << "the pace column's title";
     screen.screenshot();
 
     // The board follows the store's result: certifying it stamps the board while it is shown.

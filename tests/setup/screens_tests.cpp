@@ -305,6 +305,7 @@ TEST_F(SetupScreens, ThePaceBoatEditorAddsBoatsWithTheirTenthsAndEditsThemInWhol
         QQuickItem *editor = screen.show(kPaceEditor, QSize(420, 560), withStore());
         ASSERT_NE(editor, nullptr);
         enter(u"boatNameField"_s, c.boatName);
+        EXPECT_EQ(screen.text(u"targetUnit"_s), u"/500 m"_s);
         enter(u"targetField"_s, c.target); // Return adds the boat when the form is valid
         EXPECT_EQ(screen.item(u"paceSaveButton"_s)->isEnabled(), c.saved);
         // A form that cannot be saved says why, in the sheet.

@@ -27,7 +27,7 @@ QStringList names(const PlanListModel &plans)
 {
     QStringList out;
     for (int row = 0; row < plans.rowCount(); ++row)
-        out.append(plans.data(plans.index(row), PlanListModel::NameRole).toString());
+        out.append(plans.rowAt(row).name);
     return out;
 }
 
@@ -161,8 +161,8 @@ TEST_F(ProfileLibraryTest, AProfilePlanWithAnInvalidWorkoutIsNotUsed)
     signIn();
     ASSERT_EQ(names(*builder.profilePlans()), (QStringList{u"Broken"_s, u"Hills"_s}));
     const auto *plans = builder.profilePlans();
-    EXPECT_FALSE(plans->data(plans->index(0), PlanListModel::UsableRole).toBool());
-    EXPECT_TRUE(plans->data(plans->index(1), PlanListModel::UsableRole).toBool());
+    EXPECT_FALSE(plans->rowAt(0).usable);
+    EXPECT_TRUE(plans->rowAt(1).usable);
 
     const QList<Workout> before = builder.draftWorkouts();
     builder.usePlan(true, 0);

@@ -1,5 +1,6 @@
 #include "../session/programmingtesting.h"
 #include "../session/sessionstates.h"
+#include "workouts/groupworkoutsetupmodel.h"
 #include "workouts/localplans.h"
 #include "workouts/queueeditors.h"
 #include "workouts/workoutplanbuildermodel.h"
@@ -140,7 +141,7 @@ TEST_F(QueueModelsTest, EveryPathThatAddsWorkoutsStopsAtFifty)
     (void)localplans::insert(preferences, WorkoutPlan{.id = QUuid::createUuid(), .name = u"One"_s, .workouts = {A}});
     library.open();
     ASSERT_EQ(library.localPlans()->rowCount(), 1);
-    EXPECT_FALSE(library.localPlans()->data(library.localPlans()->index(0), PlanListModel::CanAddRole).toBool());
+    EXPECT_FALSE(library.localPlans()->rowAt(0).canAdd);
     library.addPlan(false, 0);
     EXPECT_EQ(ordered().size(), 50);
 
@@ -264,6 +265,11 @@ TEST_F(QueueModelsTest, BuilderSavesAPlanAndUsesItAgain)
     builder.setStore(store.get());
     builder.open();
     EXPECT_EQ(builder.drafts()->rowCount(), 3);
+    // The sheet stays open through every step below: its lists change row by row.
+    QAbstractItemModelTester draftsTester(builder.drafts(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester plansTester(builder.localPlans(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy draftResets(builder.drafts(), &QAbstractItemModel::modelReset);
+    QSignalSpy planResets(builder.localPlans(), &QAbstractItemModel::modelReset);
     builder.setJustRow(false);
     builder.setPlanName(u"\n\n"_s);
     EXPECT_FALSE(builder.canSaveLocal()); // line breaks alone are no name
@@ -275,6 +281,7 @@ TEST_F(QueueModelsTest, BuilderSavesAPlanAndUsesItAgain)
     EXPECT_EQ(saved[0].name, u"Tuesday"_s);
     EXPECT_EQ(saved[0].workouts, (QList<Workout>{B, C, D}));
     EXPECT_TRUE(saved[0].warmup.has_value());
+    EXPECT_EQ(builder.localPlans()->rowCount(), 1);
 
     // Another day: one workout left; the plan brings the three back.
     builder.removeDraft(2);
@@ -282,6 +289,9 @@ TEST_F(QueueModelsTest, BuilderSavesAPlanAndUsesItAgain)
     builder.setJustRow(true);
     builder.usePlan(false, 0);
     EXPECT_FALSE(builder.justRow());
+    EXPECT_EQ(builder.drafts()->rowCount(), 3);
+    EXPECT_EQ(draftResets.size(), 0);
+    EXPECT_EQ(planResets.size(), 0);
     builder.apply();
     EXPECT_EQ(ordered().size(), 3);
     EXPECT_EQ(store->saved().previousWorkouts, std::nullopt);
@@ -308,18 +318,31 @@ TEST_F(QueueModelsTest, BuilderDragAndDropLandsOnTheTargetsPlace)
     // draft's id: a draft removed while it is dragged moves nothing.
     for (int row = 0; row < 4; ++row)
         builder.setCardFrame(row, row * 100, 80);
-    const auto marked = [&](int row, DraftListModel::Role role) {
-        return builder.drafts()->data(builder.drafts()->index(row), role).toBool();
-    };
+    const auto card = [&](int row) { return builder.drafts()->rowAt(row); };
     builder.dragChanged(3, 120);
-    EXPECT_TRUE(marked(3, DraftListModel::DraggedRole));
-    EXPECT_TRUE(marked(1, DraftListModel::DropTargetRole));
+    EXPECT_TRUE(card(3).dragged);
+    EXPECT_TRUE(card(1).dropTarget);
     builder.dragEnded();
     EXPECT_EQ(builder.draftWorkouts(), (QList<Workout>{C, B, A, D}));
-    EXPECT_FALSE(marked(1, DraftListModel::DraggedRole));
-    EXPECT_FALSE(marked(2, DraftListModel::DropTargetRole));
+    EXPECT_FALSE(card(1).dragged);
+    EXPECT_FALSE(card(2).dropTarget);
     builder.dragChanged(2, 10);
     builder.removeDraft(2);
     builder.dragEnded();
     EXPECT_EQ(builder.draftWorkouts(), (QList<Workout>{C, B, D}));
+}
+
+TEST_F(QueueModelsTest, TheSetupSheetsErgListLosesAGoneErgsRowWithoutStartingAgain)
+{
+    GroupWorkoutSetupModel setup;
+    setup.setStore(store.get());
+    QAbstractItemModelTester ergsTester(setup.ergs(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(setup.ergs()->rowCount(), 2);
+    QSignalSpy resets(setup.ergs(), &QAbstractItemModel::modelReset);
+    QSignalSpy removals(setup.ergs(), &QAbstractItemModel::rowsRemoved);
+    store->removeErg(demoErg(1).id);
+    ASSERT_EQ(setup.ergs()->rowCount(), 1);
+    EXPECT_EQ(setup.ergs()->rowAt(0).id, demoErg(2).id);
+    EXPECT_EQ(removals.size(), 1);
+    EXPECT_EQ(resets.size(), 0);
 }
