@@ -470,32 +470,13 @@ QCoro::Task<void> SessionChooserModel::openingPrepared()
     const auto guard = m_tasks.guard();
     QPointer<SessionStore> store = m_store;
     if (m_wantsLive) {
-        // A session bound to another event refuses every new one: checked before anything is
-        // created, so no attempt leaves an event behind on the service.
-        if (auto bound = store->validateLiveDestination(m_account->createdTarget()); !bound) {
-            setError(bound.error());
-            setBusy(false);
-            co_return;
-        }
-        BroadcastRequest request{.name = store->workout().name,
-                                 .kind = store->sessionKind(),
-                                 .clubId = m_clubId,
-                                 .visibility = m_visibility,
-                                 .workout = store->workout()};
-        auto code = co_await m_account->createBroadcast(std::move(request));
+        auto live = co_await m_account->createEventAndBind(store, m_clubId, m_visibility);
         if (!guard)
             co_return;
-        if (!code || !store) {
-            setError(code ? std::nullopt : std::optional<QString>(code.error()));
-            setBusy(false);
-            co_return;
-        }
-        const SessionStore::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
-        auto bound = co_await store->connectEvent(code.take(), std::nullopt, options);
-        if (!guard)
-            co_return;
-        if (!bound || !store) {
-            setError(bound ? std::nullopt : std::optional<QString>(bound.error()));
+        if (!live) {
+            // A closed window leaves nothing to show.
+            setError(live.code() == CreateBroadcastFailure::abandoned ? std::nullopt
+                                                                      : std::optional<QString>(live.error()));
             setBusy(false);
             co_return;
         }
