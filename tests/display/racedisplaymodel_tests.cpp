@@ -187,6 +187,29 @@ TEST(RaceDisplayModel, TickUpdatesOnlyTheRowsThatMoved)
     }
 }
 
+TEST(RaceDisplayModel, ABoatFillingTheLastPageOfTheBoardTakesAnEmptyCardSlot)
+{
+    RaceDisplayModel model;
+    RaceBuilder race;
+    for (int n = 1; n <= 7; ++n)
+        race.erg(n, u"Erg %1"_s.arg(n));
+    race.phase(Phase::rowing, 60);
+    for (int n = 1; n <= 7; ++n)
+        race.metres(n, 100.0 * n);
+    race.v.statBoardEnabled = true;
+    race.v.statsPage = 1;
+    model.show(race);
+    ASSERT_EQ(model.statsBoard()->statsPageCount(), 2);
+    ASSERT_EQ(model.statsBoard()->emptyCardSlots(), 1);
+
+    QSignalSpy empty(model.statsBoard(), &RaceStatsBoard::emptyCardSlotsChanged);
+    race.erg(8, u"Erg 8"_s).metres(8, 50);
+    model.show(race);
+    EXPECT_EQ(model.statsBoard()->statsPageCount(), 2);
+    EXPECT_EQ(model.statsBoard()->emptyCardSlots(), 0);
+    EXPECT_EQ(empty.count(), 1) << "the view's empty slots follow the cards on the page";
+}
+
 // A tick rebuilds only the rows' live part; anything else that changes while the readings stand
 // still must still reach every row it touches, as a model that never saw the race before shows it.
 TEST(RaceDisplayModel, ChangesBesideTheReadingsReachTheRows)
