@@ -92,8 +92,8 @@ void DisplayUpdate(benchmark::State &state)
         views.push_back(viewAt(start, 100 + tick));
 
     RaceDisplayModel model;
-    model.setRulerWidth(1144);
-    model.setLaneListWidth(1204);
+    model.ruler()->setRulerWidth(1144);
+    model.ruler()->setLaneListWidth(1204);
     model.show(views.front());
     qint64 rowsChanged = 0;
     bool counting = true;

@@ -314,9 +314,9 @@ void BM_DemoRaceFrames(benchmark::State &bench)
     QStringList ids;
     for (const LaneRow &row : display->lanes()->rows())
         ids.append(row.id);
-    QStringList faults = laneFaults(lanePicture(lanes), ids, display->rowHeight(), display->rowSpacing(), firstRow, true);
+    QStringList faults = laneFaults(lanePicture(lanes), ids, display->sizing()->rowHeight(), display->sizing()->rowSpacing(), firstRow, true);
     const QImage picture = window->grabWindow();
-    for (const QString &missing : namesMissingFromPicture(picture, lanes, ids, display->rowHeight(), display->rowSpacing(),
+    for (const QString &missing : namesMissingFromPicture(picture, lanes, ids, display->sizing()->rowHeight(), display->sizing()->rowSpacing(),
                                                           firstRow, QColor::fromRgbF(0.063f, 0.145f, 0.235f)))
         faults.append(missing + u" is missing from the picture"_s);
     // To see what was drawn: KEELWISE_FRAME_SHOT=<file.png>.

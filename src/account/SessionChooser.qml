@@ -13,8 +13,7 @@ import Catchboard.Shell
 Item {
     id: root
 
-    required property SessionStore store
-    required property PortalBrowser portal
+    required property WindowContext context
 
     signal continued()
     signal opened()
@@ -23,8 +22,7 @@ Item {
 
     SessionChooserModel {
         id: chooser
-        store: root.store
-        portal: root.portal
+        context: root.context
         onContinued: root.continued()
         onOpened: root.opened()
         onCloseWindowRequested: root.closeWindowRequested()
@@ -95,8 +93,8 @@ Item {
                 }
                 AccountMenu {
                     objectName: "chooserAccountMenu"
-                    store: root.store
-                    portal: root.portal
+                    store: root.context.store
+                    portal: root.context.portal
                 }
             }
 
@@ -133,24 +131,24 @@ Item {
 
                 Button {
                     objectName: "closeWindowButton"
-                    visible: chooser.backHelp === ""
+                    visible: chooser.footer.backHelp === ""
                     text: qsTr("Close Window")
                     Accessible.name: text
                     onClicked: chooser.closeWindow()
                 }
                 Shortcut {
-                    enabled: chooser.backHelp === ""
+                    enabled: chooser.footer.backHelp === ""
                     sequence: "Ctrl+W"
                     onActivated: chooser.closeWindow()
                 }
                 Button {
                     objectName: "backButton"
-                    visible: chooser.backHelp !== ""
+                    visible: chooser.footer.backHelp !== ""
                     enabled: !chooser.busy
                     text: qsTr("Back")
                     Accessible.name: text
-                    Accessible.description: chooser.backHelp
-                    ToolTip.text: chooser.backHelp
+                    Accessible.description: chooser.footer.backHelp
+                    ToolTip.text: chooser.footer.backHelp
                     ToolTip.visible: hovered
                     onClicked: chooser.back()
                     contentItem: RowLayout {
@@ -169,7 +167,7 @@ Item {
                 }
                 Button {
                     objectName: "runLocallyButton"
-                    visible: chooser.page === SessionChooserModel.Page.details && chooser.wantsLive
+                    visible: chooser.page === SessionChooserModel.Page.details && chooser.details.wantsLive
                     enabled: !chooser.busy
                     flat: true
                     text: qsTr("Run Locally Only")
@@ -180,18 +178,18 @@ Item {
                 Button {
                     objectName: "createButton"
                     visible: chooser.page === SessionChooserModel.Page.details
-                    enabled: chooser.canCreate
+                    enabled: chooser.footer.canCreate
                     highlighted: true
-                    text: chooser.createTitle
+                    text: chooser.footer.createTitle
                     Accessible.name: text
                     onClicked: chooser.create()
                 }
                 Button {
                     objectName: "openSessionButton"
                     visible: chooser.page === SessionChooserModel.Page.connectionCode
-                    enabled: chooser.canOpenCode
+                    enabled: chooser.footer.canOpenCode
                     highlighted: true
-                    text: chooser.openTitle
+                    text: chooser.footer.openTitle
                     Accessible.name: text
                     onClicked: chooser.openSession()
                 }
@@ -229,7 +227,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     links: chooser.results
-                    store: root.store
+                    store: root.context.store
                     onDone: chooser.closeResults()
                 }
             }
@@ -243,10 +241,10 @@ Item {
 
         Button {
             objectName: "continueButton"
-            visible: chooser.showsContinue
+            visible: chooser.start.showsContinue
             enabled: !chooser.busy
             Layout.fillWidth: true
-            text: chooser.continueTitle
+            text: chooser.start.continueTitle
             Accessible.name: text
             onClicked: chooser.continueSession()
             contentItem: RowLayout {
@@ -256,7 +254,7 @@ Item {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: chooser.continueTitle
+                    text: chooser.start.continueTitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Theme.textPrimary
@@ -301,7 +299,7 @@ Item {
         // hidden row, and the check ends as the chooser opens at nearly every launch. (A
         // Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
         Repeater {
-            model: chooser.checkingLast ? 1 : 0
+            model: chooser.start.checkingLast ? 1 : 0
             delegate: RowLayout {
                 spacing: 8
                 BusyIndicator {
@@ -327,20 +325,20 @@ Item {
         enabled: !chooser.busy
 
         PageTitle {
-            text: chooser.detailsTitle
+            text: chooser.details.detailsTitle
         }
 
         TextField {
             objectName: "sessionNameField"
             Layout.fillWidth: true
             placeholderText: qsTr("Session name")
-            text: chooser.sessionName
+            text: chooser.details.sessionName
             Accessible.name: qsTr("Session name")
             onTextEdited: chooser.setSessionName(text)
         }
 
         RowLayout {
-            visible: chooser.wantsLive
+            visible: chooser.details.wantsLive
             spacing: 6
             SymbolIcon {
                 symbol: "cloud"
@@ -355,7 +353,7 @@ Item {
         }
 
         GridLayout {
-            visible: chooser.wantsLive && chooser.signedIn
+            visible: chooser.details.wantsLive && chooser.details.signedIn
             columns: 2
             columnSpacing: 12
             rowSpacing: 12
@@ -366,8 +364,8 @@ Item {
             PlainComboBox {
                 objectName: "clubPicker"
                 Layout.preferredWidth: 320
-                model: chooser.clubChoices
-                currentIndex: chooser.clubIndex
+                model: chooser.details.clubChoices
+                currentIndex: chooser.details.clubIndex
                 Accessible.name: qsTr("Club")
                 onActivated: index => chooser.chooseClub(index)
             }
@@ -378,8 +376,8 @@ Item {
             ComboBox {
                 objectName: "visibilityPicker"
                 Layout.preferredWidth: 320
-                model: chooser.visibilityChoices
-                currentIndex: chooser.visibilityIndex
+                model: chooser.details.visibilityChoices
+                currentIndex: chooser.details.visibilityIndex
                 Accessible.name: qsTr("Visibility")
                 onActivated: index => chooser.chooseVisibility(index)
             }
@@ -387,14 +385,14 @@ Item {
 
         Label {
             objectName: "noClubNotice"
-            visible: chooser.wantsLive && chooser.showsNoClubNotice
+            visible: chooser.details.wantsLive && chooser.details.showsNoClubNotice
             text: qsTr("Your account needs club membership to create a broadcast.")
             color: Theme.orange
         }
 
         Button {
             objectName: "detailsSignInButton"
-            visible: chooser.wantsLive && !chooser.signedIn
+            visible: chooser.details.wantsLive && !chooser.details.signedIn
             highlighted: true
             text: qsTr("Sign in to Keelwise")
             Accessible.name: text
@@ -431,7 +429,7 @@ Item {
                 Layout.fillWidth: true
             }
             BusyIndicator {
-                visible: chooser.busy || chooser.fetchingSessions
+                visible: chooser.busy || chooser.existing.fetchingSessions
                 running: visible
                 Layout.preferredWidth: 20
                 Layout.preferredHeight: 20
@@ -443,7 +441,7 @@ Item {
             }
             ToolButton {
                 objectName: "refreshSessionsButton"
-                visible: !chooser.busy && !chooser.fetchingSessions
+                visible: !chooser.busy && !chooser.existing.fetchingSessions
                 Accessible.name: qsTr("Refresh sessions")
                 ToolTip.text: qsTr("Refresh sessions")
                 ToolTip.visible: hovered
@@ -457,12 +455,12 @@ Item {
         ListView {
             id: onlineSessions
             objectName: "onlineSessionsList"
-            visible: chooser.signedIn
+            visible: chooser.existing.signedIn
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             spacing: 8
-            model: chooser.sessions
+            model: chooser.existing.sessions
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AlwaysOn
             }
@@ -472,7 +470,7 @@ Item {
             Label {
                 objectName: "noSessionsText"
                 parent: onlineSessions
-                visible: chooser.showsNoSessions
+                visible: chooser.existing.showsNoSessions
                 padding: 8
                 text: qsTr("No sessions yet.")
                 color: Theme.textSecondary
@@ -545,7 +543,7 @@ Item {
 
         Button {
             objectName: "listSignInButton"
-            visible: !chooser.signedIn && !chooser.fetchingSessions
+            visible: !chooser.existing.signedIn && !chooser.existing.fetchingSessions
             highlighted: true
             text: qsTr("Sign in to Keelwise")
             Accessible.name: text
@@ -553,7 +551,7 @@ Item {
         }
 
         Item {
-            visible: !chooser.signedIn
+            visible: !chooser.existing.signedIn
             Layout.fillHeight: true
         }
 
@@ -612,9 +610,9 @@ Item {
             // The code holds the event's publisher key: shown masked.
             echoMode: TextInput.Password
             placeholderText: qsTr("Paste connection code")
-            text: chooser.code
+            text: chooser.existing.code
             Accessible.name: qsTr("Connection code")
-            onTextEdited: chooser.code = text
+            onTextEdited: chooser.existing.code = text
         }
         ErrorText {}
         Item {
@@ -639,7 +637,7 @@ Item {
             Component.onCompleted: load()
             function load() {
                 if (shown)
-                    setSource("PortalPage.qml", {account: chooser.account, portal: root.portal});
+                    setSource("PortalPage.qml", {account: chooser.account, portal: root.context.portal});
                 else
                     source = "";
             }

@@ -304,42 +304,15 @@ void BroadcastSettingsModel::goLive()
 QCoro::Task<void> BroadcastSettingsModel::promote()
 {
     const auto guard = m_tasks.guard();
-    QPointer<SessionStore> store = m_store;
-
-    // A session bound to another event refuses every new one: checked before anything is
-    // created, so no attempt leaves an event behind on the service. Only the event that the
-    // account's cached code names can still be the bound one.
-    if (auto bound = store->validateLiveDestination(m_account->createdTarget()); !bound) {
-        setPromotionError(bound.error());
-        setPromoting(false);
-        co_return;
-    }
-
-    // A named local: GCC 12 mishandles braced temporaries inside a co_await expression.
-    BroadcastRequest request{.name = store->workout().name,
-                             .kind = store->sessionKind(),
-                             .clubId = m_clubId,
-                             .visibility = m_visibility,
-                             .workout = store->workout()};
-    auto code = co_await m_account->createBroadcast(std::move(request));
+    auto live = co_await m_account->createEventAndBind(m_store, m_clubId, m_visibility);
     if (!guard)
         co_return;
-    if (!code || !store) {
-        // A closed window leaves nothing to bind; the sheet goes with it.
-        if (code)
+    if (!live) {
+        // A closed window leaves nothing to show; the sheet goes with it.
+        if (live.code() == CreateBroadcastFailure::abandoned)
             setPromotionError(std::nullopt);
         else
-            setPromotionError(code.code() == CreateBroadcastFailure::nameTooLong ? kNameTooLong : code.error());
-        setPromoting(false);
-        co_return;
-    }
-
-    const SessionStore::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
-    auto bound = co_await store->connectEvent(code.take(), std::nullopt, options);
-    if (!guard)
-        co_return;
-    if (!bound) {
-        setPromotionError(bound.error());
+            setPromotionError(live.code() == CreateBroadcastFailure::nameTooLong ? kNameTooLong : live.error());
         setPromoting(false);
         co_return;
     }

@@ -2,6 +2,7 @@
 
 #include "live/oarfestbroadcast.h"
 #include "model/characters.h"
+#include "shell/windowcontext.h"
 
 #include <array>
 
@@ -29,23 +30,45 @@ const std::array<VisibilityChoice, 3> &visibilities()
     return choices;
 }
 
+QStringList visibilityTitles()
+{
+    QStringList titles;
+    for (const auto &choice : visibilities())
+        titles.append(choice.title);
+    return titles;
+}
+
+int visibilityIndex(const QString &visibility)
+{
+    const auto &choices = visibilities();
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (choices[i].value == visibility)
+            return int(i);
+    }
+    return 0;
+}
+
 } // namespace
 
 SessionChooserModel::SessionChooserModel(QObject *parent)
-    : SessionChooserModel(LivePortalAccount::Services{}, parent)
+    : WindowModel(parent), m_start(new ChooserStartPage(this)),
+      m_details(new NewSessionForm(visibilityTitles(), this)), m_existing(new ExistingSessionsPage(this)),
+      m_footer(new ChooserFooter(this))
 {
-}
-
-SessionChooserModel::SessionChooserModel(LivePortalAccount::Services services, QObject *parent)
-    : QObject(parent), m_sessions(new OnlineSessionsModel(this))
-{
-    connect(m_sessions, &OnlineSessionsModel::countChanged, this, &SessionChooserModel::fetchingSessionsChanged);
-    makeAccount(std::move(services));
+    connect(m_existing->sessions(), &OnlineSessionsModel::countChanged, this, &SessionChooserModel::update);
+    connect(m_existing, &ExistingSessionsPage::codeChanged, this, &SessionChooserModel::update);
+    makeAccount({});
+    update();
 }
 
 SessionChooserModel::~SessionChooserModel()
 {
     m_tasks.close();
+}
+
+SessionStore *SessionChooserModel::store() const
+{
+    return m_context ? m_context->store() : nullptr;
 }
 
 void SessionChooserModel::makeAccount(LivePortalAccount::Services services)
@@ -55,52 +78,40 @@ void SessionChooserModel::makeAccount(LivePortalAccount::Services services)
     m_accountConnections.clear();
     delete m_account;
     m_account = new LivePortalAccount(std::move(services), this);
-    for (auto signal : {&LivePortalAccount::signedInChanged, &LivePortalAccount::clubsChanged,
-                        &LivePortalAccount::errorChanged})
-        m_accountConnections.append(connect(m_account, signal, this, &SessionChooserModel::accountStateChanged));
+    m_accountConnections.append(connect(m_account, &LivePortalAccount::errorChanged, this,
+                                        &SessionChooserModel::accountErrorChanged));
     m_accountConnections.append(connect(m_account, &LivePortalAccount::signedInChanged, this,
                                         &SessionChooserModel::accountSignedInChanged));
-    m_accountConnections.append(connect(m_account, &LivePortalAccount::signedInChanged, this,
-                                        &SessionChooserModel::fetchingSessionsChanged));
     for (auto signal : {&LivePortalAccount::signedInChanged, &LivePortalAccount::clubsChanged})
         m_accountConnections.append(connect(m_account, signal, this, &SessionChooserModel::update));
 }
 
-void SessionChooserModel::setPortal(PortalBrowser *portal)
+void SessionChooserModel::followInputs(WindowContext &context)
 {
-    if (m_portal == portal)
-        return;
-    m_portal = portal;
-    // The portal names the service; the account is made for it before the chooser is shown.
-    makeAccount(portal ? portal->services() : LivePortalAccount::Services{});
-    if (portal)
-        portal->attach(m_account);
-    Q_EMIT accountChanged();
-    Q_EMIT accountStateChanged();
-    update();
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
+                        &SessionStore::editingSetupChanged})
+        follow(context.store(), signal, &SessionChooserModel::update);
 }
 
-void SessionChooserModel::setStore(SessionStore *store)
+void SessionChooserModel::refresh()
 {
-    if (m_store == store)
-        return;
-    for (const auto &c : std::as_const(m_storeConnections))
-        disconnect(c);
-    m_storeConnections.clear();
-    m_store = store;
-    delete m_results;
-    m_results = new ResultsLinksModel(store ? &store->broadcast() : nullptr, ResultsLinksModel::Owner::chooser, this);
-    if (store) {
-        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged,
-                            &SessionStore::warmupRunningChanged, &SessionStore::editingSetupChanged}) {
-            m_storeConnections.append(connect(store, signal, this, [this] {
-                Q_EMIT detailsChanged();
-                update();
-            }));
-        }
+    PortalBrowser *portal = m_context ? m_context->portal() : nullptr;
+    if (m_portal != portal) {
+        m_portal = portal;
+        // The portal names the service; the account is made for it before the chooser is shown.
+        makeAccount(portal ? portal->services() : LivePortalAccount::Services{});
+        if (portal)
+            portal->attach(m_account);
+        Q_EMIT accountChanged();
+        Q_EMIT accountErrorChanged();
     }
-    Q_EMIT storeChanged();
-    Q_EMIT detailsChanged();
+    SessionStore *store = this->store();
+    if (!m_results || m_resultsStore != store) {
+        m_resultsStore = store;
+        delete m_results;
+        m_results = new ResultsLinksModel(store ? &store->broadcast() : nullptr, ResultsLinksModel::Owner::chooser, this);
+        Q_EMIT resultsChanged();
+    }
     update();
 }
 
@@ -120,70 +131,9 @@ SessionChooserModel::Page SessionChooserModel::page() const
 
 bool SessionChooserModel::showsContinue() const
 {
-    return m_store && m_store->saved().resumeSession.value_or(false) && !m_checkingLast
-        && !m_store->workout().name.isEmpty() && !m_lastClosed && !m_store->eventReadOnly();
-}
-
-QString SessionChooserModel::continueTitle() const
-{
-    return m_store ? u"Continue · "_s + m_store->workout().name : QString();
-}
-
-QString SessionChooserModel::detailsTitle() const
-{
-    return m_store && m_store->sessionKind() == SessionKind::groupWorkout ? u"Create Group Workout"_s
-                                                                          : u"Create Competition"_s;
-}
-
-QString SessionChooserModel::sessionName() const
-{
-    return m_store ? m_store->workout().name : QString();
-}
-
-QStringList SessionChooserModel::clubChoices() const
-{
-    QStringList choices{u"Choose club"_s};
-    for (const PortalClub &club : m_account->clubs())
-        choices.append(club.name);
-    return choices;
-}
-
-bool SessionChooserModel::showsNoClubNotice() const
-{
-    return m_account->signedIn() && m_account->clubs().isEmpty();
-}
-
-int SessionChooserModel::clubIndex() const
-{
-    const auto &clubs = m_account->clubs();
-    for (qsizetype i = 0; i < clubs.size(); ++i) {
-        if (clubs[i].id == m_clubId)
-            return int(i) + 1;
-    }
-    return 0;
-}
-
-QStringList SessionChooserModel::visibilityChoices() const
-{
-    QStringList titles;
-    for (const auto &choice : visibilities())
-        titles.append(choice.title);
-    return titles;
-}
-
-int SessionChooserModel::visibilityIndex() const
-{
-    const auto &choices = visibilities();
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (choices[i].value == m_visibility)
-            return int(i);
-    }
-    return 0;
-}
-
-bool SessionChooserModel::showsNoSessions() const
-{
-    return m_account->signedIn() && m_sessions->rowCount() == 0 && !m_fetchingSessions && !m_error;
+    const SessionStore *store = this->store();
+    return store && store->saved().resumeSession.value_or(false) && !m_checkingLast
+        && !store->workout().name.isEmpty() && !m_lastClosed && !store->eventReadOnly();
 }
 
 QString SessionChooserModel::backHelp() const
@@ -197,55 +147,49 @@ QString SessionChooserModel::backHelp() const
     return u"Back to session choices"_s;
 }
 
-bool SessionChooserModel::canCreate() const
+void SessionChooserModel::update()
 {
-    return footer().canCreate;
-}
+    const SessionStore *store = this->store();
+    const QString name = store ? store->workout().name : QString();
+    const bool signedIn = m_account->signedIn();
+    const auto &clubs = m_account->clubs();
 
-QString SessionChooserModel::createTitle() const
-{
-    return footer().createTitle;
-}
+    m_start->setShowsContinue(showsContinue());
+    m_start->setContinueTitle(store ? u"Continue · "_s + name : QString());
+    m_start->setCheckingLast(m_checkingLast);
 
-bool SessionChooserModel::canOpenCode() const
-{
-    return footer().canOpenCode;
-}
+    m_details->setDetailsTitle(store && store->sessionKind() == SessionKind::groupWorkout ? u"Create Group Workout"_s
+                                                                                          : u"Create Competition"_s);
+    m_details->setSessionName(name);
+    m_details->setWantsLive(m_wantsLive);
+    m_details->setSignedIn(signedIn);
+    QStringList clubChoices{u"Choose club"_s};
+    int clubIndex = 0;
+    for (qsizetype i = 0; i < clubs.size(); ++i) {
+        clubChoices.append(clubs[i].name);
+        if (clubIndex == 0 && clubs[i].id == m_clubId)
+            clubIndex = int(i) + 1;
+    }
+    m_details->setClubChoices(clubChoices);
+    m_details->setShowsNoClubNotice(signedIn && clubs.isEmpty());
+    m_details->setClubIndex(clubIndex);
+    m_details->setVisibilityIndex(visibilityIndex(m_visibility));
 
-QString SessionChooserModel::openTitle() const
-{
-    return footer().openTitle;
-}
+    m_existing->setSignedIn(signedIn);
+    m_existing->setFetchingSessions(m_fetchingSessions);
+    m_existing->setShowsNoSessions(signedIn && m_existing->sessions()->rowCount() == 0 && !m_fetchingSessions
+                                   && !m_error);
 
-SessionChooserModel::Footer SessionChooserModel::footer() const
-{
-    Footer f;
-    const QString name = sessionName();
+    m_footer->setBackHelp(backHelp());
     // The untrimmed name counts: 80 characters and a space are refused although the trimmed
     // form would pass.
     const bool nameFits = !name.trimmed().isEmpty() && characterCount(name, kMaxNameCharacters) <= kMaxNameCharacters;
-    f.canCreate = !m_busy && nameFits && !(m_wantsLive && (!m_account->signedIn() || m_clubId.isEmpty()));
-    f.createTitle = m_busy ? u"Creating…"_s : m_wantsLive ? u"Create on Keelwise Live"_s : u"Create Session"_s;
-    f.canOpenCode = !m_busy && !m_code.trimmed().isEmpty();
-    f.openTitle = m_busy ? u"Opening…"_s : u"Open Session"_s;
-    return f;
-}
-
-SessionChooserModel::Continue SessionChooserModel::continueState() const
-{
-    return {showsContinue(), continueTitle(), m_checkingLast};
-}
-
-void SessionChooserModel::update()
-{
-    if (auto f = footer(); f != m_footer) {
-        m_footer = std::move(f);
-        Q_EMIT footerChanged();
-    }
-    if (auto c = continueState(); c != m_continue) {
-        m_continue = std::move(c);
-        Q_EMIT continueChanged();
-    }
+    m_footer->setCanCreate(!m_busy && nameFits && !(m_wantsLive && (!signedIn || m_clubId.isEmpty())));
+    m_footer->setCreateTitle(m_busy        ? u"Creating…"_s
+                             : m_wantsLive ? u"Create on Keelwise Live"_s
+                                           : u"Create Session"_s);
+    m_footer->setCanOpenCode(!m_busy && !m_existing->code().trimmed().isEmpty());
+    m_footer->setOpenTitle(m_busy ? u"Opening…"_s : u"Open Session"_s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,7 +197,7 @@ void SessionChooserModel::update()
 
 void SessionChooserModel::shown()
 {
-    if (m_shown || !m_store)
+    if (m_shown || !store())
         return;
     m_shown = true;
     TaskScope::start(checkLastSession());
@@ -262,7 +206,7 @@ void SessionChooserModel::shown()
 QCoro::Task<void> SessionChooserModel::checkLastSession()
 {
     const auto guard = m_tasks.guard();
-    QPointer<SessionStore> store = m_store;
+    QPointer<SessionStore> store = this->store();
     m_lastClosed = store->eventReadOnly();
     OarfestBroadcast &broadcast = store->broadcast();
     const SessionKind kind = store->sessionKind();
@@ -300,7 +244,7 @@ void SessionChooserModel::continueSession()
 QCoro::Task<void> SessionChooserModel::continuing()
 {
     const auto guard = m_tasks.guard();
-    QPointer<SessionStore> store = m_store;
+    QPointer<SessionStore> store = this->store();
     if (store->liveDestination()) {
         // Reconnects the broadcast to the session's own event; the local setup stays.
         // A named local: GCC 12 mishandles braced temporaries inside a co_await expression.
@@ -322,19 +266,21 @@ QCoro::Task<void> SessionChooserModel::continuing()
 
 void SessionChooserModel::newGroupWorkout()
 {
-    if (!m_store)
+    SessionStore *store = this->store();
+    if (!store)
         return;
-    m_store->beginSetupEditing();
-    m_store->newGroupWorkout();
+    store->beginSetupEditing();
+    store->newGroupWorkout();
     beginOpening();
 }
 
 void SessionChooserModel::newCompetition()
 {
-    if (!m_store)
+    SessionStore *store = this->store();
+    if (!store)
         return;
-    m_store->beginSetupEditing();
-    m_store->newConfiguration();
+    store->beginSetupEditing();
+    store->newConfiguration();
     beginOpening();
 }
 
@@ -346,7 +292,6 @@ void SessionChooserModel::beginOpening()
     setError(std::nullopt);
     m_wantsLive = true;
     setPageFlag(m_opening, true);
-    Q_EMIT detailsChanged();
     update();
     TaskScope::start(refreshAccount());
 }
@@ -355,7 +300,7 @@ void SessionChooserModel::openExisting()
 {
     setPageFlag(m_choosingExisting, true);
     setError(std::nullopt);
-    TaskScope::start(loadSessions());
+    loadSessions();
 }
 
 void SessionChooserModel::closeWindow()
@@ -376,14 +321,17 @@ QCoro::Task<void> SessionChooserModel::refreshAccount()
     setClubId(clubs.isEmpty() ? QString() : clubs.first().id);
 }
 
-QCoro::Task<void> SessionChooserModel::loadSessions()
+void SessionChooserModel::loadSessions()
 {
-    // Two loads never overlap: one asked for while another runs (a sign-in, the refresh
-    // button) is dropped.
     if (m_fetchingSessions)
-        co_return;
-    const auto guard = m_tasks.guard();
+        return;
     setFetchingSessions(true);
+    TaskScope::start(fetchSessions());
+}
+
+QCoro::Task<void> SessionChooserModel::fetchSessions()
+{
+    const auto guard = m_tasks.guard();
     setError(std::nullopt);
     co_await m_account->refresh();
     if (!guard)
@@ -393,11 +341,11 @@ QCoro::Task<void> SessionChooserModel::loadSessions()
         if (!guard)
             co_return;
         if (listed)
-            m_sessions->setSessions(listed.value());
+            m_existing->sessions()->setSessions(listed.value());
         else
             setError(listed.error()); // the previous list stays
     } else {
-        m_sessions->setSessions({});
+        m_existing->sessions()->setSessions({});
     }
     setFetchingSessions(false);
 }
@@ -415,7 +363,7 @@ void SessionChooserModel::accountSignedInChanged()
         return;
     setPageFlag(m_signIn, false);
     if (m_choosingExisting) {
-        TaskScope::start(loadSessions());
+        loadSessions();
         return;
     }
     setPageFlag(m_opening, true);
@@ -429,11 +377,12 @@ void SessionChooserModel::accountSignedInChanged()
 
 void SessionChooserModel::setSessionName(const QString &name)
 {
-    if (!m_store || m_busy || m_store->workout().name == name)
+    SessionStore *store = this->store();
+    if (!store || m_busy || store->workout().name == name)
         return;
-    Workout workout = m_store->workout();
+    Workout workout = store->workout();
     workout.name = name;
-    m_store->setWorkout(workout);
+    store->setWorkout(workout);
 }
 
 void SessionChooserModel::chooseClub(int index)
@@ -448,14 +397,14 @@ void SessionChooserModel::chooseVisibility(int index)
     if (index < 0 || std::size_t(index) >= choices.size() || m_visibility == choices[std::size_t(index)].value)
         return;
     m_visibility = choices[std::size_t(index)].value;
-    Q_EMIT detailsChanged();
+    update();
 }
 
 void SessionChooserModel::create()
 {
-    if (!m_store || m_busy || !m_opening)
+    if (!store() || m_busy || !m_opening)
         return;
-    const QString trimmed = m_store->workout().name.trimmed();
+    const QString trimmed = store()->workout().name.trimmed();
     if (trimmed.isEmpty() || characterCount(trimmed, kMaxNameCharacters) > kMaxNameCharacters) {
         setError(kNameLength);
         return;
@@ -468,34 +417,15 @@ void SessionChooserModel::create()
 QCoro::Task<void> SessionChooserModel::openingPrepared()
 {
     const auto guard = m_tasks.guard();
-    QPointer<SessionStore> store = m_store;
+    QPointer<SessionStore> store = this->store();
     if (m_wantsLive) {
-        // A session bound to another event refuses every new one: checked before anything is
-        // created, so no attempt leaves an event behind on the service.
-        if (auto bound = store->validateLiveDestination(m_account->createdTarget()); !bound) {
-            setError(bound.error());
-            setBusy(false);
-            co_return;
-        }
-        BroadcastRequest request{.name = store->workout().name,
-                                 .kind = store->sessionKind(),
-                                 .clubId = m_clubId,
-                                 .visibility = m_visibility,
-                                 .workout = store->workout()};
-        auto code = co_await m_account->createBroadcast(std::move(request));
+        auto live = co_await m_account->createEventAndBind(store, m_clubId, m_visibility);
         if (!guard)
             co_return;
-        if (!code || !store) {
-            setError(code ? std::nullopt : std::optional<QString>(code.error()));
-            setBusy(false);
-            co_return;
-        }
-        const SessionStore::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
-        auto bound = co_await store->connectEvent(code.take(), std::nullopt, options);
-        if (!guard)
-            co_return;
-        if (!bound || !store) {
-            setError(bound ? std::nullopt : std::optional<QString>(bound.error()));
+        if (!live) {
+            // A closed window leaves nothing to show.
+            setError(live.code() == CreateBroadcastFailure::abandoned ? std::nullopt
+                                                                      : std::optional<QString>(live.error()));
             setBusy(false);
             co_return;
         }
@@ -514,7 +444,7 @@ QCoro::Task<void> SessionChooserModel::openingPrepared()
 
 void SessionChooserModel::runLocally()
 {
-    if (!m_store || m_busy || !m_opening)
+    if (!store() || m_busy || !m_opening)
         return;
     skipLive();
     create();
@@ -526,10 +456,11 @@ void SessionChooserModel::skipLive()
     setPageFlag(m_signIn, false);
     setWantsLive(false);
     setError(std::nullopt);
-    if (m_store->sessionKind() == SessionKind::event) {
-        SavedState saved = m_store->saved();
+    SessionStore *store = this->store();
+    if (store->sessionKind() == SessionKind::event) {
+        SavedState saved = store->saved();
         saved.sessionKind = SessionKind::localEvent;
-        m_store->setSaved(std::move(saved));
+        store->setSaved(std::move(saved));
     }
 }
 
@@ -538,14 +469,14 @@ void SessionChooserModel::skipLive()
 
 void SessionChooserModel::refreshSessions()
 {
-    TaskScope::start(loadSessions());
+    loadSessions();
 }
 
 void SessionChooserModel::openRow(int row)
 {
-    if (m_busy || row < 0 || row >= m_sessions->rowCount())
+    if (m_busy || row < 0 || row >= m_existing->sessions()->rowCount())
         return;
-    const PortalSession session = m_sessions->sessions()[row];
+    const PortalSession session = m_existing->sessions()->sessions()[row];
     if (session.readOnly) {
         if (const auto url = eventResultsUrl(m_account->site().baseText(), session.id))
             Q_EMIT openExternally(*url);
@@ -567,7 +498,7 @@ QCoro::Task<void> SessionChooserModel::openingRow(PortalSession session)
         setBusy(false);
         co_return;
     }
-    setCode(code.take());
+    m_existing->setCode(code.take());
     co_await openingCloud();
 }
 
@@ -579,18 +510,9 @@ void SessionChooserModel::useConnectionCode()
     setError(std::nullopt);
 }
 
-void SessionChooserModel::setCode(const QString &code)
-{
-    if (m_code == code)
-        return;
-    m_code = code;
-    Q_EMIT codeChanged();
-    update();
-}
-
 void SessionChooserModel::openSession()
 {
-    if (!canOpenCode())
+    if (!m_footer->canOpenCode())
         return;
     setBusy(true);
     setError(std::nullopt);
@@ -600,9 +522,9 @@ void SessionChooserModel::openSession()
 QCoro::Task<void> SessionChooserModel::openingCloud()
 {
     const auto guard = m_tasks.guard();
-    QPointer<SessionStore> store = m_store;
+    QPointer<SessionStore> store = this->store();
     setBusy(true);
-    const QString code = m_code;
+    const QString code = m_existing->code();
     auto preview = co_await store->broadcast().previewConnection(code);
     if (!guard)
         co_return;
@@ -652,7 +574,7 @@ void SessionChooserModel::back()
         m_account->stopLoading();
         setPageFlag(m_signIn, false);
     } else if (m_opening) {
-        m_store->cancelSetupEditing();
+        store()->cancelSetupEditing();
         setPageFlag(m_opening, false);
     } else if (m_loadingCloud) {
         setPageFlag(m_loadingCloud, false);
@@ -674,10 +596,10 @@ void SessionChooserModel::setPageFlag(bool &flag, bool value)
     if (flag == value)
         return;
     const Page before = page();
-    const QString helpBefore = backHelp();
     flag = value;
-    if (page() != before || backHelp() != helpBefore)
+    if (page() != before)
         Q_EMIT pageChanged();
+    update(); // the back button's help
 }
 
 void SessionChooserModel::setBusy(bool busy)
@@ -695,7 +617,7 @@ void SessionChooserModel::setError(const std::optional<QString> &error)
         return;
     m_error = error;
     Q_EMIT errorChanged();
-    Q_EMIT fetchingSessionsChanged(); // "No sessions yet." gives way to an error
+    update(); // "No sessions yet." gives way to an error
 }
 
 void SessionChooserModel::setWantsLive(bool wantsLive)
@@ -703,7 +625,6 @@ void SessionChooserModel::setWantsLive(bool wantsLive)
     if (m_wantsLive == wantsLive)
         return;
     m_wantsLive = wantsLive;
-    Q_EMIT detailsChanged();
     update();
     // Turning the live option on reads the account and its clubs again.
     if (wantsLive)
@@ -715,7 +636,6 @@ void SessionChooserModel::setClubId(const QString &clubId)
     if (m_clubId == clubId)
         return;
     m_clubId = clubId;
-    Q_EMIT detailsChanged();
     update();
 }
 
@@ -724,7 +644,7 @@ void SessionChooserModel::setFetchingSessions(bool fetching)
     if (m_fetchingSessions == fetching)
         return;
     m_fetchingSessions = fetching;
-    Q_EMIT fetchingSessionsChanged();
+    update();
 }
 
 void SessionChooserModel::setResultsOpen(bool open)

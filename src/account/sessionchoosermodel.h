@@ -1,8 +1,9 @@
 #pragma once
 
 #include "shell/liveportalaccount.h"
-#include "account/onlinesessionsmodel.h"
+#include "account/chooserpages.h"
 #include "shell/portalbrowser.h"
+#include "shell/windowmodel.h"
 #include "account/resultslinksmodel.h"
 
 #include <QObject>
@@ -26,44 +27,26 @@
 // away), `opened` (a new session was prepared and saved as resumable: put the chooser away and
 // open its setup) and `closeWindowRequested`; and to `openFileRequested` with its own open
 // command, which puts the chooser away once a file has opened.
-class SessionChooserModel : public QObject
+//
+// The chooser follows its window's context (the store and the portal) and runs every verb; what
+// each page shows is in that page's object (start, details, existing, footer), which the chooser
+// writes after every change.
+class SessionChooserModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged REQUIRED FINAL)
-    Q_PROPERTY(PortalBrowser *portal READ portal WRITE setPortal NOTIFY accountChanged FINAL)
     Q_PROPERTY(LivePortalAccount *account READ account NOTIFY accountChanged FINAL)
+    Q_PROPERTY(QString accountError READ accountError NOTIFY accountErrorChanged FINAL) // the sign-in page's
     Q_PROPERTY(Page page READ page NOTIFY pageChanged FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: none
-    // The choices page.
-    Q_PROPERTY(bool showsContinue READ showsContinue NOTIFY continueChanged FINAL)
-    Q_PROPERTY(QString continueTitle READ continueTitle NOTIFY continueChanged FINAL)
-    Q_PROPERTY(bool checkingLast READ checkingLast NOTIFY continueChanged FINAL)
-    // The session details page.
-    Q_PROPERTY(QString detailsTitle READ detailsTitle NOTIFY detailsChanged FINAL)
-    Q_PROPERTY(QString sessionName READ sessionName NOTIFY detailsChanged FINAL)
-    Q_PROPERTY(bool wantsLive READ wantsLive NOTIFY detailsChanged FINAL)
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY accountStateChanged FINAL)
-    Q_PROPERTY(QStringList clubChoices READ clubChoices NOTIFY accountStateChanged FINAL) // "Choose club" first
-    Q_PROPERTY(bool showsNoClubNotice READ showsNoClubNotice NOTIFY accountStateChanged FINAL)
-    Q_PROPERTY(int clubIndex READ clubIndex NOTIFY detailsChanged FINAL)
-    Q_PROPERTY(QStringList visibilityChoices READ visibilityChoices CONSTANT FINAL)
-    Q_PROPERTY(int visibilityIndex READ visibilityIndex NOTIFY detailsChanged FINAL)
-    Q_PROPERTY(QString accountError READ accountError NOTIFY accountStateChanged FINAL)
-    // The existing-session pages.
-    Q_PROPERTY(OnlineSessionsModel *sessions READ sessions CONSTANT FINAL)
-    Q_PROPERTY(bool fetchingSessions READ fetchingSessions NOTIFY fetchingSessionsChanged FINAL)
-    Q_PROPERTY(bool showsNoSessions READ showsNoSessions NOTIFY fetchingSessionsChanged FINAL)
-    Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged FINAL)
-    // The footer.
-    Q_PROPERTY(QString backHelp READ backHelp NOTIFY pageChanged FINAL) // empty: "Close Window" instead
-    Q_PROPERTY(bool canCreate READ canCreate NOTIFY footerChanged FINAL)
-    Q_PROPERTY(QString createTitle READ createTitle NOTIFY footerChanged FINAL)
-    Q_PROPERTY(bool canOpenCode READ canOpenCode NOTIFY footerChanged FINAL)
-    Q_PROPERTY(QString openTitle READ openTitle NOTIFY footerChanged FINAL)
+    // What each page shows.
+    Q_PROPERTY(ChooserStartPage *start READ start CONSTANT FINAL)
+    Q_PROPERTY(NewSessionForm *details READ details CONSTANT FINAL)
+    Q_PROPERTY(ExistingSessionsPage *existing READ existing CONSTANT FINAL)
+    Q_PROPERTY(ChooserFooter *footer READ footer CONSTANT FINAL)
     // The Results sheet a closed session opens.
-    Q_PROPERTY(ResultsLinksModel *results READ results NOTIFY storeChanged FINAL)
+    Q_PROPERTY(ResultsLinksModel *results READ results NOTIFY resultsChanged FINAL)
     Q_PROPERTY(bool resultsOpen READ resultsOpen NOTIFY resultsOpenChanged FINAL)
 
 public:
@@ -73,48 +56,23 @@ public:
     static constexpr qsizetype kMaxNameCharacters = 80;
 
     explicit SessionChooserModel(QObject *parent = nullptr);
-    explicit SessionChooserModel(LivePortalAccount::Services services, QObject *parent = nullptr);
     ~SessionChooserModel() override;
 
-    [[nodiscard]] SessionStore *store() const { return m_store; }
-    void setStore(SessionStore *store);
-    [[nodiscard]] PortalBrowser *portal() const { return m_portal; }
-    void setPortal(PortalBrowser *portal);
+    [[nodiscard]] SessionStore *store() const;
     [[nodiscard]] LivePortalAccount *account() const { return m_account; }
+    [[nodiscard]] QString accountError() const { return m_account->errorText(); }
 
     [[nodiscard]] Page page() const;
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
 
-    [[nodiscard]] bool showsContinue() const;
-    [[nodiscard]] QString continueTitle() const;
-    [[nodiscard]] bool checkingLast() const { return m_checkingLast; }
-
-    [[nodiscard]] QString detailsTitle() const;
-    [[nodiscard]] QString sessionName() const;
-    [[nodiscard]] bool wantsLive() const { return m_wantsLive; }
-    [[nodiscard]] bool signedIn() const { return m_account->signedIn(); }
-    [[nodiscard]] QStringList clubChoices() const;
-    [[nodiscard]] bool showsNoClubNotice() const;
-    [[nodiscard]] int clubIndex() const;
+    [[nodiscard]] ChooserStartPage *start() const { return m_start; }
+    [[nodiscard]] NewSessionForm *details() const { return m_details; }
+    [[nodiscard]] ExistingSessionsPage *existing() const { return m_existing; }
+    [[nodiscard]] ChooserFooter *footer() const { return m_footer; }
     [[nodiscard]] const QString &clubId() const { return m_clubId; }
-    [[nodiscard]] QStringList visibilityChoices() const;
-    [[nodiscard]] int visibilityIndex() const;
     [[nodiscard]] const QString &visibility() const { return m_visibility; }
-    [[nodiscard]] QString accountError() const { return m_account->errorText(); }
-
-    [[nodiscard]] OnlineSessionsModel *sessions() const { return m_sessions; }
-    [[nodiscard]] bool fetchingSessions() const { return m_fetchingSessions; }
-    [[nodiscard]] bool showsNoSessions() const;
-    [[nodiscard]] const QString &code() const { return m_code; }
-    void setCode(const QString &code);
-
-    [[nodiscard]] QString backHelp() const;
-    [[nodiscard]] bool canCreate() const;
-    [[nodiscard]] QString createTitle() const;
-    [[nodiscard]] bool canOpenCode() const;
-    [[nodiscard]] QString openTitle() const;
 
     [[nodiscard]] ResultsLinksModel *results() const { return m_results; }
     [[nodiscard]] bool resultsOpen() const { return m_resultsOpen; }
@@ -150,17 +108,12 @@ public:
     Q_INVOKABLE void closeResults();
 
 Q_SIGNALS:
-    void storeChanged();
     void accountChanged();
+    void accountErrorChanged();
     void pageChanged();
     void busyChanged();
     void errorChanged();
-    void continueChanged();
-    void detailsChanged();
-    void accountStateChanged();
-    void fetchingSessionsChanged();
-    void codeChanged();
-    void footerChanged();
+    void resultsChanged();
     void resultsOpenChanged();
 
     void continued();
@@ -170,39 +123,28 @@ Q_SIGNALS:
     void openExternally(const QUrl &url);
 
 private:
-    struct Footer
-    {
-        bool canCreate = false;
-        QString createTitle;
-        bool canOpenCode = false;
-        QString openTitle;
-        friend bool operator==(const Footer &, const Footer &) = default;
-    };
-    struct Continue
-    {
-        bool shows = false;
-        QString title;
-        bool checking = true;
-        friend bool operator==(const Continue &, const Continue &) = default;
-    };
-
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
     void makeAccount(LivePortalAccount::Services services);
     void accountSignedInChanged();
     void beginOpening();
     void skipLive();
-    void openCloud();
+    // Starts a load of the online list unless one runs: one load at a time, and a load asked for
+    // while another runs (the sign-in its own account refresh completes, the refresh button) is
+    // dropped, as the running one reads the account afresh.
+    void loadSessions();
 
     [[nodiscard]] QCoro::Task<void> checkLastSession();
-    [[nodiscard]] QCoro::Task<void> loadSessions();
+    [[nodiscard]] QCoro::Task<void> fetchSessions();
     [[nodiscard]] QCoro::Task<void> refreshAccount();
     [[nodiscard]] QCoro::Task<void> continuing();
     [[nodiscard]] QCoro::Task<void> openingPrepared();
     [[nodiscard]] QCoro::Task<void> openingCloud();
     [[nodiscard]] QCoro::Task<void> openingRow(PortalSession session);
 
-    [[nodiscard]] Footer footer() const;
-    [[nodiscard]] Continue continueState() const;
-    void update(); // the derived groups, each announced only when it changed
+    [[nodiscard]] bool showsContinue() const;
+    [[nodiscard]] QString backHelp() const;
+    void update(); // writes every page's values; each page announces only what changed
     void setPageFlag(bool &flag, bool value);
     void setBusy(bool busy);
     void setError(const std::optional<QString> &error);
@@ -211,12 +153,14 @@ private:
     void setFetchingSessions(bool fetching);
     void setResultsOpen(bool open);
 
-    QPointer<SessionStore> m_store;
+    ChooserStartPage *m_start;     // a child
+    NewSessionForm *m_details;     // a child
+    ExistingSessionsPage *m_existing; // a child
+    ChooserFooter *m_footer;       // a child
     QPointer<PortalBrowser> m_portal;
-    LivePortalAccount *m_account = nullptr; // a child
-    OnlineSessionsModel *m_sessions = nullptr;   // a child
-    ResultsLinksModel *m_results = nullptr;      // a child, made with the store
-    QList<QMetaObject::Connection> m_storeConnections;
+    LivePortalAccount *m_account = nullptr;  // a child
+    ResultsLinksModel *m_results = nullptr;  // a child, made with the store
+    QPointer<SessionStore> m_resultsStore;   // the store m_results reads
     QList<QMetaObject::Connection> m_accountConnections;
 
     bool m_opening = false;
@@ -231,11 +175,8 @@ private:
     bool m_lastClosed = false;
     bool m_checkingLast = true;
     bool m_shown = false;
-    QString m_code;
     std::optional<QString> m_error;
     bool m_busy = false;
 
-    Footer m_footer;
-    Continue m_continue;
     TaskScope m_tasks; // last
 };

@@ -23,8 +23,7 @@ Item {
         model: sheet.context.state.eventWelcome ? 1 : 0
         delegate: SessionChooser {
             objectName: "sessionChooserSheetContent"
-            store: sheet.context.store
-            portal: sheet.context.portal
+            context: sheet.context
             onContinued: sheet.context.state.eventWelcome = false
             onOpened: {
                 // The setup sheet opens only once the chooser has gone.

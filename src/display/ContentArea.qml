@@ -30,7 +30,7 @@ Item {
     RaceDisplayModel {
         id: raceDisplay
         context: area.context
-        statsColumnHeight: area.height
+        statsBoard.statsColumnHeight: area.height
     }
 
     ContentAreaModel {
@@ -127,7 +127,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
-                    spacing: raceDisplay.rowSpacing
+                    spacing: raceDisplay.sizing.rowSpacing
                     boundsBehavior: Flickable.StopAtBounds
                     // No current row: the list would keep the current row's item wherever its
                     // moves take it, placed by an estimate, beyond the rows it lays out.
@@ -135,7 +135,7 @@ Item {
                     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                     model: raceDisplay.lanes
                     onHeightChanged: if (visible) area.context.state.boardHeight = height
-                    onWidthChanged: raceDisplay.laneListWidth = width
+                    onWidthChanged: raceDisplay.ruler.laneListWidth = width
                     Component.onCompleted: area.context.state.boardHeight = height
                     delegate: LaneRow {
                         display: raceDisplay
@@ -149,16 +149,16 @@ Item {
                         objectName: "leaderLine"
                         parent: lanes
                         z: 2
-                        x: raceDisplay.leaderLineX
+                        x: raceDisplay.ruler.leaderLineX
                         y: 38
                         width: 3
                         height: Math.max(lanes.height - 38, 0)
-                        color: raceDisplay.leaderColor
+                        color: raceDisplay.ruler.leaderColor
                         opacity: Theme.leaderLineOpacity
                     }
 
                     // Room for the insertion zone above the first row.
-                    header: Item { width: lanes.width; height: raceDisplay.rowSpacing }
+                    header: Item { width: lanes.width; height: raceDisplay.sizing.rowSpacing }
                     // Under the lanes: the end zone, the monitors to connect, "No ergs yet" and the
                     // last result, 12 apart.
                     footer: Column {

@@ -15,24 +15,24 @@ Item {
 
     implicitHeight: 60
     Accessible.role: Accessible.Graphic
-    Accessible.name: display.rulerAccessibleName
+    Accessible.name: display.ruler.rulerAccessibleName
 
     Item {
         id: canvas
         anchors.fill: parent
         anchors.leftMargin: 40
         anchors.rightMargin: 20
-        onWidthChanged: ruler.display.rulerWidth = width
-        Component.onCompleted: ruler.display.rulerWidth = width
+        onWidthChanged: ruler.display.ruler.rulerWidth = width
+        Component.onCompleted: ruler.display.ruler.rulerWidth = width
 
         Repeater {
-            model: ruler.display.labelPositions.length
+            model: ruler.display.ruler.labelPositions.length
             Text {
                 required property int index
                 objectName: "rulerLabel:" + index
-                x: ruler.display.labelPositions[index] - width / 2
+                x: ruler.display.ruler.labelPositions[index] - width / 2
                 y: 14 - height / 2
-                text: ruler.display.labelTexts[index] ?? ""
+                text: ruler.display.ruler.labelTexts[index] ?? ""
                 textFormat: Text.PlainText
                 font.family: Theme.monospacedFontFamily
                 font.pixelSize: Theme.fontSizeTitle2
@@ -42,9 +42,9 @@ Item {
         }
         Text {
             objectName: "rulerEndLabel"
-            x: ruler.display.endLabelRight - width
+            x: ruler.display.ruler.endLabelRight - width
             y: 14 - height / 2
-            text: ruler.display.endLabel
+            text: ruler.display.ruler.endLabel
             textFormat: Text.PlainText
             font.family: Theme.monospacedFontFamily
             font.pixelSize: Theme.fontSizeTitle2
@@ -56,16 +56,16 @@ Item {
         Rectangle {
             objectName: "rulerBaseline"
             x: 32; y: 37
-            width: Math.max(ruler.display.finishX - 32, 0); height: 2
+            width: Math.max(ruler.display.ruler.finishX - 32, 0); height: 2
             color: Theme.rulerMajor
         }
         Repeater {
-            model: ruler.display.minorTicks
+            model: ruler.display.ruler.minorTicks
             Rectangle { required property real modelData; x: modelData - 0.5; y: 38; width: 1; height: 7; color: Theme.rulerMinor }
         }
         // Every fifth tick and the finish.
         Repeater {
-            model: ruler.display.majorTicks
+            model: ruler.display.ruler.majorTicks
             Rectangle { required property real modelData; x: modelData - 1; y: 38; width: 2; height: 14; color: Theme.rulerMajor }
         }
 
@@ -74,8 +74,8 @@ Item {
         Shape {
             id: marker
             objectName: "rulerMarker"
-            property real tipX: ruler.display.markerX
-            readonly property color fill: ruler.display.leaderColor
+            property real tipX: ruler.display.ruler.markerX
+            readonly property color fill: ruler.display.ruler.leaderColor
             Behavior on tipX {
                 enabled: !ruler.reduceMotion
                 NumberAnimation { duration: Theme.boatGlideMs; easing.type: Easing.Linear }
@@ -94,7 +94,7 @@ Item {
         // The checkered flag: two columns of three 6 pt squares, white on top on the left.
         Grid {
             objectName: "rulerFlag"
-            x: ruler.display.flagLeft; y: 32
+            x: ruler.display.ruler.flagLeft; y: 32
             columns: 2
             Repeater {
                 model: 6

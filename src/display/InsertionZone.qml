@@ -12,7 +12,7 @@ DropArea {
     required property string zoneKey // a row id, or "end"
 
     objectName: "insertionZone:" + zoneKey
-    height: display.rowSpacing
+    height: display.sizing.rowSpacing
     keys: ["text/plain"]
 
     onEntered: display.enterInsertionZone(zoneKey)

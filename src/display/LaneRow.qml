@@ -62,7 +62,7 @@ Item {
 
     objectName: "laneRow:" + rowId
     width: ListView.view ? ListView.view.width : 0
-    height: display.rowHeight
+    height: display.sizing.rowHeight
 
     // A scratched entry's colours, drawn without saturation.
     function tone(c) { return row.scratched ? row.display.scratchedColor(c) : c }
@@ -142,11 +142,11 @@ Item {
                 text: row.place
                 textFormat: Text.PlainText
                 font.family: Theme.monospacedFontFamily
-                font.pixelSize: row.display.placeFont
+                font.pixelSize: row.display.sizing.placeFont
                 font.bold: true
                 color: row.placeLeads ? row.tone(Theme.leaderPlace) : Theme.textSecondary
                 horizontalAlignment: Text.AlignHCenter
-                Layout.preferredWidth: row.display.placeWidth
+                Layout.preferredWidth: row.display.sizing.placeWidth
             }
 
             // The name column: the whole cell (chevron, name, crew, member count) is measured at
@@ -155,8 +155,8 @@ Item {
                 id: nameCell
                 objectName: "nameCell:" + row.rowId
                 spacing: 10
-                Layout.preferredWidth: row.display.nameColumnWidth
-                Layout.maximumWidth: row.display.nameColumnWidth
+                Layout.preferredWidth: row.display.sizing.nameColumnWidth
+                Layout.maximumWidth: row.display.sizing.nameColumnWidth
                 onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
                 Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
 
@@ -184,12 +184,12 @@ Item {
                         objectName: "name:" + row.rowId
                         text: row.name
                         textFormat: Text.PlainText
-                        font.pixelSize: row.display.rowFont
+                        font.pixelSize: row.display.sizing.rowFont
                         font.weight: Font.DemiBold
                         color: row.kind === LaneKinds.LaneKind.team ? row.tone(row.rowColor) : Theme.textPrimary
                         maximumLineCount: 1
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: Math.max(1, Math.ceil(0.7 * row.display.rowFont))
+                        minimumPixelSize: Math.max(1, Math.ceil(0.7 * row.display.sizing.rowFont))
                         elide: Text.ElideRight
                     }
                     // A member is dragged by its name onto another member of its crew.
@@ -223,11 +223,11 @@ Item {
                     contentItem: Text {
                         text: row.crewName
                         textFormat: Text.PlainText
-                        font.pixelSize: row.display.crewButtonFont
+                        font.pixelSize: row.display.sizing.crewButtonFont
                         color: row.tone(row.crewColor)
                         maximumLineCount: 1
                         fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: Math.max(1, Math.ceil(0.7 * row.display.crewButtonFont))
+                        minimumPixelSize: Math.max(1, Math.ceil(0.7 * row.display.sizing.crewButtonFont))
                         elide: Text.ElideRight
                     }
                 }
@@ -237,7 +237,7 @@ Item {
                     Layout.minimumWidth: implicitWidth
                     text: row.memberCount
                     textFormat: Text.PlainText
-                    font.pixelSize: row.display.rowFont
+                    font.pixelSize: row.display.sizing.rowFont
                     color: Theme.textSecondary
                 }
             }
@@ -261,7 +261,7 @@ Item {
                     visible: !row.isStrokeSeat && row.matchText !== ""
                     text: row.matchText
                     textFormat: Text.PlainText
-                    font.pixelSize: row.display.rowFont
+                    font.pixelSize: row.display.sizing.rowFont
                     color: row.tone(Theme.cyan)
                 }
                 Button {
@@ -314,14 +314,14 @@ Item {
                 font.family: Theme.monospacedFontFamily
                 // Equal-width figures need no shaping; it was most of the layout each reading redoes.
                 font.preferShaping: false
-                font.pixelSize: row.display.statusFont
+                font.pixelSize: row.display.sizing.statusFont
                 color: Theme.textSecondary
             }
             Text {
                 visible: !row.showsSignal && row.teamMatch !== ""
                 text: row.teamMatch
                 textFormat: Text.PlainText
-                font.pixelSize: row.display.rowFont
+                font.pixelSize: row.display.sizing.rowFont
                 color: row.tone(Theme.cyan)
             }
             Text {
@@ -329,7 +329,7 @@ Item {
                 visible: !row.showsSignal && row.teamState !== ""
                 text: row.teamState
                 textFormat: Text.PlainText
-                font.pixelSize: row.display.statusFont
+                font.pixelSize: row.display.sizing.statusFont
                 color: row.tone(row.rowColor)
             }
 
@@ -409,11 +409,11 @@ Item {
                     font.family: Theme.monospacedFontFamily
                     // Equal-width figures need no shaping; it was most of the layout each reading redoes.
                     font.preferShaping: false
-                    font.pixelSize: row.display.distanceFont
+                    font.pixelSize: row.display.sizing.distanceFont
                     font.bold: true
                     color: row.tone(row.rowColor)
                     fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: Math.round(0.6 * row.display.distanceFont)
+                    minimumPixelSize: Math.round(0.6 * row.display.sizing.distanceFont)
                 }
                 Text {
                     visible: row.distanceLeft !== ""
@@ -434,21 +434,21 @@ Item {
             objectName: "lane:" + row.rowId
             visible: row.hasLane
             Layout.fillWidth: true
-            Layout.preferredHeight: row.display.laneHeight
+            Layout.preferredHeight: row.display.sizing.laneHeight
             progress: row.progress
             color: row.tone(row.rowColor)
             trackColor: row.tone(Theme.laneTrack)
-            boatWidth: row.compact ? row.display.compactBoatWidth : row.display.boatWidth
-            boatHeight: row.compact ? row.display.compactBoatHeight : row.display.boatHeight
-            fullness: row.compact ? row.display.compactFullness : row.display.fullness
-            flagCell: row.display.flagCell
+            boatWidth: row.compact ? row.display.sizing.compactBoatWidth : row.display.sizing.boatWidth
+            boatHeight: row.compact ? row.display.sizing.compactBoatHeight : row.display.sizing.boatHeight
+            fullness: row.compact ? row.display.sizing.compactFullness : row.display.sizing.fullness
+            flagCell: row.display.sizing.flagCell
             reduceMotion: row.reduceMotion
         }
 
         ScrollView {
             visible: row.description.trim() !== ""
             Layout.fillWidth: true
-            Layout.preferredHeight: row.display.descriptionHeight
+            Layout.preferredHeight: row.display.sizing.descriptionHeight
             ToolTip.text: row.description
             Text {
                 width: row.width - 40

@@ -25,7 +25,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: 14
             Accessible.role: Accessible.Grip
-            Accessible.name: section.display.statsResizeAccessibleName
+            Accessible.name: section.display.statsBoard.statsResizeAccessibleName
 
             Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: Theme.handleLine }
             Rectangle {
@@ -40,27 +40,27 @@ ColumnLayout {
                 target: null
                 yAxis.enabled: true
                 xAxis.enabled: false
-                onTranslationChanged: if (active) section.display.resizeStats(translation.y)
-                onActiveChanged: if (!active) section.display.endStatsResize()
+                onTranslationChanged: if (active) section.display.statsBoard.resizeStats(translation.y)
+                onActiveChanged: if (!active) section.display.statsBoard.endStatsResize()
             }
         }
         AbstractButton {
             objectName: "statsChevron"
             implicitWidth: 22; implicitHeight: 14
-            Accessible.name: section.display.statsChevronAccessibleName
-            contentItem: SymbolIcon { symbol: section.display.statsChevronSymbol; size: 12; color: Theme.textSecondary }
-            onClicked: section.display.toggleStatsBoard()
+            Accessible.name: section.display.statsBoard.statsChevronAccessibleName
+            contentItem: SymbolIcon { symbol: section.display.statsBoard.statsChevronSymbol; size: 12; color: Theme.textSecondary }
+            onClicked: section.display.statsBoard.toggleStatsBoard()
         }
     }
 
     ColumnLayout {
         objectName: "statsBoard"
-        visible: section.display.statsBoardShown
+        visible: section.display.statsBoard.statsBoardShown
         Layout.fillWidth: true
         // Fixed to the board's height, whatever the cards would like.
-        Layout.preferredHeight: section.display.statsBoardHeight
-        Layout.minimumHeight: section.display.statsBoardHeight
-        Layout.maximumHeight: section.display.statsBoardHeight
+        Layout.preferredHeight: section.display.statsBoard.statsBoardHeight
+        Layout.minimumHeight: section.display.statsBoard.statsBoardHeight
+        Layout.maximumHeight: section.display.statsBoard.statsBoardHeight
         spacing: 8
 
         RowLayout {
@@ -70,7 +70,7 @@ ColumnLayout {
             // A collapsed board's cards would still lay out their texts on every reading: they
             // are built only while the board is on show.
             Repeater {
-                model: section.display.statsBoardShown ? section.display.cards : null
+                model: section.display.statsBoard.statsBoardShown ? section.display.statsBoard.cards : null
                 CoachCard {
                     splitTitle: section.display.cards.splitTitle
                     implicitHeight: 0
@@ -80,7 +80,7 @@ ColumnLayout {
                 }
             }
             Repeater {
-                model: section.display.statsBoardShown ? section.display.emptyCardSlots : 0
+                model: section.display.statsBoard.statsBoardShown ? section.display.statsBoard.emptyCardSlots : 0
                 Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1 }
             }
         }
@@ -88,7 +88,7 @@ ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 12
             Repeater {
-                model: section.display.pageDots
+                model: section.display.statsBoard.pageDots
                 AbstractButton {
                     id: dot
                     required property int page
@@ -103,7 +103,7 @@ ColumnLayout {
                     contentItem: Item {
                         Rectangle { anchors.centerIn: parent; width: 10; height: 10; radius: 5; color: dot.current ? Theme.cyan : Theme.pageDotOther }
                     }
-                    onClicked: section.display.showStatsPage(page)
+                    onClicked: section.display.statsBoard.showStatsPage(page)
                 }
             }
         }

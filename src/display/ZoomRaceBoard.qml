@@ -26,20 +26,20 @@ Item {
             width: parent.width
             height: 56
             Accessible.role: Accessible.Graphic
-            Accessible.name: board.display.scaleAccessibleName
+            Accessible.name: board.display.course.scaleAccessibleName
             readonly property real usable: Math.max(width - 160, 1)
             // Like the board's rows, the scale is built only while the board is on show: hidden,
             // it followed the leaders' window and rebuilt its marks whenever their count moved.
             Repeater {
-                model: board.display.zoomEnabled ? board.display.scaleFractions.length : 0
+                model: board.display.zoomEnabled ? board.display.course.scaleFractions.length : 0
                 Item {
                     id: tick
                     required property int index
-                    readonly property real tickX: board.display.scaleFractions[index] * parent.usable + 80
+                    readonly property real tickX: board.display.course.scaleFractions[index] * parent.usable + 80
                     Rectangle { x: tick.tickX - 0.5; y: 32; width: 1; height: 20; color: Qt.rgba(1, 1, 1, 0.7) }
                     Text {
                         x: tick.tickX - width / 2; y: 14 - height / 2
-                        text: board.display.scaleLabels[tick.index] ?? ""
+                        text: board.display.course.scaleLabels[tick.index] ?? ""
                         textFormat: Text.PlainText
                         font.pixelSize: 18; font.weight: Font.DemiBold
                         color: "white"
@@ -59,7 +59,7 @@ Item {
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             // Hidden behind the lane list, the board's rows would still lay out their texts on
             // every reading: they are built only while the board is on show.
-            model: board.display.zoomEnabled ? board.display.courseBoats : null
+            model: board.display.zoomEnabled ? board.display.course.courseBoats : null
 
             delegate: Rectangle {
                 id: boatRow
@@ -155,8 +155,8 @@ Item {
                             color: Qt.rgba(boatRow.boatColor.r, boatRow.boatColor.g, boatRow.boatColor.b, 0.85)
                         }
                         Rectangle {
-                            visible: board.display.courseFinishShown
-                            x: board.display.courseFinishFraction * track.usable + 60
+                            visible: board.display.course.courseFinishShown
+                            x: board.display.course.courseFinishFraction * track.usable + 60
                             width: 3; height: 36; color: "white"
                         }
                         RowingShell {

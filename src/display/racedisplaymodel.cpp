@@ -19,12 +19,13 @@
 using namespace Qt::StringLiterals;
 
 RaceDisplayModel::RaceDisplayModel(QObject *parent)
-    : WindowModel(parent), m_lanes(this), m_standings(this), m_cards(this), m_pageDots(this), m_courseBoats(this)
+    : WindowModel(parent), m_lanes(this), m_sizing(new RaceSizing(this)),
+      m_ruler(new RaceRuler(m_view.totalGoal, m_view.metresPiece(), this)),
+      m_statsBoard(new RaceStatsBoard(*this, this)), m_course(new RaceCourseBoard(this))
 {
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
     connect(&m_refreshTimer, &QTimer::timeout, this, &RaceDisplayModel::refresh);
-    m_ruler = rulerGeometry(m_view.totalGoal, m_view.metresPiece(), m_rulerWidth, 0);
 }
 
 RaceDisplayModel::~RaceDisplayModel() = default;
@@ -68,7 +69,7 @@ void RaceDisplayModel::refresh()
 
 void RaceDisplayModel::show(const RaceView &view)
 {
-    const bool textsMoved = view.signalHelp != m_view.signalHelp || view.resizeStatsLabel != m_view.resizeStatsLabel;
+    const bool signalHelpMoved = view.signalHelp != m_view.signalHelp;
     const QString viewLabelBefore = viewButtonLabel();
     // A tick moves readings and ranks only: the rows keep their fixed part and compare only their
     // live roles. Anything else that changed builds every row afresh and compares every role.
@@ -105,24 +106,15 @@ void RaceDisplayModel::show(const RaceView &view)
             updateNameColumn();
     }
 
-    if (onlyLive) {
-        m_lanes.update(std::move(rows), LaneRow::liveRoles());
-        m_standings.update(boardBoats(standing), BoardBoat::liveRoles());
-    } else {
-        m_lanes.update(std::move(rows));
-        m_standings.update(boardBoats(standing));
-    }
-    m_rowsShown = true;
-    CourseBoard board = courseBoard(m_standings.rows(), m_view.zoomCount,
-                                     m_view.metresPiece() ? std::optional<double>(m_view.totalGoal) : std::nullopt);
     if (onlyLive)
-        m_courseBoats.update(std::exchange(board.boats, {}), BoardBoat::liveRoles());
+        m_lanes.update(std::move(rows), LaneRow::liveRoles());
     else
-        m_courseBoats.update(std::exchange(board.boats, {}));
-    if (board != m_courseScale) {
-        m_courseScale = std::move(board);
-        Q_EMIT courseScaleChanged();
-    }
+        m_lanes.update(std::move(rows));
+    m_rowsShown = true;
+    m_statsBoard->show(m_view, boardBoats(standing), onlyLive);
+    m_course->show(courseBoard(m_statsBoard->standings()->rows(), m_view.zoomCount,
+                               m_view.metresPiece() ? std::optional<double>(m_view.totalGoal) : std::nullopt),
+                   onlyLive);
 
     if (const bool zoom = ::zoomEnabled(m_view); zoom != m_zoomEnabled) {
         m_zoomEnabled = zoom;
@@ -132,47 +124,19 @@ void RaceDisplayModel::show(const RaceView &view)
         m_hasRaceDistance = m_view.hasRaceDistance();
         Q_EMIT hasRaceDistanceChanged();
     }
-    const Leader now = leader(m_view, top);
-    const bool leaderMoved = now != m_leader;
-    m_leader = now;
-    updateRuler();
-    if (leaderMoved)
-        Q_EMIT leaderChanged();
-
-    const LaneSizing sizing = laneSizing(m_view.rowsPerPage, int(top.size()), m_view.boardHeight);
-    const double nameColumn = ::nameColumnWidth(m_view.nameColumnWidth);
-    if (sizing != m_sizing || nameColumn != m_nameColumnWidth) {
-        m_sizing = sizing;
-        m_nameColumnWidth = nameColumn;
-        Q_EMIT sizingChanged();
-    }
-    if (textsMoved)
-        Q_EMIT textsChanged();
+    m_ruler->show(m_view.totalGoal, m_view.metresPiece(), leader(m_view, top));
+    m_sizing->setSizing(laneSizing(m_view.rowsPerPage, int(top.size()), m_view.boardHeight));
+    m_sizing->setNameColumnWidth(::nameColumnWidth(m_view.nameColumnWidth));
+    if (signalHelpMoved)
+        Q_EMIT signalHelpChanged();
     if (viewButtonLabel() != viewLabelBefore)
         Q_EMIT viewButtonLabelChanged();
-    updateStatsBoard(onlyLive);
 }
 
 QString RaceDisplayModel::viewButtonLabel() const
 {
     const QString &mode = m_view.zoomMode;
     return u"View · "_s + (mode == u"track"_s ? u"Track"_s : mode == u"dynamic"_s ? u"Dynamic"_s : u"Fit"_s);
-}
-
-QList<double> RaceDisplayModel::scaleFractions() const
-{
-    QList<double> fractions;
-    for (const ScaleTick &tick : m_courseScale.ticks)
-        fractions.append(tick.fraction);
-    return fractions;
-}
-
-QStringList RaceDisplayModel::scaleLabels() const
-{
-    QStringList labels;
-    for (const ScaleTick &tick : m_courseScale.ticks)
-        labels.append(tick.label);
-    return labels;
 }
 
 void RaceDisplayModel::updateNameColumn()
@@ -195,122 +159,9 @@ void RaceDisplayModel::reportNameWidth(const QString &rowId, double width)
     updateNameColumn();
 }
 
-void RaceDisplayModel::updateRuler()
-{
-    // Only the marker follows the leader; the drawing is worked out again when its inputs change.
-    const auto drawingInputs = std::make_tuple(m_view.totalGoal, m_view.metresPiece(), m_rulerWidth, QLocale());
-    if (drawingInputs == m_rulerInputs) {
-        m_ruler.markerX = rulerMarkerX(m_ruler, m_leader.progress);
-        return;
-    }
-    m_rulerInputs = drawingInputs;
-    RulerGeometry ruler = rulerGeometry(m_view.totalGoal, m_view.metresPiece(), m_rulerWidth, m_leader.progress);
-    // The marker moves with the leader and is announced with it; the rest only when it changes.
-    RulerGeometry before = m_ruler;
-    before.markerX = ruler.markerX;
-    const bool drawingMoved = ruler != before;
-    m_ruler = std::move(ruler);
-    if (drawingMoved)
-        Q_EMIT rulerChanged();
-}
-
-double RaceDisplayModel::leaderLineX() const
-{
-    return m_leader.progress * std::max(m_laneListWidth - 204, 0.0) + 72 - 1.5;
-}
-
-void RaceDisplayModel::setRulerWidth(double width)
-{
-    if (width == m_rulerWidth)
-        return;
-    m_rulerWidth = width;
-    updateRuler();
-    Q_EMIT leaderChanged();
-}
-
-void RaceDisplayModel::setLaneListWidth(double width)
-{
-    if (width == m_laneListWidth)
-        return;
-    m_laneListWidth = width;
-    Q_EMIT leaderChanged();
-}
-
-QList<double> RaceDisplayModel::labelPositions() const
-{
-    QList<double> positions;
-    for (const RulerLabel &label : m_ruler.labels)
-        positions.append(label.x);
-    return positions;
-}
-
-QStringList RaceDisplayModel::labelTexts() const
-{
-    QStringList texts;
-    for (const RulerLabel &label : m_ruler.labels)
-        texts.append(label.text);
-    return texts;
-}
-
 QString RaceDisplayModel::insertionTarget() const
 {
     return m_context ? m_context->state()->insertionTarget().value_or(QString()) : QString();
-}
-
-void RaceDisplayModel::setStatsColumnHeight(double height)
-{
-    if (height == m_statsColumnHeight)
-        return;
-    m_statsColumnHeight = height;
-    Q_EMIT statsBoardChanged();
-}
-
-double RaceDisplayModel::statsBoardHeight() const
-{
-    return ::statsBoardHeight(m_view.statsHeight, m_statsColumnHeight);
-}
-
-QString RaceDisplayModel::statsChevronSymbol() const
-{
-    return m_view.statBoardEnabled ? u"chevron.down"_s : u"chevron.up"_s;
-}
-
-QString RaceDisplayModel::statsChevronAccessibleName() const
-{
-    return m_view.statBoardEnabled ? m_view.collapseStatsLabel : m_view.expandStatsLabel;
-}
-
-void RaceDisplayModel::updateStatsBoard(bool onlyLive)
-{
-    const QList<BoardBoat> &boats = m_standings.rows();
-    const StatsPaging paging = statsPaging(int(boats.size()), m_view.statsPage);
-    QList<BoardBoat> cards;
-    for (int i = paging.page * kCardsPerPage; i < std::min<int>(int(boats.size()), (paging.page + 1) * kCardsPerPage); ++i)
-        cards.append(boats.at(i));
-    if (onlyLive)
-        m_cards.update(std::move(cards), BoardBoat::liveRoles());
-    else
-        m_cards.update(std::move(cards));
-    // The dots' texts follow the count of boats and the page only.
-    if (const auto dotsFor = std::make_pair(int(boats.size()), paging.page); dotsFor != m_dotsFor) {
-        m_dotsFor = dotsFor;
-        QList<PageDot> dots;
-        for (int page = 0; page < paging.pageCount; ++page)
-            dots.append({.id = page,
-                         .current = page == paging.page,
-                         .accessibleName = pageDotAccessibleName(page, int(boats.size())),
-                         .help = pageDotHelp(page, int(boats.size()))});
-        m_pageDots.update(std::move(dots));
-    }
-    // One signal for the board's scalars; they change with the page, the setting or the count.
-    const auto scalars = std::make_tuple(paging.pageCount, paging.page, statsBoardShown(), m_view.statBoardEnabled,
-                                         m_view.statsHeight, m_view.collapseStatsLabel, m_view.expandStatsLabel);
-    if (scalars != m_boardScalars) {
-        m_boardScalars = scalars;
-        m_pageCount = paging.pageCount;
-        m_page = paging.page;
-        Q_EMIT statsBoardChanged();
-    }
 }
 
 void RaceDisplayModel::applyDrop(const FrozenOrder &order)
@@ -453,34 +304,4 @@ void RaceDisplayModel::toggleTeamCollapsed(const QString &crewId)
         return;
     RootViewState &state = *m_context->state();
     state.setTeamCollapsed(*id, !state.collapsedTeams().contains(*id));
-}
-
-void RaceDisplayModel::showStatsPage(int page)
-{
-    if (m_context)
-        m_context->state()->setStatsPage(std::max(page, 0));
-}
-
-void RaceDisplayModel::toggleStatsBoard()
-{
-    if (m_context)
-        m_context->displaySettings()->setStatBoardEnabled(!m_context->displaySettings()->statBoardEnabled());
-}
-
-void RaceDisplayModel::resizeStats(double translationY)
-{
-    if (!m_context || !std::isfinite(translationY))
-        return;
-    RootViewState &state = *m_context->state();
-    DisplaySettings &settings = *m_context->displaySettings();
-    if (!state.resizeStart())
-        state.setResizeStart(settings.statsHeight());
-    settings.setStatBoardEnabled(true);
-    settings.setStatsHeight(resizedStatsHeight(*state.resizeStart(), translationY));
-}
-
-void RaceDisplayModel::endStatsResize()
-{
-    if (m_context)
-        m_context->state()->setResizeStart(std::nullopt);
 }

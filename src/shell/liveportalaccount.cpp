@@ -6,6 +6,7 @@
 #include "platform/httptransport.h"
 #include "platform/json.h"
 #include "platform/qthttptransport.h"
+#include "session/sessionstore.h"
 
 #include <QUuid>
 
@@ -550,6 +551,38 @@ QCoro::Task<Result<QString, CreateBroadcastFailure>> LivePortalAccount::createBr
         co_return Failure{kNoConnection};
     m_createdCode = std::move(code);
     co_return QString(*m_createdCode);
+}
+
+QCoro::Task<Result<void, CreateBroadcastFailure>>
+LivePortalAccount::createEventAndBind(QPointer<SessionStore> store, QString clubId, QString visibility)
+{
+    const auto guard = m_tasks.guard();
+    const Failure abandoned{QString(), CreateBroadcastFailure::abandoned};
+    if (!store)
+        co_return abandoned;
+    // Only the event that the cached code names can still be the bound one.
+    if (auto bound = store->validateLiveDestination(createdTarget()); !bound)
+        co_return bound.failure();
+
+    // A named local: GCC 12 mishandles braced temporaries inside a co_await expression.
+    BroadcastRequest request{.name = store->workout().name,
+                             .kind = store->sessionKind(),
+                             .clubId = std::move(clubId),
+                             .visibility = std::move(visibility),
+                             .workout = store->workout()};
+    auto code = co_await createBroadcast(std::move(request));
+    if (!guard || !store)
+        co_return abandoned;
+    if (!code)
+        co_return code.failure();
+
+    const SessionStore::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
+    auto bound = co_await store->connectEvent(code.take(), std::nullopt, options);
+    if (!guard || !store)
+        co_return abandoned;
+    if (!bound)
+        co_return bound.failure();
+    co_return success;
 }
 
 QCoro::Task<Result<QList<WorkoutPlan>>> LivePortalAccount::workoutPlans()

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QNetworkCookie>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -23,10 +24,12 @@
 #include <optional>
 
 class HttpTransport;
+class SessionStore;
 
 // Why broadcast creation refused, where a screen words it its own way.
 enum class CreateBroadcastFailure {
     nameTooLong, // longer than the 80 characters a connection code carries for an event name
+    abandoned,   // the session or the account went away meanwhile: nothing was bound, nothing to show
 };
 
 // What an account client works with; every absent one is the application's own.
@@ -131,6 +134,12 @@ public:
     // slug made, and gives its connection code. Once a code is cached every call gives it at
     // once, whatever its inputs, until the owner clears it with a fresh slug.
     [[nodiscard]] QCoro::Task<Result<QString, CreateBroadcastFailure>> createBroadcast(BroadcastRequest broadcast);
+    // Takes a session live: creates its event under the session's name and setup (or finds
+    // again the one this account made) and binds the session to it, keeping the session's own
+    // setup. A session bound to another event is refused before anything is created, so no
+    // attempt leaves an event behind on the service.
+    [[nodiscard]] QCoro::Task<Result<void, CreateBroadcastFailure>>
+    createEventAndBind(QPointer<SessionStore> store, QString clubId, QString visibility);
     [[nodiscard]] QCoro::Task<Result<QList<WorkoutPlan>>> workoutPlans();
     [[nodiscard]] QCoro::Task<Result<void>> savePlan(WorkoutPlan plan);
     [[nodiscard]] QCoro::Task<Result<void>> deletePlan(QUuid id);

@@ -203,8 +203,8 @@ TEST_F(ResultsLinksTest, AClosedSessionTheChooserRefusedAddsNoLink)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         auto store = storeWithEvent(c.savedClosed);
-        SessionChooserModel chooser(services());
-        chooser.setStore(store.get());
+        SessionChooserModel chooser;
+        chooser.setContext(&windowOf(*store));
         const QString code = newEventCode(u"Autumn Head"_s);
         const QString id = service.events.last().toObject().value(u"id"_s).toString();
         service.event(id).closed = true;
@@ -212,7 +212,7 @@ TEST_F(ResultsLinksTest, AClosedSessionTheChooserRefusedAddsNoLink)
 
         chooser.openExisting();
         chooser.useConnectionCode();
-        chooser.setCode(code);
+        chooser.existing()->setCode(code);
         chooser.openSession();
         ASSERT_TRUE(spinUntil([&] { return !chooser.busy(); }));
         ASSERT_TRUE(chooser.resultsOpen()) << chooser.errorText().toStdString();

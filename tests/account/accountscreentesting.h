@@ -2,8 +2,15 @@
 
 #include "session/sessiontesting.h"
 
+#include "results/logbookstore.h"
+#include "shell/displaysettings.h"
 #include "shell/liveportalaccount.h"
+#include "shell/portalbrowser.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "support/fakeaccountservice.h"
+
+#include <list>
 
 using Route = FakeAccountService::Route;
 using Fault = FakeLiveService::Fault;
@@ -48,6 +55,23 @@ protected:
         return code.valueOr({});
     }
 
+    // A session window's context over `store`, for the view models that follow one; its portal
+    // points the models' account clients at the fake service.
+    WindowContext &windowOf(SessionStore &store)
+    {
+        if (!m_window)
+            m_window = std::make_unique<WindowParts>(*this);
+        return m_window->contexts.emplace_back(WindowContext::Parts{
+            .store = store,
+            .bluetooth = *bluetooth,
+            .logbook = m_window->logbook,
+            .displaySettings = m_window->displaySettings,
+            .portal = m_window->portal,
+            .state = m_window->state,
+            .opener = m_window->opener,
+            .kind = WindowKind::main});
+    }
+
     template<class T>
     T run(QCoro::Task<T> task)
     {
@@ -55,4 +79,26 @@ protected:
     }
 
     FakeAccountService service;
+
+private:
+    struct NoWindows final : WindowOpener
+    {
+        void openNewWindow() override {}
+        void showAbout() override {}
+    };
+    struct WindowParts
+    {
+        explicit WindowParts(AccountScreenTest &test)
+            : logbook(test.transport, test.secrets, test.clock, test.paths.file(u"logbook.json"_s)),
+              displaySettings(test.preferences), portal(test.services(), test.paths.file(u"portal"_s)),
+              state(test.clock)
+        {}
+        LogbookStore logbook;
+        DisplaySettings displaySettings;
+        PortalBrowser portal;
+        RootViewState state;
+        NoWindows opener;
+        std::list<WindowContext> contexts;
+    };
+    std::unique_ptr<WindowParts> m_window;
 };

@@ -255,4 +255,19 @@ TEST_F(BroadcastSheetTest, AGoLiveOutlivedByItsSheetTouchesNothing)
     EXPECT_FALSE(store->liveDestination());
 }
 
+TEST_F(BroadcastSheetTest, AGoLiveOutlivedByItsWindowEndsWithoutAMessage)
+{
+    showSignedIn();
+    service.setFault(Route::Events, Fault::stall());
+    transport.setTimeoutCap(2.0);
+    QSignalSpy connected(sheet.get(), &BroadcastSettingsModel::connected);
+    sheet->goLive();
+    ASSERT_TRUE(spinUntil([&] { return service.heldCount() == 1; }));
+    store.reset(); // the window closes while the event is made
+    service.dropHeld();
+    ASSERT_TRUE(spinUntil([&] { return !sheet->promoting(); }));
+    EXPECT_FALSE(sheet->promotionError().has_value());
+    EXPECT_EQ(connected.size(), 0);
+}
+
 } // namespace

@@ -17,15 +17,15 @@ protected:
     void SetUp() override
     {
         store = make();
-        chooser = std::make_unique<SessionChooserModel>(services());
-        chooser->setStore(store.get());
+        chooser = std::make_unique<SessionChooserModel>();
+        chooser->setContext(&windowOf(*store));
     }
 
     void signInChooser()
     {
         chooser->account()->addCookie(service.signInCookie());
         waitForRefresh(*chooser->account());
-        ASSERT_TRUE(chooser->signedIn());
+        ASSERT_TRUE(chooser->details()->signedIn());
     }
 
     void rename(const QString &name)
@@ -64,10 +64,10 @@ TEST_F(ChooserTest, TheCreateButtonFollowsTheNameAndTheClub)
         ASSERT_EQ(chooser->page(), SessionChooserModel::Page::details);
         EXPECT_TRUE(spinUntil([&] { return !chooser->account()->checkingAccount(); }));
         EXPECT_EQ(chooser->clubId(), u"club-1"_s) << "the first club is chosen";
-        EXPECT_EQ(chooser->createTitle(), u"Create on Keelwise Live"_s);
+        EXPECT_EQ(chooser->footer()->createTitle(), u"Create on Keelwise Live"_s);
         chooser->setSessionName(c.sessionName);
         chooser->chooseClub(c.clubIndex);
-        EXPECT_EQ(chooser->canCreate(), c.enabled);
+        EXPECT_EQ(chooser->footer()->canCreate(), c.enabled);
         chooser->back(); // rolls the new setup back
         EXPECT_EQ(chooser->page(), SessionChooserModel::Page::choices);
         EXPECT_FALSE(store->editingSetup());
@@ -80,7 +80,7 @@ TEST_F(ChooserTest, ANameOutsideTheLimitIsRefusedWhenRunLocally)
     chooser->setSessionName(QString(81, u'x'));
     chooser->runLocally();
     EXPECT_EQ(chooser->errorText(), u"Enter a session name of 1–80 characters."_s);
-    EXPECT_FALSE(chooser->wantsLive());
+    EXPECT_FALSE(chooser->details()->wantsLive());
     EXPECT_EQ(store->sessionKind(), SessionKind::localEvent) << "the competition became local first";
     EXPECT_FALSE(chooser->busy());
     EXPECT_TRUE(store->editingSetup()) << "the sandbox stays open for a new name";
@@ -110,7 +110,7 @@ TEST_F(ChooserTest, TheTilesWorkWhileAnOpeningRunsOrTheSandboxIsOpen)
              signInChooser();
              service.addPortalEvent(u"Heats"_s);
              chooser->openExisting();
-             ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
+             ASSERT_TRUE(spinUntil([&] { return !chooser->existing()->fetchingSessions(); }));
              chooser->openRow(0);
              ASSERT_TRUE(chooser->busy());
          },
@@ -136,21 +136,45 @@ TEST_F(ChooserTest, ARefreshAskedForWhileALoadRunsIsDroppedAndTheNextLoadClearsI
     service.addPortalEvent(u"Heats"_s);
     service.setFault(Route::Events, Fault::withStatus(500, u"Database busy."_s), 1);
     chooser->openExisting();
-    ASSERT_TRUE(chooser->fetchingSessions());
+    ASSERT_TRUE(chooser->existing()->fetchingSessions());
     service.addPortalEvent(u"Finals"_s); // added while the first load runs
     chooser->refreshSessions();
-    ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
+    ASSERT_TRUE(spinUntil([&] { return !chooser->existing()->fetchingSessions(); }));
     EXPECT_EQ(service.requests(Route::Events).size(), 1); // no second round
     EXPECT_EQ(chooser->errorText(), u"Database busy."_s);
-    EXPECT_EQ(chooser->sessions()->rowCount(), 0);
+    EXPECT_EQ(chooser->existing()->sessions()->rowCount(), 0);
 
     // A later load of its own succeeds: the earlier error is gone with it.
     chooser->refreshSessions();
-    ASSERT_TRUE(spinUntil([&] { return !chooser->fetchingSessions(); }));
+    ASSERT_TRUE(spinUntil([&] { return !chooser->existing()->fetchingSessions(); }));
     EXPECT_EQ(service.requests(Route::Events).size(), 2);
     EXPECT_TRUE(chooser->errorText().isEmpty());
-    ASSERT_EQ(chooser->sessions()->rowCount(), 2);
-    EXPECT_EQ(chooser->sessions()->sessions()[1].title, u"Finals"_s);
+    ASSERT_EQ(chooser->existing()->sessions()->rowCount(), 2);
+    EXPECT_EQ(chooser->existing()->sessions()->sessions()[1].title, u"Finals"_s);
+}
+
+TEST_F(ChooserTest, ASignInTheListsOwnLoadCompletesAsksForNoSecondLoad)
+{
+    service.addPortalEvent(u"Heats"_s);
+    chooser->openExisting();
+    ASSERT_TRUE(spinUntil([&] { return !chooser->existing()->fetchingSessions(); }));
+    ASSERT_FALSE(chooser->existing()->signedIn());
+    chooser->signIn();
+    ASSERT_EQ(chooser->page(), SessionChooserModel::Page::signIn);
+
+    // The sign-in's cookie arrives without a refresh of its own, so the next load's account
+    // refresh completes the sign-in, which asks for a load while that load runs.
+    chooser->account()->adoptCookies({service.signInCookie()});
+    chooser->refreshSessions();
+    EXPECT_TRUE(chooser->existing()->fetchingSessions());
+    ASSERT_TRUE(spinUntil([&] { return !chooser->existing()->fetchingSessions(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(chooser->page(), SessionChooserModel::Page::existing) << "the completed sign-in left its page";
+    EXPECT_TRUE(chooser->existing()->signedIn());
+    EXPECT_EQ(service.requests(Route::Events).size(), 1);
+    EXPECT_FALSE(chooser->existing()->fetchingSessions());
+    ASSERT_EQ(chooser->existing()->sessions()->rowCount(), 1);
+    EXPECT_FALSE(chooser->existing()->showsNoSessions());
 }
 
 TEST_F(ChooserTest, ContinueStaysBusyUntilItsReconnectionEnds)
@@ -160,9 +184,9 @@ TEST_F(ChooserTest, ContinueStaysBusyUntilItsReconnectionEnds)
     ASSERT_TRUE(run(store->connectEvent(newEventCode(u"Spring Regatta"_s), std::nullopt, {})).ok());
     editState(*store, [](SavedState &s) { s.resumeSession = true; });
     chooser->shown();
-    ASSERT_TRUE(spinUntil([&] { return !chooser->checkingLast(); }));
-    ASSERT_TRUE(chooser->showsContinue()) << chooser->errorText().toStdString();
-    EXPECT_EQ(chooser->continueTitle(), u"Continue · Spring Regatta"_s);
+    ASSERT_TRUE(spinUntil([&] { return !chooser->start()->checkingLast(); }));
+    ASSERT_TRUE(chooser->start()->showsContinue()) << chooser->errorText().toStdString();
+    EXPECT_EQ(chooser->start()->continueTitle(), u"Continue · Spring Regatta"_s);
 
     std::optional<bool> busyAtContinue;
     QObject::connect(chooser.get(), &SessionChooserModel::continued, [&] { busyAtContinue = chooser->busy(); });

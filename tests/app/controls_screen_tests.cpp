@@ -479,7 +479,7 @@ TEST(WindowControls, EverySessionChooserControlClicked)
         pressControl(screen, u"openExistingTile"_s);
         QObject *model = nullptr;
         for (QObject *object : screen.find(u"sessionChooserSheetContent"_s)->findChildren<QObject *>()) {
-            if (object->inherits("SessionChooserModel"))
+            if (object->inherits("ExistingSessionsPage"))
                 model = object;
         }
         ASSERT_NE(model, nullptr);

@@ -176,7 +176,7 @@ TEST(EveryLane, AtSixtyErgsEveryFrameHoldsEveryRowInItsPlace)
             for (int frame = 0; frame < 6; ++frame) {
                 race.drawFrame();
                 const LanePicture picture = lanePicture(list);
-                const QStringList faults = laneFaults(picture, race.rowIds(), race.display().rowHeight(), race.display().rowSpacing(),
+                const QStringList faults = laneFaults(picture, race.rowIds(), race.display().sizing()->rowHeight(), race.display().sizing()->rowSpacing(),
                                                       firstRowY, false);
                 if (!faults.isEmpty() && !reported) {
                     reported = true;
@@ -199,7 +199,7 @@ TEST(EveryLane, AtSixtyErgsEveryFrameHoldsEveryRowInItsPlace)
         }
         if (c.scrolled) {
             EXPECT_GT(list->property("contentY").toDouble() - list->property("originY").toDouble(),
-                      10 * race.display().rowHeight())
+                      10 * race.display().sizing()->rowHeight())
                 << "the middle of the field is in view";
         }
         ASSERT_EQ(store.phase(), Phase::rowing);
@@ -211,11 +211,11 @@ TEST(EveryLane, AtSixtyErgsEveryFrameHoldsEveryRowInItsPlace)
             race.drawFrame();
         const QStringList ids = race.rowIds();
         const QStringList settled =
-            laneFaults(lanePicture(list), ids, race.display().rowHeight(), race.display().rowSpacing(), firstRowY, true);
+            laneFaults(lanePicture(list), ids, race.display().sizing()->rowHeight(), race.display().sizing()->rowSpacing(), firstRowY, true);
         EXPECT_TRUE(settled.isEmpty()) << settled.join(u"; "_s).toStdString();
         const QImage picture = screen.window()->grabWindow();
-        const QStringList missing = namesMissingFromPicture(picture, list, ids, race.display().rowHeight(),
-                                                            race.display().rowSpacing(), firstRowY,
+        const QStringList missing = namesMissingFromPicture(picture, list, ids, race.display().sizing()->rowHeight(),
+                                                            race.display().sizing()->rowSpacing(), firstRowY,
                                                             QColor::fromRgbF(0.063f, 0.145f, 0.235f));
         EXPECT_TRUE(missing.isEmpty()) << "the picture shows every row in view; missing: "
                                        << missing.join(u", "_s).toStdString();
@@ -257,7 +257,7 @@ TEST(EveryLane, ARowMoveEasesInAndOutOverAThirdOfASecond)
     QCoreApplication::processEvents();
     ASSERT_EQ(race.rowIds(), (QStringList{before.at(3), before.at(0), before.at(1), before.at(2)}));
 
-    const double pitch = race.display().rowHeight() + race.display().rowSpacing();
+    const double pitch = race.display().sizing()->rowHeight() + race.display().sizing()->rowSpacing();
     const auto offset = [&](const QString &id) {
         const LanePicture picture = lanePicture(screen.item(u"laneList"_s));
         const auto lane = std::ranges::find(picture.lanes, id, &DrawnLane::id);
@@ -287,8 +287,8 @@ TEST(EveryLane, ARowMoveEasesInAndOutOverAThirdOfASecond)
     runFor(352);
     for (const QString &id : before)
         EXPECT_EQ(offset(id), 0) << id.toStdString();
-    const QStringList faults = laneFaults(lanePicture(screen.item(u"laneList"_s)), race.rowIds(), race.display().rowHeight(),
-                                          race.display().rowSpacing(), firstRow, true);
+    const QStringList faults = laneFaults(lanePicture(screen.item(u"laneList"_s)), race.rowIds(), race.display().sizing()->rowHeight(),
+                                          race.display().sizing()->rowSpacing(), firstRow, true);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u"; "_s).toStdString();
     screen.screenshot();
 }
@@ -315,6 +315,6 @@ TEST(EveryLane, FoldingACrewPutsTheRowsUnderItInPlaceAtOnce)
     race.drawFrame();
     ASSERT_EQ(race.rowIds().size(), rowsBefore - 2) << "the crew's two members folded away";
     const QStringList faults = laneFaults(lanePicture(screen.item(u"laneList"_s)), race.rowIds(),
-                                          race.display().rowHeight(), race.display().rowSpacing(), firstRow, true);
+                                          race.display().sizing()->rowHeight(), race.display().sizing()->rowSpacing(), firstRow, true);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u"; "_s).toStdString();
 }

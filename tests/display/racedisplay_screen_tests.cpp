@@ -170,7 +170,7 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     // The board in standing order: the lanes follow the standings, the places count up from the
     // leader's "#1" and every boat lies no further ahead than the one above it.
     const LaneListModel &lanes = *display().lanes();
-    const BoardBoatListModel &standings = *display().standings();
+    const BoardBoatListModel &standings = *display().statsBoard()->standings();
     ASSERT_EQ(standings.rowCount(), 9);
     ASSERT_EQ(lanes.rowCount(), 9);
     double ahead = 2;
@@ -191,11 +191,11 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     screen.advance(1.0);
     ASSERT_TRUE(screen.isShown(u"courseBoard"_s));
     EXPECT_FALSE(screen.isShown(u"laneList"_s));
-    EXPECT_EQ(display().courseBoats()->rowCount(), std::min(3, display().standings()->rowCount()));
-    const BoardBoat first = display().courseBoats()->rowAt(0);
+    EXPECT_EQ(display().course()->courseBoats()->rowCount(), std::min(3, display().statsBoard()->standings()->rowCount()));
+    const BoardBoat first = display().course()->courseBoats()->rowAt(0);
     EXPECT_EQ(screen.text(u"courseTitle:"_s + first.id), u"#1 · "_s + first.name);
     QQuickItem *leadBoat = screen.item(u"courseBoat:"_s + first.id);
-    QQuickItem *lastBoat = screen.item(u"courseBoat:"_s + display().courseBoats()->rows().last().id);
+    QQuickItem *lastBoat = screen.item(u"courseBoat:"_s + display().course()->courseBoats()->rows().last().id);
     ASSERT_TRUE(leadBoat && lastBoat);
     EXPECT_GE(leadBoat->x(), lastBoat->x()) << "the leader's boat lies ahead";
     screen.screenshot(u"zoomed-board"_s);
@@ -204,7 +204,7 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     main.context().displaySettings()->setStatBoardEnabled(true);
     screen.advance(1.0);
     ASSERT_TRUE(screen.isShown(u"statsBoard"_s));
-    const BoardBoat card = display().cards()->rowAt(0);
+    const BoardBoat card = display().statsBoard()->cards()->rowAt(0);
     EXPECT_EQ(screen.text(u"cardMetres:"_s + card.id), card.metresText);
     EXPECT_EQ(screen.text(u"cardBehind:"_s + card.id), u"--"_s) << "the first card is nobody's behind";
     EXPECT_EQ(screen.textsShowing(u"SPLIT /500 M"_s), display().cards()->rowCount()) << "each card's split title";
@@ -248,8 +248,8 @@ TEST_F(RaceDisplayScreen, TheRulerAndTheLeaderLineStandWhereTheLeaderIs)
     enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
     screen.advance(3);
     const RaceDisplayModel &model = display();
-    ASSERT_GT(model.leaderProgress(), 0);
-    const RulerGeometry &ruler = model.ruler();
+    ASSERT_GT(model.ruler()->leaderProgress(), 0);
+    const RulerGeometry &ruler = model.ruler()->ruler();
     ASSERT_FALSE(ruler.labels.isEmpty());
 
     QQuickItem *baseline = screen.item(u"rulerBaseline"_s);
@@ -290,7 +290,7 @@ TEST_F(RaceDisplayScreen, TheRulerAndTheLeaderLineStandWhereTheLeaderIs)
             path = child;
     }
     ASSERT_NE(path, nullptr);
-    EXPECT_EQ(path->property("fillColor").value<QColor>(), model.leaderColor());
+    EXPECT_EQ(path->property("fillColor").value<QColor>(), model.ruler()->leaderColor());
     EXPECT_DOUBLE_EQ(path->property("startX").toDouble(), ruler.markerX - 12);
     EXPECT_DOUBLE_EQ(path->property("startY").toDouble(), 28);
     QList<QPointF> corners;
@@ -301,9 +301,9 @@ TEST_F(RaceDisplayScreen, TheRulerAndTheLeaderLineStandWhereTheLeaderIs)
     const QImage picture = screen.window()->grabWindow();
     const QPoint inMarker = marker->mapToScene(QPointF(ruler.markerX, 32)).toPoint();
     const QColor drawn = picture.pixelColor(inMarker);
-    EXPECT_NEAR(drawn.redF(), model.leaderColor().redF(), 0.02);
-    EXPECT_NEAR(drawn.greenF(), model.leaderColor().greenF(), 0.02);
-    EXPECT_NEAR(drawn.blueF(), model.leaderColor().blueF(), 0.02);
+    EXPECT_NEAR(drawn.redF(), model.ruler()->leaderColor().redF(), 0.02);
+    EXPECT_NEAR(drawn.greenF(), model.ruler()->leaderColor().greenF(), 0.02);
+    EXPECT_NEAR(drawn.blueF(), model.ruler()->leaderColor().blueF(), 0.02);
 
     // The flag: white, black, white down the left column; black, white, black down the right.
     for (int square = 0; square < 6; ++square) {
@@ -321,10 +321,10 @@ TEST_F(RaceDisplayScreen, TheRulerAndTheLeaderLineStandWhereTheLeaderIs)
     QQuickItem *line = screen.item(u"leaderLine"_s);
     ASSERT_TRUE(lanes && line);
     EXPECT_EQ(line->parentItem(), lanes) << "over the rows, still while they scroll";
-    EXPECT_NEAR(line->x(), model.leaderProgress() * std::max(lanes->width() - 204, 0.0) + 72 - 1.5, 0.01);
+    EXPECT_NEAR(line->x(), model.ruler()->leaderProgress() * std::max(lanes->width() - 204, 0.0) + 72 - 1.5, 0.01);
     EXPECT_EQ(line->y(), 38);
     EXPECT_EQ(line->size(), QSizeF(3, lanes->height() - 38));
-    EXPECT_EQ(line->property("color").value<QColor>(), model.leaderColor());
+    EXPECT_EQ(line->property("color").value<QColor>(), model.ruler()->leaderColor());
     EXPECT_DOUBLE_EQ(line->opacity(), 0.65);
     EXPECT_GT(line->z(), 0);
     screen.screenshot();
@@ -430,11 +430,11 @@ TEST_F(RaceDisplayScreen, TheViewButtonsPopoverChangesTheDisplayLive)
     screen.settle();
     EXPECT_TRUE(screen.isShown(u"statsBoard"_s));
 
-    const double rowHeight = display().rowHeight();
+    const double rowHeight = display().sizing()->rowHeight();
     settings.setRowsPerPage(4);
     screen.settle();
-    EXPECT_EQ(display().visibleRowTarget(), std::min(4, int(display().lanes()->rowCount())));
-    EXPECT_GE(display().rowHeight(), rowHeight) << "fewer rows a page make taller rows";
+    EXPECT_EQ(display().sizing()->visibleRowTarget(), std::min(4, int(display().lanes()->rowCount())));
+    EXPECT_GE(display().sizing()->rowHeight(), rowHeight) << "fewer rows a page make taller rows";
 
     screen.click(u"teamDisplayPicker:rowers"_s);
     EXPECT_EQ(settings.teamDisplay(), u"rowers"_s);
@@ -585,7 +585,7 @@ TEST_F(RaceDisplayScreen, TheNameColumnHoldsEveryNameCellWhole)
         for (const LaneRow &row : display->lanes()->rows()) {
             QQuickItem *item = screen.item(u"laneRow:"_s + row.id);
             ASSERT_NE(item, nullptr);
-            EXPECT_DOUBLE_EQ(item->height(), display->rowHeight());
+            EXPECT_DOUBLE_EQ(item->height(), display->sizing()->rowHeight());
             EXPECT_GE(item->y(), bottom) << "rows do not overlap";
             bottom = item->y() + item->height();
         }
@@ -608,7 +608,7 @@ TEST_F(RaceDisplayScreen, ReducedMotionMovesBoatsWithoutGliding)
             QCoreApplication::processEvents();
     };
     const auto courseFraction = [&](const QString &id) {
-        for (const BoardBoat &boat : display().courseBoats()->rows()) {
+        for (const BoardBoat &boat : display().course()->courseBoats()->rows()) {
             if (boat.id == id)
                 return boat.courseFraction;
         }
@@ -621,7 +621,7 @@ TEST_F(RaceDisplayScreen, ReducedMotionMovesBoatsWithoutGliding)
         content->setProperty("reduceMotion", c.reduce);
         main.context().displaySettings()->setZoomMode(u"fit"_s);
         screen.advance(1);
-        const QString leader = display().standings()->rowAt(0).id;
+        const QString leader = display().statsBoard()->standings()->rowAt(0).id;
         oneReading();
         QObject *lane = screen.find(u"lane:"_s + leader);
         ASSERT_NE(lane, nullptr);
@@ -631,7 +631,7 @@ TEST_F(RaceDisplayScreen, ReducedMotionMovesBoatsWithoutGliding)
 
         main.context().displaySettings()->setZoomMode(u"track"_s);
         screen.advance(1);
-        const QString first = display().courseBoats()->rowAt(0).id;
+        const QString first = display().course()->courseBoats()->rowAt(0).id;
         oneReading();
         QObject *track = screen.find(u"courseTrack:"_s + first);
         ASSERT_NE(track, nullptr);

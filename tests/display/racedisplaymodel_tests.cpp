@@ -44,13 +44,96 @@ struct ListSignals
     QSignalSpy changed, moved, inserted, removed, reset;
 };
 
+// Every change signal of the race display and its parts, to tell which fired during one update.
+class PartSignals
+{
+public:
+    explicit PartSignals(const RaceDisplayModel &model)
+    {
+        for (QObject *part : std::initializer_list<QObject *>{const_cast<RaceDisplayModel *>(&model), model.sizing(),
+                                                               model.ruler(), model.statsBoard(), model.course()}) {
+            const QMetaObject *meta = part->metaObject();
+            for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+                const QMetaMethod method = meta->method(i);
+                if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Changed"))
+                    m_spies.push_back({QString::fromLatin1(method.name()), std::make_unique<QSignalSpy>(part, method)});
+            }
+        }
+    }
+    [[nodiscard]] QStringList fired() const
+    {
+        QStringList names;
+        for (const auto &[name, spy] : m_spies) {
+            if (!spy->isEmpty())
+                names.append(name);
+        }
+        names.sort();
+        return names;
+    }
+
+private:
+    std::vector<std::pair<QString, std::unique_ptr<QSignalSpy>>> m_spies;
+};
+
 } // namespace
+
+TEST(RaceDisplayModel, EachPartAnnouncesOnlyWhatChanged)
+{
+    RaceDisplayModel model;
+    RaceBuilder race = eightRowing();
+    race.v.statBoardEnabled = true;
+    race.v.statsPage = 1; // the second page: erg 4 to erg 1
+    model.show(race);
+    model.show(race); // the order stands from now on
+    model.ruler()->setRulerWidth(1000);
+    ASSERT_EQ(model.statsBoard()->statsPageCount(), 2);
+    ASSERT_EQ(model.statsBoard()->statsPage(), 1);
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        QStringList fired;
+    } const steps[] = {
+        {"a tick that moves no boat", [&] { model.show(race); }, {}},
+        {"the leader rows on",
+         [&] {
+             race.metres(8, 900);
+             model.show(race);
+         },
+         {u"leaderChanged"_s, u"scaleChanged"_s}},
+        {"the ruler's width", [&] { model.ruler()->setRulerWidth(800); },
+         {u"drawingChanged"_s, u"leaderChanged"_s, u"rulerWidthChanged"_s}},
+        {"the lane list's width", [&] { model.ruler()->setLaneListWidth(900); },
+         {u"laneListWidthChanged"_s, u"leaderChanged"_s}},
+        {"the board's column height", [&] { model.statsBoard()->setStatsColumnHeight(600); },
+         {u"statsBoardHeightChanged"_s, u"statsColumnHeightChanged"_s}},
+        {"the first page of the board",
+         [&] {
+             race.v.statsPage = 0;
+             model.show(race);
+         },
+         {u"statsPageChanged"_s}},
+        {"the board switched off",
+         [&] {
+             race.v.statBoardEnabled = false;
+             model.show(race);
+         },
+         {u"chevronChanged"_s, u"statsBoardShownChanged"_s}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        PartSignals spies(model);
+        step.change();
+        EXPECT_EQ(spies.fired().join(u", "_s).toStdString(), step.fired.join(u", "_s).toStdString());
+    }
+}
 
 TEST(RaceDisplayModel, TickUpdatesOnlyTheRowsThatMoved)
 {
     RaceDisplayModel model;
     QAbstractItemModelTester laneTester(model.lanes(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QAbstractItemModelTester boardTester(model.standings(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester boardTester(model.statsBoard()->standings(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     RaceBuilder race = eightRowing();
     model.show(race);
     ASSERT_EQ(model.lanes()->rowCount(), 8);
@@ -59,7 +142,7 @@ TEST(RaceDisplayModel, TickUpdatesOnlyTheRowsThatMoved)
     {
         SCOPED_TRACE("a tick that changes nothing emits nothing");
         ListSignals lanes(model.lanes());
-        QSignalSpy leader(&model, &RaceDisplayModel::leaderChanged);
+        QSignalSpy leader(model.ruler(), &RaceRuler::leaderChanged);
         model.show(race);
         EXPECT_EQ(lanes.changed.count() + lanes.moved.count() + lanes.inserted.count() + lanes.removed.count()
                       + lanes.reset.count(), 0);
@@ -86,8 +169,8 @@ TEST(RaceDisplayModel, TickUpdatesOnlyTheRowsThatMoved)
     {
         SCOPED_TRACE("a lead change is a move, never a reset");
         ListSignals lanes(model.lanes());
-        ListSignals board(model.standings());
-        QSignalSpy leader(&model, &RaceDisplayModel::leaderChanged);
+        ListSignals board(model.statsBoard()->standings());
+        QSignalSpy leader(model.ruler(), &RaceRuler::leaderChanged);
         race.metres(7, 850);
         model.show(race);
         EXPECT_EQ(lanes.moved.count(), 1);
@@ -100,8 +183,31 @@ TEST(RaceDisplayModel, TickUpdatesOnlyTheRowsThatMoved)
         // The two boats that swapped change their places; nobody else does.
         EXPECT_EQ(lanes.changed.count(), 2);
         EXPECT_GE(leader.count(), 1);
-        EXPECT_DOUBLE_EQ(model.leaderProgress(), 0.425);
+        EXPECT_DOUBLE_EQ(model.ruler()->leaderProgress(), 0.425);
     }
+}
+
+TEST(RaceDisplayModel, ABoatFillingTheLastPageOfTheBoardTakesAnEmptyCardSlot)
+{
+    RaceDisplayModel model;
+    RaceBuilder race;
+    for (int n = 1; n <= 7; ++n)
+        race.erg(n, u"Erg %1"_s.arg(n));
+    race.phase(Phase::rowing, 60);
+    for (int n = 1; n <= 7; ++n)
+        race.metres(n, 100.0 * n);
+    race.v.statBoardEnabled = true;
+    race.v.statsPage = 1;
+    model.show(race);
+    ASSERT_EQ(model.statsBoard()->statsPageCount(), 2);
+    ASSERT_EQ(model.statsBoard()->emptyCardSlots(), 1);
+
+    QSignalSpy empty(model.statsBoard(), &RaceStatsBoard::emptyCardSlotsChanged);
+    race.erg(8, u"Erg 8"_s).metres(8, 50);
+    model.show(race);
+    EXPECT_EQ(model.statsBoard()->statsPageCount(), 2);
+    EXPECT_EQ(model.statsBoard()->emptyCardSlots(), 0);
+    EXPECT_EQ(empty.count(), 1) << "the view's empty slots follow the cards on the page";
 }
 
 // A tick rebuilds only the rows' live part; anything else that changes while the readings stand
@@ -234,7 +340,7 @@ TEST(RaceDisplayModel, ChangesBesideTheReadingsReachTheBoats)
         model.show(race);
         model.show(race); // a tick in between: the boats now compare only their live roles
         c.change(race.v);
-        const QList<BoardBoatListModel *> lists = {model.standings(), model.cards(), model.courseBoats()};
+        const QList<BoardBoatListModel *> lists = {model.statsBoard()->standings(), model.statsBoard()->cards(), model.course()->courseBoats()};
         QList<QHash<QString, QList<QVariant>>> before;
         QList<std::shared_ptr<QSignalSpy>> changes;
         for (BoardBoatListModel *list : lists) {
@@ -245,10 +351,10 @@ TEST(RaceDisplayModel, ChangesBesideTheReadingsReachTheBoats)
 
         RaceDisplayModel fresh;
         fresh.show(race);
-        EXPECT_EQ(model.standings()->rows(), fresh.standings()->rows());
-        EXPECT_EQ(model.cards()->rows(), fresh.cards()->rows());
-        EXPECT_EQ(model.courseBoats()->rows(), fresh.courseBoats()->rows());
-        EXPECT_TRUE(before.at(0) != roleValues(*model.standings())) << "the case changes nothing on the board";
+        EXPECT_EQ(model.statsBoard()->standings()->rows(), fresh.statsBoard()->standings()->rows());
+        EXPECT_EQ(model.statsBoard()->cards()->rows(), fresh.statsBoard()->cards()->rows());
+        EXPECT_EQ(model.course()->courseBoats()->rows(), fresh.course()->courseBoats()->rows());
+        EXPECT_TRUE(before.at(0) != roleValues(*model.statsBoard()->standings())) << "the case changes nothing on the board";
         for (qsizetype i = 0; i < lists.size(); ++i) {
             const QStringList missed = unreported(*lists.at(i), before.at(i), *changes.at(i));
             EXPECT_TRUE(missed.isEmpty()) << "list " << i << ": " << missed.join(u", "_s).toStdString();
@@ -277,18 +383,18 @@ TEST(RaceDisplayModel, StatisticsBoardPagesAndCards)
         race.v.statBoardEnabled = true;
         RaceDisplayModel model;
         model.show(race);
-        EXPECT_TRUE(model.statsBoardShown());
-        EXPECT_EQ(model.statsPageCount(), c.pages);
-        EXPECT_EQ(model.pageDots()->rowCount(), c.pages);
-        EXPECT_EQ(model.emptyCardSlots(), c.empty);
+        EXPECT_TRUE(model.statsBoard()->statsBoardShown());
+        EXPECT_EQ(model.statsBoard()->statsPageCount(), c.pages);
+        EXPECT_EQ(model.statsBoard()->pageDots()->rowCount(), c.pages);
+        EXPECT_EQ(model.statsBoard()->emptyCardSlots(), c.empty);
         QStringList cards;
-        for (const BoardBoat &card : model.cards()->rows())
+        for (const BoardBoat &card : model.statsBoard()->cards()->rows())
             cards.append(card.id);
         EXPECT_EQ(cards, c.cards);
-        const BoardBoat &last = model.cards()->rows().last();
+        const BoardBoat &last = model.statsBoard()->cards()->rows().last();
         EXPECT_EQ(last.position, std::min(c.page, c.pages - 1) * 4 + int(c.cards.size()));
         EXPECT_DOUBLE_EQ(last.gap, 10.0 * c.boats - last.metres) << "behind the first boat of the whole list";
-        EXPECT_TRUE(model.pageDots()->rows().at(std::min(c.page, c.pages - 1)).current);
+        EXPECT_TRUE(model.statsBoard()->pageDots()->rows().at(std::min(c.page, c.pages - 1)).current);
     }
 }
 
@@ -310,7 +416,7 @@ TEST(RaceDisplayModel, FollowsTheStoreThroughADemoRace)
     ASSERT_GT(model.lanes()->rowCount(), 0);
     EXPECT_TRUE(model.hasRaceDistance());
     EXPECT_EQ(timer.label(), u"ELAPSED"_s);
-    EXPECT_GT(model.leaderProgress(), 0);
+    EXPECT_GT(model.ruler()->leaderProgress(), 0);
 
     ListSignals lanes(model.lanes());
     harness.advance(0.1);
@@ -348,10 +454,10 @@ TEST(RaceDisplayModel, CollapsingACrewAndTheNameColumn)
 
     model.reportNameWidth(model.lanes()->rowAt(0).id, 40);
     model.refresh();
-    EXPECT_EQ(model.nameColumnWidth(), 80) << "never narrower than 80 pt";
+    EXPECT_EQ(model.sizing()->nameColumnWidth(), 80) << "never narrower than 80 pt";
     model.reportNameWidth(model.lanes()->rowAt(0).id, 500);
     model.refresh();
-    EXPECT_EQ(model.nameColumnWidth(), 360);
+    EXPECT_EQ(model.sizing()->nameColumnWidth(), 360);
 
     model.enterInsertionZone(u"end"_s);
     EXPECT_EQ(model.insertionTarget(), u"end"_s);
@@ -360,10 +466,10 @@ TEST(RaceDisplayModel, CollapsingACrewAndTheNameColumn)
     model.leaveInsertionZone(u"end"_s);
     EXPECT_EQ(model.insertionTarget(), QString());
 
-    model.resizeStats(-500);
+    model.statsBoard()->resizeStats(-500);
     EXPECT_TRUE(window.context().displaySettings()->statBoardEnabled()) << "a resize drag shows the board";
     EXPECT_EQ(window.context().displaySettings()->statsHeight(), 420);
-    model.endStatsResize();
+    model.statsBoard()->endStatsResize();
 }
 
 // A scratched entry's row draws every colour without saturation: a grey of the colour's own
