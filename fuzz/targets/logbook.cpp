@@ -6,8 +6,8 @@
 #include "fuzztargets.h"
 #include "world.h"
 
-#include "results/logbookrecords.h"
-#include "results/logbookstore.h"
+#include "shell/logbookrecords.h"
+#include "shell/logbookstore.h"
 
 using namespace Qt::StringLiterals;
 using fuzz::World;

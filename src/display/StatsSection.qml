@@ -72,7 +72,7 @@ ColumnLayout {
             Repeater {
                 model: section.display.statsBoard.statsBoardShown ? section.display.statsBoard.cards : null
                 CoachCard {
-                    splitTitle: section.display.cards.splitTitle
+                    splitTitle: section.display.statsBoard.cards.splitTitle
                     implicitHeight: 0
                     Layout.fillWidth: true
                     Layout.fillHeight: true

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
+import Catchboard.Shell
 import Catchboard.Results
 
 // The Concept2 Logbook totals: each connected account's indoor-rowing metres in the chosen

@@ -1,6 +1,6 @@
 #include "results/logbooktotals.h"
 
-#include "results/logbookstore.h"
+#include "shell/logbookstore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/logbookrecords.h"
+#include "shell/logbookrecords.h"
 #include "session/rowlistmodel.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 #include "platform/httptransport.h"
 #include "platform/preferences.h"
-#include "results/logbookstore.h"
+#include "shell/logbookstore.h"
 
 #include <QDateTime>
 

@@ -16,7 +16,7 @@
 #include <memory>
 
 class HttpCancellation;
-#include "results/logbookstore.h"
+#include "shell/logbookstore.h"
 class Preferences;
 
 class AccountLineModel : public RowListModel<AccountLine>

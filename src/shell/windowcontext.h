@@ -17,7 +17,7 @@ Q_MOC_INCLUDE("shell/displaysettings.h")
 Q_MOC_INCLUDE("shell/rootviewstate.h")
 Q_MOC_INCLUDE("shell/portalbrowser.h")
 Q_MOC_INCLUDE("pm5/bluetoothstore.h")
-Q_MOC_INCLUDE("results/logbookstore.h")
+Q_MOC_INCLUDE("shell/logbookstore.h")
 Q_MOC_INCLUDE("session/sessionstore.h")
 
 // What a window asks of the application: more windows and the About window.

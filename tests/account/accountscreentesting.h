@@ -2,7 +2,7 @@
 
 #include "session/sessiontesting.h"
 
-#include "results/logbookstore.h"
+#include "shell/logbookstore.h"
 #include "shell/displaysettings.h"
 #include "shell/liveportalaccount.h"
 #include "shell/portalbrowser.h"

@@ -207,7 +207,7 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     const BoardBoat card = display().statsBoard()->cards()->rowAt(0);
     EXPECT_EQ(screen.text(u"cardMetres:"_s + card.id), card.metresText);
     EXPECT_EQ(screen.text(u"cardBehind:"_s + card.id), u"--"_s) << "the first card is nobody's behind";
-    EXPECT_EQ(screen.textsShowing(u"SPLIT /500 M"_s), display().cards()->rowCount()) << "each card's split title";
+    EXPECT_EQ(screen.textsShowing(u"SPLIT /500 M"_s), display().statsBoard()->cards()->rowCount()) << "each card's split title";
     screen.screenshot(u"statistics-board"_s);
 
     screen.advance(400);

@@ -1,6 +1,6 @@
 #include "platform/atomicfile.h"
 #include "platform/qthttptransport.h"
-#include "results/logbookstore.h"
+#include "shell/logbookstore.h"
 #include "support/drive.h"
 #include "support/fakelogbookservice.h"
 #include "support/manualclock.h"

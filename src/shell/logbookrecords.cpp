@@ -1,4 +1,4 @@
-#include "results/logbookrecords.h"
+#include "shell/logbookrecords.h"
 
 #include "platform/json.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/httptransport.h"
 #include "platform/result.h"
-#include "results/logbookrecords.h"
+#include "shell/logbookrecords.h"
 
 #include <QList>
 #include <QString>

@@ -2,9 +2,9 @@
 
 #include "platform/apppaths.h"
 #include "platform/taskscope.h"
-#include "results/logbookapi.h"
-#include "results/logbookcache.h"
-#include "results/logbookrecords.h"
+#include "shell/logbookapi.h"
+#include "shell/logbookcache.h"
+#include "shell/logbookrecords.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "results/logbookstore.h"
+#include "shell/logbookstore.h"
 
 #include "platform/clock.h"
 #include "platform/httptransport.h"

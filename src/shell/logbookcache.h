@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
-#include "results/logbookrecords.h"
+#include "shell/logbookrecords.h"
 
 #include <QList>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "results/logbookapi.h"
+#include "shell/logbookapi.h"
 
 #include "platform/json.h"
 

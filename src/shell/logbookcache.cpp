@@ -1,4 +1,4 @@
-#include "results/logbookcache.h"
+#include "shell/logbookcache.h"
 
 #include "platform/atomicfile.h"
 #include "platform/json.h"
