@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/groupworkoutrules.h"
+#include "workouts/groupworkoutrules.h"
 
 #include <QAbstractListModel>
 #include <QList>
