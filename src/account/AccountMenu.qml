@@ -231,7 +231,7 @@ Item {
                 Component.onCompleted: load()
                 function load() {
                     if (shown)
-                        setSource("PortalPage.qml", {account: menu.account, portal: root.portal});
+                        setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: menu.account, portal: root.portal});
                     else
                         source = "";
                 }

@@ -639,7 +639,7 @@ Item {
             Component.onCompleted: load()
             function load() {
                 if (shown)
-                    setSource("PortalPage.qml", {account: chooser.account, portal: root.portal});
+                    setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: chooser.account, portal: root.portal});
                 else
                     source = "";
             }
