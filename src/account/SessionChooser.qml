@@ -15,6 +15,9 @@ Item {
 
     required property SessionStore store
     required property PortalBrowser portal
+    // The result history the Results sheet shows, by its file's address: another screen's view,
+    // which the chooser's presenter places.
+    property url resultHistoryView
 
     signal continued()
     signal opened()
@@ -97,6 +100,7 @@ Item {
                     objectName: "chooserAccountMenu"
                     store: root.store
                     portal: root.portal
+                    resultHistoryView: root.resultHistoryView
                 }
             }
 
@@ -230,6 +234,7 @@ Item {
                     Layout.fillHeight: true
                     links: chooser.results
                     store: root.store
+                    resultHistoryView: root.resultHistoryView
                     onDone: chooser.closeResults()
                 }
             }

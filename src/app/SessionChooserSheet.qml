@@ -25,6 +25,7 @@ Item {
             objectName: "sessionChooserSheetContent"
             store: sheet.context.store
             portal: sheet.context.portal
+            resultHistoryView: "qrc:/Catchboard/Results/ResultHistory.qml"
             onContinued: sheet.context.state.eventWelcome = false
             onOpened: {
                 // The setup sheet opens only once the chooser has gone.

@@ -38,6 +38,7 @@ Item {
             objectName: "workoutSetupSheet"
             store: root.context.store
             portal: root.context.portal
+            broadcastSettingsView: "qrc:/Catchboard/Account/BroadcastSettings.qml"
             visible: root.context.state.raceSetup
             onClosed: {
                 root.context.state.raceSetup = false;
