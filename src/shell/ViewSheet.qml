@@ -5,7 +5,9 @@ import QtQuick
 // `content`, a component the placing file declares, or `view`, the address of a file with
 // `properties` as its initial properties (for another screen's view, whose type the placing file
 // does not import). The view's own way out, its `dismissed()` or `done()`, dismisses the sheet as
-// Escape does. The view's loader is named after the sheet with "Content" appended.
+// Escape does. The view's loader is named after the sheet with "Content" appended. (A `content`
+// declared in a file under `pragma ComponentBehavior: Bound` is refused by Qt 6.4's Loader; such
+// a file places its view by `view`.)
 SheetPopup {
     id: sheet
 
