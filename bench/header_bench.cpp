@@ -14,7 +14,7 @@
 #include "app/broadcastindicatormodel.h"
 #include "app/connectionstatusboxmodel.h"
 #include "shell/displaysettings.h"
-#include "app/groupworkoutcontrolsmodel.h"
+#include "workouts/groupworkoutcontrolsmodel.h"
 #include "app/racecontrolpanelmodel.h"
 #include "app/racestatusstripmodel.h"
 #include "shell/rootviewstate.h"

@@ -15,6 +15,9 @@ Item {
 
     required property SessionStore store
     required property PortalBrowser portal
+    // The result history the Results sheet shows, by its file's address: another screen's view,
+    // which the menu's presenter places.
+    property url resultHistoryView
 
     implicitWidth: 44
     implicitHeight: 44
@@ -231,7 +234,7 @@ Item {
                 Component.onCompleted: load()
                 function load() {
                     if (shown)
-                        setSource("PortalPage.qml", {account: menu.account, portal: root.portal});
+                        setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: menu.account, portal: root.portal});
                     else
                         source = "";
                 }
@@ -275,6 +278,7 @@ Item {
                     Layout.fillHeight: true
                     links: menu.results
                     store: menu.store
+                    resultHistoryView: root.resultHistoryView
                     onDone: menu.closeResults()
                 }
             }

@@ -176,7 +176,7 @@ Item {
                     Component.onCompleted: load()
                     function load() {
                         if (shown)
-                            setSource("PortalPage.qml", {account: settings.account, portal: root.portal});
+                            setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: settings.account, portal: root.portal});
                         else
                             source = "";
                     }

@@ -4,16 +4,18 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Account
-import Catchboard.Results
 import Catchboard.Session
 
 // The Results sheet's content, shared by the account menu and the session chooser: the online
-// results of the window's closed live events above the result history. "Done" is the owner's.
+// results of the window's closed live events above the result history. "Done" is the owner's, and
+// so is the result history: another screen's view, placed by its file's address and given the
+// store.
 ColumnLayout {
     id: root
 
     required property ResultsLinksModel links
     required property SessionStore store
+    property url resultHistoryView
 
     signal done()
 
@@ -63,10 +65,11 @@ ColumnLayout {
         }
     }
 
-    ResultHistory {
+    Loader {
         objectName: "resultHistorySlot"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        store: root.store
+        source: root.resultHistoryView
+        onLoaded: item.store = root.store
     }
 }

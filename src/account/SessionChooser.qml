@@ -14,6 +14,9 @@ Item {
     id: root
 
     required property WindowContext context
+    // The result history the Results sheet shows, by its file's address: another screen's view,
+    // which the chooser's presenter places.
+    property url resultHistoryView
 
     signal continued()
     signal opened()
@@ -95,6 +98,7 @@ Item {
                     objectName: "chooserAccountMenu"
                     store: root.context.store
                     portal: root.context.portal
+                    resultHistoryView: root.resultHistoryView
                 }
             }
 
@@ -228,6 +232,7 @@ Item {
                     Layout.fillHeight: true
                     links: chooser.results
                     store: root.context.store
+                    resultHistoryView: root.resultHistoryView
                     onDone: chooser.closeResults()
                 }
             }
@@ -637,7 +642,7 @@ Item {
             Component.onCompleted: load()
             function load() {
                 if (shown)
-                    setSource("PortalPage.qml", {account: chooser.account, portal: root.context.portal});
+                    setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: chooser.account, portal: root.context.portal});
                 else
                     source = "";
             }

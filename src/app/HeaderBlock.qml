@@ -113,6 +113,7 @@ ColumnLayout {
                 objectName: "accountMenuSlot"
                 store: block.context.store
                 portal: block.context.portal
+                resultHistoryView: "qrc:/Catchboard/Results/ResultHistory.qml"
             }
         }
     }
@@ -179,6 +180,7 @@ ColumnLayout {
                 objectName: "collapsedAccountMenuSlot"
                 store: block.context.store
                 portal: block.context.portal
+                resultHistoryView: "qrc:/Catchboard/Results/ResultHistory.qml"
             }
         }
     }

@@ -9,23 +9,23 @@ import Catchboard.Account
 import Catchboard.Shell
 
 // The window's sheets whose views belong to their own screens: each is presented by the view
-// state the window keeps and stands in with its title until its view takes its place.
+// state the window keeps and makes its view while presented (ViewSheet). A new sheet is one entry
+// here: its object name, the state that presents it, how dismissing clears that state, its view.
 Item {
     id: root
 
     required property WindowContext context
     required property WindowSheetsModel model
 
-    SheetPopup {
+    ViewSheet {
+        id: raceSetup
         objectName: "raceSetupSheet"
         presented: root.context.state.raceSetup && !root.model.groupWorkoutSetup
         onDismissed: root.context.state.raceSetup = false
         // Made only while presented: the wizard opens the setup sandbox as it appears.
-        contentItem: Loader {
-            id: raceSetupContent
-            objectName: "raceSetupSheetContent"
-            active: root.context.state.raceSetup && !root.model.groupWorkoutSetup
-            sourceComponent: raceSetupWizard
+        content: RaceSetupWizard {
+            store: root.context.store
+            displaySettings: root.context.displaySettings
         }
     }
 
@@ -38,6 +38,7 @@ Item {
             objectName: "workoutSetupSheet"
             store: root.context.store
             portal: root.context.portal
+            broadcastSettingsView: "qrc:/Catchboard/Account/BroadcastSettings.qml"
             visible: root.context.state.raceSetup
             onClosed: {
                 root.context.state.raceSetup = false;
@@ -56,152 +57,106 @@ Item {
 
     // The race setup wizard's broadcast button and its review's "Live.Keelwise": the broadcast
     // settings over the wizard, for the same store. Connecting asks nothing more of the wizard.
-    SheetPopup {
+    ViewSheet {
         id: setupBroadcast
         objectName: "setupBroadcastSheet"
-        readonly property RaceSetupWizardModel wizard: raceSetupContent.item ? raceSetupContent.item.model : null
+        readonly property RaceSetupWizardModel wizard: raceSetup.item ? raceSetup.item.model : null
         presented: wizard !== null && wizard.broadcastSheet
-        working: setupBroadcastContent.item !== null && setupBroadcastContent.item.promoting
+        working: item !== null && item.promoting
         onDismissed: setupBroadcast.wizard.broadcastSheet = false
-        contentItem: Loader {
-            id: setupBroadcastContent
-            objectName: "setupBroadcastSheetContent"
-            active: setupBroadcast.presented
-            sourceComponent: BroadcastSettings {
-                store: root.context.store
-                portal: root.context.portal
-                onDone: setupBroadcast.wizard.broadcastSheet = false
-            }
+        content: BroadcastSettings {
+            store: root.context.store
+            portal: root.context.portal
         }
     }
 
-    SheetPopup {
+    ViewSheet {
         objectName: "readinessSheet"
         presented: root.context.state.readinessSheet
         // Closing while the monitors are programmed would leave them half loaded.
-        working: readinessContent.item !== null && !readinessContent.item.model.closeEnabled
+        working: item !== null && !item.model.closeEnabled
         onDismissed: root.context.state.readinessSheet = false
-        contentItem: Loader {
-            id: readinessContent
-            objectName: "readinessSheetContent"
-            active: root.context.state.readinessSheet
-            sourceComponent: RaceReadyCheckSheet {
-                store: root.context.store
-                onDismissed: root.context.state.readinessSheet = false
-            }
+        content: RaceReadyCheckSheet {
+            store: root.context.store
         }
     }
 
-    SheetPopup {
+    ViewSheet {
         objectName: "broadcastSettingsSheet"
         presented: root.context.state.broadcastSettings
-        working: broadcastContent.item !== null && broadcastContent.item.promoting
+        working: item !== null && item.promoting
         onDismissed: root.context.state.broadcastSettings = false
-        contentItem: Loader {
-            id: broadcastContent
-            objectName: "broadcastSettingsSheetContent"
-            active: root.context.state.broadcastSettings
-            sourceComponent: BroadcastSettings {
-                store: root.context.store
-                portal: root.context.portal
-                onDone: root.context.state.broadcastSettings = false
-            }
+        content: BroadcastSettings {
+            store: root.context.store
+            portal: root.context.portal
         }
     }
 
-    SheetPopup {
+    ViewSheet {
         objectName: "paceEditorSheet"
         presented: root.model.paceEditorOpen
         onDismissed: root.model.closePaceEditor()
-        contentItem: Loader {
-            objectName: "paceEditorSheetContent"
-            active: root.model.paceEditorOpen
-            sourceComponent: PaceErgEditor {
-                store: root.context.store
-                viewState: root.context.state
-                onDismissed: root.model.closePaceEditor()
-            }
+        content: PaceErgEditor {
+            store: root.context.store
+            viewState: root.context.state
         }
     }
 
-    SheetPopup {
+    ViewSheet {
         objectName: "ergNameEditorSheet"
         presented: root.model.ergEditorOpen
         onDismissed: root.model.closeErgEditor()
-        contentItem: Loader {
-            objectName: "ergNameEditorSheetContent"
-            active: root.model.ergEditorOpen
-            sourceComponent: EntityNameEditor {
-                store: root.context.store
-                viewState: root.context.state
-                onDismissed: root.model.closeErgEditor()
-            }
+        content: EntityNameEditor {
+            store: root.context.store
+            viewState: root.context.state
         }
     }
 
-    SheetPopup {
+    ViewSheet {
         objectName: "crewNameEditorSheet"
         presented: root.model.crewEditorOpen
         onDismissed: root.model.closeCrewEditor()
-        contentItem: Loader {
-            objectName: "crewNameEditorSheetContent"
-            active: root.model.crewEditorOpen
-            sourceComponent: EntityNameEditor {
-                store: root.context.store
-                viewState: root.context.state
-                onDismissed: root.model.closeCrewEditor()
-            }
+        content: EntityNameEditor {
+            store: root.context.store
+            viewState: root.context.state
         }
     }
 
     // The "Workouts" sheet, presented by its two view-state flags; nothing in the window sets them.
-    SheetPopup {
+    ViewSheet {
         objectName: "workoutsSheet"
         presented: root.context.state.customWorkout
         onDismissed: root.context.state.customWorkout = false
-        contentItem: Loader {
-            objectName: "workoutsSheetContent"
-            active: root.context.state.customWorkout
-            sourceComponent: ColumnLayout {
-                readonly property bool creating: root.context.state.creatingWorkout
-                spacing: 24
-                RowLayout {
-                    visible: !parent.creating
-                    Layout.fillWidth: true
-                    Label {
-                        text: qsTr("Workouts")
-                        font.pixelSize: Theme.fontSizeTitle2
-                        font.bold: true
-                        color: Theme.textPrimary
-                    }
-                    Item { Layout.fillWidth: true }
-                    Button {
-                        objectName: "workoutsDone"
-                        text: qsTr("Done")
-                        Accessible.name: text
-                        onClicked: root.context.state.customWorkout = false
-                    }
+        content: ColumnLayout {
+            readonly property bool creating: root.context.state.creatingWorkout
+            spacing: 24
+            RowLayout {
+                visible: !parent.creating
+                Layout.fillWidth: true
+                Label {
+                    text: qsTr("Workouts")
+                    font.pixelSize: Theme.fontSizeTitle2
+                    font.bold: true
+                    color: Theme.textPrimary
                 }
-                WorkoutView {
-                    Layout.alignment: Qt.AlignHCenter
-                    Layout.minimumWidth: parent.creating ? 580 : 850
-                    Layout.minimumHeight: parent.creating ? 420 : 600
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    store: root.context.store
-                    startCreating: parent.creating
-                    onDismissed: root.context.state.customWorkout = false
+                Item { Layout.fillWidth: true }
+                Button {
+                    objectName: "workoutsDone"
+                    text: qsTr("Done")
+                    Accessible.name: text
+                    onClicked: root.context.state.customWorkout = false
                 }
             }
-        }
-    }
-
-    Component {
-        id: raceSetupWizard
-        RaceSetupWizard {
-            store: root.context.store
-            displaySettings: root.context.displaySettings
-            onDismissed: root.context.state.raceSetup = false
+            WorkoutView {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.minimumWidth: parent.creating ? 580 : 850
+                Layout.minimumHeight: parent.creating ? 420 : 600
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                store: root.context.store
+                startCreating: parent.creating
+                onDismissed: root.context.state.customWorkout = false
+            }
         }
     }
 

@@ -4,16 +4,18 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Shell
 import Catchboard.Display
-import Catchboard.Results
-import Catchboard.Setup
 
 // The standalone session screen: the header with the session's name, workout and buttons, the
 // setup card of chosen ergs, and the countdown, the live lanes or the latest result. No window
-// presents it; `chooseWorkout` and `manageErgs` are its presenter's to answer.
+// presents it; `chooseWorkout` and `manageErgs` are its presenter's to answer, and its presenter
+// places the other screens' views it shows: the result board and the ready-check sheet's content,
+// each by its file's address (given the window's store).
 Item {
     id: root
 
     required property WindowContext context
+    property url resultView
+    property url readyCheckView
 
     signal chooseWorkout()
     signal manageErgs()
@@ -176,7 +178,8 @@ Item {
             visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: ResultBoard { store: root.context.store }
+            source: root.resultView
+            onLoaded: item.store = root.context.store
         }
 
         // Live
@@ -313,20 +316,14 @@ Item {
     }
 
     // The ready-check sheet.
-    SheetPopup {
+    ViewSheet {
         objectName: "sessionReadinessSheet"
         presented: model.readyCheck
         // Closing while the monitors are programmed would leave them half loaded.
-        working: readyCheckContent.item !== null && !readyCheckContent.item.model.closeEnabled
+        working: item !== null && !item.model.closeEnabled
         onDismissed: model.closeDialogs()
-        contentItem: Loader {
-            id: readyCheckContent
-            active: model.readyCheck
-            sourceComponent: RaceReadyCheckSheet {
-                store: root.context.store
-                onDismissed: model.closeDialogs()
-            }
-        }
+        view: root.readyCheckView
+        properties: ({store: root.context.store})
     }
 
     QuestionDialog {

@@ -4,7 +4,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
-import Catchboard.Account
 import Catchboard.Workouts
 import Catchboard.Shell
 
@@ -18,6 +17,9 @@ Popup {
     // The application's sign-in browser, for the broadcast settings; without it there is no
     // going live from here.
     property PortalBrowser portal: null
+    // The broadcast settings, by their file's address: another screen's view, which the sheet's
+    // presenter places.
+    property url broadcastSettingsView
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -199,25 +201,16 @@ Popup {
         modal: true
         focus: true
         padding: 0
-        readonly property Item settings: liveContent.count > 0 ? liveContent.itemAt(0) : null
+        readonly property Item settings: liveContent.item
         closePolicy: settings && settings.promoting ? Popup.NoAutoClose : Popup.CloseOnEscape
         background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
         Overlay.modal: Rectangle { color: Theme.dimmer }
-        // Made while shown, so the settings read the account afresh each time. (A Repeater
-        // rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
-        contentItem: Item {
-            implicitWidth: liveSheet.settings ? liveSheet.settings.implicitWidth : 0
-            implicitHeight: liveSheet.settings ? liveSheet.settings.implicitHeight : 0
-            Repeater {
-                id: liveContent
-                model: liveSheet.visible ? 1 : 0
-                delegate: BroadcastSettings {
-                    anchors.fill: parent
-                    store: sheet.store
-                    portal: sheet.portal
-                    onDone: liveSheet.close()
-                }
-            }
+        // Made while shown, so the settings read the account afresh each time.
+        contentItem: Loader {
+            id: liveContent
+            active: liveSheet.visible
+            Component.onCompleted: setSource(sheet.broadcastSettingsView, {store: sheet.store, portal: sheet.portal})
+            onLoaded: item.done.connect(liveSheet.close)
         }
     }
 }

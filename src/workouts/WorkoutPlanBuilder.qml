@@ -4,7 +4,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
-import Catchboard.Account
 import Catchboard.Workouts
 import Catchboard.Shell
 
@@ -126,7 +125,7 @@ Popup {
             Component.onCompleted: load()
             function load() {
                 if (shown)
-                    setSource("qrc:/Catchboard/Account/PortalPage.qml", {account: builder.account, portal: sheet.portal});
+                    setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: builder.account, portal: sheet.portal});
                 else
                     source = "";
             }

@@ -3,7 +3,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
 import Catchboard.Shell
 import Catchboard.Workouts
 

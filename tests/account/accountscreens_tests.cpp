@@ -94,13 +94,14 @@ public: // the table of refusals arranges its cases through these
         return spinUntil([&] { return screen.isShown(objectName); }, seconds);
     }
 
-    // A view of the account over the view window's stores.
-    QQuickItem *showView(const QString &view, QSize size)
+    // A view of the account over the view window's stores, with `placed` the views of other
+    // screens it shows, as the window's top places them.
+    QQuickItem *showView(const QString &view, QSize size, QVariantMap placed = {})
     {
         SessionWindow &window = screen.viewWindow();
-        return screen.show(u"qrc:/Catchboard/Account/"_s + view + u".qml"_s, size,
-                           {{u"store"_s, QVariant::fromValue(&window.store())},
-                            {u"portal"_s, QVariant::fromValue(&screen.portal)}});
+        placed.insert(u"store"_s, QVariant::fromValue(&window.store()));
+        placed.insert(u"portal"_s, QVariant::fromValue(&screen.portal));
+        return screen.show(u"qrc:/Catchboard/Account/"_s + view + u".qml"_s, size, placed);
     }
 
     static void renameWorkout(SessionStore &store, const QString &name)
@@ -382,7 +383,8 @@ TEST_F(AccountScreens, TheAccountMenusResultsOpenOnTheListEachTime)
     SessionStore &store = screen.viewWindow().store();
     enterState(store, screen.clock, screen.room, SessionState::results);
     ASSERT_EQ(store.saved().history.size(), 1);
-    QQuickItem *menu = showView(u"AccountMenu"_s, {1000, 760});
+    QQuickItem *menu = showView(u"AccountMenu"_s, {1000, 760},
+                                {{u"resultHistoryView"_s, u"qrc:/Catchboard/Results/ResultHistory.qml"_s}});
     ASSERT_NE(menu, nullptr);
     menu->setSize({44, 44});
     menu->setPosition({940, 12});

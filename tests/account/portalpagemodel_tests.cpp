@@ -1,5 +1,5 @@
 #include "shell/liveportalaccount.h"
-#include "account/portalpagemodel.h"
+#include "shell/portalpagemodel.h"
 
 #include <QWebEngineLoadingInfo>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "app/racestagetilesmodel.h"
-#include "app/workoutpillsmodel.h"
+#include "workouts/workoutpillsmodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "sessionwindowtesting.h"
 
 #include "shell/displaysettings.h"
-#include "app/groupworkoutcontrolsmodel.h"
+#include "workouts/groupworkoutcontrolsmodel.h"
 #include "app/racecontrolpanelmodel.h"
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
@@ -49,9 +49,10 @@ void runReadyCheck(ScreenHarness &screen, SessionStore &store)
 TEST(HeaderScreens, EveryInstrumentLoadsOnItsOwn)
 {
     ScreenHarness screen;
-    for (const char *view : {"RootView", "RaceControlPanel", "GroupWorkoutControls", "SessionTimerDisplay",
-                             "WindowOverlays", "RaceStatusStrip", "ConnectionStatusBox", "BroadcastIndicator"}) {
-        QQmlComponent component(&screen.engine, QUrl(u"qrc:/Catchboard/App/"_s + QString::fromLatin1(view) + u".qml"_s));
+    for (const char *view : {"App/RootView", "App/RaceControlPanel", "Workouts/GroupWorkoutControls",
+                             "App/SessionTimerDisplay", "App/WindowOverlays", "App/RaceStatusStrip",
+                             "App/ConnectionStatusBox", "App/BroadcastIndicator"}) {
+        QQmlComponent component(&screen.engine, QUrl(u"qrc:/Catchboard/"_s + QString::fromLatin1(view) + u".qml"_s));
         ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
     }
 }
@@ -271,7 +272,7 @@ TEST(HeaderScreens, AGroupWorkoutRunsFromItsPanelAndTakesTheNextWorkout)
     for (const Erg &erg : store.available())
         all.insert(erg.id);
     store.setSelected(all);
-    screen.show(u"qrc:/Catchboard/App/GroupWorkoutControls.qml"_s, QSize(360, 320),
+    screen.show(u"qrc:/Catchboard/Workouts/GroupWorkoutControls.qml"_s, QSize(360, 320),
                 {{u"context"_s, QVariant::fromValue(&window.context())}});
     EXPECT_EQ(screen.text(u"nowLine"_s), u"NOW · #1 OF 2"_s);
     EXPECT_EQ(screen.text(u"nextLine"_s), u"Next · #2 Second piece"_s);
@@ -322,7 +323,7 @@ TEST(HeaderScreens, AStopDuringTheGroupCountdownKeepsNoResult)
     SessionStore &store = window.store();
     enterState(store, screen.clock, screen.room, SessionState::countdown);
     editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
-    screen.show(u"qrc:/Catchboard/App/GroupWorkoutControls.qml"_s, QSize(360, 320),
+    screen.show(u"qrc:/Catchboard/Workouts/GroupWorkoutControls.qml"_s, QSize(360, 320),
                 {{u"context"_s, QVariant::fromValue(&window.context())}});
     auto *panel = qobject_cast<QQuickItem *>(screen.window()->contentItem()->childItems().value(0));
     ASSERT_NE(panel, nullptr);

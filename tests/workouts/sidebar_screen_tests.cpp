@@ -137,15 +137,20 @@ TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
 
 namespace {
 
-// A popup sheet of `store`, held by a plain item of the window's size as the main window holds it.
-void showSheet(ScreenHarness &screen, SessionStore &store, const QByteArray &type)
+// The group workout's setup shows the broadcast settings, another screen's view the top places.
+const QByteArray kPlacedBroadcastSettings =
+    "broadcastSettingsView: \"qrc:/Catchboard/Account/BroadcastSettings.qml\"";
+
+// A popup sheet of `store`, held by a plain item of the window's size as the main window holds it;
+// `placed` sets the views of other screens it shows, as the window's top does.
+void showSheet(ScreenHarness &screen, SessionStore &store, const QByteArray &type, const QByteArray &placed = {})
 {
     const QString holder = screen.paths.file(u"SheetHolder.qml"_s);
     QFile file(holder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
                "Item { id: root; required property SessionStore store; required property PortalBrowser portal\n  "
-               + type + " { objectName: \"sheet\"; store: root.store; portal: root.portal } }\n");
+               + type + " { objectName: \"sheet\"; store: root.store; portal: root.portal; " + placed + " } }\n");
     file.close();
     ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(1100, 720),
                           {{u"store"_s, QVariant::fromValue(&store)}, {u"portal"_s, QVariant::fromValue(&screen.portal)}}),
@@ -167,7 +172,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
         s.workoutQueue = QList<Workout>{Workout{.unit = WorkUnit::seconds, .amount = 600}};
     });
     store.setSelected({});
-    showSheet(screen, store, "GroupWorkoutSetupSheet");
+    showSheet(screen, store, "GroupWorkoutSetupSheet", kPlacedBroadcastSettings);
     ASSERT_TRUE(store.editingSetup());
     EXPECT_TRUE(screen.text(u"planLine"_s).contains(u" → "_s));
     EXPECT_EQ(screen.text(u"warmupLine"_s), u"Warm-up: Just Row"_s);
@@ -210,7 +215,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetFilesTheSessionNameOnceWhenItsEditEnds)
         SessionStore &store = screen.viewWindow().store();
         store.setMode(RosterMode::demo);
         editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
-        showSheet(screen, store, "GroupWorkoutSetupSheet");
+        showSheet(screen, store, "GroupWorkoutSetupSheet", kPlacedBroadcastSettings);
         const QString before = store.workout().name;
         const qsizetype saved = store.saved().workouts.size();
 

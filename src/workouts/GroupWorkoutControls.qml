@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
 import Catchboard.Shell
+import Catchboard.Workouts
 
 // The group workout's transport: now and next, the session's sequence as pills, the state
 // heading and progress, previous, restart, play/pause, next and Finish.

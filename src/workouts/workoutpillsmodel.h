@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/groupworkoutrules.h"
+#include "workouts/groupworkoutrules.h"
 #include "session/rowlistmodel.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "app/workoutpillsmodel.h"
+#include "workouts/workoutpillsmodel.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "account/portalpagemodel.h"
+#include "shell/portalpagemodel.h"
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNavigationRequest>

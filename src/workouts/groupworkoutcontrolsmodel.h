@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/groupworkoutrules.h"
+#include "workouts/groupworkoutrules.h"
 #include "shell/windowmodel.h"
 
 #include <QString>
 #include <QtQml/qqml.h>
 
 class WorkoutPillsModel;
-Q_MOC_INCLUDE("app/workoutpillsmodel.h")
+Q_MOC_INCLUDE("workouts/workoutpillsmodel.h")
 
 // The group workout's transport panel under the workout queue: now and next, the sequence
 // pills, the state heading and progress, previous, restart, play/pause, next and Finish. Every

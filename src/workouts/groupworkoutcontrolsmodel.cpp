@@ -1,8 +1,8 @@
-#include "app/groupworkoutcontrolsmodel.h"
+#include "workouts/groupworkoutcontrolsmodel.h"
 
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
-#include "app/workoutpillsmodel.h"
+#include "workouts/workoutpillsmodel.h"
 #include "model/workout.h"
 #include "platform/taskscope.h"
 #include "session/sessionstore.h"

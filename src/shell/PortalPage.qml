@@ -1,6 +1,5 @@
 import QtQuick
 import QtWebEngine
-import Catchboard.Account
 import Catchboard.Shell
 
 // The live service's pages for one account client, in the application's browser profile: the

@@ -1,4 +1,4 @@
-#include "app/groupworkoutrules.h"
+#include "workouts/groupworkoutrules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,39 @@
+import QtQuick
+
+// A sheet that shows one view, made each time the sheet is presented and gone once it is put
+// away, so the view starts afresh (the setup wizard opens its sandbox as it appears). The view is
+// `content`, a component the placing file declares, or `view`, the address of a file with
+// `properties` as its initial properties (for another screen's view, whose type the placing file
+// does not import). The view's own way out, its `dismissed()` or `done()`, dismisses the sheet as
+// Escape does. The view's loader is named after the sheet with "Content" appended. (A `content`
+// declared in a file under `pragma ComponentBehavior: Bound` is refused by Qt 6.4's Loader; such
+// a file places its view by `view`.)
+SheetPopup {
+    id: sheet
+
+    property Component content: null
+    property url view
+    property var properties: ({})
+    readonly property Item item: loader.item
+
+    onViewChanged: loader.load()
+
+    contentItem: Loader {
+        id: loader
+        objectName: sheet.objectName + "Content"
+        active: sheet.presented
+        sourceComponent: sheet.content
+        Component.onCompleted: load()
+        onLoaded: {
+            if (item.dismissed)
+                item.dismissed.connect(sheet.dismissed);
+            if (item.done)
+                item.done.connect(sheet.dismissed);
+        }
+
+        function load() {
+            if (sheet.view.toString() !== "")
+                setSource(sheet.view, sheet.properties);
+        }
+    }
+}
