@@ -13,7 +13,7 @@ import Catchboard.Shell
 Item {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     required property PortalBrowser portal
 
     implicitWidth: 44
@@ -21,7 +21,7 @@ Item {
 
     AccountMenuModel {
         id: menu
-        store: root.store
+        context: root.context
         portal: root.portal
     }
 
@@ -126,7 +126,7 @@ Item {
                         symbol: "arrow.clockwise"
                         color: Theme.textPrimary
                     }
-                    onClicked: menu.refresh()
+                    onClicked: menu.refreshAccount()
                 }
             }
 
@@ -274,7 +274,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     links: menu.results
-                    store: menu.store
+                    context: root.context
                     onDone: menu.closeResults()
                 }
             }

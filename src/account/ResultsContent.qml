@@ -6,6 +6,7 @@ import Catchboard.Theme
 import Catchboard.Account
 import Catchboard.Results
 import Catchboard.Session
+import Catchboard.Shell
 
 // The Results sheet's content, shared by the account menu and the session chooser: the online
 // results of the window's closed live events above the result history. "Done" is the owner's.
@@ -13,7 +14,7 @@ ColumnLayout {
     id: root
 
     required property ResultsLinksModel links
-    required property SessionStore store
+    required property WindowContext context
 
     signal done()
 
@@ -67,6 +68,6 @@ ColumnLayout {
         objectName: "resultHistorySlot"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        store: root.store
+        context: root.context
     }
 }

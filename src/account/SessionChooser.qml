@@ -15,6 +15,8 @@ Item {
 
     required property SessionStore store
     required property PortalBrowser portal
+    // The window the account menu and the results sheet follow.
+    required property WindowContext context
 
     signal continued()
     signal opened()
@@ -95,7 +97,7 @@ Item {
                 }
                 AccountMenu {
                     objectName: "chooserAccountMenu"
-                    store: root.store
+                    context: root.context
                     portal: root.portal
                 }
             }
@@ -229,7 +231,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     links: chooser.results
-                    store: root.store
+                    context: root.context
                     onDone: chooser.closeResults()
                 }
             }

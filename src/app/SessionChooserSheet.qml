@@ -24,6 +24,7 @@ Item {
         delegate: SessionChooser {
             objectName: "sessionChooserSheetContent"
             store: sheet.context.store
+            context: sheet.context
             portal: sheet.context.portal
             onContinued: sheet.context.state.eventWelcome = false
             onOpened: {

@@ -36,7 +36,7 @@ Item {
         active: false
         sourceComponent: GroupWorkoutSetupSheet {
             objectName: "workoutSetupSheet"
-            store: root.context.store
+            context: root.context
             portal: root.context.portal
             visible: root.context.state.raceSetup
             onClosed: {
@@ -86,7 +86,7 @@ Item {
             objectName: "readinessSheetContent"
             active: root.context.state.readinessSheet
             sourceComponent: RaceReadyCheckSheet {
-                store: root.context.store
+                context: root.context
                 onDismissed: root.context.state.readinessSheet = false
             }
         }
@@ -117,7 +117,7 @@ Item {
             objectName: "paceEditorSheetContent"
             active: root.model.paceEditorOpen
             sourceComponent: PaceErgEditor {
-                store: root.context.store
+                context: root.context
                 viewState: root.context.state
                 onDismissed: root.model.closePaceEditor()
             }
@@ -132,7 +132,7 @@ Item {
             objectName: "ergNameEditorSheetContent"
             active: root.model.ergEditorOpen
             sourceComponent: EntityNameEditor {
-                store: root.context.store
+                context: root.context
                 viewState: root.context.state
                 onDismissed: root.model.closeErgEditor()
             }
@@ -147,7 +147,7 @@ Item {
             objectName: "crewNameEditorSheetContent"
             active: root.model.crewEditorOpen
             sourceComponent: EntityNameEditor {
-                store: root.context.store
+                context: root.context
                 viewState: root.context.state
                 onDismissed: root.model.closeCrewEditor()
             }
@@ -188,7 +188,7 @@ Item {
                     Layout.minimumHeight: parent.creating ? 420 : 600
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    store: root.context.store
+                    context: root.context
                     startCreating: parent.creating
                     onDismissed: root.context.state.customWorkout = false
                 }
@@ -199,7 +199,7 @@ Item {
     Component {
         id: raceSetupWizard
         RaceSetupWizard {
-            store: root.context.store
+            context: root.context
             displaySettings: root.context.displaySettings
             onDismissed: root.context.state.raceSetup = false
         }

@@ -176,7 +176,7 @@ Item {
             visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: ResultBoard { store: root.context.store }
+            sourceComponent: ResultBoard { context: root.context }
         }
 
         // Live
@@ -323,7 +323,7 @@ Item {
             id: readyCheckContent
             active: model.readyCheck
             sourceComponent: RaceReadyCheckSheet {
-                store: root.context.store
+                context: root.context
                 onDismissed: model.closeDialogs()
             }
         }

@@ -22,7 +22,7 @@ std::optional<QString> linkText(const BluetoothStore &bluetooth, const QUuid &id
 
 } // namespace
 
-RegistrationModel::RegistrationModel(QObject *parent) : StoreViewModel(parent) {}
+RegistrationModel::RegistrationModel(QObject *parent) : SetupModel(parent) {}
 
 void RegistrationModel::setDisplaySettings(DisplaySettings *settings)
 {

@@ -14,7 +14,7 @@ import Catchboard.Shell
 Popup {
     id: sheet
 
-    required property SessionStore store
+    required property WindowContext context
     // The application's sign-in browser, for the broadcast settings; without it there is no
     // going live from here.
     property PortalBrowser portal: null
@@ -36,7 +36,7 @@ Popup {
 
     GroupWorkoutSetupModel {
         id: setup
-        store: sheet.store
+        context: sheet.context
         onChanged: if (setup.closed) sheet.close()
     }
     onAboutToShow: setup.show()
@@ -188,7 +188,7 @@ Popup {
         }
     }
 
-    WorkoutPlanBuilder { id: builderSheet; store: sheet.store; portal: sheet.portal }
+    WorkoutPlanBuilder { id: builderSheet; context: sheet.context; portal: sheet.portal }
 
     // The broadcast settings over this sheet; they cannot be dismissed while going live.
     Popup {
@@ -213,7 +213,7 @@ Popup {
                 model: liveSheet.visible ? 1 : 0
                 delegate: BroadcastSettings {
                     anchors.fill: parent
-                    store: sheet.store
+                    store: sheet.context.store
                     portal: sheet.portal
                     onDone: liveSheet.close()
                 }

@@ -94,13 +94,17 @@ public: // the table of refusals arranges its cases through these
         return spinUntil([&] { return screen.isShown(objectName); }, seconds);
     }
 
-    // A view of the account over the view window's stores.
+    // A view of the account over the view window: the account menu follows its context, the
+    // broadcast settings its store.
     QQuickItem *showView(const QString &view, QSize size)
     {
         SessionWindow &window = screen.viewWindow();
-        return screen.show(u"qrc:/Catchboard/Account/"_s + view + u".qml"_s, size,
-                           {{u"store"_s, QVariant::fromValue(&window.store())},
-                            {u"portal"_s, QVariant::fromValue(&screen.portal)}});
+        QVariantMap properties{{u"portal"_s, QVariant::fromValue(&screen.portal)}};
+        if (view == u"AccountMenu"_s)
+            properties.insert(u"context"_s, QVariant::fromValue(&window.context()));
+        else
+            properties.insert(u"store"_s, QVariant::fromValue(&window.store()));
+        return screen.show(u"qrc:/Catchboard/Account/"_s + view + u".qml"_s, size, properties);
     }
 
     static void renameWorkout(SessionStore &store, const QString &name)
