@@ -13,7 +13,7 @@ import Catchboard.Shell
 Item {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     required property PortalBrowser portal
     // The result history the Results sheet shows, by its file's address: another screen's view,
     // which the menu's presenter places.
@@ -24,7 +24,7 @@ Item {
 
     AccountMenuModel {
         id: menu
-        store: root.store
+        context: root.context
         portal: root.portal
     }
 
@@ -129,7 +129,7 @@ Item {
                         symbol: "arrow.clockwise"
                         color: Theme.textPrimary
                     }
-                    onClicked: menu.refresh()
+                    onClicked: menu.refreshAccount()
                 }
             }
 
@@ -277,7 +277,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     links: menu.results
-                    store: menu.store
+                    context: root.context
                     resultHistoryView: root.resultHistoryView
                     onDone: menu.closeResults()
                 }

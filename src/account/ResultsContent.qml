@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Account
 import Catchboard.Session
+import Catchboard.Shell
 
 // The Results sheet's content, shared by the account menu and the session chooser: the online
 // results of the window's closed live events above the result history. "Done" is the owner's, and
@@ -14,7 +15,7 @@ ColumnLayout {
     id: root
 
     required property ResultsLinksModel links
-    required property SessionStore store
+    required property WindowContext context
     property url resultHistoryView
 
     signal done()
@@ -70,6 +71,6 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
         source: root.resultHistoryView
-        onLoaded: item.store = root.store
+        onLoaded: item.context = root.context
     }
 }

@@ -96,7 +96,7 @@ Item {
                 }
                 AccountMenu {
                     objectName: "chooserAccountMenu"
-                    store: root.context.store
+                    context: root.context
                     portal: root.context.portal
                     resultHistoryView: root.resultHistoryView
                 }
@@ -231,7 +231,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     links: chooser.results
-                    store: root.context.store
+                    context: root.context
                     resultHistoryView: root.resultHistoryView
                     onDone: chooser.closeResults()
                 }

@@ -8,7 +8,7 @@ AccountMenuModel::AccountMenuModel(QObject *parent) : AccountMenuModel(LivePorta
 {
 }
 
-AccountMenuModel::AccountMenuModel(LivePortalAccount::Services services, QObject *parent) : QObject(parent)
+AccountMenuModel::AccountMenuModel(LivePortalAccount::Services services, QObject *parent) : WindowModel(parent)
 {
     makeAccount(std::move(services));
 }
@@ -35,14 +35,11 @@ void AccountMenuModel::setPortal(PortalBrowser *portal)
     Q_EMIT statusChanged();
 }
 
-void AccountMenuModel::setStore(SessionStore *store)
+void AccountMenuModel::refresh()
 {
-    if (m_store == store)
-        return;
-    m_store = store;
     delete m_results;
-    m_results = new ResultsLinksModel(store ? &store->broadcast() : nullptr, ResultsLinksModel::Owner::menu, this);
-    Q_EMIT storeChanged();
+    m_results = new ResultsLinksModel(store() ? &store()->broadcast() : nullptr, ResultsLinksModel::Owner::menu, this);
+    Q_EMIT resultsChanged();
 }
 
 QString AccountMenuModel::status() const
@@ -71,15 +68,15 @@ QString AccountMenuModel::accessibleName() const
 
 void AccountMenuModel::shown()
 {
-    refresh();
+    refreshAccount();
 }
 
 void AccountMenuModel::windowActivated()
 {
-    refresh();
+    refreshAccount();
 }
 
-void AccountMenuModel::refresh()
+void AccountMenuModel::refreshAccount()
 {
     TaskScope::start(m_account->refresh());
 }
@@ -132,7 +129,7 @@ void AccountMenuModel::showResults()
 void AccountMenuModel::portalDismissed()
 {
     setPortalOpen(false);
-    refresh();
+    refreshAccount();
 }
 
 void AccountMenuModel::closeResults()

@@ -3,6 +3,7 @@
 #include "shell/liveportalaccount.h"
 #include "shell/portalbrowser.h"
 #include "account/resultslinksmodel.h"
+#include "shell/windowmodel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,14 +15,13 @@
 // The account button in a window's header and in the session chooser: the account's status at
 // a glance, its popover with the refresh and sign-in buttons and four tiles, the portal sheet
 // that shows the service's pages, and the Results sheet. Each menu owns its account client.
-class AccountMenuModel : public QObject
+class AccountMenuModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged REQUIRED FINAL)
     Q_PROPERTY(PortalBrowser *portal READ portal WRITE setPortal NOTIFY accountChanged FINAL)
     Q_PROPERTY(LivePortalAccount *account READ account NOTIFY accountChanged FINAL)
-    Q_PROPERTY(ResultsLinksModel *results READ results NOTIFY storeChanged FINAL)
+    Q_PROPERTY(ResultsLinksModel *results READ results NOTIFY resultsChanged FINAL)
     Q_PROPERTY(QString status READ status NOTIFY statusChanged FINAL)
     Q_PROPERTY(QString helpText READ helpText NOTIFY statusChanged FINAL)
     Q_PROPERTY(QString accessibleName READ accessibleName NOTIFY statusChanged FINAL)
@@ -36,8 +36,6 @@ public:
     explicit AccountMenuModel(QObject *parent = nullptr);
     explicit AccountMenuModel(LivePortalAccount::Services services, QObject *parent = nullptr);
 
-    [[nodiscard]] SessionStore *store() const { return m_store; }
-    void setStore(SessionStore *store);
     [[nodiscard]] LivePortalAccount *account() const { return m_account; }
     // The portal names the service and mirrors the browser's cookies; set before it is shown.
     [[nodiscard]] PortalBrowser *portal() const { return m_portal; }
@@ -58,7 +56,7 @@ public:
     // Refresh triggers: the menu put on screen, the window becoming active, the refresh button.
     Q_INVOKABLE void shown();
     Q_INVOKABLE void windowActivated();
-    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void refreshAccount();
 
     Q_INVOKABLE void toggleMenu();
     Q_INVOKABLE void signIn();
@@ -72,7 +70,7 @@ public:
     Q_INVOKABLE void closeResults();
 
 Q_SIGNALS:
-    void storeChanged();
+    void resultsChanged();
     void accountChanged();
     void statusChanged();
     void menuOpenChanged();
@@ -80,6 +78,10 @@ Q_SIGNALS:
     void loggingInChanged();
     void portalTitleChanged();
     void resultsOpenChanged();
+
+protected:
+    // The results links follow the window's broadcast: made anew for each context.
+    void refresh() override;
 
 private:
     void makeAccount(LivePortalAccount::Services services);
@@ -91,10 +93,9 @@ private:
     void setResultsOpen(bool open);
     void accountSignedInChanged();
 
-    QPointer<SessionStore> m_store;
     QPointer<PortalBrowser> m_portal;
     LivePortalAccount *m_account = nullptr; // a child
-    ResultsLinksModel *m_results = nullptr; // a child, made with the store
+    ResultsLinksModel *m_results = nullptr; // a child, made with the context
     bool m_menuOpen = false;
     bool m_portalOpen = false;
     bool m_loggingIn = false;

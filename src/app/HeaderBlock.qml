@@ -111,7 +111,7 @@ ColumnLayout {
             }
             AccountMenu {
                 objectName: "accountMenuSlot"
-                store: block.context.store
+                context: block.context
                 portal: block.context.portal
                 resultHistoryView: "qrc:/Catchboard/Results/ResultHistory.qml"
             }
@@ -178,7 +178,7 @@ ColumnLayout {
             model: block.model.controlsVisible ? 0 : 1
             delegate: AccountMenu {
                 objectName: "collapsedAccountMenuSlot"
-                store: block.context.store
+                context: block.context
                 portal: block.context.portal
                 resultHistoryView: "qrc:/Catchboard/Results/ResultHistory.qml"
             }

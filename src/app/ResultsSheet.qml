@@ -58,7 +58,7 @@ SheetPopup {
             objectName: "resultsSheetContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            store: sheet.context.store
+            context: sheet.context
         }
 
         RowLayout {

@@ -24,7 +24,7 @@ Item {
         onDismissed: root.context.state.raceSetup = false
         // Made only while presented: the wizard opens the setup sandbox as it appears.
         content: RaceSetupWizard {
-            store: root.context.store
+            context: root.context
             displaySettings: root.context.displaySettings
         }
     }
@@ -36,7 +36,7 @@ Item {
         active: false
         sourceComponent: GroupWorkoutSetupSheet {
             objectName: "workoutSetupSheet"
-            store: root.context.store
+            context: root.context
             portal: root.context.portal
             broadcastSettingsView: "qrc:/Catchboard/Account/BroadcastSettings.qml"
             visible: root.context.state.raceSetup
@@ -77,7 +77,7 @@ Item {
         working: item !== null && !item.model.closeEnabled
         onDismissed: root.context.state.readinessSheet = false
         content: RaceReadyCheckSheet {
-            store: root.context.store
+            context: root.context
         }
     }
 
@@ -97,7 +97,7 @@ Item {
         presented: root.model.paceEditorOpen
         onDismissed: root.model.closePaceEditor()
         content: PaceErgEditor {
-            store: root.context.store
+            context: root.context
             viewState: root.context.state
         }
     }
@@ -107,7 +107,7 @@ Item {
         presented: root.model.ergEditorOpen
         onDismissed: root.model.closeErgEditor()
         content: EntityNameEditor {
-            store: root.context.store
+            context: root.context
             viewState: root.context.state
         }
     }
@@ -117,7 +117,7 @@ Item {
         presented: root.model.crewEditorOpen
         onDismissed: root.model.closeCrewEditor()
         content: EntityNameEditor {
-            store: root.context.store
+            context: root.context
             viewState: root.context.state
         }
     }
@@ -153,7 +153,7 @@ Item {
                 Layout.minimumHeight: parent.creating ? 420 : 600
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                store: root.context.store
+                context: root.context
                 startCreating: parent.creating
                 onDismissed: root.context.state.customWorkout = false
             }

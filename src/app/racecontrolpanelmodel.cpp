@@ -52,7 +52,10 @@ QString RaceControlPanelModel::worded(const QString &text) const
 void RaceControlPanelModel::refresh()
 {
     m_tiles->update(inputs(), [this](const QString &text) { return worded(text); });
-    Q_EMIT panelChanged();
+    updateShown(m_wording, wording(), &RaceControlPanelModel::wordingChanged);
+    updateShown(m_returnMessage, returnMessage(), &RaceControlPanelModel::returnMessageChanged);
+    updateShown(m_currentMetresEnabled, currentMetresEnabled(), &RaceControlPanelModel::currentMetresEnabledChanged);
+    updateShown(m_error, error(), &RaceControlPanelModel::errorChanged);
 }
 
 QString RaceControlPanelModel::returnTitle() const

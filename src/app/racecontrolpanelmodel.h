@@ -4,6 +4,7 @@
 #include "shell/windowmodel.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtQml/qqml.h>
 
 class RaceStageTilesModel;
@@ -12,6 +13,11 @@ Q_MOC_INCLUDE("app/racestagetilesmodel.h")
 // The race control panel under the header: the six stage tiles, the return and finish
 // confirmations and the "Race options" menu. Every action calls the session store or sets the
 // window's view state; the store decides what really happens and says why it refuses.
+//
+// Its view hears of what moved: confirmationChanged for the open question (restarting,
+// finishing, returnTitle, returnButton), wordingChanged for the labels in the session's words
+// (finishTitle, finishButton, optionsLabel), and returnMessage, currentMetresEnabled and error
+// each by their own signal.
 class RaceControlPanelModel : public WindowModel
 {
     Q_OBJECT
@@ -21,14 +27,14 @@ class RaceControlPanelModel : public WindowModel
     Q_PROPERTY(bool restarting READ restarting NOTIFY confirmationChanged FINAL)
     Q_PROPERTY(bool finishing READ finishing NOTIFY confirmationChanged FINAL)
     Q_PROPERTY(QString returnTitle READ returnTitle NOTIFY confirmationChanged FINAL)
-    Q_PROPERTY(QString returnMessage READ returnMessage NOTIFY panelChanged FINAL)
+    Q_PROPERTY(QString returnMessage READ returnMessage NOTIFY returnMessageChanged FINAL)
     Q_PROPERTY(QString returnButton READ returnButton NOTIFY confirmationChanged FINAL)
-    Q_PROPERTY(QString finishTitle READ finishTitle NOTIFY panelChanged FINAL)
-    Q_PROPERTY(QString finishButton READ finishButton NOTIFY panelChanged FINAL)
-    Q_PROPERTY(QString optionsLabel READ optionsLabel NOTIFY panelChanged FINAL)
+    Q_PROPERTY(QString finishTitle READ finishTitle NOTIFY wordingChanged FINAL)
+    Q_PROPERTY(QString finishButton READ finishButton NOTIFY wordingChanged FINAL)
+    Q_PROPERTY(QString optionsLabel READ optionsLabel NOTIFY wordingChanged FINAL)
     Q_PROPERTY(QString currentMetresLabel READ currentMetresLabel CONSTANT FINAL)
-    Q_PROPERTY(bool currentMetresEnabled READ currentMetresEnabled NOTIFY panelChanged FINAL)
-    Q_PROPERTY(QString error READ error NOTIFY panelChanged FINAL) // the store's refusal, empty when none
+    Q_PROPERTY(bool currentMetresEnabled READ currentMetresEnabled NOTIFY currentMetresEnabledChanged FINAL)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged FINAL) // the store's refusal, empty when none
 
 public:
     explicit RaceControlPanelModel(QObject *parent = nullptr);
@@ -65,16 +71,25 @@ public:
 
 Q_SIGNALS:
     void confirmationChanged();
-    void panelChanged();
+    void wordingChanged();
+    void returnMessageChanged();
+    void currentMetresEnabledChanged();
+    void errorChanged();
 
 private:
     void followInputs(WindowContext &context) override;
     void refresh() override;
     void setConfirmations(bool restarting, bool finishing);
     QString worded(const QString &text) const;
+    [[nodiscard]] QStringList wording() const { return {finishTitle(), finishButton(), optionsLabel()}; }
 
     RaceStageTilesModel *m_tiles;
     bool m_restarting = false;
     bool m_finishing = false;
     EventStage m_returnStage = EventStage::warmUp;
+    // What the view was last told, to compare each refresh with.
+    QStringList m_wording = wording();
+    QString m_returnMessage = returnMessage();
+    bool m_currentMetresEnabled = currentMetresEnabled();
+    QString m_error;
 };

@@ -221,7 +221,7 @@ Item {
                             visible: active
                             height: item ? item.implicitHeight : 0
                             source: area.resultView
-                            onLoaded: item.store = area.context.store
+                            onLoaded: item.context = area.context
                         }
                     }
                 }

@@ -179,7 +179,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             source: root.resultView
-            onLoaded: item.store = root.context.store
+            onLoaded: item.context = root.context
         }
 
         // Live
@@ -323,7 +323,7 @@ Item {
         working: item !== null && !item.model.closeEnabled
         onDismissed: model.closeDialogs()
         view: root.readyCheckView
-        properties: ({store: root.context.store})
+        properties: ({context: root.context})
     }
 
     QuestionDialog {

@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Shell
 import Catchboard.Results
+import Catchboard.Shell
 
 // The Concept2 Logbook totals: each connected account's indoor-rowing metres in the chosen
 // period, most first, the club's total against its goal, and the form that connects an
@@ -13,10 +14,10 @@ import Catchboard.Results
 Item {
     id: root
 
-    property LogbookStore logbook
+    property WindowContext context
 
     readonly property LogbookViewModel model: LogbookViewModel {
-        store: root.logbook
+        context: root.context
     }
 
     signal done()
@@ -111,7 +112,7 @@ Item {
                     size: Theme.fontSizeTitle3
                     color: refreshButton.enabled ? Theme.textPrimary : Theme.textSecondary
                 }
-                onClicked: root.model.refresh()
+                onClicked: root.model.refreshTotals()
             }
             Button {
                 objectName: "logbookDoneButton"

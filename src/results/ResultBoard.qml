@@ -5,16 +5,17 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Results
+import Catchboard.Shell
 
 // The board of one finished piece for the room: the header naming it, the grid in placing
-// order and, when any row has a team, the team ranking. Read-only. Given a store it follows the
-// store's latest result; the result history hands it the board of a saved result instead.
+// order and, when any row has a team, the team ranking. Read-only. Given a context it follows the
+// window's latest result; the result history hands it the board of a saved result instead.
 ScrollView {
     id: root
 
-    property SessionStore store
+    property WindowContext context
     property ResultViewModel board: ResultViewModel {
-        store: root.store
+        context: root.context
     }
 
     objectName: "resultBoard"

@@ -6,16 +6,17 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Results
+import Catchboard.Shell
 
 // The results saved in the window's history, newest first, one button each; a button opens
 // that result's board, and "Back to results" returns to the list. It only reads the store.
 Item {
     id: root
 
-    property SessionStore store
+    property WindowContext context
 
     readonly property HistoryViewModel model: HistoryViewModel {
-        store: root.store
+        context: root.context
     }
 
     objectName: "resultHistory"

@@ -1,26 +1,20 @@
 #include "results/historyviewmodel.h"
 
 #include "session/sessionstore.h"
+#include "shell/windowcontext.h"
 
-HistoryViewModel::HistoryViewModel(QObject *parent) : QObject(parent) {}
+HistoryViewModel::HistoryViewModel(QObject *parent) : WindowModel(parent) {}
 
 HistoryViewModel::~HistoryViewModel() = default;
 
-void HistoryViewModel::setStore(SessionStore *store)
+void HistoryViewModel::followInputs(WindowContext &context)
 {
-    if (m_store == store)
-        return;
-    QObject::disconnect(m_storeConnection);
-    m_store = store;
-    if (store)
-        m_storeConnection = connect(store, &SessionStore::resultsChanged, this, &HistoryViewModel::readStore);
-    readStore();
-    Q_EMIT storeChanged();
+    follow(context.store(), &SessionStore::resultsChanged, &HistoryViewModel::refresh);
 }
 
-void HistoryViewModel::readStore()
+void HistoryViewModel::refresh()
 {
-    showHistory(m_store ? m_store->saved().history : QList<SessionResult>());
+    showHistory(store() ? store()->saved().history : QList<SessionResult>());
 }
 
 void HistoryViewModel::showHistory(const QList<SessionResult> &history)

@@ -4,6 +4,7 @@
 #include "results/resulthistory.h"
 #include "results/resulttexts.h"
 #include "session/rowlistmodel.h"
+#include "shell/windowmodel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,11 +26,10 @@ public:
 
 // The saved results of the window's session, newest first, and the board of the one opened.
 // It only reads the store's history.
-class HistoryViewModel : public QObject
+class HistoryViewModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(HistoryLineModel *lines READ lines CONSTANT FINAL)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY isEmptyChanged FINAL)
     Q_PROPERTY(bool showingBoard READ showingBoard NOTIFY showingBoardChanged FINAL)
@@ -38,9 +38,6 @@ class HistoryViewModel : public QObject
 public:
     explicit HistoryViewModel(QObject *parent = nullptr);
     ~HistoryViewModel() override;
-
-    [[nodiscard]] SessionStore *store() const { return m_store; }
-    void setStore(SessionStore *store);
 
     // The lines of `history` (newest first); the store's changes arrive through here.
     void showHistory(const QList<SessionResult> &history);
@@ -57,15 +54,14 @@ public:
     Q_INVOKABLE void closeResult();
 
 Q_SIGNALS:
-    void storeChanged();
     void isEmptyChanged();
     void showingBoardChanged();
 
-private:
-    void readStore();
+protected:
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
 
-    QPointer<SessionStore> m_store;
-    QMetaObject::Connection m_storeConnection;
+private:
     QList<SessionResult> m_history;
     TextStyle m_style;
     HistoryLineModel m_lines;

@@ -4,6 +4,7 @@
 #include "platform/httptransport.h"
 #include "platform/preferences.h"
 #include "shell/logbookstore.h"
+#include "shell/windowcontext.h"
 
 #include <QDateTime>
 
@@ -25,12 +26,19 @@ QDate today(const LogbookStore *store, const TextStyle &style)
 
 } // namespace
 
-LogbookViewModel::LogbookViewModel(QObject *parent) : QObject(parent)
+LogbookViewModel::LogbookViewModel(QObject *parent) : WindowModel(parent)
 {
     const QDate now = today(nullptr, m_style);
     m_from = QDate(now.year(), 1, 1);
     m_to = now;
     m_periods.reset(LogbookTotals::periods({}));
+    // Whoever says one of these, the view was told the values as they then stood.
+    connect(this, &LogbookViewModel::stateChanged, this, [this] { m_toldState = stateShown(); });
+    connect(this, &LogbookViewModel::connectChanged, this, [this] { m_toldConnect = connectShown(); });
+    connect(this, &LogbookViewModel::periodChanged, this, [this] { m_toldPeriod = periodShown(); });
+    m_toldState = stateShown();
+    m_toldConnect = connectShown();
+    m_toldPeriod = periodShown();
 }
 
 LogbookViewModel::~LogbookViewModel()
@@ -40,42 +48,53 @@ LogbookViewModel::~LogbookViewModel()
         m_challengeRead->cancel();
 }
 
-void LogbookViewModel::setStore(LogbookStore *store)
+LogbookStore *LogbookViewModel::logbook() const
 {
-    if (m_store == store)
-        return;
-    for (const auto &connection : std::as_const(m_storeConnections))
-        QObject::disconnect(connection);
-    m_storeConnections.clear();
-    const bool first = !m_store;
-    m_store = store;
+    return m_context ? m_context->logbook() : nullptr;
+}
+
+void LogbookViewModel::followInputs(WindowContext &context)
+{
+    LogbookStore *store = context.logbook();
     // The club's name and goal live in the application's user defaults, reached through the
     // window's store, unless the sheet was given its own.
-    if (store && store->preferences() && !m_preferences)
+    if (store->preferences() && !m_preferences)
         setPreferences(store->preferences());
-    if (store) {
-        m_storeConnections = {
-            connect(store, &LogbookStore::accountsChanged, this, &LogbookViewModel::rebuildTotals),
-            connect(store, &LogbookStore::challengesChanged, this, &LogbookViewModel::challengesChanged),
-            connect(store, &LogbookStore::busyChanged, this, [this] {
-                Q_EMIT stateChanged();
-                Q_EMIT connectChanged();
-            }),
-            connect(store, &LogbookStore::errorChanged, this, &LogbookViewModel::stateChanged),
-        };
-        // The sheet's state begins with its store: the year so far, on the window's clock.
-        if (first) {
-            const QDate now = today(store, m_style);
-            m_from = QDate(now.year(), 1, 1);
-            m_to = now;
-            Q_EMIT periodChanged();
-        }
+    follow(store, &LogbookStore::accountsChanged, [this] { rebuildTotals(); });
+    follow(store, &LogbookStore::challengesChanged, &LogbookViewModel::challengesChanged);
+    follow(store, &LogbookStore::busyChanged, [this] {
+        tellState();
+        tellConnect();
+    });
+    follow(store, &LogbookStore::errorChanged, &LogbookViewModel::tellState);
+    // The sheet's state begins with its store: the year so far, on the window's clock.
+    if (!m_periodBegun) {
+        m_periodBegun = true;
+        const QDate now = today(store, m_style);
+        m_from = QDate(now.year(), 1, 1);
+        m_to = now;
+        Q_EMIT periodChanged();
     }
+}
+
+void LogbookViewModel::refresh()
+{
+    if (!m_context)
+        m_periodBegun = false;
     challengesChanged();
     rebuildTotals();
-    Q_EMIT storeChanged();
-    Q_EMIT stateChanged();
-    Q_EMIT connectChanged();
+    tellState();
+    tellConnect();
+}
+
+void LogbookViewModel::tellState()
+{
+    updateShown(m_toldState, stateShown(), &LogbookViewModel::stateChanged);
+}
+
+void LogbookViewModel::tellConnect()
+{
+    updateShown(m_toldConnect, connectShown(), &LogbookViewModel::connectChanged);
 }
 
 void LogbookViewModel::setPreferences(Preferences *preferences)
@@ -104,12 +123,12 @@ void LogbookViewModel::setTextStyle(const TextStyle &style)
 
 bool LogbookViewModel::busy() const
 {
-    return m_store && m_store->busy();
+    return logbook() && logbook()->busy();
 }
 
 QString LogbookViewModel::error() const
 {
-    return m_store ? m_store->error() : QString();
+    return logbook() ? logbook()->error() : QString();
 }
 
 int LogbookViewModel::periodIndex() const
@@ -124,7 +143,7 @@ int LogbookViewModel::periodIndex() const
 
 QUrl LogbookViewModel::challengeLink() const
 {
-    return m_store ? LogbookTotals::challengeLink(m_period, m_store->challenges()) : QUrl();
+    return logbook() ? LogbookTotals::challengeLink(m_period, logbook()->challenges()) : QUrl();
 }
 
 QString LogbookViewModel::clubTotalText() const
@@ -136,8 +155,8 @@ bool LogbookViewModel::rebuildTotals()
 {
     QList<AccountLine> lines;
     qint64 total = 0;
-    if (m_store) {
-        for (const auto &[account, metres] : LogbookTotals::ranked(m_store->accounts(), m_from, m_to)) {
+    if (logbook()) {
+        for (const auto &[account, metres] : LogbookTotals::ranked(logbook()->accounts(), m_from, m_to)) {
             AccountLine line;
             line.id = account->id();
             line.username = account->user.username;
@@ -165,8 +184,8 @@ bool LogbookViewModel::rebuildTotals()
 
 void LogbookViewModel::challengesChanged()
 {
-    m_periods.update(LogbookTotals::periods(m_store ? m_store->challenges() : QList<LogbookChallenge>()));
-    Q_EMIT periodChanged(); // the link follows the challenge list
+    m_periods.update(LogbookTotals::periods(logbook() ? logbook()->challenges() : QList<LogbookChallenge>()));
+    updateShown(m_toldPeriod, periodShown(), &LogbookViewModel::periodChanged); // the link follows the list
 }
 
 void LogbookViewModel::selectPeriod(const QString &period)
@@ -174,8 +193,8 @@ void LogbookViewModel::selectPeriod(const QString &period)
     if (period == m_period)
         return;
     m_period = period;
-    const auto dates = LogbookTotals::periodDates(period, today(m_store, m_style),
-                                                  m_store ? m_store->challenges() : QList<LogbookChallenge>());
+    const auto dates = LogbookTotals::periodDates(period, today(logbook(), m_style),
+                                                  logbook() ? logbook()->challenges() : QList<LogbookChallenge>());
     if (dates) {
         m_from = dates->first;
         m_to = dates->second;
@@ -281,12 +300,12 @@ void LogbookViewModel::setConnecting(bool connecting)
 
 void LogbookViewModel::sheetShown()
 {
-    if (!m_store)
+    if (!logbook())
         return;
     if (m_challengeRead)
         m_challengeRead->cancel();
     m_challengeRead = std::make_shared<HttpCancellation>();
-    TaskScope::start(m_store->loadChallenges(m_challengeRead));
+    TaskScope::start(logbook()->loadChallenges(m_challengeRead));
 }
 
 void LogbookViewModel::sheetClosed()
@@ -312,9 +331,9 @@ void LogbookViewModel::cancelConnect()
 
 void LogbookViewModel::connectAccount()
 {
-    if (!m_store || !canConnect())
+    if (!logbook() || !canConnect())
         return;
-    m_tasks.start(m_store->connectAccount(m_token), [this](bool connected) {
+    m_tasks.start(logbook()->connectAccount(m_token), [this](bool connected) {
         if (!connected)
             return; // the form stays open with the token; the store's error says why
         setToken({});
@@ -322,14 +341,14 @@ void LogbookViewModel::connectAccount()
     });
 }
 
-void LogbookViewModel::refresh()
+void LogbookViewModel::refreshTotals()
 {
-    if (m_store && canRefresh())
-        TaskScope::start(m_store->refresh());
+    if (logbook() && canRefresh())
+        TaskScope::start(logbook()->refresh());
 }
 
 void LogbookViewModel::disconnectAccount(qint64 userId)
 {
-    if (m_store && !busy())
-        m_store->removeAccount(userId);
+    if (logbook() && !busy())
+        logbook()->removeAccount(userId);
 }

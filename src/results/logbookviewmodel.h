@@ -4,6 +4,7 @@
 #include "results/logbooktotals.h"
 #include "results/resulttexts.h"
 #include "session/rowlistmodel.h"
+#include "shell/windowmodel.h"
 
 #include <QDate>
 #include <QObject>
@@ -14,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <tuple>
 
 class HttpCancellation;
 #include "shell/logbookstore.h"
@@ -40,11 +42,10 @@ public:
 // The Logbook totals sheet: each connected account's indoor-rowing metres in the chosen
 // period, most first, the club total against the club's goal, the period picker, and the
 // connect form. It drives the window's Logbook store and owns no Logbook data.
-class LogbookViewModel : public QObject
+class LogbookViewModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(LogbookStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString error READ error NOTIFY stateChanged FINAL) // empty: nothing to show
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY totalsChanged FINAL)
@@ -81,8 +82,6 @@ public:
     explicit LogbookViewModel(QObject *parent = nullptr);
     ~LogbookViewModel() override;
 
-    [[nodiscard]] LogbookStore *store() const { return m_store; }
-    void setStore(LogbookStore *store);
     // The user defaults behind the club name and goal, shared by every window.
     void setPreferences(Preferences *preferences);
     void setTextStyle(const TextStyle &style);
@@ -134,24 +133,35 @@ public:
     Q_INVOKABLE void beginConnect();
     Q_INVOKABLE void cancelConnect();
     Q_INVOKABLE void connectAccount(); // closes the form only when the account was connected
-    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void refreshTotals(); // reads every account's results again
     Q_INVOKABLE void disconnectAccount(qint64 userId);
 
 Q_SIGNALS:
-    void storeChanged();
     void stateChanged();
     void totalsChanged();
     void periodChanged();
     void clubChanged();
     void connectChanged();
 
+protected:
+    // The window's Logbook store.
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
+
 private:
+    [[nodiscard]] LogbookStore *logbook() const;
+    // What the view was last told of the values the Logbook store moves, kept at every emission
+    // of their signals: a store signal that moves none of them says nothing.
+    [[nodiscard]] std::tuple<bool, QString, bool> stateShown() const { return {busy(), error(), canRefresh()}; }
+    [[nodiscard]] std::tuple<bool, bool> connectShown() const { return {connecting(), canConnect()}; }
+    [[nodiscard]] std::tuple<int, QUrl> periodShown() const { return {periodIndex(), challengeLink()}; }
+    void tellState();
+    void tellConnect();
     bool rebuildTotals(); // true when it announced new totals
     void challengesChanged();
     void setConnecting(bool connecting);
 
-    QPointer<LogbookStore> m_store;
-    QList<QMetaObject::Connection> m_storeConnections;
+    bool m_periodBegun = false; // the period starts with the first Logbook store followed
     Preferences *m_preferences = nullptr;
     TextStyle m_style;
     QString m_period = QStringLiteral("ytd");
@@ -164,6 +174,9 @@ private:
     QString m_token;
     AccountLineModel m_accounts;
     PeriodOptionModel m_periods;
+    std::tuple<bool, QString, bool> m_toldState;
+    std::tuple<bool, bool> m_toldConnect;
+    std::tuple<int, QUrl> m_toldPeriod;
     std::shared_ptr<HttpCancellation> m_challengeRead;
     TaskScope m_tasks; // last: a connect that ends after the sheet went leaves it alone
 };

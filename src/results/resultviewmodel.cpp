@@ -2,8 +2,9 @@
 
 #include "model/pacetext.h"
 #include "session/sessionstore.h"
+#include "shell/windowcontext.h"
 
-ResultViewModel::ResultViewModel(QObject *parent) : QObject(parent)
+ResultViewModel::ResultViewModel(QObject *parent) : WindowModel(parent)
 {
     m_result.id = QUuid();
     rebuild(false);
@@ -16,27 +17,15 @@ QString ResultViewModel::paceTitle()
     return paceUnit().toUpper();
 }
 
-SessionStore *ResultViewModel::store() const
+void ResultViewModel::followInputs(WindowContext &context)
 {
-    return m_store;
+    follow(context.store(), &SessionStore::resultsChanged, &ResultViewModel::refresh);
 }
 
-void ResultViewModel::setStore(SessionStore *store)
+void ResultViewModel::refresh()
 {
-    if (m_store == store)
-        return;
-    QObject::disconnect(m_storeConnection);
-    m_store = store;
-    if (store)
-        m_storeConnection = connect(store, &SessionStore::resultsChanged, this, &ResultViewModel::readStore);
-    readStore();
-    Q_EMIT storeChanged();
-}
-
-void ResultViewModel::readStore()
-{
-    if (m_store && m_store->latest())
-        showResult(*m_store->latest());
+    if (store() && store()->latest())
+        showResult(*store()->latest());
 }
 
 void ResultViewModel::showResult(const SessionResult &result)

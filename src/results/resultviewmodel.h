@@ -4,14 +4,12 @@
 #include "results/resultboard.h"
 #include "results/resulttexts.h"
 #include "session/rowlistmodel.h"
+#include "shell/windowmodel.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-class SessionStore;
-Q_MOC_INCLUDE("session/sessionstore.h")
 
 class BoardLineModel : public RowListModel<BoardLine>
 {
@@ -33,12 +31,11 @@ public:
 
 // The board of one finished piece: its header, its grid in placing order and, when any row has
 // a team, the team ranking. It reads nothing but the result it is shown: one handed to it, or,
-// given a store, the store's latest result.
-class ResultViewModel : public QObject
+// given a context, the window's latest result.
+class ResultViewModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(QString title READ title NOTIFY resultChanged FINAL)
     Q_PROPERTY(QString certification READ certification NOTIFY resultChanged FINAL) // empty: not certified
     Q_PROPERTY(QString summary READ summary NOTIFY resultChanged FINAL)
@@ -51,11 +48,6 @@ class ResultViewModel : public QObject
 public:
     explicit ResultViewModel(QObject *parent = nullptr);
     ~ResultViewModel() override;
-
-    // Follows the store's latest result. When the store clears it the board keeps the one it
-    // showed: the results sheet was presented with that same result.
-    [[nodiscard]] SessionStore *store() const;
-    void setStore(SessionStore *store);
 
     // A board for another result starts afresh; the same result again changes nothing.
     void showResult(const SessionResult &result);
@@ -72,15 +64,16 @@ public:
     [[nodiscard]] TeamLineModel *teams() { return &m_teams; }
 
 Q_SIGNALS:
-    void storeChanged();
     void resultChanged();
+
+protected:
+    // Follows the store's latest result. When the store clears it the board keeps the one it
+    // showed: the results sheet was presented with that same result.
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
 
 private:
     void rebuild(bool sameResult);
-    void readStore();
-
-    QPointer<SessionStore> m_store;
-    QMetaObject::Connection m_storeConnection;
 
     SessionResult m_result;
     TextStyle m_style;

@@ -12,7 +12,7 @@ import Catchboard.Setup
 SheetFrame {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     required property RootViewState viewState
     readonly property EntityNameEditorModel model: editor
 
@@ -24,7 +24,7 @@ SheetFrame {
 
     EntityNameEditorModel {
         id: editor
-        store: root.store
+        context: root.context
         viewState: root.viewState
         onDismissed: root.dismissed()
     }

@@ -11,7 +11,7 @@ import Catchboard.Setup
 ColumnLayout {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     required property RaceSetupWizardModel wizard
     property DisplaySettings displaySettings: null
 
@@ -19,7 +19,7 @@ ColumnLayout {
 
     EntriesStepModel {
         id: entries
-        store: root.store
+        context: root.context
         displaySettings: root.displaySettings
     }
 
@@ -167,7 +167,7 @@ ColumnLayout {
                     active: card.team && lineupGroup.checked
                     visible: active
                     sourceComponent: TeamLineupEditor {
-                        store: root.store
+                        context: root.context
                         teamId: card.entryId
                     }
                 }

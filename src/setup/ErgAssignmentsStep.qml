@@ -6,18 +6,19 @@ import QtQml.Models
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Setup
+import Catchboard.Shell
 
 // Step 3, "Erg assignments": monitors switched onto teams, placeholders bound to a monitor.
 ColumnLayout {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
 
     spacing: 16
 
     ErgAssignmentsModel {
         id: assignments
-        store: root.store
+        context: root.context
     }
 
     RowLayout {

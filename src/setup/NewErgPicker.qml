@@ -5,13 +5,14 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Setup
+import Catchboard.Shell
 
 // "Add erg": the monitors found nearby that are not ergs yet, each with a screen-name field and
 // "Add". Registering keeps the sheet open so that several monitors can be added in a row.
 SheetFrame {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
 
     // "Done": the presenter closes the sheet.
     signal dismissed()
@@ -21,7 +22,7 @@ SheetFrame {
 
     NewErgPickerModel {
         id: picker
-        store: root.store
+        context: root.context
     }
 
     ColumnLayout {

@@ -11,7 +11,7 @@ import Catchboard.Setup
 SheetFrame {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     property RootViewState viewState: null
     readonly property PaceErgEditorModel model: editor
 
@@ -23,7 +23,7 @@ SheetFrame {
 
     PaceErgEditorModel {
         id: editor
-        store: root.store
+        context: root.context
         viewState: root.viewState
         onDismissed: root.dismissed()
     }

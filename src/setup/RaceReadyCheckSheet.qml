@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Setup
+import Catchboard.Shell
 
 // The ready-check sheet: load the workout into every erg, watch each erg's checks, override a
 // stuck monitor, then start the race or go back to the warm-up. Closed by its presenter on
@@ -12,7 +13,7 @@ import Catchboard.Setup
 SheetFrame {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     readonly property RaceReadinessModel model: readiness
 
     signal dismissed()
@@ -25,7 +26,7 @@ SheetFrame {
 
     RaceReadinessModel {
         id: readiness
-        store: root.store
+        context: root.context
         onDismissed: root.dismissed()
     }
 

@@ -5,20 +5,21 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Setup
+import Catchboard.Shell
 
 // Step 1, "Race": the name, mode, finish, team scoring, rounds and rest, donations and the live
 // broadcast's status.
 ColumnLayout {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     required property RaceSetupWizardModel wizard
 
     spacing: 14
 
     RaceSettingsModel {
         id: settings
-        store: root.store
+        context: root.context
     }
 
     SetupSection {

@@ -14,7 +14,7 @@ import Catchboard.Audio
 SheetFrame {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     property DisplaySettings displaySettings: null
     readonly property RaceSetupWizardModel model: wizard
 
@@ -26,7 +26,7 @@ SheetFrame {
 
     RaceSetupWizardModel {
         id: wizard
-        store: root.store
+        context: root.context
         onDismissed: root.dismissed()
     }
 
@@ -152,19 +152,19 @@ SheetFrame {
 
     Component {
         id: raceStep
-        RaceSettingsStep { store: root.store; wizard: root.model }
+        RaceSettingsStep { context: root.context; wizard: root.model }
     }
     Component {
         id: entriesStep
-        EntriesStep { store: root.store; wizard: root.model; displaySettings: root.displaySettings }
+        EntriesStep { context: root.context; wizard: root.model; displaySettings: root.displaySettings }
     }
     Component {
         id: assignmentsStep
-        ErgAssignmentsStep { store: root.store }
+        ErgAssignmentsStep { context: root.context }
     }
     Component {
         id: reviewStep
-        ReviewStep { store: root.store; wizard: root.model }
+        ReviewStep { context: root.context; wizard: root.model }
     }
 
     // "Add pace boat" of the entries step: a new boat, inside the sandbox.
@@ -180,7 +180,7 @@ SheetFrame {
         Loader {
             active: wizard.addingPace
             sourceComponent: PaceErgEditor {
-                store: root.store
+                context: root.context
                 onDismissed: wizard.addingPace = false
             }
         }
@@ -208,7 +208,7 @@ SheetFrame {
             objectName: "announcerPopoverContent"
             active: wizard.announcerOptions
             sourceComponent: AnnouncerSettings {
-                announcer: root.store.announcer
+                announcer: root.context.store.announcer
                 isRacing: wizard.racing
             }
         }
@@ -222,7 +222,7 @@ SheetFrame {
             objectName: "raceSoundsPopoverContent"
             active: wizard.soundOptions
             sourceComponent: RaceSoundSettings {
-                sounds: root.store.raceSounds
+                sounds: root.context.store.raceSounds
                 isBusy: wizard.sessionBusy
             }
         }

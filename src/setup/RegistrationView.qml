@@ -12,12 +12,12 @@ import Catchboard.Setup
 SheetFrame {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     property DisplaySettings displaySettings: null
 
     RegistrationModel {
         id: registration
-        store: root.store
+        context: root.context
         displaySettings: root.displaySettings
     }
 

@@ -5,19 +5,20 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Setup
+import Catchboard.Shell
 
 // Step 4, "Review & start": the race as it will start and what still keeps it from starting.
 ColumnLayout {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     required property RaceSetupWizardModel wizard
 
     spacing: 16
 
     ReviewStepModel {
         id: review
-        store: root.store
+        context: root.context
     }
 
     NameLabel {

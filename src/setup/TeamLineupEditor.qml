@@ -5,12 +5,13 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Setup
+import Catchboard.Shell
 
 // The lineup panel of a team card: naming, the lineup one full name per line, role and person.
 Rectangle {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     required property string teamId
 
     visible: editor.exists
@@ -20,7 +21,7 @@ Rectangle {
 
     TeamLineupEditorModel {
         id: editor
-        store: root.store
+        context: root.context
         teamId: root.teamId
     }
 

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-EntityNameEditorModel::EntityNameEditorModel(QObject *parent) : StoreViewModel(parent) {}
+EntityNameEditorModel::EntityNameEditorModel(QObject *parent) : WindowModel(parent) {}
 
 void EntityNameEditorModel::setViewState(RootViewState *state)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "model/erg.h"
-#include "setup/storeviewmodel.h"
+#include "session/sessionstore.h"
+#include "shell/windowmodel.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,7 +15,7 @@
 // The name editor: an erg's screen name and club, or a crew's name and colour. It opens on the
 // record as it was when asked for (the window's editingErg or editingCrew, or one given here),
 // writes by id when saved, and closes by clearing what the window asked for.
-class EntityNameEditorModel : public StoreViewModel
+class EntityNameEditorModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -61,9 +62,6 @@ Q_SIGNALS:
     void openedChanged();
     void fieldsChanged();
     void dismissed();
-
-protected:
-    void refresh() override {}
 
 private:
     void dismiss();

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-EntriesStepModel::EntriesStepModel(QObject *parent) : StoreViewModel(parent) {}
+EntriesStepModel::EntriesStepModel(QObject *parent) : SetupModel(parent) {}
 
 void EntriesStepModel::setDisplaySettings(DisplaySettings *settings)
 {

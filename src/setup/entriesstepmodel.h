@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/rowlistmodel.h"
-#include "setup/storeviewmodel.h"
+#include "setup/setupmodel.h"
 
 #include <QPointer>
 #include <QSet>
@@ -56,7 +56,7 @@ public:
 // The "Entries & lineups" step: single entries and teams in saved order, adding by name,
 // short and long names, combining into a team, separating, removing, and the enabled pace boats.
 // Ids arrive from QML as upper-case UUID text.
-class EntriesStepModel : public StoreViewModel
+class EntriesStepModel : public SetupModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -100,6 +100,7 @@ public:
     Q_INVOKABLE void removePaceBoat(const QString &boatId);
 
 Q_SIGNALS:
+    // One area signal for every property above that names it, said only when one of them moved.
     void changed();
     void displaySettingsChanged();
 

@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-ErgAssignmentsModel::ErgAssignmentsModel(QObject *parent) : StoreViewModel(parent) {}
+ErgAssignmentsModel::ErgAssignmentsModel(QObject *parent) : SetupModel(parent) {}
 
 void ErgAssignmentsModel::refresh()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/rowlistmodel.h"
-#include "setup/storeviewmodel.h"
+#include "setup/setupmodel.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,7 +48,7 @@ public:
 
 // The "Erg assignments" step: monitors switched onto team entries, placeholder entries bound to
 // a monitor, the search for monitors and connecting an assigned one.
-class ErgAssignmentsModel : public StoreViewModel
+class ErgAssignmentsModel : public SetupModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -77,6 +77,7 @@ public:
     Q_INVOKABLE void assignDevice(const QString &monitorId, const QString &placeholderId);
 
 Q_SIGNALS:
+    // One area signal for every property above that names it, said only when one of them moved.
     void changed();
 
 protected:

@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-NewErgPickerModel::NewErgPickerModel(QObject *parent) : StoreViewModel(parent) {}
+NewErgPickerModel::NewErgPickerModel(QObject *parent) : SetupModel(parent) {}
 
 void NewErgPickerModel::refresh()
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/rowlistmodel.h"
-#include "setup/storeviewmodel.h"
+#include "setup/setupmodel.h"
 
 #include <QHash>
 #include <QString>
@@ -29,7 +29,7 @@ public:
 
 // The "Add erg" sheet: registers discovered monitors as ergs, one "Add" at a time, each under
 // the screen name typed beside it. Typed names live only as long as the sheet.
-class NewErgPickerModel : public StoreViewModel
+class NewErgPickerModel : public SetupModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -55,6 +55,7 @@ public:
     Q_INVOKABLE void searchAgain();
 
 Q_SIGNALS:
+    // One area signal for every property above that names it, said only when one of them moved.
     void changed();
 
 protected:

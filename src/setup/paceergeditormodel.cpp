@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-PaceErgEditorModel::PaceErgEditorModel(QObject *parent) : StoreViewModel(parent) {}
+PaceErgEditorModel::PaceErgEditorModel(QObject *parent) : SetupModel(parent) {}
 
 void PaceErgEditorModel::setViewState(RootViewState *state)
 {
@@ -25,6 +25,28 @@ void PaceErgEditorModel::setViewState(RootViewState *state)
     Q_EMIT viewStateChanged();
 }
 
+PaceErgEditorModel::Shown PaceErgEditorModel::shown() const
+{
+    return {.name = m_name,
+            .kind = m_kind,
+            .target = m_target,
+            .strokeRate = m_strokeRate,
+            .replayId = m_replayId,
+            .strokeRateLabel = strokeRateLabel(),
+            .showsPicker = showsPicker(),
+            .optionValues = optionValues(),
+            .optionLabels = optionLabels(),
+            .choiceNote = choiceNote(),
+            .saveTitle = saveTitle(),
+            .valid = valid(),
+            .refusal = refusal()};
+}
+
+void PaceErgEditorModel::refresh()
+{
+    updateShown(m_shown, shown(), &PaceErgEditorModel::fieldsChanged);
+}
+
 void PaceErgEditorModel::open(std::optional<PaceErg> existing)
 {
     m_existing = std::move(existing);
@@ -34,7 +56,7 @@ void PaceErgEditorModel::open(std::optional<PaceErg> existing)
     m_target = m_existing ? split(m_existing->pace) : u"2:00"_s;
     m_kind = existingIsReplay() ? 1 : 0;
     m_replayId = existingIsReplay() ? u"existing"_s : QString();
-    Q_EMIT fieldsChanged();
+    refresh();
 }
 
 void PaceErgEditorModel::setName(const QString &name)
@@ -42,7 +64,7 @@ void PaceErgEditorModel::setName(const QString &name)
     if (m_name == name)
         return;
     m_name = name;
-    Q_EMIT fieldsChanged();
+    refresh();
 }
 
 void PaceErgEditorModel::setKind(int kind)
@@ -50,7 +72,7 @@ void PaceErgEditorModel::setKind(int kind)
     if (m_kind == kind || kind < 0 || kind > 1)
         return;
     m_kind = kind;
-    Q_EMIT fieldsChanged();
+    refresh();
 }
 
 void PaceErgEditorModel::setTarget(const QString &target)
@@ -58,7 +80,7 @@ void PaceErgEditorModel::setTarget(const QString &target)
     if (m_target == target)
         return;
     m_target = target;
-    Q_EMIT fieldsChanged();
+    refresh();
 }
 
 void PaceErgEditorModel::setStrokeRate(int rate)
@@ -67,7 +89,7 @@ void PaceErgEditorModel::setStrokeRate(int rate)
     if (m_strokeRate == rate)
         return;
     m_strokeRate = rate;
-    Q_EMIT fieldsChanged();
+    refresh();
 }
 
 void PaceErgEditorModel::setReplayId(const QString &id)
@@ -75,7 +97,7 @@ void PaceErgEditorModel::setReplayId(const QString &id)
     if (m_replayId == id)
         return;
     m_replayId = id;
-    Q_EMIT fieldsChanged();
+    refresh();
 }
 
 QString PaceErgEditorModel::strokeRateLabel() const

@@ -2,7 +2,7 @@
 
 #include "model/paceerg.h"
 #include "model/results.h"
-#include "setup/storeviewmodel.h"
+#include "setup/setupmodel.h"
 
 #include <QPointer>
 #include <QString>
@@ -25,7 +25,7 @@ struct PaceChoice
 // The pace boat editor: a new boat (from the race setup) or an existing one (the window's
 // editingPace), at a target pace or replaying a recorded result, written into the session's pace
 // boat list by addBoat(). Invalid input only disables saving.
-class PaceErgEditorModel : public StoreViewModel
+class PaceErgEditorModel : public SetupModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -94,9 +94,26 @@ Q_SIGNALS:
 
 protected:
     // The choices follow the history; the form's own fields do not change.
-    void refresh() override { Q_EMIT fieldsChanged(); }
+    void refresh() override;
 
 private:
+    // What the form shows, to say fieldsChanged only when some of it moved.
+    struct Shown
+    {
+        QString name;
+        int kind = 0;
+        QString target;
+        int strokeRate = 0;
+        QString replayId, strokeRateLabel;
+        bool showsPicker = false;
+        QStringList optionValues, optionLabels;
+        QString choiceNote, saveTitle;
+        bool valid = false;
+        QString refusal;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    [[nodiscard]] Shown shown() const;
+
     [[nodiscard]] bool existingIsReplay() const { return m_existing && m_existing->isReplay(); }
     void dismiss();
 
@@ -107,4 +124,5 @@ private:
     QString m_target = QStringLiteral("2:00");
     int m_strokeRate = 24;
     QString m_replayId;
+    Shown m_shown = shown();
 };

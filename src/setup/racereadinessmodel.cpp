@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
+#include "shell/windowcontext.h"
 
 #include <algorithm>
 
@@ -77,7 +78,7 @@ int compareNaturally(const QString &a, const QString &b)
 
 } // namespace
 
-RaceReadinessModel::RaceReadinessModel(QObject *parent) : StoreViewModel(parent) {}
+RaceReadinessModel::RaceReadinessModel(QObject *parent) : SetupModel(parent) {}
 
 RaceReadinessModel::~RaceReadinessModel() = default;
 
@@ -104,10 +105,11 @@ QString RaceReadinessModel::countText() const
     return QString::number(m_state.counts.at(2)) + u" of "_s + QString::number(total) + u" ergs ready"_s;
 }
 
-void RaceReadinessModel::attached()
+void RaceReadinessModel::followInputs(WindowContext &context)
 {
-    m_now = store()->clock().now();
-    m_timer = store()->clock().createTimer();
+    SetupModel::followInputs(context);
+    m_now = context.store()->clock().now();
+    m_timer = context.store()->clock().createTimer();
     connect(m_timer.get(), &Timer::fired, this, [this] {
         if (!store())
             return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/rowlistmodel.h"
-#include "setup/storeviewmodel.h"
+#include "setup/setupmodel.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,7 +64,7 @@ public:
 // warm-up. Its own clock fires every half second on the store's clock, so a reading that turns
 // stale shows without any other change. Cards move with their readiness; each card changes only
 // the roles that moved.
-class RaceReadinessModel : public StoreViewModel
+class RaceReadinessModel : public SetupModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -118,11 +118,12 @@ public:
     Q_INVOKABLE void close();
 
 Q_SIGNALS:
+    // One area signal for every property above that names it, said only when one of them moved.
     void changed();
     void dismissed();
 
 protected:
-    void attached() override;
+    void followInputs(WindowContext &context) override;
     void refresh() override;
 
 private:

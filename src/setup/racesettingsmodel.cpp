@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-RaceSettingsModel::RaceSettingsModel(QObject *parent) : StoreViewModel(parent) {}
+RaceSettingsModel::RaceSettingsModel(QObject *parent) : SetupModel(parent) {}
 
 QStringList RaceSettingsModel::raceModeTitles()
 {

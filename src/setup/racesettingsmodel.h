@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/storeviewmodel.h"
+#include "setup/setupmodel.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,7 @@ struct Workout;
 // The "Race" step: the session name, race mode, finish by distance or time, team scoring, rounds
 // and rest, the donation link and the fundraising pledge, and the live broadcast's status. Every
 // value is read from the store on each change; edits go straight into the store.
-class RaceSettingsModel : public StoreViewModel
+class RaceSettingsModel : public SetupModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -92,6 +92,7 @@ public:
     Q_INVOKABLE void setGoalText(const QString &text);
 
 Q_SIGNALS:
+    // One area signal for every property above that names it, said only when one of them moved.
     void changed();
 
 protected:

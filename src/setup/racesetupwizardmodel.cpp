@@ -1,6 +1,7 @@
 #include "setup/racesetupwizardmodel.h"
 
 #include "session/sessionstore.h"
+#include "shell/windowcontext.h"
 
 #include <QLocale>
 
@@ -8,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-RaceSetupWizardModel::RaceSetupWizardModel(QObject *parent) : StoreViewModel(parent) {}
+RaceSetupWizardModel::RaceSetupWizardModel(QObject *parent) : SetupModel(parent) {}
 
 RaceSetupWizardModel::~RaceSetupWizardModel()
 {
@@ -50,11 +51,12 @@ void RaceSetupWizardModel::setAddingPace(bool on) { assign(m_addingPace, on); }
 void RaceSetupWizardModel::setAnnouncerOptions(bool on) { assign(m_announcerOptions, on); }
 void RaceSetupWizardModel::setSoundOptions(bool on) { assign(m_soundOptions, on); }
 
-void RaceSetupWizardModel::attached()
+void RaceSetupWizardModel::followInputs(WindowContext &context)
 {
+    SetupModel::followInputs(context);
     // The sheet is shown: the store opens no sandbox while the session is busy.
     if (!m_finished)
-        store()->beginSetupEditing();
+        context.store()->beginSetupEditing();
 }
 
 void RaceSetupWizardModel::refresh()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/storeviewmodel.h"
+#include "setup/setupmodel.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,7 +10,7 @@
 // sheet shown while the session is busy opens none and stays disabled until the session rests,
 // and its edits then apply directly, so that its "Cancel" undoes nothing. The model going away
 // without "Apply", "Start Warm-up" or "Cancel" cancels.
-class RaceSetupWizardModel : public StoreViewModel
+class RaceSetupWizardModel : public SetupModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -67,11 +67,12 @@ public:
     Q_INVOKABLE void startWarmUp();
 
 Q_SIGNALS:
+    // One area signal for every property above that names it, said only when one of them moved.
     void changed();
     void dismissed(); // the sheet asks its presenter to close it
 
 protected:
-    void attached() override;
+    void followInputs(WindowContext &context) override;
     void refresh() override;
 
 private:

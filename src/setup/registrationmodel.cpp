@@ -14,7 +14,7 @@ const QString kConnected = u"Connected"_s;
 
 } // namespace
 
-RegistrationModel::RegistrationModel(QObject *parent) : StoreViewModel(parent) {}
+RegistrationModel::RegistrationModel(QObject *parent) : SetupModel(parent) {}
 
 void RegistrationModel::setDisplaySettings(DisplaySettings *settings)
 {

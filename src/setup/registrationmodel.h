@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/rowlistmodel.h"
-#include "setup/storeviewmodel.h"
+#include "setup/setupmodel.h"
 
 #include <QList>
 #include <QPointer>
@@ -89,7 +89,7 @@ public:
 
 // The names and teams sheet: the roster edited in place, every change saved at once. Marks,
 // the editors and their fields live as long as the sheet.
-class RegistrationModel : public StoreViewModel
+class RegistrationModel : public SetupModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -160,6 +160,7 @@ public:
     Q_INVOKABLE void cancelTeam();
 
 Q_SIGNALS:
+    // The model's area signals, each said only when one of its properties moved.
     void changed();
     void editorsChanged();
     void displaySettingsChanged();

@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-ReviewStepModel::ReviewStepModel(QObject *parent) : StoreViewModel(parent) {}
+ReviewStepModel::ReviewStepModel(QObject *parent) : SetupModel(parent) {}
 
 void ReviewStepModel::refresh()
 {

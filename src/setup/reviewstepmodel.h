@@ -1,7 +1,7 @@
 #pragma once
 
 #include "session/rowlistmodel.h"
-#include "setup/storeviewmodel.h"
+#include "setup/setupmodel.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,7 +30,7 @@ public:
 };
 
 // The "Review & start" step: the race as it will start, its live status, and the store's issues.
-class ReviewStepModel : public StoreViewModel
+class ReviewStepModel : public SetupModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -54,6 +54,7 @@ public:
     [[nodiscard]] QString error() const { return m_state.error; }
 
 Q_SIGNALS:
+    // One area signal for every property above that names it, said only when one of them moved.
     void changed();
 
 protected:

@@ -8,7 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-TeamLineupEditorModel::TeamLineupEditorModel(QObject *parent) : StoreViewModel(parent) {}
+TeamLineupEditorModel::TeamLineupEditorModel(QObject *parent) : SetupModel(parent) {}
 
 QString TeamLineupEditorModel::teamId() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "setup/storeviewmodel.h"
+#include "setup/setupmodel.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +11,7 @@ struct Crew;
 // The lineup panel of a team card: custom name or bow/cox naming, the lineup typed one full
 // name per line, and the person and role that name the team. Every edit writes the team in the
 // store; a team that is gone shows nothing and takes no edit.
-class TeamLineupEditorModel : public StoreViewModel
+class TeamLineupEditorModel : public SetupModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -57,6 +57,7 @@ public:
     Q_INVOKABLE void setPerson(int index);
 
 Q_SIGNALS:
+    // One area signal for every property above that names it, said only when one of them moved.
     void changed();
 
 protected:

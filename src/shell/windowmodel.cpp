@@ -9,6 +9,11 @@ WindowContext *WindowModel::context() const
     return m_context;
 }
 
+SessionStore *WindowModel::store() const
+{
+    return m_context ? m_context->store() : nullptr;
+}
+
 void WindowModel::setContext(WindowContext *context)
 {
     if (m_context == context)

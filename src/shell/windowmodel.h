@@ -7,12 +7,16 @@
 
 #include <utility>
 
+class SessionStore;
 class WindowContext;
 Q_MOC_INCLUDE("shell/windowcontext.h")
 
-// A view model that follows its window's context (`context: root.context` in the view). Setting
-// another context drops the connections made for the old one, lets the model connect to the new
-// one's stores (followInputs), says contextChanged and refreshes.
+// A view model that follows its window's context (`context: root.context` in the view): every
+// view model reaches its window this way. Setting another context drops the connections made for
+// the old one, lets the model connect to the new one's stores (followInputs), says contextChanged
+// and refreshes. A model compares before it emits: its view hears only of values that moved, each
+// property by its own NOTIFY signal or by an area signal its header names with the properties it
+// covers.
 class WindowModel : public QObject
 {
     Q_OBJECT
@@ -26,6 +30,8 @@ public:
     // Out of line: reading the QPointer needs WindowContext complete, which not every includer has.
     [[nodiscard]] WindowContext *context() const;
     void setContext(WindowContext *context);
+    // The window's session store; null without a context.
+    [[nodiscard]] SessionStore *store() const;
 
 Q_SIGNALS:
     void contextChanged();
@@ -48,6 +54,17 @@ protected:
     void follow(const Sender *sender, Signal signal, Functor functor)
     {
         m_inputs.append(connect(sender, signal, this, std::move(functor)));
+    }
+
+    // Keeps `value` as the one the view was told of and says `changed` when it moved: how a model
+    // compares before it emits.
+    template<class Model, class T>
+    void updateShown(T &shown, T value, void (Model::*changed)())
+    {
+        if (shown == value)
+            return;
+        shown = std::move(value);
+        (static_cast<Model *>(this)->*changed)();
     }
 
     // Read by the models; written only by setContext.

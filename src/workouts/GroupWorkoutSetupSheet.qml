@@ -13,7 +13,7 @@ import Catchboard.Shell
 Popup {
     id: sheet
 
-    required property SessionStore store
+    required property WindowContext context
     // The application's sign-in browser, for the broadcast settings; without it there is no
     // going live from here.
     property PortalBrowser portal: null
@@ -38,7 +38,7 @@ Popup {
 
     GroupWorkoutSetupModel {
         id: setup
-        store: sheet.store
+        context: sheet.context
         onChanged: if (setup.closed) sheet.close()
     }
     onAboutToShow: setup.show()
@@ -190,7 +190,7 @@ Popup {
         }
     }
 
-    WorkoutPlanBuilder { id: builderSheet; store: sheet.store; portal: sheet.portal }
+    WorkoutPlanBuilder { id: builderSheet; context: sheet.context; portal: sheet.portal }
 
     // The broadcast settings over this sheet; they cannot be dismissed while going live.
     Popup {
@@ -209,7 +209,7 @@ Popup {
         contentItem: Loader {
             id: liveContent
             active: liveSheet.visible
-            Component.onCompleted: setSource(sheet.broadcastSettingsView, {store: sheet.store, portal: sheet.portal})
+            Component.onCompleted: setSource(sheet.broadcastSettingsView, {store: sheet.context.store, portal: sheet.portal})
             onLoaded: item.done.connect(liveSheet.close)
         }
     }

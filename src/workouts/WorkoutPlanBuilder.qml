@@ -11,7 +11,7 @@ import Catchboard.Shell
 Popup {
     id: sheet
 
-    required property SessionStore store
+    required property WindowContext context
     property bool directLibrary: false
     // The application's sign-in browser; without it the sheet has no sign-in page to show.
     property PortalBrowser portal: null
@@ -33,7 +33,7 @@ Popup {
 
     WorkoutPlanBuilderModel {
         id: builder
-        store: sheet.store
+        context: sheet.context
         portal: sheet.portal
         directLibrary: sheet.directLibrary
         onStateChanged: if (builder.done) sheet.close()

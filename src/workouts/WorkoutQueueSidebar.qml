@@ -22,15 +22,15 @@ Rectangle {
 
     WorkoutQueueSidebarModel {
         id: queue
-        store: sidebar.context.store
+        context: sidebar.context
     }
     QueueWorkoutEditorModel {
         id: workoutEditor
-        store: sidebar.context.store
+        context: sidebar.context
     }
     QueueWarmupEditorModel {
         id: warmupEditor
-        store: sidebar.context.store
+        context: sidebar.context
     }
 
     function edit(index) {
@@ -383,7 +383,7 @@ Rectangle {
     QueueWarmupEditor { id: warmupSheet; editor: warmupEditor }
     WorkoutPlanBuilder {
         id: librarySheet
-        store: sidebar.context.store
+        context: sidebar.context
         portal: sidebar.context.portal
         directLibrary: true
     }

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Workouts
+import Catchboard.Shell
 
 // The "Workouts" sheet's content. Browse mode lists the built-in and saved workouts with the
 // current workout's game mode and team score below, and opens the new-workout editor as a
@@ -12,7 +13,7 @@ import Catchboard.Workouts
 Item {
     id: root
 
-    required property SessionStore store
+    required property WindowContext context
     property bool startCreating: false
     readonly property WorkoutViewModel sheet: sheetModel
 
@@ -23,7 +24,7 @@ Item {
 
     WorkoutViewModel {
         id: sheetModel
-        store: root.store
+        context: root.context
         startCreating: root.startCreating
         onDismissed: root.dismissed()
     }

@@ -56,11 +56,25 @@ GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
     return in;
 }
 
+GroupWorkoutControlsModel::Lines GroupWorkoutControlsModel::lines() const
+{
+    return {nowLine(), title(), nextLine(), heading(), headingWarm(), warmupSelected()};
+}
+
+GroupWorkoutControlsModel::Controls GroupWorkoutControlsModel::controls() const
+{
+    return {panelEnabled(), previousEnabled(), nextEnabled(), playEnabled(), playTitle(), playSymbol(), finishShown(),
+            finishHelp()};
+}
+
 void GroupWorkoutControlsModel::refresh()
 {
     m_in = inputs();
     m_pills->update(m_in);
-    Q_EMIT panelChanged();
+    updateShown(m_lines, lines(), &GroupWorkoutControlsModel::linesChanged);
+    updateShown(m_controls, controls(), &GroupWorkoutControlsModel::controlsChanged);
+    updateShown(m_restartMessage, restartMessage(), &GroupWorkoutControlsModel::restartMessageChanged);
+    updateShown(m_error, error(), &GroupWorkoutControlsModel::errorChanged);
     refreshProgress();
 }
 

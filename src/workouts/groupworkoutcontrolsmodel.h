@@ -12,32 +12,38 @@ Q_MOC_INCLUDE("workouts/workoutpillsmodel.h")
 // The group workout's transport panel under the workout queue: now and next, the sequence
 // pills, the state heading and progress, previous, restart, play/pause, next and Finish. Every
 // control calls one store operation; the store refuses what it must and says why.
+//
+// Its view hears of what moved, by area: linesChanged for the texts above the pills (nowLine,
+// title, nextLine, heading, headingWarm, warmupSelected), controlsChanged for the transport
+// buttons (panelEnabled, previousEnabled, nextEnabled, playEnabled, playTitle, playSymbol,
+// finishShown, finishHelp), progressChanged for the bar; restartAsked, restartMessage and error
+// each by their own signal.
 class GroupWorkoutControlsModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(WorkoutPillsModel *pills READ pills CONSTANT FINAL)
-    Q_PROPERTY(QString nowLine READ nowLine NOTIFY panelChanged FINAL)
-    Q_PROPERTY(QString title READ title NOTIFY panelChanged FINAL)
-    Q_PROPERTY(QString nextLine READ nextLine NOTIFY panelChanged FINAL)
-    Q_PROPERTY(QString heading READ heading NOTIFY panelChanged FINAL)
-    Q_PROPERTY(bool headingWarm READ headingWarm NOTIFY panelChanged FINAL)   // orange while the warm-up runs
-    Q_PROPERTY(bool warmupSelected READ warmupSelected NOTIFY panelChanged FINAL) // orange bar and play button
+    Q_PROPERTY(QString nowLine READ nowLine NOTIFY linesChanged FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY linesChanged FINAL)
+    Q_PROPERTY(QString nextLine READ nextLine NOTIFY linesChanged FINAL)
+    Q_PROPERTY(QString heading READ heading NOTIFY linesChanged FINAL)
+    Q_PROPERTY(bool headingWarm READ headingWarm NOTIFY linesChanged FINAL)   // orange while the warm-up runs
+    Q_PROPERTY(bool warmupSelected READ warmupSelected NOTIFY linesChanged FINAL) // orange bar and play button
     Q_PROPERTY(double progressValue READ progressValue NOTIFY progressChanged FINAL)
     Q_PROPERTY(double progressTotal READ progressTotal NOTIFY progressChanged FINAL)
     Q_PROPERTY(bool progressVisible READ progressVisible NOTIFY progressChanged FINAL)
-    Q_PROPERTY(bool panelEnabled READ panelEnabled NOTIFY panelChanged FINAL)
-    Q_PROPERTY(bool previousEnabled READ previousEnabled NOTIFY panelChanged FINAL)
-    Q_PROPERTY(bool nextEnabled READ nextEnabled NOTIFY panelChanged FINAL)
-    Q_PROPERTY(bool playEnabled READ playEnabled NOTIFY panelChanged FINAL)
-    Q_PROPERTY(QString playTitle READ playTitle NOTIFY panelChanged FINAL)
-    Q_PROPERTY(QString playSymbol READ playSymbol NOTIFY panelChanged FINAL)
-    Q_PROPERTY(bool finishShown READ finishShown NOTIFY panelChanged FINAL)
-    Q_PROPERTY(QString finishHelp READ finishHelp NOTIFY panelChanged FINAL)
+    Q_PROPERTY(bool panelEnabled READ panelEnabled NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(bool previousEnabled READ previousEnabled NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(bool nextEnabled READ nextEnabled NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(bool playEnabled READ playEnabled NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(QString playTitle READ playTitle NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(QString playSymbol READ playSymbol NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(bool finishShown READ finishShown NOTIFY controlsChanged FINAL)
+    Q_PROPERTY(QString finishHelp READ finishHelp NOTIFY controlsChanged FINAL)
     Q_PROPERTY(bool restartAsked READ restartAsked NOTIFY restartAskedChanged FINAL)
-    Q_PROPERTY(QString restartMessage READ restartMessage NOTIFY panelChanged FINAL)
-    Q_PROPERTY(QString error READ error NOTIFY panelChanged FINAL) // the store's refusal, empty when none
+    Q_PROPERTY(QString restartMessage READ restartMessage NOTIFY restartMessageChanged FINAL)
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged FINAL) // the store's refusal, empty when none
 
 public:
     explicit GroupWorkoutControlsModel(QObject *parent = nullptr);
@@ -77,9 +83,12 @@ public:
     Q_INVOKABLE void dismissRestart();
 
 Q_SIGNALS:
-    void panelChanged();
+    void linesChanged();
+    void controlsChanged();
     void progressChanged();
     void restartAskedChanged();
+    void restartMessageChanged();
+    void errorChanged();
 
 private:
     void followInputs(WindowContext &context) override;
@@ -87,8 +96,31 @@ private:
     void refreshProgress();
     void setRestartAsked(bool asked);
 
+    // What the view was last told, by area, to compare each refresh with.
+    struct Lines
+    {
+        QString now, title, next, heading;
+        bool warm = false;
+        bool warmupSelected = false;
+        friend bool operator==(const Lines &, const Lines &) = default;
+    };
+    struct Controls
+    {
+        bool panel = false, previous = false, next = false, play = false;
+        QString playTitle, playSymbol;
+        bool finishShown = false;
+        QString finishHelp;
+        friend bool operator==(const Controls &, const Controls &) = default;
+    };
+    [[nodiscard]] Lines lines() const;
+    [[nodiscard]] Controls controls() const;
+
     WorkoutPillsModel *m_pills;
     GroupWorkoutInputs m_in;
     GroupWorkoutProgress m_progress;
     bool m_restartAsked = false;
+    Lines m_lines = lines();
+    Controls m_controls = controls();
+    QString m_restartMessage = restartMessage();
+    QString m_error;
 };

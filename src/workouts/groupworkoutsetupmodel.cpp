@@ -2,6 +2,7 @@
 
 #include "model/pacetext.h"
 #include "pm5/bluetoothstore.h"
+#include "shell/windowcontext.h"
 
 #include <QLocale>
 
@@ -16,101 +17,113 @@ QList<RowRole<SetupErgRow>> SetupErgRow::roles()
 
 // ---------------------------------------------------------------------------------------------
 
-GroupWorkoutSetupModel::GroupWorkoutSetupModel(QObject *parent) : QObject(parent) {}
+GroupWorkoutSetupModel::GroupWorkoutSetupModel(QObject *parent) : WindowModel(parent) {}
 
 GroupWorkoutSetupModel::~GroupWorkoutSetupModel() = default;
 
-void GroupWorkoutSetupModel::setStore(SessionStore *store)
+void GroupWorkoutSetupModel::followInputs(WindowContext &context)
 {
-    if (m_store == store)
-        return;
-    if (m_store) {
-        disconnect(m_store, nullptr, this, nullptr);
-        disconnect(&m_store->bluetooth(), nullptr, this, nullptr);
-    }
-    m_store = store;
-    if (store) {
-        for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::phaseChanged,
-                            &SessionStore::errorChanged, &SessionStore::warmupRunningChanged,
-                            &SessionStore::warmupPausedChanged})
-            connect(store, signal, this, &GroupWorkoutSetupModel::refresh);
-        for (auto signal : {&BluetoothStore::discoveredChanged, &BluetoothStore::metricsChanged,
-                            &BluetoothStore::permissionDeniedChanged})
-            connect(&store->bluetooth(), signal, this, &GroupWorkoutSetupModel::refresh);
-    }
-    emit storeChanged();
-    refresh();
+    SessionStore *store = context.store();
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::phaseChanged,
+                        &SessionStore::errorChanged, &SessionStore::warmupRunningChanged,
+                        &SessionStore::warmupPausedChanged})
+        follow(store, signal, &GroupWorkoutSetupModel::refresh);
+    for (auto signal : {&BluetoothStore::discoveredChanged, &BluetoothStore::metricsChanged,
+                        &BluetoothStore::permissionDeniedChanged})
+        follow(&store->bluetooth(), signal, &GroupWorkoutSetupModel::refresh);
 }
 
-QString GroupWorkoutSetupModel::sessionName() const { return m_store ? m_store->workout().name : QString(); }
+QString GroupWorkoutSetupModel::sessionName() const { return store() ? store()->workout().name : QString(); }
 
 QString GroupWorkoutSetupModel::warmupLine() const
 {
-    if (!m_store)
+    if (!store())
         return {};
-    const auto &warmup = m_store->saved().warmupWorkout;
+    const auto &warmup = store()->saved().warmupWorkout;
     return u"Warm-up: "_s + (warmup ? warmup->summary(QLocale()) : u"Just Row"_s);
 }
 
 QString GroupWorkoutSetupModel::planLine() const
 {
-    if (!m_store)
+    if (!store())
         return {};
-    QStringList parts{m_store->workout().summary(QLocale())};
-    for (const Workout &w : m_store->saved().workoutQueue.value_or(QList<Workout>{}))
+    QStringList parts{store()->workout().summary(QLocale())};
+    for (const Workout &w : store()->saved().workoutQueue.value_or(QList<Workout>{}))
         parts.append(w.summary(QLocale()));
     return parts.join(u" → "_s);
 }
 
 QString GroupWorkoutSetupModel::countsText() const
 {
-    if (!m_store)
+    if (!store())
         return {};
-    return QString::number(m_store->selected().size()) + u" active · "_s
-        + QString::number(m_store->available().size()) + u" discovered"_s;
+    return QString::number(store()->selected().size()) + u" active · "_s
+        + QString::number(store()->available().size()) + u" discovered"_s;
 }
 
-bool GroupWorkoutSetupModel::permissionDenied() const { return m_store && m_store->bluetooth().permissionDenied(); }
+bool GroupWorkoutSetupModel::permissionDenied() const { return store() && store()->bluetooth().permissionDenied(); }
 
 QString GroupWorkoutSetupModel::error() const
 {
-    return m_store ? m_store->sessionWording(m_store->errorText()) : QString();
+    return store() ? store()->sessionWording(store()->errorText()) : QString();
 }
 
 QString GroupWorkoutSetupModel::warmupTitle() const
 {
-    return m_store ? m_store->sessionWording(u"Warm Up"_s) : u"Warm Up"_s;
+    return store() ? store()->sessionWording(u"Warm Up"_s) : u"Warm Up"_s;
 }
 
 ErgIds GroupWorkoutSetupModel::marked() const
 {
     ErgIds ids;
-    if (!m_store)
+    if (!store())
         return ids;
     for (const QUuid &id : m_delivery) {
-        if (m_store->selected().contains(id))
+        if (store()->selected().contains(id))
             ids.insert(id);
     }
     return ids;
 }
 
-bool GroupWorkoutSetupModel::canWarmup() const { return enabled() && !m_store->selected().isEmpty(); }
-bool GroupWorkoutSetupModel::canSendSelected() const { return enabled() && !marked().isEmpty() && m_store->workout().isValid(); }
-bool GroupWorkoutSetupModel::canSendAll() const { return canWarmup() && m_store->workout().isValid(); }
+bool GroupWorkoutSetupModel::canWarmup() const { return enabled() && !store()->selected().isEmpty(); }
+bool GroupWorkoutSetupModel::canSendSelected() const { return enabled() && !marked().isEmpty() && store()->workout().isValid(); }
+bool GroupWorkoutSetupModel::canSendAll() const { return canWarmup() && store()->workout().isValid(); }
+
+GroupWorkoutSetupModel::Shown GroupWorkoutSetupModel::shown() const
+{
+    return {.sessionName = sessionName(),
+            .warmupLine = warmupLine(),
+            .planLine = planLine(),
+            .countsText = countsText(),
+            .permissionDenied = permissionDenied(),
+            .searching = searching(),
+            .error = error(),
+            .enabled = enabled(),
+            .warmupTitle = warmupTitle(),
+            .canWarmup = canWarmup(),
+            .canSendSelected = canSendSelected(),
+            .canSendAll = canSendAll(),
+            .closed = closed()};
+}
+
+void GroupWorkoutSetupModel::tell()
+{
+    updateShown(m_shown, shown(), &GroupWorkoutSetupModel::changed);
+}
 
 void GroupWorkoutSetupModel::refresh()
 {
     QList<SetupErgRow> rows;
-    if (m_store) {
-        const auto &metrics = m_store->bluetooth().metrics();
-        for (const Erg &erg : m_store->available()) {
-            SetupErgRow row{.id = erg.id, .active = m_store->selected().contains(erg.id)};
-            for (const Erg &saved : m_store->saved().ergs) {
+    if (store()) {
+        const auto &metrics = store()->bluetooth().metrics();
+        for (const Erg &erg : store()->available()) {
+            SetupErgRow row{.id = erg.id, .active = store()->selected().contains(erg.id)};
+            for (const Erg &saved : store()->saved().ergs) {
                 if (saved.id == erg.id)
                     row.shortName = saved.nickname.value_or(QString());
             }
             row.name = erg.name;
-            row.status = m_store->preparationStatus(erg);
+            row.status = store()->preparationStatus(erg);
             if (const auto it = metrics.constFind(erg.id); it != metrics.cend()) {
                 row.reading = QString::number(qint64(it->distance)) + u" m · "_s + QString::number(it->strokeRate)
                     + u" spm · "_s + paceText(it->pace);
@@ -120,68 +133,68 @@ void GroupWorkoutSetupModel::refresh()
         }
     }
     m_ergs.update(std::move(rows));
-    emit changed();
+    tell();
 }
 
 void GroupWorkoutSetupModel::show()
 {
     m_delivery.clear();
     m_closed = false;
-    if (!m_store)
+    if (!store())
         return;
-    m_store->beginSetupEditing();
-    m_store->discoverWorkoutErgs(m_store->bluetooth().discovered());
-    m_store->bluetooth().begin();
-    m_store->bluetooth().scan();
+    store()->beginSetupEditing();
+    store()->discoverWorkoutErgs(store()->bluetooth().discovered());
+    store()->bluetooth().begin();
+    store()->bluetooth().scan();
     refresh();
 }
 
 void GroupWorkoutSetupModel::cancel()
 {
-    if (!m_store || !enabled())
+    if (!store() || !enabled())
         return;
-    m_store->cancelSetupEditing();
+    store()->cancelSetupEditing();
     m_closed = true;
-    emit changed();
+    tell();
 }
 
 void GroupWorkoutSetupModel::done()
 {
-    if (!m_store || !enabled())
+    if (!store() || !enabled())
         return;
-    m_store->applySetupEditing();
+    store()->applySetupEditing();
     m_closed = true;
-    emit changed();
+    tell();
 }
 
 void GroupWorkoutSetupModel::dismissed()
 {
-    if (m_store)
-        m_store->cancelSetupEditing(); // nothing after a commit or a cancel
+    if (store())
+        store()->cancelSetupEditing(); // nothing after a commit or a cancel
 }
 
 void GroupWorkoutSetupModel::commitSessionName(const QString &name)
 {
-    if (!m_store || !enabled() || m_store->workout().name == name)
+    if (!store() || !enabled() || store()->workout().name == name)
         return;
-    Workout copy = m_store->workout();
+    Workout copy = store()->workout();
     copy.name = name;
-    m_store->updateGameSettings(copy);
-    m_store->save();
+    store()->updateGameSettings(copy);
+    store()->save();
 }
 
 void GroupWorkoutSetupModel::setActive(int row, bool active)
 {
-    if (!m_store || !enabled() || row < 0 || row >= m_ergs.rows().size())
+    if (!store() || !enabled() || row < 0 || row >= m_ergs.rows().size())
         return;
-    m_store->activateWorkoutErg(m_ergs.rows()[row].id, active ? Toggle::on : Toggle::off);
+    store()->activateWorkoutErg(m_ergs.rows()[row].id, active ? Toggle::on : Toggle::off);
 }
 
 void GroupWorkoutSetupModel::setShortName(int row, const QString &name)
 {
-    if (!m_store || !enabled() || row < 0 || row >= m_ergs.rows().size())
+    if (!store() || !enabled() || row < 0 || row >= m_ergs.rows().size())
         return;
-    m_store->setNickname(m_ergs.rows()[row].id, name);
+    store()->setNickname(m_ergs.rows()[row].id, name);
 }
 
 void GroupWorkoutSetupModel::setSendMarked(int row, bool marked)
@@ -198,19 +211,19 @@ void GroupWorkoutSetupModel::setSendMarked(int row, bool marked)
 
 void GroupWorkoutSetupModel::scan()
 {
-    if (!m_store || !enabled())
+    if (!store() || !enabled())
         return;
-    m_store->bluetooth().begin();
-    m_store->bluetooth().scan();
+    store()->bluetooth().begin();
+    store()->bluetooth().scan();
 }
 
 void GroupWorkoutSetupModel::setAll(Toggle participation)
 {
-    if (!m_store || !enabled())
+    if (!store() || !enabled())
         return;
-    const QList<Erg> ergs = m_store->available(); // taken once, in its order
+    const QList<Erg> ergs = store()->available(); // taken once, in its order
     for (const Erg &erg : ergs)
-        m_store->activateWorkoutErg(erg.id, participation);
+        store()->activateWorkoutErg(erg.id, participation);
 }
 
 void GroupWorkoutSetupModel::activateAll() { setAll(Toggle::on); }
@@ -220,16 +233,16 @@ void GroupWorkoutSetupModel::warmUp()
 {
     if (!canWarmup())
         return;
-    m_store->applySetupEditing();
-    TaskScope::start(m_store->sendWarmup());
+    store()->applySetupEditing();
+    TaskScope::start(store()->sendWarmup());
     m_closed = true;
-    emit changed();
+    tell();
 }
 
 void GroupWorkoutSetupModel::send(std::optional<ErgIds> to)
 {
-    m_store->applySetupEditing();
-    TaskScope::start(m_store->sendWorkout(std::move(to)));
+    store()->applySetupEditing();
+    TaskScope::start(store()->sendWorkout(std::move(to)));
 }
 
 void GroupWorkoutSetupModel::sendSelected()

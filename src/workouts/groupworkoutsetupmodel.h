@@ -3,6 +3,7 @@
 #include "platform/taskscope.h"
 #include "session/rowlistmodel.h"
 #include "session/sessionstore.h"
+#include "shell/windowmodel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -36,12 +37,11 @@ public:
 // The sheet in which the operator prepares a group workout: the session name, the planned
 // workouts, the room's ergs to activate and name, and the sends. Its edits run inside the
 // store's setup-editing sandbox, which a send or "Done" commits and anything else rolls back.
-class GroupWorkoutSetupModel : public QObject
+class GroupWorkoutSetupModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(SetupErgListModel *ergs READ ergs CONSTANT FINAL)
     Q_PROPERTY(QString sessionName READ sessionName NOTIFY changed FINAL)
     Q_PROPERTY(QString warmupLine READ warmupLine NOTIFY changed FINAL)
@@ -61,8 +61,6 @@ public:
     explicit GroupWorkoutSetupModel(QObject *parent = nullptr);
     ~GroupWorkoutSetupModel() override;
 
-    [[nodiscard]] SessionStore *store() const { return m_store; }
-    void setStore(SessionStore *store);
     [[nodiscard]] SetupErgListModel *ergs() { return &m_ergs; }
 
     [[nodiscard]] QString sessionName() const;
@@ -72,7 +70,7 @@ public:
     [[nodiscard]] bool permissionDenied() const;
     [[nodiscard]] bool searching() const { return m_ergs.rows().isEmpty(); }
     [[nodiscard]] QString error() const;
-    [[nodiscard]] bool enabled() const { return m_store && !m_store->busy(); }
+    [[nodiscard]] bool enabled() const { return store() && !store()->busy(); }
     [[nodiscard]] QString warmupTitle() const;
     [[nodiscard]] bool canWarmup() const;
     [[nodiscard]] bool canSendSelected() const;
@@ -97,18 +95,37 @@ public:
     Q_INVOKABLE void sendAll();
 
 signals:
-    void storeChanged();
+    // The sheet's one area signal: every property but the rows, said only when one of them moved.
+    // A Bluetooth reading moves a row's reading in `ergs` and nothing here.
     void changed();
 
+protected:
+    // The rows follow the window's setup, monitors, run and Bluetooth readings.
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
+
 private:
-    void refresh();
     void setAll(Toggle participation);
     void send(std::optional<ErgIds> to);
     [[nodiscard]] ErgIds marked() const; // active ergs marked "Send"
+    // Compares what the sheet shows with what its view was last told; says changed when it moved.
+    void tell();
 
-    QPointer<SessionStore> m_store;
+    struct Shown
+    {
+        QString sessionName, warmupLine, planLine, countsText;
+        bool permissionDenied = false, searching = true;
+        QString error;
+        bool enabled = false;
+        QString warmupTitle;
+        bool canWarmup = false, canSendSelected = false, canSendAll = false, closed = false;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    [[nodiscard]] Shown shown() const;
+
     SetupErgListModel m_ergs;
     QSet<QUuid> m_delivery;
     bool m_closed = false;
+    Shown m_shown = shown();
     TaskScope m_tasks;
 };

@@ -1,6 +1,7 @@
 #include "workouts/queueeditors.h"
 
 #include "session/sessionstore.h"
+#include "shell/windowcontext.h"
 
 #include <QLocale>
 
@@ -11,29 +12,26 @@ using namespace Qt::StringLiterals;
 // ---------------------------------------------------------------------------------------------
 // One queued workout
 
-QueueWorkoutEditorModel::QueueWorkoutEditorModel(QObject *parent) : QObject(parent)
+QueueWorkoutEditorModel::QueueWorkoutEditorModel(QObject *parent) : WindowModel(parent)
 {
     connect(&m_form, &WorkoutFormModel::workoutChanged, this, &QueueWorkoutEditorModel::stateChanged);
+    connect(this, &QueueWorkoutEditorModel::stateChanged, this, [this] { m_state = state(); });
 }
 
-void QueueWorkoutEditorModel::setStore(SessionStore *store)
+void QueueWorkoutEditorModel::followInputs(WindowContext &context)
 {
-    if (m_store == store)
-        return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (store) {
-        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::broadcastChanged})
-            connect(store, signal, this, &QueueWorkoutEditorModel::stateChanged);
-    }
-    emit storeChanged();
-    emit stateChanged();
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::broadcastChanged})
+        follow(context.store(), signal, &QueueWorkoutEditorModel::refresh);
+}
+
+void QueueWorkoutEditorModel::refresh()
+{
+    updateShown(m_state, state(), &QueueWorkoutEditorModel::stateChanged);
 }
 
 void QueueWorkoutEditorModel::begin(int index)
 {
-    const QList<Workout> ordered = m_store ? m_store->orderedWorkouts() : QList<Workout>{};
+    const QList<Workout> ordered = store() ? store()->orderedWorkouts() : QList<Workout>{};
     if (index >= 0 && index < ordered.size()) {
         m_index = index;
         m_original = ordered[index];
@@ -53,9 +51,9 @@ QString QueueWorkoutEditorModel::applyTitle() const { return adding() ? u"Add to
 
 bool QueueWorkoutEditorModel::canApply() const
 {
-    if (!m_store || !draft().isValid() || m_store->eventReadOnly())
+    if (!store() || !draft().isValid() || store()->eventReadOnly())
         return false;
-    return !adding() || m_store->orderedWorkouts().size() < SessionStore::kMostQueuedWorkouts;
+    return !adding() || store()->orderedWorkouts().size() < SessionStore::kMostQueuedWorkouts;
 }
 
 void QueueWorkoutEditorModel::apply()
@@ -64,14 +62,14 @@ void QueueWorkoutEditorModel::apply()
         return;
     if (adding()) {
         // The store says nothing when it refuses; a queue that did not change is the refusal.
-        const SavedState before = m_store->saved();
-        const Workout current = m_store->workout();
-        m_store->appendWorkouts({draft()});
-        const bool taken = m_store->saved().workoutQueue != before.workoutQueue || m_store->workout() != current;
+        const SavedState before = store()->saved();
+        const Workout current = store()->workout();
+        store()->appendWorkouts({draft()});
+        const bool taken = store()->saved().workoutQueue != before.workoutQueue || store()->workout() != current;
         m_error = taken ? QString() : kNotQueuedMessage;
         m_done = taken;
     } else {
-        const bool replaced = m_store->replaceQueuedWorkout(*m_index, m_original, draft());
+        const bool replaced = store()->replaceQueuedWorkout(*m_index, m_original, draft());
         m_error = replaced ? QString() : kChangedMessage;
         m_done = replaced;
     }
@@ -81,10 +79,12 @@ void QueueWorkoutEditorModel::apply()
 // ---------------------------------------------------------------------------------------------
 // The warm-up
 
-QueueWarmupEditorModel::QueueWarmupEditorModel(QObject *parent) : QObject(parent)
+QueueWarmupEditorModel::QueueWarmupEditorModel(QObject *parent) : WindowModel(parent)
 {
     m_form.setWorkout(defaultDraft());
     connect(&m_form, &WorkoutFormModel::workoutChanged, this, &QueueWarmupEditorModel::stateChanged);
+    connect(this, &QueueWarmupEditorModel::stateChanged, this, [this] { m_state = state(); });
+    m_state = state();
 }
 
 Workout QueueWarmupEditorModel::defaultDraft()
@@ -95,27 +95,28 @@ Workout QueueWarmupEditorModel::defaultDraft()
     return w;
 }
 
-void QueueWarmupEditorModel::setStore(SessionStore *store)
+void QueueWarmupEditorModel::followInputs(WindowContext &context)
 {
-    if (m_store == store)
-        return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (store) {
-        for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                            &SessionStore::warmupPausedChanged, &SessionStore::broadcastChanged})
-            connect(store, signal, this, &QueueWarmupEditorModel::stateChanged);
-    }
-    emit storeChanged();
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
+                        &SessionStore::warmupPausedChanged, &SessionStore::broadcastChanged})
+        follow(context.store(), signal, &QueueWarmupEditorModel::storeMoved);
+}
+
+void QueueWarmupEditorModel::storeMoved()
+{
+    updateShown(m_state, state(), &QueueWarmupEditorModel::stateChanged);
+}
+
+void QueueWarmupEditorModel::refresh()
+{
     load();
 }
 
 void QueueWarmupEditorModel::load()
 {
     m_done = false;
-    if (m_store) {
-        const SavedState &saved = m_store->saved();
+    if (store()) {
+        const SavedState &saved = store()->saved();
         m_timeLimit = saved.warmupTimeLimitSeconds.value_or(300);
         // Starts from what is saved: "Just Row" exactly when no warm-up workout is saved.
         m_justRow = !saved.warmupWorkout.has_value();
@@ -163,7 +164,7 @@ void QueueWarmupEditorModel::setSecondsText(const QString &text)
 
 bool QueueWarmupEditorModel::canApply() const
 {
-    if (!m_store || m_store->busy() || m_store->eventReadOnly() || m_timeLimit < 1)
+    if (!store() || store()->busy() || store()->eventReadOnly() || m_timeLimit < 1)
         return false;
     return m_justRow || m_form.workout().isValid();
 }
@@ -172,12 +173,12 @@ void QueueWarmupEditorModel::apply()
 {
     if (!canApply())
         return;
-    SavedState saved = m_store->saved();
+    SavedState saved = store()->saved();
     saved.warmupWorkout = m_justRow ? std::nullopt : std::optional<Workout>(m_form.workout());
     saved.warmupTimeLimitSeconds = m_timeLimit;
-    m_store->setSaved(std::move(saved));
-    m_store->save();
-    m_store->syncBroadcast();
+    store()->setSaved(std::move(saved));
+    store()->save();
+    store()->syncBroadcast();
     m_done = true;
     emit stateChanged();
 }

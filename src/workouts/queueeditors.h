@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/workout.h"
+#include "shell/windowmodel.h"
 #include "workouts/workoutform.h"
 
 #include <QObject>
@@ -16,12 +17,11 @@
 // reaches the store only through its button. Each request starts from the workout as it was
 // when the request was made; a store that has moved on refuses, and the sheet stays open with
 // the refusal.
-class QueueWorkoutEditorModel : public QObject
+class QueueWorkoutEditorModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(WorkoutFormModel *form READ form CONSTANT FINAL)
     Q_PROPERTY(bool adding READ adding NOTIFY requestChanged FINAL)
     Q_PROPERTY(QString title READ title NOTIFY requestChanged FINAL)
@@ -38,8 +38,6 @@ public:
 
     explicit QueueWorkoutEditorModel(QObject *parent = nullptr);
 
-    [[nodiscard]] SessionStore *store() const { return m_store; }
-    void setStore(SessionStore *store);
     [[nodiscard]] WorkoutFormModel *form() { return &m_form; }
 
     // A new request: index 0 is the current workout, -1 a new workout.
@@ -55,27 +53,41 @@ public:
     [[nodiscard]] const Workout &draft() const { return m_form.workout(); }
 
 signals:
-    void storeChanged();
     void requestChanged();
     void stateChanged();
 
+protected:
+    // Whether the request can still apply follows the setup, the phase and the live binding.
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
+
 private:
-    QPointer<SessionStore> m_store;
+    // What stateChanged covers, as the view was last told of it: a store change that moves none
+    // of it says nothing.
+    struct State
+    {
+        bool canApply = false;
+        QString error;
+        bool done = false;
+        friend bool operator==(const State &, const State &) = default;
+    };
+    [[nodiscard]] State state() const { return {canApply(), m_error, m_done}; }
+
     WorkoutFormModel m_form;
     std::optional<int> m_index;
     Workout m_original;
     QString m_error;
     bool m_done = false;
+    State m_state = state();
 };
 
 // The warm-up sheet: "Just Row" with a duration, or a warm-up workout; it reloads from the
 // store each time it opens.
-class QueueWarmupEditorModel : public QObject
+class QueueWarmupEditorModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(WorkoutFormModel *form READ form CONSTANT FINAL)
     Q_PROPERTY(bool justRow READ justRow WRITE setJustRow NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool showsDuration READ showsDuration NOTIFY stateChanged FINAL)
@@ -88,8 +100,6 @@ class QueueWarmupEditorModel : public QObject
 public:
     explicit QueueWarmupEditorModel(QObject *parent = nullptr);
 
-    [[nodiscard]] SessionStore *store() const { return m_store; }
-    void setStore(SessionStore *store);
     [[nodiscard]] WorkoutFormModel *form() { return &m_form; }
 
     Q_INVOKABLE void load(); // from the store, each time the sheet opens
@@ -113,13 +123,34 @@ public:
     [[nodiscard]] static Workout defaultDraft(); // a 300-second time piece
 
 signals:
-    void storeChanged();
     void stateChanged();
 
+protected:
+    // The warm-up's state follows the phase, the warm-up and the live binding; a new
+    // context loads the sheet from its store.
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
+
 private:
-    QPointer<SessionStore> m_store;
+    // What stateChanged covers, as the view was last told of it: a store change that moves none
+    // of it says nothing.
+    struct State
+    {
+        bool justRow = false, showsDuration = false;
+        int timeLimit = 0;
+        QString minutes, seconds;
+        bool canApply = false, done = false;
+        friend bool operator==(const State &, const State &) = default;
+    };
+    [[nodiscard]] State state() const
+    {
+        return {justRow(), showsDuration(), timeLimit(), minutesText(), secondsText(), canApply(), done()};
+    }
+    void storeMoved();
+
     WorkoutFormModel m_form;
     bool m_justRow = true;
     std::int64_t m_timeLimit = 300;
     bool m_done = false;
+    State m_state = state();
 };

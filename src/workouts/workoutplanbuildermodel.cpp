@@ -2,6 +2,7 @@
 
 #include "model/characters.h"
 #include "session/sessionstore.h"
+#include "shell/windowcontext.h"
 #include "workouts/localplans.h"
 
 using namespace Qt::StringLiterals;
@@ -25,7 +26,7 @@ bool hasText(const QString &text)
 
 } // namespace
 
-WorkoutPlanBuilderModel::WorkoutPlanBuilderModel(QObject *parent) : QObject(parent)
+WorkoutPlanBuilderModel::WorkoutPlanBuilderModel(QObject *parent) : WindowModel(parent)
 {
     m_warmupForm.setWorkout(defaultWarmup());
     setAccount(new LivePortalAccount({}, this));
@@ -77,19 +78,10 @@ void WorkoutPlanBuilderModel::setPortal(PortalBrowser *portal)
     changed();
 }
 
-void WorkoutPlanBuilderModel::setStore(SessionStore *store)
+void WorkoutPlanBuilderModel::followInputs(WindowContext &context)
 {
-    if (m_store == store)
-        return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (store) {
-        for (auto signal : {&SessionStore::setupChanged, &SessionStore::broadcastChanged})
-            connect(store, signal, this, &WorkoutPlanBuilderModel::refreshPlans);
-    }
-    emit storeChanged();
-    refreshPlans();
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::broadcastChanged})
+        follow(context.store(), signal, &WorkoutPlanBuilderModel::refresh);
 }
 
 void WorkoutPlanBuilderModel::setDirectLibrary(bool direct)
@@ -97,20 +89,20 @@ void WorkoutPlanBuilderModel::setDirectLibrary(bool direct)
     if (m_directLibrary == direct)
         return;
     m_directLibrary = direct;
-    refreshPlans();
+    refresh();
     emit stateChanged();
 }
 
 void WorkoutPlanBuilderModel::changed()
 {
-    refreshPlans();
+    refresh();
     emit stateChanged();
 }
 
-void WorkoutPlanBuilderModel::refreshPlans()
+void WorkoutPlanBuilderModel::refresh()
 {
-    const bool writable = m_store && !m_store->eventReadOnly();
-    const qsizetype used = m_directLibrary ? (m_store ? m_store->orderedWorkouts().size() : 0) : m_drafts.drafts().size();
+    const bool writable = store() && !store()->eventReadOnly();
+    const qsizetype used = m_directLibrary ? (store() ? store()->orderedWorkouts().size() : 0) : m_drafts.drafts().size();
     const qsizetype room = std::max<qsizetype>(0, kMost - used);
     m_profilePlans.setPlans(m_plans, room, writable);
     m_localPlans.setPlans(m_local, room, writable);
@@ -178,15 +170,15 @@ void WorkoutPlanBuilderModel::setPlanName(const QString &name)
 void WorkoutPlanBuilderModel::open()
 {
     m_done = false;
-    if (m_store) {
-        QList<WorkoutDraft> drafts{{QUuid::createUuid(), m_store->workout()}};
-        for (const Workout &w : m_store->saved().workoutQueue.value_or(QList<Workout>{}))
+    if (store()) {
+        QList<WorkoutDraft> drafts{{QUuid::createUuid(), store()->workout()}};
+        for (const Workout &w : store()->saved().workoutQueue.value_or(QList<Workout>{}))
             drafts.append({QUuid::createUuid(), w});
         m_drafts.setDrafts(drafts);
-        m_justRow = !m_store->saved().warmupWorkout.has_value();
-        if (m_store->saved().warmupWorkout)
-            m_warmupForm.setWorkout(*m_store->saved().warmupWorkout);
-        m_local = localplans::read(m_store->preferences());
+        m_justRow = !store()->saved().warmupWorkout.has_value();
+        if (store()->saved().warmupWorkout)
+            m_warmupForm.setWorkout(*store()->saved().warmupWorkout);
+        m_local = localplans::read(store()->preferences());
     }
     syncDraftForm();
     changed();
@@ -196,21 +188,21 @@ void WorkoutPlanBuilderModel::open()
 
 void WorkoutPlanBuilderModel::apply()
 {
-    if (!valid() || !m_store)
+    if (!valid() || !store())
         return;
     const QList<Workout> workouts = draftWorkouts();
     Workout first = workouts.first();
-    first.name = m_store->workout().name; // the session keeps its name
-    SavedState saved = m_store->saved();
+    first.name = store()->workout().name; // the session keeps its name
+    SavedState saved = store()->saved();
     saved.completedWorkoutCount = 0;
     saved.workoutSequenceComplete = false;
     saved.previousWorkouts.reset();
     saved.workoutQueue = workouts.mid(1);
     saved.warmupWorkout = m_justRow ? std::nullopt : std::optional<Workout>(m_warmupForm.workout());
-    m_store->setSaved(std::move(saved));
-    m_store->setWorkout(first);
-    m_store->normalizeWorkoutNames();
-    m_store->invalidateWorkout();
+    store()->setSaved(std::move(saved));
+    store()->setWorkout(first);
+    store()->normalizeWorkoutNames();
+    store()->invalidateWorkout();
     m_done = true;
     emit stateChanged();
 }
@@ -404,10 +396,10 @@ WorkoutPlan WorkoutPlanBuilderModel::newPlan() const
 
 void WorkoutPlanBuilderModel::saveLocal()
 {
-    if (!canSaveLocal() || !m_store)
+    if (!canSaveLocal() || !store())
         return;
     // Re-read and merge by id: a plan another window saved meanwhile stays.
-    m_local = localplans::insert(m_store->preferences(), newPlan());
+    m_local = localplans::insert(store()->preferences(), newPlan());
     m_message = u"Saved on this "_s + kComputerNoun;
     m_planName.clear();
     changed();
@@ -454,7 +446,7 @@ void WorkoutPlanBuilderModel::addPlan(bool profile, int row)
     if (!plan || !list.rowAt(row).canAdd)
         return;
     if (m_directLibrary) {
-        m_store->appendWorkouts(plan->workouts);
+        store()->appendWorkouts(plan->workouts);
         m_done = true;
         emit stateChanged();
         return;
@@ -492,8 +484,8 @@ void WorkoutPlanBuilderModel::deletePlan(bool profile, int row)
             TaskScope::start(deleteFromProfile(plan->id));
         return;
     }
-    if (m_store)
-        m_local = localplans::remove(m_store->preferences(), plan->id);
+    if (store())
+        m_local = localplans::remove(store()->preferences(), plan->id);
     changed();
 }
 

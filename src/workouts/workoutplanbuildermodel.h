@@ -2,6 +2,7 @@
 
 #include "shell/liveportalaccount.h"
 #include "shell/portalbrowser.h"
+#include "shell/windowmodel.h"
 #include "model/workoutplan.h"
 #include "platform/taskscope.h"
 #include "workouts/cardframes.h"
@@ -20,12 +21,11 @@
 // The session workout list builder and its plan library: drafts of the warm-up and the workouts
 // that reach the session only on "Apply", plans saved on this computer and in the profile, and
 // plans loaded back. Every path that adds workouts keeps a group workout within 50.
-class WorkoutPlanBuilderModel : public QObject
+class WorkoutPlanBuilderModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(QString thisComputer READ thisComputer CONSTANT FINAL)
     Q_PROPERTY(bool directLibrary READ directLibrary WRITE setDirectLibrary NOTIFY stateChanged FINAL)
     Q_PROPERTY(PortalBrowser *portal READ portal WRITE setPortal NOTIFY accountChanged FINAL)
@@ -76,8 +76,6 @@ public:
     [[nodiscard]] PortalBrowser *portal() const { return m_portal; }
     void setPortal(PortalBrowser *portal);
 
-    [[nodiscard]] SessionStore *store() const { return m_store; }
-    void setStore(SessionStore *store);
     [[nodiscard]] bool directLibrary() const { return m_directLibrary; }
     void setDirectLibrary(bool direct);
     [[nodiscard]] LivePortalAccount *account() const { return m_account; }
@@ -131,16 +129,19 @@ public:
     Q_INVOKABLE void deletePlan(bool profile, int row);
 
 signals:
-    void storeChanged();
     void accountChanged();
     void stateChanged();
+
+protected:
+    // The plans follow the window's setup and its live binding.
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
 
 private:
     static constexpr qsizetype kMost = 50;
     void setAccount(LivePortalAccount *account);
     void changed();
     void renameUniquely();
-    void refreshPlans();
     void syncDraftForm();
     [[nodiscard]] std::optional<WorkoutPlan> planAt(bool profile, int row) const;
     [[nodiscard]] WorkoutPlan newPlan() const;
@@ -149,7 +150,6 @@ private:
     QCoro::Task<void> saveToProfile(WorkoutPlan plan);
     QCoro::Task<void> deleteFromProfile(QUuid id);
 
-    QPointer<SessionStore> m_store;
     QPointer<PortalBrowser> m_portal;
     LivePortalAccount *m_account = nullptr;
     DraftListModel m_drafts;

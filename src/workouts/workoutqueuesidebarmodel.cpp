@@ -1,6 +1,7 @@
 #include "workouts/workoutqueuesidebarmodel.h"
 
 #include "session/sessionstore.h"
+#include "shell/windowcontext.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,50 +11,41 @@
 
 using namespace Qt::StringLiterals;
 
-WorkoutQueueSidebarModel::WorkoutQueueSidebarModel(QObject *parent) : QObject(parent) {}
+WorkoutQueueSidebarModel::WorkoutQueueSidebarModel(QObject *parent) : WindowModel(parent) {}
 
-void WorkoutQueueSidebarModel::setStore(SessionStore *store)
+void WorkoutQueueSidebarModel::followInputs(WindowContext &context)
 {
-    if (m_store == store)
-        return;
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_store = store;
-    if (store) {
-        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                            &SessionStore::warmupPausedChanged, &SessionStore::raceReadyChanged,
-                            &SessionStore::broadcastChanged, &SessionStore::resultsChanged})
-            m_connections.append(connect(store, signal, this, &WorkoutQueueSidebarModel::refresh));
-        m_lastOrdered = store->orderedWorkouts();
-        m_lastBusy = store->busy();
-    }
-    emit storeChanged();
-    refresh();
+    SessionStore *store = context.store();
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
+                        &SessionStore::warmupPausedChanged, &SessionStore::raceReadyChanged,
+                        &SessionStore::broadcastChanged, &SessionStore::resultsChanged})
+        follow(store, signal, &WorkoutQueueSidebarModel::refresh);
+    m_lastOrdered = store->orderedWorkouts();
+    m_lastBusy = store->busy();
 }
 
-bool WorkoutQueueSidebarModel::busy() const { return m_store && m_store->busy(); }
-bool WorkoutQueueSidebarModel::readOnly() const { return !m_store || m_store->eventReadOnly(); }
-bool WorkoutQueueSidebarModel::warmupSelected() const { return m_store && m_store->warmupSelected(); }
+bool WorkoutQueueSidebarModel::busy() const { return store() && store()->busy(); }
+bool WorkoutQueueSidebarModel::readOnly() const { return !store() || store()->eventReadOnly(); }
+bool WorkoutQueueSidebarModel::warmupSelected() const { return store() && store()->warmupSelected(); }
 
 QList<Workout> WorkoutQueueSidebarModel::ordered() const
 {
-    return m_store ? m_store->orderedWorkouts() : QList<Workout>{};
+    return store() ? store()->orderedWorkouts() : QList<Workout>{};
 }
 
 QString WorkoutQueueSidebarModel::status() const
 {
-    if (!m_store)
+    if (!store())
         return u"Current"_s;
-    if (m_store->saved().workoutSequenceComplete.value_or(false))
+    if (store()->saved().workoutSequenceComplete.value_or(false))
         return u"Completed"_s;
-    if (m_store->phase() == Phase::paused)
+    if (store()->phase() == Phase::paused)
         return u"Paused"_s;
-    if (m_store->isActive())
-        return m_store->phase() == Phase::countdown ? u"Starting"_s : u"In progress"_s;
-    if (m_store->phase() == Phase::programming)
+    if (store()->isActive())
+        return store()->phase() == Phase::countdown ? u"Starting"_s : u"In progress"_s;
+    if (store()->phase() == Phase::programming)
         return u"Sending to ergs"_s;
-    if (m_store->raceReady())
+    if (store()->raceReady())
         return u"Ready to start"_s;
     return u"Current"_s;
 }
@@ -65,26 +57,26 @@ QString WorkoutQueueSidebarModel::warmupHeader() const
 
 QString WorkoutQueueSidebarModel::warmupDescription() const
 {
-    if (!m_store)
+    if (!store())
         return {};
-    const auto &warmup = m_store->saved().warmupWorkout;
+    const auto &warmup = store()->saved().warmupWorkout;
     const QString description = warmup ? warmup->summary(QLocale()) : u"Just Row"_s;
-    return description + u" · "_s + clock(m_store->warmupDuration());
+    return description + u" · "_s + clock(store()->warmupDuration());
 }
 
-bool WorkoutQueueSidebarModel::canEditWarmup() const { return m_store && !busy() && !readOnly(); }
+bool WorkoutQueueSidebarModel::canEditWarmup() const { return store() && !busy() && !readOnly(); }
 
 bool WorkoutQueueSidebarModel::canSelect() const
 {
-    return m_store && !readOnly() && m_store->phase() != Phase::programming;
+    return store() && !readOnly() && store()->phase() != Phase::programming;
 }
 
 QStringList WorkoutQueueSidebarModel::earlierTitles() const
 {
     QStringList titles;
-    if (!m_store)
+    if (!store())
         return titles;
-    const auto previous = m_store->saved().previousWorkouts.value_or(QList<Workout>{});
+    const auto previous = store()->saved().previousWorkouts.value_or(QList<Workout>{});
     for (qsizetype p = 0; p < previous.size(); ++p)
         titles.append(u"#"_s + QString::number(p + 1) + u" "_s + previous[p].displayWorkoutTitle());
     return titles;
@@ -92,24 +84,24 @@ QStringList WorkoutQueueSidebarModel::earlierTitles() const
 
 QString WorkoutQueueSidebarModel::emptyText() const
 {
-    if (!m_store)
+    if (!store())
         return {};
-    const auto &queue = m_store->saved().workoutQueue;
+    const auto &queue = store()->saved().workoutQueue;
     if (queue && !queue->isEmpty())
         return {};
-    return m_store->saved().workoutSequenceComplete.value_or(false) ? u"Queue complete"_s
+    return store()->saved().workoutSequenceComplete.value_or(false) ? u"Queue complete"_s
                                                                     : u"No workouts queued after this"_s;
 }
 
 bool WorkoutQueueSidebarModel::canAdd() const
 {
-    return m_store && !readOnly() && ordered().size() < SessionStore::kMostQueuedWorkouts;
+    return store() && !readOnly() && ordered().size() < SessionStore::kMostQueuedWorkouts;
 }
 
 QueueCard WorkoutQueueSidebarModel::card(int i, const QList<Workout> &list) const
 {
     const Workout &w = list[i];
-    const int position = m_store->workoutPosition();
+    const int position = store()->workoutPosition();
     const bool isBusy = busy();
     const bool isReadOnly = readOnly();
     const bool full = list.size() >= SessionStore::kMostQueuedWorkouts;
@@ -154,21 +146,21 @@ void WorkoutQueueSidebarModel::refresh()
         m_lastBusy = isBusy;
     }
     QList<QueueCard> cards;
-    if (m_store) {
+    if (store()) {
         for (int i = 0; i < list.size(); ++i)
             cards.append(card(i, list));
     }
     // Frames of cards that left the list are no drop targets.
     m_cardFrames.keepFirst(list.size());
     m_cards.update(std::move(cards));
-    emit changed();
+    updateShown(m_shown, shown(), &WorkoutQueueSidebarModel::changed);
 }
 
 void WorkoutQueueSidebarModel::selectWarmup()
 {
     if (!canSelect() || warmupSelected())
         return;
-    m_store->selectSessionWorkout(-1);
+    store()->selectSessionWorkout(-1);
 }
 
 void WorkoutQueueSidebarModel::selectCard(int index)
@@ -177,14 +169,14 @@ void WorkoutQueueSidebarModel::selectCard(int index)
         return;
     if (index == 0 && !warmupSelected())
         return;
-    m_store->selectSessionWorkout(m_store->workoutPosition() + index);
+    store()->selectSessionWorkout(store()->workoutPosition() + index);
 }
 
 void WorkoutQueueSidebarModel::selectEarlier(int offset)
 {
-    if (!canSelect() || offset < 0 || offset >= m_store->workoutPosition())
+    if (!canSelect() || offset < 0 || offset >= store()->workoutPosition())
         return;
-    m_store->selectSessionWorkout(offset);
+    store()->selectSessionWorkout(offset);
 }
 
 void WorkoutQueueSidebarModel::duplicate(int index)
@@ -193,14 +185,14 @@ void WorkoutQueueSidebarModel::duplicate(int index)
     if (readOnly() || index < 0 || index >= list.size() || list.size() >= SessionStore::kMostQueuedWorkouts)
         return;
     // After a completed sequence the store makes the copy the current workout.
-    m_store->appendWorkouts({list[index]});
+    store()->appendWorkouts({list[index]});
 }
 
 void WorkoutQueueSidebarModel::moveUp(int index)
 {
     if (readOnly() || index <= 0 || (index == 1 && busy()))
         return;
-    (void)m_store->moveQueuedWorkout(index, index - 1, ordered());
+    (void)store()->moveQueuedWorkout(index, index - 1, ordered());
 }
 
 void WorkoutQueueSidebarModel::moveDown(int index)
@@ -208,14 +200,14 @@ void WorkoutQueueSidebarModel::moveDown(int index)
     const QList<Workout> list = ordered();
     if (readOnly() || index < 0 || index >= list.size() - 1 || (index == 0 && busy()))
         return;
-    (void)m_store->moveQueuedWorkout(index, index + 1, list);
+    (void)store()->moveQueuedWorkout(index, index + 1, list);
 }
 
 void WorkoutQueueSidebarModel::remove(int index)
 {
     if (readOnly() || index < 1)
         return;
-    m_store->removeQueuedWorkout(index, ordered());
+    store()->removeQueuedWorkout(index, ordered());
 }
 
 QString WorkoutQueueSidebarModel::copyText(int index) const
@@ -244,7 +236,7 @@ void WorkoutQueueSidebarModel::setCardFrame(int index, double top, double height
 
 void WorkoutQueueSidebarModel::dragChanged(int index, double y)
 {
-    if (!m_store || readOnly() || (index == 0 && busy()))
+    if (!store() || readOnly() || (index == 0 && busy()))
         return;
     if (!m_draggedIndex) {
         m_draggedIndex = index;
@@ -257,8 +249,8 @@ void WorkoutQueueSidebarModel::dragChanged(int index, double y)
 
 void WorkoutQueueSidebarModel::dragEnded()
 {
-    if (m_store && m_draggedIndex && m_dropIndex)
-        (void)m_store->moveQueuedWorkout(*m_draggedIndex, *m_dropIndex, m_dragSnapshot);
+    if (store() && m_draggedIndex && m_dropIndex)
+        (void)store()->moveQueuedWorkout(*m_draggedIndex, *m_dropIndex, m_dragSnapshot);
     m_draggedIndex.reset();
     m_dropIndex.reset();
     refresh();

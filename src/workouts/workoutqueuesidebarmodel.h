@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/workout.h"
+#include "shell/windowmodel.h"
 #include "workouts/cardframes.h"
 #include "workouts/queuecards.h"
 
@@ -18,12 +19,11 @@
 // The workout queue sidebar of a group workout: the warm-up card, the earlier workouts, the
 // current and queued cards with their titles, what each allows, and the drag that reorders them.
 // Every edit passes the list the sidebar showed, so the store refuses an edit of a stale list.
-class WorkoutQueueSidebarModel : public QObject
+class WorkoutQueueSidebarModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
     Q_PROPERTY(QueueCardListModel *cards READ cards CONSTANT FINAL)
     Q_PROPERTY(QString warmupHeader READ warmupHeader NOTIFY changed FINAL)
     Q_PROPERTY(QString warmupDescription READ warmupDescription NOTIFY changed FINAL)
@@ -37,8 +37,6 @@ class WorkoutQueueSidebarModel : public QObject
 public:
     explicit WorkoutQueueSidebarModel(QObject *parent = nullptr);
 
-    [[nodiscard]] SessionStore *store() const { return m_store; }
-    void setStore(SessionStore *store);
     [[nodiscard]] QueueCardListModel *cards() { return &m_cards; }
 
     [[nodiscard]] QString status() const; // the current card's status line
@@ -70,19 +68,37 @@ public:
     [[nodiscard]] std::optional<int> dropIndex() const { return m_dropIndex; }
 
 signals:
-    void storeChanged();
+    // Every property but the cards, said only when one of them moved.
     void changed();
 
+protected:
+    // The cards follow the window's setup, run, readiness, live binding and results.
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
+
 private:
-    void refresh();
     [[nodiscard]] bool busy() const;
     [[nodiscard]] bool readOnly() const;
     [[nodiscard]] QList<Workout> ordered() const;
     [[nodiscard]] QueueCard card(int index, const QList<Workout> &ordered) const;
 
-    QPointer<SessionStore> m_store;
+    // What changed covers, as the view was last told of it.
+    struct Shown
+    {
+        QString warmupHeader, warmupDescription;
+        bool warmupSelected = false, canEditWarmup = false, canSelect = false;
+        QStringList earlierTitles;
+        QString emptyText;
+        bool canAdd = false;
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    [[nodiscard]] Shown shown() const
+    {
+        return {warmupHeader(), warmupDescription(), warmupSelected(), canEditWarmup(), canSelect(), earlierTitles(),
+                emptyText(), canAdd()};
+    }
+
     QueueCardListModel m_cards;
-    QList<QMetaObject::Connection> m_connections;
     // The drag.
     std::optional<int> m_draggedIndex;
     std::optional<int> m_dropIndex;
@@ -91,4 +107,5 @@ private:
     // What a change of clears the drag.
     QList<Workout> m_lastOrdered;
     bool m_lastBusy = false;
+    Shown m_shown = shown();
 };

@@ -1,6 +1,7 @@
 #include "workouts/workoutviewmodel.h"
 
 #include "session/rosteredits.h"
+#include "shell/windowcontext.h"
 
 #include <QLocale>
 
@@ -40,23 +41,16 @@ std::optional<SpecialMode> modeAt(int mode)
 
 // --- the sheet ----------------------------------------------------------------------------------
 
-WorkoutViewModel::WorkoutViewModel(QObject *parent) : QObject(parent) {}
-
-void WorkoutViewModel::setStore(SessionStore *store)
+WorkoutViewModel::WorkoutViewModel(QObject *parent) : WindowModel(parent)
 {
-    if (m_store == store)
-        return;
-    for (const auto &c : std::as_const(m_connections))
-        disconnect(c);
-    m_connections.clear();
-    m_store = store;
-    if (store) {
-        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                            &SessionStore::warmupPausedChanged})
-            m_connections.append(connect(store, signal, this, &WorkoutViewModel::refresh));
-    }
-    emit storeChanged();
-    refresh();
+    connect(this, &WorkoutViewModel::draftChanged, this, [this] { m_canSave = canSave(); });
+}
+
+void WorkoutViewModel::followInputs(WindowContext &context)
+{
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
+                        &SessionStore::warmupPausedChanged})
+        follow(context.store(), signal, &WorkoutViewModel::refresh);
 }
 
 void WorkoutViewModel::setStartCreating(bool startCreating)
@@ -64,27 +58,27 @@ void WorkoutViewModel::setStartCreating(bool startCreating)
     if (m_startCreating == startCreating)
         return;
     m_startCreating = startCreating;
-    emit storeChanged();
+    emit startCreatingChanged();
 }
 
 void WorkoutViewModel::refresh()
 {
     QList<WorkoutRowsModel::Row> rows;
-    if (m_store) {
+    if (store()) {
         const QLocale locale;
-        for (const Workout &w : workoutsheet::workoutList(m_store->saved().workouts)) {
+        for (const Workout &w : workoutsheet::workoutList(store()->saved().workouts)) {
             rows.append({.id = w.name,
                          .summary = w.summary(locale),
                          .symbol = w.repetitions < 2 ? u"flag.checkered"_s : u"repeat"_s,
-                         .current = w == m_store->workout()});
+                         .current = w == store()->workout()});
         }
     }
     m_rows.update(rows);
-    emit sessionChanged();
-    emit draftChanged(); // canSave follows the store's busy state
+    updateShown(m_session, session(), &WorkoutViewModel::sessionChanged);
+    updateShown(m_canSave, canSave(), &WorkoutViewModel::draftChanged);
 }
 
-bool WorkoutViewModel::busy() const { return m_store && m_store->busy(); }
+bool WorkoutViewModel::busy() const { return store() && store()->busy(); }
 
 QStringList WorkoutViewModel::teamScoringTitles()
 {
@@ -96,12 +90,12 @@ QStringList WorkoutViewModel::teamScoringTitles()
 
 int WorkoutViewModel::specialMode() const
 {
-    return m_store ? int(m_store->workout().resolvedSpecialMode()) : int(SpecialMode::none);
+    return store() ? int(store()->workout().resolvedSpecialMode()) : int(SpecialMode::none);
 }
 
 int WorkoutViewModel::teamScoring() const
 {
-    return m_store ? indexOf(m_store->workout().resolvedTeamScoring()) : 0;
+    return store() ? indexOf(store()->workout().resolvedTeamScoring()) : 0;
 }
 
 QString WorkoutViewModel::editorTitle() const
@@ -149,35 +143,35 @@ void WorkoutViewModel::createWorkout()
 
 void WorkoutViewModel::chooseRow(int row)
 {
-    if (!m_store || busy() || row < 0)
+    if (!store() || busy() || row < 0)
         return;
-    const QList<Workout> list = workoutsheet::workoutList(m_store->saved().workouts);
+    const QList<Workout> list = workoutsheet::workoutList(store()->saved().workouts);
     if (row >= list.size())
         return;
-    m_store->setWorkout(list[row]);
-    m_store->invalidateWorkout();
-    m_store->save();
+    store()->setWorkout(list[row]);
+    store()->invalidateWorkout();
+    store()->save();
 }
 
 void WorkoutViewModel::setSpecialMode(int mode)
 {
     const std::optional<SpecialMode> chosen = modeAt(mode);
-    if (!m_store || busy() || !chosen)
+    if (!store() || busy() || !chosen)
         return;
-    Workout changed = m_store->workout();
+    Workout changed = store()->workout();
     changed.specialMode = *chosen;
-    m_store->updateGameSettings(changed);
+    store()->updateGameSettings(changed);
 }
 
 void WorkoutViewModel::setTeamScoring(int index)
 {
     const std::optional<TeamScoring> chosen = scoringAt(index);
-    if (!m_store || busy() || !chosen)
+    if (!store() || busy() || !chosen)
         return;
-    Workout changed = m_store->workout();
+    Workout changed = store()->workout();
     changed.teamScoring = *chosen;
-    m_store->setWorkout(changed);
-    m_store->save();
+    store()->setWorkout(changed);
+    store()->save();
 }
 
 void WorkoutViewModel::goBack()
@@ -285,15 +279,15 @@ void WorkoutViewModel::saveWorkout()
     const Workout prepared = preparedWorkout();
     // Filing a workout resets the piece (invalidateWorkout); during a running piece that would
     // drop it without a result, so the editor, whichever mode opened it, waits until idle.
-    if (!m_store || !prepared.isValid() || busy())
+    if (!store() || !prepared.isValid() || busy())
         return;
     const Workout filed = workoutsheet::namedForSaving(prepared, QLocale());
-    SavedState saved = m_store->saved();
+    SavedState saved = store()->saved();
     RosterEdits::storeWorkout(saved, filed);
-    m_store->setSaved(std::move(saved));
-    m_store->setWorkout(filed);
-    m_store->invalidateWorkout();
-    m_store->save();
+    store()->setSaved(std::move(saved));
+    store()->setWorkout(filed);
+    store()->invalidateWorkout();
+    store()->save();
     if (m_startCreating)
         emit dismissed();
     else

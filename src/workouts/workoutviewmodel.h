@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/workout.h"
+#include "shell/windowmodel.h"
 #include "workouts/workoutsheet.h"
 
 #include <QObject>
@@ -44,13 +45,12 @@ public:
 // workout's game mode and team score; the editor (browse mode's second sheet, or the whole sheet
 // in start-creating mode) builds a new workout from one of four setup types. The sheet owns no
 // session data: every change goes through the store.
-class WorkoutViewModel : public QObject
+class WorkoutViewModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged FINAL)
-    Q_PROPERTY(bool startCreating READ startCreating WRITE setStartCreating NOTIFY storeChanged FINAL)
+    Q_PROPERTY(bool startCreating READ startCreating WRITE setStartCreating NOTIFY startCreatingChanged FINAL)
     Q_PROPERTY(WorkoutRowsModel *rows READ rows CONSTANT FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY sessionChanged FINAL)
     Q_PROPERTY(QStringList teamScoringTitles READ teamScoringTitles CONSTANT FINAL)
@@ -82,8 +82,6 @@ public:
 
     explicit WorkoutViewModel(QObject *parent = nullptr);
 
-    [[nodiscard]] SessionStore *store() const { return m_store; }
-    void setStore(SessionStore *store);
     [[nodiscard]] bool startCreating() const { return m_startCreating; }
     void setStartCreating(bool startCreating); // fixed once the sheet is built
     [[nodiscard]] WorkoutRowsModel *rows() { return &m_rows; }
@@ -133,19 +131,32 @@ public:
     Q_INVOKABLE void saveWorkout(); // refused while the store is busy: filing resets the piece
 
 signals:
-    void storeChanged();
+    void startCreatingChanged();
     void sessionChanged();
     void editorChanged();
     void draftChanged();
     void dismissed(); // the whole sheet closes
 
+protected:
+    // The sheet follows the window's setup and run.
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
+
 private:
-    void refresh();
     void chooseType(workoutsheet::SetupType type);
     void setEditor(bool editor);
 
-    QPointer<SessionStore> m_store;
-    QList<QMetaObject::Connection> m_connections;
+    // What sessionChanged covers, as the view was last told of it.
+    struct Session
+    {
+        bool busy = false;
+        int specialMode = 0;
+        bool showsGameHint = false;
+        int teamScoring = 0;
+        friend bool operator==(const Session &, const Session &) = default;
+    };
+    [[nodiscard]] Session session() const { return {busy(), specialMode(), showsGameHint(), teamScoring()}; }
+
     WorkoutRowsModel m_rows;
     bool m_startCreating = false;
     bool m_editor = false;
@@ -154,4 +165,7 @@ private:
     Workout m_draft;
     QString m_amount = QStringLiteral("2000");
     QString m_rest = QStringLiteral("60");
+    Session m_session = session();
+    // Of the draft only canSave follows the store; kept at every draftChanged, wherever said.
+    bool m_canSave = canSave();
 };

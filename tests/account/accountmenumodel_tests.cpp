@@ -1,4 +1,5 @@
 #include "accountscreentesting.h"
+#include "support/storecontext.h"
 
 #include "account/accountmenumodel.h"
 #include "account/sessionchoosermodel.h"
@@ -17,7 +18,7 @@ protected:
     {
         menu.reset();
         menu = std::make_unique<AccountMenuModel>(services());
-        menu->setStore(store.get());
+        menu->setContext(contextOf(*store));
     }
 
     [[nodiscard]] qsizetype clubRequests() const { return service.requests(Route::Clubs).size(); }
@@ -48,7 +49,7 @@ TEST_F(AccountMenuTest, StatusFollowsTheAccount)
             signIn(*menu->account());
         if (c.fault)
             service.setFault(Route::Clubs, *c.fault, 1);
-        menu->refresh();
+        menu->refreshAccount();
         waitForRefresh(*menu->account());
         spinUntil([&] { return !menu->account()->checkingAccount(); });
         EXPECT_EQ(menu->status(), c.status);
@@ -120,7 +121,7 @@ TEST_F(AccountMenuTest, ASignInOnATilesPageLeavesThePortalOpen)
 TEST_F(AccountMenuTest, RefreshTriggersReadTheAccount)
 {
     for (void (AccountMenuModel::*trigger)() : {&AccountMenuModel::shown, &AccountMenuModel::windowActivated,
-                                                &AccountMenuModel::refresh}) {
+                                                &AccountMenuModel::refreshAccount}) {
         const qsizetype before = clubRequests();
         (menu.get()->*trigger)();
         waitForRefresh(*menu->account());

@@ -94,13 +94,17 @@ public: // the table of refusals arranges its cases through these
         return spinUntil([&] { return screen.isShown(objectName); }, seconds);
     }
 
-    // A view of the account over the view window's stores, with `placed` the views of other
-    // screens it shows, as the window's top places them.
+    // A view of the account over the view window, with `placed` the views of other screens it
+    // shows, as the window's top places them: the account menu follows its context, the broadcast
+    // settings its store.
     QQuickItem *showView(const QString &view, QSize size, QVariantMap placed = {})
     {
         SessionWindow &window = screen.viewWindow();
-        placed.insert(u"store"_s, QVariant::fromValue(&window.store()));
         placed.insert(u"portal"_s, QVariant::fromValue(&screen.portal));
+        if (view == u"AccountMenu"_s)
+            placed.insert(u"context"_s, QVariant::fromValue(&window.context()));
+        else
+            placed.insert(u"store"_s, QVariant::fromValue(&window.store()));
         return screen.show(u"qrc:/Catchboard/Account/"_s + view + u".qml"_s, size, placed);
     }
 

@@ -7,6 +7,7 @@
 #include "support/manualclock.h"
 #include "support/memorysecretstore.h"
 #include "support/temppaths.h"
+#include "support/storecontext.h"
 
 #include <QAbstractItemModelTester>
 #include <QDateTime>
@@ -99,7 +100,7 @@ protected:
         add(u"t3"_s, 3, u"cy"_s, 5000);
         view.setTextStyle(TextStyle{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()});
         view.setPreferences(&preferences);
-        view.setStore(&store);
+        view.setContext(contextOf(store));
     }
 
     void connectWith(const QString &token)
@@ -231,7 +232,7 @@ TEST_F(LogbookViewTest, TypedDatesAndGoalsTakeOnlyWhatReads)
         SCOPED_TRACE(c.name);
         LogbookViewModel sheet;
         sheet.setTextStyle(TextStyle{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()});
-        sheet.setStore(&store);
+        sheet.setContext(contextOf(store));
         QSignalSpy period(&sheet, &LogbookViewModel::periodChanged);
         QSignalSpy club(&sheet, &LogbookViewModel::clubChanged);
         (sheet.*c.enter)(c.typed);
@@ -251,15 +252,15 @@ TEST_F(LogbookViewTest, TheClubSettingsComeFromTheStoresUserDefaults)
     store.setPreferences(&shared);
 
     LogbookViewModel sheet;
-    sheet.setStore(&store);
+    sheet.setContext(contextOf(store));
     EXPECT_EQ(sheet.clubName(), u"Riverside RC"_s);
     EXPECT_EQ(sheet.goal(), 50'000);
     sheet.setClubName(u"Harbour"_s);
     EXPECT_EQ(shared.stringValue(u"logbookClubName"_s), u"Harbour"_s);
 
     // A sheet given its own defaults keeps them.
-    view.setStore(nullptr);
-    view.setStore(&store);
+    view.setContext(nullptr);
+    view.setContext(contextOf(store));
     EXPECT_EQ(view.clubName(), u"Club"_s);
 }
 

@@ -9,6 +9,7 @@
 #include "session/sessionstore.h"
 #include "support/fakelogbookservice.h"
 #include "support/screenharness.h"
+#include "support/storecontext.h"
 
 #include <QJsonArray>
 #include <QLocale>
@@ -63,7 +64,7 @@ TEST_F(ResultScreens, AFinishedDemoRaceShowsItsBoardInPlacingOrder)
     const SessionResult &result = *store().latest();
     ASSERT_FALSE(result.rows.isEmpty());
 
-    ASSERT_TRUE(screen.show(kBoardUrl, QSize(1000, 700), {{u"store"_s, QVariant::fromValue(&store())}}));
+    ASSERT_TRUE(screen.show(kBoardUrl, QSize(1000, 700), {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}}));
     EXPECT_EQ(screen.text(u"boardTitle"_s), result.workout.name);
     EXPECT_TRUE(screen.text(u"boardSummary"_s).startsWith(QString::number(result.rows.size()) + u" boats · "_s))
         << screen.text(u"boardSummary"_s).toStdString();
@@ -98,7 +99,7 @@ TEST_F(ResultScreens, AFinishedDemoRaceShowsItsBoardInPlacingOrder)
 
 TEST_F(ResultScreens, TheHistoryAfterThreeRacesOpensEachBoardAndComesBack)
 {
-    ASSERT_TRUE(screen.show(kHistoryUrl, QSize(1000, 700), {{u"store"_s, QVariant::fromValue(&store())}}));
+    ASSERT_TRUE(screen.show(kHistoryUrl, QSize(1000, 700), {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}}));
     EXPECT_TRUE(screen.isShown(u"historyEmpty"_s));
     EXPECT_TRUE(screen.isShown(u"historyFooter"_s));
     EXPECT_EQ(screen.find(u"historyLine_0"_s), nullptr);
@@ -162,6 +163,9 @@ protected:
         screen.preferences.setInt(u"logbookMetreGoal"_s, 50'000);
     }
 
+    // The sheet's window: the Logbook store above, a session store beside it.
+    [[nodiscard]] QVariantMap sheetContext() { return {{u"context"_s, QVariant::fromValue(contextOf(logbook))}}; }
+
     FakeLogbookService service;
     LogbookStore logbook{screen.http, screen.secrets, screen.clock, screen.paths.file(u"logbook.json"_s),
                          service.base()};
@@ -169,7 +173,7 @@ protected:
 
 TEST_F(LogbookScreen, ALinkedRowerFillsTheClubsBarTowardItsGoal)
 {
-    QQuickItem *sheet = screen.show(kTotalsUrl, QSize(1100, 720), {{u"logbook"_s, QVariant::fromValue(&logbook)}});
+    QQuickItem *sheet = screen.show(kTotalsUrl, QSize(1100, 720), sheetContext());
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(screen.isShown(u"logbookEmpty"_s));
     EXPECT_FALSE(screen.item(u"refreshLogbookButton"_s)->isEnabled());
@@ -254,7 +258,7 @@ TEST_F(LogbookScreen, ChallengeNamesArePlainTextInThePeriodPicker)
     const QString marker = u"<b>Bold</b>"_s;
     service.challenges = QJsonArray{FakeLogbookService::challenge(
         u"winter"_s, marker + u" Weeks<img src=\"file:///etc/hostname\">"_s, u"2023-02-11"_s, u"2023-02-28"_s, u"rowing"_s)};
-    ASSERT_TRUE(screen.show(kTotalsUrl, QSize(1100, 720), {{u"logbook"_s, QVariant::fromValue(&logbook)}}));
+    ASSERT_TRUE(screen.show(kTotalsUrl, QSize(1100, 720), sheetContext()));
     ASSERT_TRUE(spinUntil([&] { return !logbook.challenges().isEmpty(); }));
     screen.settle();
     screen.click(u"periodPicker"_s);

@@ -1,4 +1,5 @@
 #include "setuptesting.h"
+#include "support/storecontext.h"
 
 #include "shell/rootviewstate.h"
 #include "model/characters.h"
@@ -44,7 +45,7 @@ TEST_F(EditorsTest, AnErgsScreenNameAndClubAreWrittenAsTheEditorCleansThem)
         openRace({erg});
         viewState.setEditingErg(erg);
         EntityNameEditorModel editor;
-        editor.setStore(store.get());
+        editor.setContext(contextOf(*store));
         editor.setViewState(&viewState);
         EXPECT_EQ(editor.title(), u"Screen name"_s);
         EXPECT_EQ(editor.name(), u"Old"_s);
@@ -83,7 +84,7 @@ TEST_F(EditorsTest, ACrewRenameWritesTheNameAndColourAndLeavesHowTheCrewIsNamed)
             team.leaderName = u"Ann Lee"_s;
             openRace({}, {team});
             EntityNameEditorModel editor;
-            editor.setStore(store.get());
+            editor.setContext(contextOf(*store));
             QSignalSpy dismissed(&editor, &EntityNameEditorModel::dismissed);
             editor.open(std::nullopt, team);
             EXPECT_EQ(editor.title(), u"Edit team"_s);
@@ -106,7 +107,7 @@ TEST_F(EditorsTest, AnErgWithoutANicknameOpensEmptyAndAGoneErgIsNotWritten)
     const Erg erg{.id = QUuid::createUuid(), .name = u"PM5 7"_s};
     openRace({});
     EntityNameEditorModel editor;
-    editor.setStore(store.get());
+    editor.setContext(contextOf(*store));
     editor.open(erg, std::nullopt);
     EXPECT_EQ(editor.name(), QString());
     EXPECT_EQ(editor.ergName(), u"PM5 7"_s);
@@ -151,7 +152,7 @@ TEST_F(EditorsTest, TargetPacesAreParsedWithTheirTenthsAndAnyPaceAPersonMeans)
         SCOPED_TRACE(c.name);
         openRace({});
         PaceErgEditorModel editor;
-        editor.setStore(store.get());
+        editor.setContext(contextOf(*store));
         editor.setTarget(c.target);
         EXPECT_EQ(editor.valid(), c.pace.has_value());
         // A refused pace says what is accepted, beside the disabled "Add boat".
@@ -187,7 +188,7 @@ TEST_F(EditorsTest, BoatNamesAreTrimmedAndABlankNameCannotBeSaved)
         SCOPED_TRACE(c.name);
         openRace({});
         PaceErgEditorModel editor;
-        editor.setStore(store.get());
+        editor.setContext(contextOf(*store));
         editor.setName(c.typed);
         EXPECT_EQ(editor.valid(), c.saved.has_value());
         EXPECT_EQ(editor.refusal(), c.saved ? QString() : u"Enter a name for the boat."_s);
@@ -222,7 +223,7 @@ TEST_F(EditorsTest, EditingAPaceBoatShowsWholeSecondsAndKeepsItsPlaceAndEnabledF
         openRace({}, {}, [&](SavedState &s) { s.paceErgs = {boat, first}; });
         viewState.setEditingPace(boat);
         PaceErgEditorModel editor;
-        editor.setStore(store.get());
+        editor.setContext(contextOf(*store));
         editor.setViewState(&viewState);
         EXPECT_EQ(editor.target(), c.shown);
         EXPECT_EQ(editor.strokeRate(), 22);
@@ -255,7 +256,7 @@ TEST_F(EditorsTest, ReplayBoatsComeFromRecordedRowsOrKeepTheirRecording)
                    ResultRow{.id = QUuid::createUuid(), .name = u"Scratched"_s, .metres = 0, .seconds = 0}};
     openRace({}, {}, [&](SavedState &s) { s.history = {result}; });
     PaceErgEditorModel editor;
-    editor.setStore(store.get());
+    editor.setContext(contextOf(*store));
     editor.setKind(1);
     ASSERT_EQ(editor.choices().size(), 2) << "a row without metres is no choice";
     EXPECT_FALSE(editor.valid()) << "nothing chosen";
@@ -270,7 +271,7 @@ TEST_F(EditorsTest, ReplayBoatsComeFromRecordedRowsOrKeepTheirRecording)
     EXPECT_DOUBLE_EQ(average.pace, 110);
 
     PaceErgEditorModel traced;
-    traced.setStore(store.get());
+    traced.setContext(contextOf(*store));
     traced.setKind(1);
     traced.setReplayId(traced.choices().at(0).id);
     EXPECT_EQ(traced.choiceNote(), u"Replays recorded distance over time, including rests."_s);
@@ -280,7 +281,7 @@ TEST_F(EditorsTest, ReplayBoatsComeFromRecordedRowsOrKeepTheirRecording)
     EXPECT_EQ(replay.source, u"Ann · recorded replay"_s);
 
     PaceErgEditorModel keeping;
-    keeping.setStore(store.get());
+    keeping.setContext(contextOf(*store));
     keeping.open(replay);
     EXPECT_EQ(keeping.kind(), 1);
     EXPECT_EQ(keeping.optionLabels().at(0), u"Ann · recorded replay"_s);

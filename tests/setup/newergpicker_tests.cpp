@@ -3,6 +3,7 @@
 #include "setup/newergpickermodel.h"
 #include "setuptesting.h"
 #include "support/screenharness.h"
+#include "support/storecontext.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -64,7 +65,7 @@ TEST_F(NewErgPickerTest, TheEmptyListSaysWhyPermissionFirst)
             bluetooth->scan();
         room.settle();
         NewErgPickerModel model;
-        model.setStore(store.get());
+        model.setContext(contextOf(*store));
         EXPECT_FALSE(model.listed());
         EXPECT_EQ(model.emptyText(), c.text);
         bluetooth->stopScan();
@@ -76,7 +77,7 @@ TEST_F(NewErgPickerTest, MonitorsAreListedByIdTextNotByNameAndLeaveOnceConnected
     discover({{u"PM5 430000099"_s, kLowId}, {u"PM5 430000001"_s, kHighId}});
     openRace({});
     testModel(picker.monitors());
-    picker.setStore(store.get());
+    picker.setContext(contextOf(*store));
     EXPECT_EQ(listedNames(), (QStringList{u"PM5 430000099"_s, u"PM5 430000001"_s}));
 
     bluetooth->connectMonitor(kLowId);
@@ -104,7 +105,7 @@ TEST_F(NewErgPickerTest, ScreenNamesAreTrimmedAndABlankOneRegistersNone)
         discover({{u"PM5 4300000%1"_s.arg(int(&c - cases)), id}});
         openRace({});
         NewErgPickerModel model;
-        model.setStore(store.get());
+        model.setContext(contextOf(*store));
         if (!c.typed.isNull())
             model.setNickname(uuidText(id), c.typed);
         model.add(uuidText(id));
@@ -119,7 +120,7 @@ TEST_F(NewErgPickerTest, AMonitorGoneBeforeAddIsRegisteredAsErg)
 {
     discover({{u"PM5 430000051"_s, kLowId}});
     openRace({});
-    picker.setStore(store.get());
+    picker.setContext(contextOf(*store));
     ASSERT_TRUE(picker.listed());
     bluetooth->scan(); // a new search forgets the monitors found before
     ASSERT_FALSE(bluetooth->discovered().contains(kLowId));
@@ -147,7 +148,7 @@ TEST_F(NewErgPickerTest, AddIsRefusedWhileProgrammingAndWhileADemoPieceRuns)
         if (c.state)
             enterState(*store, clock, room, *c.state);
         NewErgPickerModel model;
-        model.setStore(store.get());
+        model.setContext(contextOf(*store));
         EXPECT_EQ(model.addEnabled(), c.enabled);
     }
 }
@@ -158,7 +159,7 @@ TEST_F(NewErgPickerTest, AddInAnIdleDemoSessionSwitchesToTheLiveRoster)
     discover({{u"PM5 430000071"_s, kLowId}});
     openRace({live}, {}, [](SavedState &s) { s.demoMode = true; });
     store->ensureDemo();
-    picker.setStore(store.get());
+    picker.setContext(contextOf(*store));
     ASSERT_TRUE(store->demoMode());
     picker.add(uuidText(kLowId));
     EXPECT_FALSE(store->demoMode());
@@ -191,7 +192,7 @@ TEST(NewErgPickerScreen, ATypedNameAndAddRegisterTheMonitorAndTheSheetStaysOpen)
     screen.room.settle();
     store.bluetooth().stopScan();
     screen.show(u"qrc:/Catchboard/Setup/NewErgPicker.qml"_s, QSize(420, 420),
-                {{u"store"_s, QVariant::fromValue(&store)}});
+                {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}});
     ASSERT_TRUE(screen.isShown(u"newErgAdd:"_s + uuidText(kLowId)));
     EXPECT_TRUE(screen.isShown(u"newErgSearchAgain"_s));
     screen.screenshot(u"listed"_s);

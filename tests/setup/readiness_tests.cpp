@@ -1,4 +1,5 @@
 #include "setuptesting.h"
+#include "support/storecontext.h"
 
 #include "session/uuidtext.h"
 #include "setup/racereadinessmodel.h"
@@ -32,7 +33,7 @@ TEST_F(ReadinessTest, NoErgsCountNothingAndAPaceBoatLetsTheRaceStartAfterTheChec
     openRace({}, {}, [](SavedState &s) { s.paceErgs = {paceBoat(u"Steady"_s, 120)}; });
     RaceReadinessModel model;
     testModel(model.ergs());
-    model.setStore(store.get());
+    model.setContext(contextOf(*store));
     EXPECT_EQ(model.tileCounts(), (QList<int>{0, 0, 0}));
     EXPECT_EQ(model.countText(), u"0 of 0 ergs ready"_s);
     EXPECT_FALSE(model.startEnabled());
@@ -51,7 +52,7 @@ TEST_F(ReadinessTest, EachCardShowsItsChecksAsTheStoreReportsThem)
     rejecting.startStreaming(0.5);
     RaceReadinessModel model;
     testModel(model.ergs());
-    model.setStore(store.get());
+    model.setContext(contextOf(*store));
 
     // Before a check: connected ergs wait for the load, the placeholder for a monitor.
     EXPECT_EQ(card(model, u"Erg 10"_s)->hint, u"Load the workout to check readiness."_s);
@@ -96,7 +97,7 @@ TEST_F(ReadinessTest, AStaleReadingDropsTheCardAtTheNextHalfSecond)
     report(monitor);
     openRace({ergFor(monitor, u"Erg 1"_s)});
     RaceReadinessModel model;
-    model.setStore(store.get());
+    model.setContext(contextOf(*store));
     load(model);
     report(monitor);
     ASSERT_EQ(model.ergs()->rowAt(0).readiness, Readiness::ready);
@@ -117,7 +118,7 @@ TEST_F(ReadinessTest, AGroupWorkoutIsWordedAsAWorkout)
 {
     openRace({}, {}, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
     RaceReadinessModel model;
-    model.setStore(store.get());
+    model.setContext(contextOf(*store));
     EXPECT_EQ(model.title(), u"Workout Ready Check"_s);
     EXPECT_EQ(model.backTitle(), u"Back to Workout Warm-up"_s);
     EXPECT_EQ(model.startTitle(), u"Start workout"_s);
@@ -129,7 +130,7 @@ TEST_F(ReadinessTest, StartRaceClosesOnlyWhenTheRaceBegan)
     openRace({}, {}, [](SavedState &s) { s.demoMode = true; });
     store->setMode(RosterMode::demo);
     RaceReadinessModel model;
-    model.setStore(store.get());
+    model.setContext(contextOf(*store));
     QSignalSpy dismissed(&model, &RaceReadinessModel::dismissed);
     model.startRace();
     EXPECT_EQ(dismissed.count(), 0);

@@ -3,6 +3,7 @@
 #include "setup/registrationmodel.h"
 #include "setuptesting.h"
 #include "support/screenharness.h"
+#include "support/storecontext.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ protected:
         testModel(sheet.ergs());
         testModel(sheet.teams());
         testModel(sheet.found());
-        sheet.setStore(store.get());
+        sheet.setContext(contextOf(*store));
     }
 
     [[nodiscard]] std::optional<QUuid> teamOf(const QUuid &ergId) const
@@ -280,7 +281,7 @@ TEST(RegistrationScreen, ATeamIsCreatedErgsAreMarkedAndDroppedOntoIt)
     store.registerErg(QUuid::createUuid(), u"PM5 430000302"_s, u"Ben"_s);
     store.registerErg(QUuid::createUuid(), u"PM5 430000303"_s);
     QQuickItem *view = screen.show(u"qrc:/Catchboard/Setup/RegistrationView.qml"_s, QSize(1100, 650),
-                                   {{u"store"_s, QVariant::fromValue(&store)},
+                                   {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())},
                                     {u"displaySettings"_s, QVariant::fromValue(screen.viewWindow().context().displaySettings())}});
     ASSERT_NE(view, nullptr);
 

@@ -28,7 +28,7 @@ protected:
 
     SessionStore &store() { return screen.viewWindow().store(); }
 
-    [[nodiscard]] QVariantMap withStore() { return {{u"store"_s, QVariant::fromValue(&store())}}; }
+    [[nodiscard]] QVariantMap withContext() { return {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}}; }
 
     [[nodiscard]] QByteArray stateBytes()
     {
@@ -81,7 +81,7 @@ TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
     store().newLocalEvent();
     store().setMode(RosterMode::live);
 
-    QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withStore());
+    QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withContext());
     ASSERT_NE(wizard, nullptr);
     QSignalSpy dismissed(wizard, SIGNAL(dismissed()));
     ASSERT_TRUE(store().editingSetup());
@@ -145,7 +145,7 @@ TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
     // The ready check: every monitor streams; one refuses the workout, one stays silent.
     for (SimulatedPM5 *monitor : monitors)
         monitor->startStreaming(0.5);
-    QQuickItem *sheet = screen.show(kReadyCheck, QSize(760, 1500), withStore());
+    QQuickItem *sheet = screen.show(kReadyCheck, QSize(760, 1500), withContext());
     ASSERT_NE(sheet, nullptr);
     QSignalSpy closed(sheet, SIGNAL(dismissed()));
     EXPECT_EQ(screen.text(u"readyCount"_s), u"0 of 8 ergs ready"_s);
@@ -175,7 +175,7 @@ TEST_F(SetupScreens, TheDemoRoadReachesTheStartByClicks)
 {
     store().newLocalEvent();
     store().setMode(RosterMode::demo);
-    QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withStore());
+    QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withContext());
     ASSERT_NE(wizard, nullptr);
     enter(u"sessionNameField"_s, u"Demo Regatta"_s);
     screen.click(u"stepButton2"_s);
@@ -187,7 +187,7 @@ TEST_F(SetupScreens, TheDemoRoadReachesTheStartByClicks)
     screen.click(u"startWarmUpButton"_s);
     ASSERT_EQ(store().preparationStage(), EventStage::warmUp);
 
-    screen.show(kReadyCheck, QSize(760, 1500), withStore());
+    screen.show(kReadyCheck, QSize(760, 1500), withContext());
     screen.click(u"loadWorkoutButton"_s);
     ASSERT_TRUE(runUntil([&] { return store().phase() == Phase::ready && store().raceReady(); }, 30));
     screen.settle();
@@ -224,7 +224,7 @@ TEST_F(SetupScreens, CancelAtEveryStepLeavesTheSavedStateAsItWas)
         SCOPED_TRACE(c.name);
         const QByteArray before = stateBytes();
         const Workout workout = store().workout();
-        QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withStore());
+        QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withContext());
         ASSERT_NE(wizard, nullptr);
         screen.click(u"stepButton%1"_s.arg(c.step));
         c.edit();
@@ -256,7 +256,7 @@ TEST_F(SetupScreens, TheNameEditorSavesWhatWasTypedAsPlainText)
         const Erg erg = store().available().at(0);
         state.setEditingErg(erg);
         screen.show(kNameEditor, QSize(420, 320),
-                    {{u"store"_s, QVariant::fromValue(&store())}, {u"viewState"_s, QVariant::fromValue(&state)}});
+                    {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}, {u"viewState"_s, QVariant::fromValue(&state)}});
         EXPECT_EQ(screen.text(u"nameEditorTitle"_s), u"Screen name"_s);
         enter(u"nameField"_s, c.typed);
         EXPECT_EQ(store().available().at(0).nickname, c.nickname);
@@ -270,7 +270,7 @@ TEST_F(SetupScreens, TheNameEditorSavesWhatWasTypedAsPlainText)
     // A crew: a blank name cannot be saved with the button.
     state.setEditingCrew(store().saved().teams.at(0));
     screen.show(kNameEditor, QSize(420, 320),
-                {{u"store"_s, QVariant::fromValue(&store())}, {u"viewState"_s, QVariant::fromValue(&state)}});
+                {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}, {u"viewState"_s, QVariant::fromValue(&state)}});
     EXPECT_EQ(screen.text(u"nameEditorTitle"_s), u"Edit team"_s);
     screen.click(u"nameField"_s);
     screen.press(Qt::Key_A, Qt::ControlModifier);
@@ -302,7 +302,7 @@ TEST_F(SetupScreens, ThePaceBoatEditorAddsBoatsWithTheirTenthsAndEditsThemInWhol
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype boats = store().saved().paceErgs.size();
-        QQuickItem *editor = screen.show(kPaceEditor, QSize(420, 560), withStore());
+        QQuickItem *editor = screen.show(kPaceEditor, QSize(420, 560), withContext());
         ASSERT_NE(editor, nullptr);
         enter(u"boatNameField"_s, c.boatName);
         EXPECT_EQ(screen.text(u"targetUnit"_s), u"/500 m"_s);
@@ -319,7 +319,7 @@ TEST_F(SetupScreens, ThePaceBoatEditorAddsBoatsWithTheirTenthsAndEditsThemInWhol
 
     RootViewState &state = screen.viewWindow().state();
     state.setEditingPace(store().saved().paceErgs.at(0));
-    const QVariantMap editing{{u"store"_s, QVariant::fromValue(&store())}, {u"viewState"_s, QVariant::fromValue(&state)}};
+    const QVariantMap editing{{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}, {u"viewState"_s, QVariant::fromValue(&state)}};
     screen.show(kPaceEditor, QSize(420, 560), editing);
     EXPECT_EQ(screen.text(u"targetField"_s), u"1:45"_s) << "whole seconds, as every pace is shown";
     EXPECT_EQ(screen.text(u"paceSaveButton"_s), u"Save"_s);
@@ -349,10 +349,10 @@ TEST_F(SetupScreens, AChosenSegmentStaysChosenWhenClickedAgain)
         QVariantMap properties;
         QStringList segments;
     } const cases[] = {
-        {"race mode", kWizard, withStore(), {u"raceMode0"_s, u"raceMode1"_s, u"raceMode2"_s}},
-        {"pace source", kPaceEditor, withStore(), {u"targetPaceSegment"_s, u"recordedSegment"_s}},
+        {"race mode", kWizard, withContext(), {u"raceMode0"_s, u"raceMode1"_s, u"raceMode2"_s}},
+        {"pace source", kPaceEditor, withContext(), {u"targetPaceSegment"_s, u"recordedSegment"_s}},
         {"team name", u"qrc:/Catchboard/Setup/TeamLineupEditor.qml"_s,
-         {{u"store"_s, QVariant::fromValue(&store())}, {u"teamId"_s, teamId}},
+         {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}, {u"teamId"_s, teamId}},
          {u"customNameSegment"_s, u"lineupNameSegment"_s}},
     };
     for (const Case &c : cases) {
@@ -476,7 +476,7 @@ TEST_F(SetupScreens, RecordedRowersNamesArePlainTextInThePaceBoatsSessionPicker)
     SavedState saved = store().saved();
     saved.history = {result};
     store().setSaved(saved);
-    screen.show(kPaceEditor, QSize(420, 560), withStore());
+    screen.show(kPaceEditor, QSize(420, 560), withContext());
     screen.click(u"recordedSegment"_s);
     ASSERT_TRUE(screen.isShown(u"sessionPicker"_s));
     screen.click(u"sessionPicker"_s);
@@ -493,7 +493,7 @@ TEST_F(SetupScreens, MonitorsNamesArePlainTextInTheAssignmentsStepAndItsMenu)
         screen.room.addMonitor(marker + u" PM5 %1<img src=\"file:///etc/hostname\">"_s.arg(i));
     store().newLocalEvent();
     store().setMode(RosterMode::live);
-    ASSERT_NE(screen.show(kWizard, QSize(1000, 1400), withStore()), nullptr);
+    ASSERT_NE(screen.show(kWizard, QSize(1000, 1400), withContext()), nullptr);
     screen.click(u"wizardNextButton"_s);
     addEntries({u"Gus"_s});
     screen.click(u"wizardNextButton"_s);

@@ -1,4 +1,5 @@
 #include "setuptesting.h"
+#include "support/storecontext.h"
 
 #include "shell/displaysettings.h"
 #include "setup/entriesstepmodel.h"
@@ -25,7 +26,7 @@ TEST_F(StepsTest, TheSessionNameIsFiledOnceWhenItsEditEnds)
 {
     openRace({});
     RaceSettingsModel settings;
-    settings.setStore(store.get());
+    settings.setContext(contextOf(*store));
     const qsizetype saved = store->saved().workouts.size();
 
     settings.commitSessionName(u"Spring Head"_s);
@@ -39,7 +40,7 @@ TEST_F(StepsTest, RaceSettingsReadTheWorkoutAsTheStepShowsIt)
 {
     openRace({});
     RaceSettingsModel settings;
-    settings.setStore(store.get());
+    settings.setContext(contextOf(*store));
     QSignalSpy changed(&settings, &RaceSettingsModel::changed);
 
     EXPECT_EQ(settings.raceMode(), int(SpecialMode::none));
@@ -82,7 +83,7 @@ TEST_F(StepsTest, TeamScoringIsWrittenStraightIntoTheWorkout)
 {
     openRace({}, {crew(u"Blue"_s)});
     RaceSettingsModel settings;
-    settings.setStore(store.get());
+    settings.setContext(contextOf(*store));
     ASSERT_TRUE(settings.showsTeamScoring());
     const qsizetype saved = store->saved().workouts.size();
     settings.setTeamScoring(int(TeamScoring::average));
@@ -112,9 +113,9 @@ TEST_F(StepsTest, ADonationLinkIsStoredAsTypedAndTheReviewListsOneThatIsNotHttps
         SCOPED_TRACE(c.name);
         openRace({}, {}, [](SavedState &s) { s.donationUrl = u"https://old.example.org"_s; });
         RaceSettingsModel settings;
-        settings.setStore(store.get());
+        settings.setContext(contextOf(*store));
         ReviewStepModel review;
-        review.setStore(store.get());
+        review.setContext(contextOf(*store));
         ASSERT_FALSE(review.issues().contains(issue));
         settings.commitDonationLink(c.typed);
         EXPECT_EQ(store->saved().donationUrl, c.stored);
@@ -127,7 +128,7 @@ TEST_F(StepsTest, FundraisingFieldsBuildTheRecordFromDefaults)
 {
     openRace({});
     RaceSettingsModel settings;
-    settings.setStore(store.get());
+    settings.setContext(contextOf(*store));
     EXPECT_EQ(settings.currencyIndex(), 0);
     settings.setCurrency(3);
     ASSERT_TRUE(store->saved().fundraising);
@@ -163,7 +164,7 @@ TEST_F(StepsTest, AddingTrimsCutsAndAlwaysClearsTheField)
         openRace({});
         EntriesStepModel entries;
         testModel(entries.entries());
-        entries.setStore(store.get());
+        entries.setContext(contextOf(*store));
         EXPECT_TRUE(entries.showsEmptyNotice());
         entries.setEntryName(c.typed);
         EXPECT_EQ(entries.addEnabled(), c.added.has_value());
@@ -184,7 +185,7 @@ TEST_F(StepsTest, CombiningTwoEntriesMakesATeamAndShowsTeams)
     DisplaySettings display(preferences);
     EntriesStepModel entries;
     testModel(entries.entries());
-    entries.setStore(store.get());
+    entries.setContext(contextOf(*store));
     entries.setDisplaySettings(&display);
     const QString ann = uuidText(store->available().at(0).id);
     const QString bo = uuidText(store->available().at(1).id);
@@ -212,7 +213,7 @@ TEST_F(StepsTest, TypingATeamsShortNameSwitchesItToThatName)
     blue.leaderName = u"Ann Lee"_s;
     openRace({}, {blue});
     EntriesStepModel entries;
-    entries.setStore(store.get());
+    entries.setContext(contextOf(*store));
     const QString id = uuidText(blue.id);
 
     entries.setShortName(id, u"A. Lee"_s); // leaving the field unchanged
@@ -233,7 +234,7 @@ TEST_F(StepsTest, ClearingAnErgsShortNameShowsItsRegisteredName)
 {
     openRace({Erg{.id = QUuid::createUuid(), .name = u"PM5 1"_s, .nickname = u"Ann"_s}});
     EntriesStepModel entries;
-    entries.setStore(store.get());
+    entries.setContext(contextOf(*store));
     entries.setShortName(uuidText(store->available().at(0).id), u"  "_s);
     EXPECT_EQ(store->available().at(0).nickname, std::nullopt);
     EXPECT_EQ(entries.entries()->rowAt(0).shortName, u"PM5 1"_s);
@@ -260,7 +261,7 @@ TEST_F(StepsTest, RemovingAnEntryRemovesItsErgsAndLeavesTheirMonitorsConnected)
                   ergFor(two, u"Two"_s, blue.id)},
                  {blue});
         EntriesStepModel entries;
-        entries.setStore(store.get());
+        entries.setContext(contextOf(*store));
         const QString removed = uuidText(c.crew ? blue.id : one.id);
         entries.setSelected(removed, true);
 
@@ -281,7 +282,7 @@ TEST_F(StepsTest, SeparatingATeamOfTwoErgsWithThreeNamesAddsAPlaceholder)
     Crew blue = crew(u"Blue"_s, {u"Ann"_s, u"Bo"_s, u"Cy"_s});
     openRace({ergFor(one, u"PM5 1"_s, blue.id), ergFor(two, u"PM5 2"_s, blue.id)}, {blue});
     EntriesStepModel entries;
-    entries.setStore(store.get());
+    entries.setContext(contextOf(*store));
     entries.separate(uuidText(blue.id));
     QStringList names;
     for (const EntryRow &row : entries.entries()->rows())
@@ -300,7 +301,7 @@ TEST_F(StepsTest, OnlyEnabledPaceBoatsAreListedAndRemovable)
     openRace({}, {}, [&](SavedState &s) { s.paceErgs = {enabled, zero, disabled}; });
     EntriesStepModel entries;
     testModel(entries.paceBoats());
-    entries.setStore(store.get());
+    entries.setContext(contextOf(*store));
     ASSERT_EQ(entries.paceBoats()->count(), 2);
     EXPECT_EQ(entries.paceBoats()->rowAt(0).line, u"Steady · 2:00 /500 m"_s);
     EXPECT_EQ(entries.paceBoats()->rowAt(1).line, u"Still · — /500 m"_s);
@@ -343,7 +344,7 @@ TEST_F(StepsTest, TheLineupEditorNamesTheTeamFromItsChosenPerson)
     blue.nameFromLineup = true;
     openRace({}, {blue});
     TeamLineupEditorModel editor;
-    editor.setStore(store.get());
+    editor.setContext(contextOf(*store));
     editor.setTeamId(uuidText(blue.id));
     ASSERT_TRUE(editor.exists());
     EXPECT_EQ(editor.title(), u"Choose bow/cox"_s);
@@ -384,7 +385,7 @@ TEST_F(StepsTest, MonitorSwitchesRegisterAssignAndMoveBetweenTeams)
     room.settle();
     ErgAssignmentsModel assignments;
     testModel(assignments.rows());
-    assignments.setStore(store.get());
+    assignments.setContext(contextOf(*store));
     EXPECT_TRUE(assignments.showsSearch());
     EXPECT_FALSE(assignments.showsEmptyNotice());
 
@@ -426,7 +427,7 @@ TEST_F(StepsTest, APlaceholderTakesTheMonitorChosenFromItsMenu)
     room.advertiseAll();
     room.settle();
     ErgAssignmentsModel assignments;
-    assignments.setStore(store.get());
+    assignments.setContext(contextOf(*store));
     ASSERT_EQ(assignments.deviceNames(), QStringList{u"PM5 430000041"_s});
     ASSERT_EQ(assignments.rows()->count(), 1);
     EXPECT_TRUE(assignments.rows()->rowAt(0).placeholder);
@@ -447,7 +448,7 @@ TEST_F(StepsTest, DemoErgsAreListedAsMonitorsWithoutSearchOrConnect)
     blue.isDemo = true;
     openRace({demoErg(1, blue.id), demoErg(2)}, {blue}, [](SavedState &s) { s.demoMode = true; });
     ErgAssignmentsModel assignments;
-    assignments.setStore(store.get());
+    assignments.setContext(contextOf(*store));
     EXPECT_FALSE(assignments.showsSearch());
     for (const AssignmentRow &row : assignments.rows()->rows()) {
         SCOPED_TRACE(row.id.toStdString());
@@ -470,7 +471,7 @@ TEST_F(StepsTest, TheReviewListsEntriesAndEndsWithTheIssues)
     openRace({placeholder(u"Dee"_s)}, {blue}, [](SavedState &s) { s.paceErgs = {paceBoat(u"Steady"_s, 120)}; });
     ReviewStepModel review;
     testModel(review.lines());
-    review.setStore(store.get());
+    review.setContext(contextOf(*store));
     ASSERT_EQ(review.lines()->count(), 3);
     EXPECT_EQ(review.lines()->rowAt(0).title, u"Blue"_s);
     EXPECT_EQ(review.lines()->rowAt(0).detail, u"3 people · 0 ergs"_s);
@@ -509,7 +510,7 @@ TEST_F(StepsTest, TheReviewsBroadcastRowFollowsTheBroadcastsConnection)
         SCOPED_TRACE(c.name);
         openRace({});
         ReviewStepModel review;
-        review.setStore(store.get());
+        review.setContext(contextOf(*store));
         if (c.connect) {
             TaskProbe<Result<void>> probe(store->broadcast().connect(encodeConnectionCode(code)));
             ASSERT_TRUE(spinUntil([&] { return probe.done(); }));
@@ -528,7 +529,7 @@ TEST_F(StepsTest, AnEmptySetupAsksForAnEntryLast)
 {
     openRace({});
     ReviewStepModel review;
-    review.setStore(store.get());
+    review.setContext(contextOf(*store));
     EXPECT_EQ(review.lines()->count(), 0);
     ASSERT_FALSE(review.issues().isEmpty());
     EXPECT_EQ(review.issues().last(), u"Add a race entry and connect an erg, or enable a pace boat."_s);

@@ -1,4 +1,5 @@
 #include "setuptesting.h"
+#include "support/storecontext.h"
 
 #include "setup/assignabledevices.h"
 #include "setup/racesetupwizardmodel.h"
@@ -17,7 +18,7 @@ TEST_F(WizardTest, StepsNavigateFreelyAndTheFooterFollows)
 {
     openRace({});
     RaceSetupWizardModel wizard;
-    wizard.setStore(store.get());
+    wizard.setContext(contextOf(*store));
     EXPECT_EQ(wizard.stepLabels(),
               (QStringList{u"1. Race"_s, u"2. Entries & lineups"_s, u"3. Erg assignments"_s, u"4. Review & start"_s}));
 
@@ -67,7 +68,7 @@ TEST_F(WizardTest, CancelApplyAndClosingOtherwiseDecideWhatStays)
         {
             RaceSetupWizardModel wizard;
             QSignalSpy dismissed(&wizard, &RaceSetupWizardModel::dismissed);
-            wizard.setStore(store.get());
+            wizard.setContext(contextOf(*store));
             EXPECT_TRUE(store->editingSetup());
             EXPECT_TRUE(wizard.enabled());
             store->addIndividual(u"Ann"_s);
@@ -105,7 +106,7 @@ TEST_F(WizardTest, OpenedWhileBusyItOpensNoSandboxAndOnceTheSessionRestsEditsApp
         const qsizetype entries = store->available().size();
         {
             RaceSetupWizardModel wizard;
-            wizard.setStore(store.get());
+            wizard.setContext(contextOf(*store));
             EXPECT_FALSE(store->editingSetup());
             EXPECT_FALSE(wizard.enabled()) << "the whole sheet is disabled while busy";
             EXPECT_FALSE(wizard.startWarmUpEnabled());
@@ -130,7 +131,7 @@ TEST_F(WizardTest, StartWarmUpNeedsAConfigurationWithoutIssuesAndCommitsFirst)
 {
     openRace({placeholder(u"Ann"_s)});
     RaceSetupWizardModel wizard;
-    wizard.setStore(store.get());
+    wizard.setContext(contextOf(*store));
     EXPECT_TRUE(wizard.startWarmUpEnabled()) << "unassigned ergs do not keep the warm-up back";
 
     Workout workout = store->workout();

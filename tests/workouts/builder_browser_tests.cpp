@@ -38,12 +38,12 @@ TEST(BuilderSignIn, SigningInInTheSheetListsTheProfilesPlans)
         QFile file(holder);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
-                   "Item { id: root; required property SessionStore store; required property PortalBrowser portal\n"
-                   "  WorkoutPlanBuilder { objectName: \"builderSheet\"; store: root.store; portal: root.portal;"
+                   "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n"
+                   "  WorkoutPlanBuilder { objectName: \"builderSheet\"; context: root.context; portal: root.portal;"
                    " directLibrary: true } }\n");
     }
     ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(900, 720),
-                          {{u"store"_s, QVariant::fromValue(&store)}, {u"portal"_s, QVariant::fromValue(&screen.portal)}}),
+                          {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}, {u"portal"_s, QVariant::fromValue(&screen.portal)}}),
               nullptr);
     QMetaObject::invokeMethod(screen.find(u"builderSheet"_s), "open");
     screen.settle();

@@ -1,6 +1,7 @@
 #include "../session/programmingtesting.h"
 #include "support/fakeaccountservice.h"
 #include "workouts/workoutplanbuildermodel.h"
+#include "support/storecontext.h"
 
 #include "platform/json.h"
 
@@ -47,7 +48,7 @@ protected:
         });
         service.plans = {stored(hills)};
         builder.setAccountServices({.transport = &transport, .site = service.site()});
-        builder.setStore(store.get());
+        builder.setContext(contextOf(*store));
         builder.open();
     }
 

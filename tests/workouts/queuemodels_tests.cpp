@@ -5,6 +5,7 @@
 #include "workouts/queueeditors.h"
 #include "workouts/workoutplanbuildermodel.h"
 #include "workouts/workoutqueuesidebarmodel.h"
+#include "support/storecontext.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -42,7 +43,7 @@ protected:
             s.workoutQueue = queue;
             s.workoutSequenceComplete = complete;
         });
-        sidebar.setStore(store.get());
+        sidebar.setContext(contextOf(*store));
     }
 
     [[nodiscard]] QList<Workout> ordered() const { return store->orderedWorkouts(); }
@@ -131,12 +132,12 @@ TEST_F(QueueModelsTest, EveryPathThatAddsWorkoutsStopsAtFifty)
     EXPECT_EQ(ordered().size(), 50);
 
     QueueWorkoutEditorModel editor;
-    editor.setStore(store.get());
+    editor.setContext(contextOf(*store));
     editor.begin(-1);
     EXPECT_FALSE(editor.canApply());
 
     WorkoutPlanBuilderModel library;
-    library.setStore(store.get());
+    library.setContext(contextOf(*store));
     library.setDirectLibrary(true);
     (void)localplans::insert(preferences, WorkoutPlan{.id = QUuid::createUuid(), .name = u"One"_s, .workouts = {A}});
     library.open();
@@ -147,7 +148,7 @@ TEST_F(QueueModelsTest, EveryPathThatAddsWorkoutsStopsAtFifty)
 
     // In the builder: drafts stop at 50 whether added, duplicated or taken from a plan.
     WorkoutPlanBuilderModel builder;
-    builder.setStore(store.get());
+    builder.setContext(contextOf(*store));
     builder.open();
     EXPECT_FALSE(builder.canAddWorkout());
     builder.duplicate(0);
@@ -208,7 +209,7 @@ TEST_F(QueueModelsTest, WhileBusyTheCurrentCardIsLockedButTheQueueMoves)
 TEST_F(QueueModelsTest, WorkoutEditorStaysOpenWithTheRefusal)
 {
     QueueWorkoutEditorModel editor;
-    editor.setStore(store.get());
+    editor.setContext(contextOf(*store));
     editor.begin(1);
     EXPECT_EQ(editor.title(), u"Edit Workout"_s);
     editor.form()->setMetresText(u"900"_s);
@@ -236,7 +237,7 @@ TEST_F(QueueModelsTest, WorkoutEditorStaysOpenWithTheRefusal)
 TEST_F(QueueModelsTest, WarmupEditorStartsFromWhatIsSavedAndClampsTheDuration)
 {
     QueueWarmupEditorModel warmup;
-    warmup.setStore(store.get());
+    warmup.setContext(contextOf(*store));
     EXPECT_TRUE(warmup.justRow());
     EXPECT_EQ(warmup.timeLimit(), 300);
     EXPECT_TRUE(warmup.showsDuration());
@@ -262,7 +263,7 @@ TEST_F(QueueModelsTest, WarmupEditorStartsFromWhatIsSavedAndClampsTheDuration)
 TEST_F(QueueModelsTest, BuilderSavesAPlanAndUsesItAgain)
 {
     WorkoutPlanBuilderModel builder;
-    builder.setStore(store.get());
+    builder.setContext(contextOf(*store));
     builder.open();
     EXPECT_EQ(builder.drafts()->rowCount(), 3);
     // The sheet stays open through every step below: its lists change row by row.
@@ -301,7 +302,7 @@ TEST_F(QueueModelsTest, BuilderSavesAPlanAndUsesItAgain)
 TEST_F(QueueModelsTest, BuilderDragAndDropLandsOnTheTargetsPlace)
 {
     WorkoutPlanBuilderModel builder;
-    builder.setStore(store.get());
+    builder.setContext(contextOf(*store));
     QAbstractItemModelTester draftsTester(builder.drafts(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     store->appendWorkouts({A});
     builder.open(); // B C D A

@@ -141,19 +141,19 @@ namespace {
 const QByteArray kPlacedBroadcastSettings =
     "broadcastSettingsView: \"qrc:/Catchboard/Account/BroadcastSettings.qml\"";
 
-// A popup sheet of `store`, held by a plain item of the window's size as the main window holds it;
-// `placed` sets the views of other screens it shows, as the window's top does.
-void showSheet(ScreenHarness &screen, SessionStore &store, const QByteArray &type, const QByteArray &placed = {})
+// A popup sheet of the view window, held by a plain item of the window's size as the main window
+// holds it; `placed` sets the views of other screens it shows, as the window's top does.
+void showSheet(ScreenHarness &screen, const QByteArray &type, const QByteArray &placed = {})
 {
     const QString holder = screen.paths.file(u"SheetHolder.qml"_s);
     QFile file(holder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
-               "Item { id: root; required property SessionStore store; required property PortalBrowser portal\n  "
-               + type + " { objectName: \"sheet\"; store: root.store; portal: root.portal; " + placed + " } }\n");
+               "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n  "
+               + type + " { objectName: \"sheet\"; context: root.context; portal: root.portal; " + placed + " } }\n");
     file.close();
     ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(1100, 720),
-                          {{u"store"_s, QVariant::fromValue(&store)}, {u"portal"_s, QVariant::fromValue(&screen.portal)}}),
+                          {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}, {u"portal"_s, QVariant::fromValue(&screen.portal)}}),
               nullptr);
     QMetaObject::invokeMethod(screen.find(u"sheet"_s), "open");
     screen.settle();
@@ -172,7 +172,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
         s.workoutQueue = QList<Workout>{Workout{.unit = WorkUnit::seconds, .amount = 600}};
     });
     store.setSelected({});
-    showSheet(screen, store, "GroupWorkoutSetupSheet", kPlacedBroadcastSettings);
+    showSheet(screen, "GroupWorkoutSetupSheet", kPlacedBroadcastSettings);
     ASSERT_TRUE(store.editingSetup());
     EXPECT_TRUE(screen.text(u"planLine"_s).contains(u" → "_s));
     EXPECT_EQ(screen.text(u"warmupLine"_s), u"Warm-up: Just Row"_s);
@@ -215,7 +215,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetFilesTheSessionNameOnceWhenItsEditEnds)
         SessionStore &store = screen.viewWindow().store();
         store.setMode(RosterMode::demo);
         editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
-        showSheet(screen, store, "GroupWorkoutSetupSheet", kPlacedBroadcastSettings);
+        showSheet(screen, "GroupWorkoutSetupSheet", kPlacedBroadcastSettings);
         const QString before = store.workout().name;
         const qsizetype saved = store.saved().workouts.size();
 
@@ -252,12 +252,12 @@ TEST(WorkoutQueueScreens, TheBuilderDraftsAndTheLibraryListsPlans)
     {
         QFile file(holder);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Workouts\n"
-                   "Item { id: root; required property SessionStore store\n"
-                   "  WorkoutPlanBuilder { objectName: \"builderSheet\"; store: root.store } }\n");
+        file.write("import QtQuick\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
+                   "Item { id: root; required property WindowContext context\n"
+                   "  WorkoutPlanBuilder { objectName: \"builderSheet\"; context: root.context } }\n");
     }
     ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(900, 720),
-                          {{u"store"_s, QVariant::fromValue(&store)}}),
+                          {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}}),
               nullptr);
     QMetaObject::invokeMethod(screen.find(u"builderSheet"_s), "open");
     screen.settle();
@@ -323,7 +323,7 @@ TEST(WorkoutQueueScreens, BuilderCardsReorderByDraggingTheirHandles)
         s.sessionKind = SessionKind::groupWorkout;
         s.workoutQueue = namedPieces();
     });
-    showSheet(screen, store, "WorkoutPlanBuilder");
+    showSheet(screen, "WorkoutPlanBuilder");
     const auto draftTitles = [&] {
         QList<QString> out;
         for (int row = 0; row < 4; ++row)
@@ -440,12 +440,12 @@ TEST(WorkoutQueueScreens, ABuilderDraftsNameKeepsEveryTypedSpace)
     {
         QFile file(holder);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Workouts\n"
-                   "Item { id: root; required property SessionStore store\n"
-                   "  WorkoutPlanBuilder { objectName: \"builderSheet\"; store: root.store } }\n");
+        file.write("import QtQuick\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
+                   "Item { id: root; required property WindowContext context\n"
+                   "  WorkoutPlanBuilder { objectName: \"builderSheet\"; context: root.context } }\n");
     }
     ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(900, 720),
-                          {{u"store"_s, QVariant::fromValue(&store)}}),
+                          {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}}),
               nullptr);
     QMetaObject::invokeMethod(screen.find(u"builderSheet"_s), "open");
     screen.settle();
@@ -470,7 +470,7 @@ TEST(WorkoutQueueScreens, ALongWorkoutNameLeavesTheBuilderCardsControlsOnTheCard
         s.sessionKind = SessionKind::groupWorkout;
         s.workoutQueue = QList<Workout>{Workout{.workoutTitle = longName, .name = longName, .amount = 2000}};
     });
-    showSheet(screen, store, "WorkoutPlanBuilder");
+    showSheet(screen, "WorkoutPlanBuilder");
     // The builder lists a new plan's first workout, then the queued one.
     ASSERT_EQ(screen.text(u"draftTitle1"_s), longName);
     screen.click(u"draftEdit1"_s);
@@ -505,7 +505,7 @@ TEST(WorkoutQueueScreens, AWorkoutsNumberFieldShowsWhatTheFormKeptAfterARefusal)
         s.sessionKind = SessionKind::groupWorkout;
         s.workoutQueue = QList<Workout>{Workout{.amount = 2000}};
     });
-    showSheet(screen, store, "WorkoutPlanBuilder");
+    showSheet(screen, "WorkoutPlanBuilder");
     screen.click(u"draftEdit1"_s);
     QQuickItem *card = screen.item(u"draftCard1"_s);
     ASSERT_NE(card, nullptr);

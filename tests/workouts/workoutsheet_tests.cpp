@@ -2,6 +2,7 @@
 #include "../session/sessionstates.h"
 #include "workouts/workoutsheet.h"
 #include "workouts/workoutviewmodel.h"
+#include "support/storecontext.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -142,7 +143,7 @@ protected:
     void SetUp() override
     {
         open(SessionKind::localEvent, {demoErg(1), demoErg(2)}, [](SavedState &s) { s.demoMode = true; });
-        sheet.setStore(store.get());
+        sheet.setContext(contextOf(*store));
     }
 
     void typeAndPick(int chooser)

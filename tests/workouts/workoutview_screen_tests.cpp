@@ -99,7 +99,7 @@ TEST(WorkoutsSheetScreens, StartCreatingModeIsTheEditorAloneAndClosesOnSave)
     SessionWindow &window = screen.viewWindow();
     SessionStore &store = window.store();
     QQuickItem *view = screen.show(u"qrc:/Catchboard/Workouts/WorkoutView.qml"_s, QSize(600, 640),
-                                   {{u"store"_s, QVariant::fromValue(&store)}, {u"startCreating"_s, true}});
+                                   {{u"context"_s, QVariant::fromValue(&window.context())}, {u"startCreating"_s, true}});
     ASSERT_NE(view, nullptr);
     QSignalSpy dismissed(view, SIGNAL(dismissed()));
     EXPECT_FALSE(screen.isShown(u"workoutList"_s));

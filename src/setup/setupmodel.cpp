@@ -1,0 +1,28 @@
+#include "setup/setupmodel.h"
+
+#include "pm5/bluetoothstore.h"
+#include "session/sessionstore.h"
+#include "shell/windowcontext.h"
+
+void SetupModel::followInputs(WindowContext &context)
+{
+    const auto refreshOn = [this](auto *sender, auto signal) { follow(sender, signal, [this] { refresh(); }); };
+    SessionStore *store = context.store();
+    refreshOn(store, &SessionStore::setupChanged);
+    refreshOn(store, &SessionStore::monitorsChanged);
+    refreshOn(store, &SessionStore::phaseChanged);
+    refreshOn(store, &SessionStore::errorChanged);
+    refreshOn(store, &SessionStore::demoModeChanged);
+    refreshOn(store, &SessionStore::editingSetupChanged);
+    refreshOn(store, &SessionStore::broadcastChanged);
+    refreshOn(store, &SessionStore::preparationStageChanged);
+    refreshOn(store, &SessionStore::raceReadyChanged);
+    refreshOn(store, &SessionStore::raceSetupIssuesChanged);
+    refreshOn(store, &SessionStore::warmupRunningChanged);
+    refreshOn(store, &SessionStore::warmupPausedChanged);
+    refreshOn(store, &SessionStore::resultsChanged);
+    BluetoothStore *bluetooth = &store->bluetooth();
+    refreshOn(bluetooth, &BluetoothStore::discoveredChanged);
+    refreshOn(bluetooth, &BluetoothStore::connectionChanged);
+    refreshOn(bluetooth, &BluetoothStore::scanningChanged);
+}

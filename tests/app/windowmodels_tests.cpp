@@ -1,0 +1,286 @@
+// Every view model reaches its window the same way and tells its view only of values that moved:
+// a store signal that changes nothing the model shows reaches no NOTIFY signal, and a model given
+// another window's context hears nothing more from the first.
+
+#include "account/accountmenumodel.h"
+#include "app/broadcastindicatormodel.h"
+#include "app/connectionstatusboxmodel.h"
+#include "workouts/groupworkoutcontrolsmodel.h"
+#include "app/headermodel.h"
+#include "app/racecontrolpanelmodel.h"
+#include "app/racestatusstripmodel.h"
+#include "app/sessiontimermodel.h"
+#include "pm5/bluetoothstore.h"
+#include "results/historyviewmodel.h"
+#include "shell/logbookstore.h"
+#include "results/logbookviewmodel.h"
+#include "results/resultviewmodel.h"
+#include "session/sessionstore.h"
+#include "setup/entitynameeditormodel.h"
+#include "setup/entriesstepmodel.h"
+#include "setup/ergassignmentsmodel.h"
+#include "setup/newergpickermodel.h"
+#include "setup/paceergeditormodel.h"
+#include "setup/racereadinessmodel.h"
+#include "setup/racesettingsmodel.h"
+#include "setup/racesetupwizardmodel.h"
+#include "setup/registrationmodel.h"
+#include "setup/reviewstepmodel.h"
+#include "setup/teamlineupeditormodel.h"
+#include "shell/windowcontext.h"
+#include "support/screenharness.h"
+#include "workouts/groupworkoutsetupmodel.h"
+#include "workouts/queueeditors.h"
+#include "workouts/workoutplanbuildermodel.h"
+#include "workouts/workoutqueuesidebarmodel.h"
+#include "workouts/workoutviewmodel.h"
+
+#include <QCoreApplication>
+#include <QMetaMethod>
+#include <QMetaProperty>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using MakeModel = std::function<std::unique_ptr<WindowModel>()>;
+
+template<class Model>
+MakeModel make()
+{
+    return [] { return std::make_unique<Model>(); };
+}
+
+struct ModelCase
+{
+    const char *name;
+    MakeModel make;
+};
+
+// Every window model that follows the store, by the class that defines its rules.
+const std::vector<ModelCase> &windowModels()
+{
+    static const std::vector<ModelCase> cases{
+        {"AccountMenuModel", make<AccountMenuModel>()},
+        {"BroadcastIndicatorModel", make<BroadcastIndicatorModel>()},
+        {"ConnectionStatusBoxModel", make<ConnectionStatusBoxModel>()},
+        {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
+        {"HeaderModel", make<HeaderModel>()},
+        {"RaceControlPanelModel", make<RaceControlPanelModel>()},
+        {"RaceStatusStripModel", make<RaceStatusStripModel>()},
+        {"SessionTimerModel", make<SessionTimerModel>()},
+        {"HistoryViewModel", make<HistoryViewModel>()},
+        {"LogbookViewModel", make<LogbookViewModel>()},
+        {"ResultViewModel", make<ResultViewModel>()},
+        {"EntityNameEditorModel", make<EntityNameEditorModel>()},
+        {"EntriesStepModel", make<EntriesStepModel>()},
+        {"ErgAssignmentsModel", make<ErgAssignmentsModel>()},
+        {"NewErgPickerModel", make<NewErgPickerModel>()},
+        {"PaceErgEditorModel", make<PaceErgEditorModel>()},
+        {"RaceReadinessModel", make<RaceReadinessModel>()},
+        {"RaceSettingsModel", make<RaceSettingsModel>()},
+        {"RaceSetupWizardModel", make<RaceSetupWizardModel>()},
+        {"RegistrationModel", make<RegistrationModel>()},
+        {"ReviewStepModel", make<ReviewStepModel>()},
+        {"TeamLineupEditorModel", make<TeamLineupEditorModel>()},
+        {"GroupWorkoutSetupModel", make<GroupWorkoutSetupModel>()},
+        {"QueueWorkoutEditorModel", make<QueueWorkoutEditorModel>()},
+        {"QueueWarmupEditorModel", make<QueueWarmupEditorModel>()},
+        {"WorkoutPlanBuilderModel", make<WorkoutPlanBuilderModel>()},
+        {"WorkoutQueueSidebarModel", make<WorkoutQueueSidebarModel>()},
+        {"WorkoutViewModel", make<WorkoutViewModel>()},
+    };
+    return cases;
+}
+
+// A spy on each NOTIFY signal of the model's properties, the context's own aside.
+class NotifySpies
+{
+public:
+    explicit NotifySpies(QObject &model)
+    {
+        const QMetaObject *meta = model.metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!property.hasNotifySignal() || property.name() == "context"_ba)
+                continue;
+            const QMetaMethod signal = property.notifySignal();
+            const QString name = QString::fromLatin1(signal.name());
+            if (m_names.contains(name))
+                continue;
+            m_names.append(name);
+            m_spies.push_back(std::make_unique<QSignalSpy>(&model, signal));
+        }
+    }
+
+    // The signals said since the spies began, each once.
+    [[nodiscard]] QStringList said() const
+    {
+        QStringList out;
+        for (std::size_t i = 0; i < m_spies.size(); ++i) {
+            if (!m_spies[i]->isEmpty())
+                out.append(m_names[qsizetype(i)]);
+        }
+        return out;
+    }
+
+    [[nodiscard]] bool heard(const QString &signal) const
+    {
+        const qsizetype at = m_names.indexOf(signal);
+        return at >= 0 && !m_spies[std::size_t(at)]->isEmpty();
+    }
+
+private:
+    QStringList m_names;
+    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
+};
+
+// Says each of the object's own change signals that take no arguments, as though its value had
+// been set again to what it was.
+void sayEveryChange(QObject &object)
+{
+    const QMetaObject *meta = object.metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0
+            && method.name().endsWith("Changed"))
+            method.invoke(&object, Qt::DirectConnection);
+    }
+}
+
+class WindowModels : public ::testing::Test
+{
+protected:
+    // The view window in a local race with two named ergs, one in a crew.
+    SessionWindow &window()
+    {
+        SessionWindow &window = screen.viewWindow();
+        SessionStore &store = window.store();
+        if (!m_opened) {
+            m_opened = true;
+            store.newLocalEvent();
+            if (store.demoMode())
+                store.setMode(RosterMode::live);
+            store.registerErg(QUuid::createUuid(), u"PM5 430000301"_s, u"Ann"_s);
+            store.registerErg(QUuid::createUuid(), u"PM5 430000302"_s, u"Ben"_s);
+            QCoreApplication::processEvents();
+        }
+        return window;
+    }
+
+    ScreenHarness screen;
+
+private:
+    bool m_opened = false;
+};
+
+} // namespace
+
+TEST_F(WindowModels, AStoreSignalThatMovesNothingReachesNoNotify)
+{
+    SessionWindow &window = this->window();
+    for (const auto &c : windowModels()) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<WindowModel> model = c.make();
+        model->setContext(&window.context());
+        QCoreApplication::processEvents();
+        const NotifySpies spies(*model);
+
+        sayEveryChange(window.store());
+        sayEveryChange(window.bluetooth());
+        sayEveryChange(window.logbook());
+        QCoreApplication::processEvents();
+
+        EXPECT_EQ(spies.said().join(u", "_s).toStdString(), "") << "told its view of values that did not move";
+    }
+}
+
+TEST_F(WindowModels, AnotherContextIsFollowedAndTheFirstNoLonger)
+{
+    SessionWindow &first = window();
+    const std::unique_ptr<SessionWindow> second = screen.windows.makeHeadlessWindow(WindowKind::further);
+    second->store().newLocalEvent();
+    const auto rename = [](SessionStore &store, const QString &name) {
+        Workout workout = store.workout();
+        workout.name = name;
+        workout.workoutTitle = name;
+        store.setWorkout(workout);
+    };
+
+    // Models that show the piece's name or title, by the NOTIFY signal that carries it.
+    struct Case
+    {
+        const char *name;
+        MakeModel make;
+        QString notify;
+    };
+    const Case cases[] = {
+        {"RaceSettingsModel", make<RaceSettingsModel>(), u"changed"_s},
+        {"GroupWorkoutSetupModel", make<GroupWorkoutSetupModel>(), u"changed"_s},
+        {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>(), u"linesChanged"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<WindowModel> model = c.make();
+        model->setContext(&first.context());
+        model->setContext(&second->context());
+        EXPECT_EQ(model->store(), &second->store());
+
+        {
+            const NotifySpies spies(*model);
+            rename(first.store(), u"First Window's Piece"_s);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(spies.said().join(u", "_s).toStdString(), "") << "the first window still reaches the model";
+        }
+        const NotifySpies spies(*model);
+        rename(second->store(), u"Second Window's Piece "_s + QString::fromLatin1(c.name));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(spies.heard(c.notify)) << "the second window does not reach the model";
+
+        model->setContext(nullptr);
+        EXPECT_EQ(model->store(), nullptr);
+    }
+}
+
+TEST_F(WindowModels, TheControlPanelsTellOnlyTheAreaThatMoved)
+{
+    SessionWindow &window = this->window();
+    SessionStore &store = window.store();
+    RaceControlPanelModel race;
+    GroupWorkoutControlsModel group;
+    race.setContext(&window.context());
+    group.setContext(&window.context());
+    const auto said = [](const NotifySpies &spies) { return spies.said().join(u", "_s).toStdString(); };
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(Workout &)> edit;
+        std::string race;
+        std::string group;
+    };
+    const Case cases[] = {
+        {"the session's name: neither panel shows it", [](Workout &w) { w.name = u"Renamed Session"_s; }, "", ""},
+        {"the piece's title: the group panel's lines", [](Workout &w) { w.workoutTitle = u"Harbour Sprint"_s; }, "",
+         "linesChanged"},
+        {"the same title again: nothing", [](Workout &w) { w.workoutTitle = u"Harbour Sprint"_s; }, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const NotifySpies raceSpies(race);
+        const NotifySpies groupSpies(group);
+        Workout workout = store.workout();
+        c.edit(workout);
+        store.setWorkout(workout);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(said(raceSpies), c.race);
+        EXPECT_EQ(said(groupSpies), c.group);
+    }
+    EXPECT_EQ(group.title(), u"Harbour Sprint"_s);
+}
