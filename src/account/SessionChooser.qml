@@ -40,13 +40,13 @@ Item {
         anchors.centerIn: parent
         width: 760
         height: 560
-        padding: 32
+        padding: Theme.spacingHuge
         modal: true
         visible: true
         closePolicy: Popup.NoAutoClose
 
         background: Rectangle {
-            radius: 16
+            radius: Theme.radiusXLarge
             border.color: Theme.titleGroupBorder
             gradient: Gradient {
                 orientation: Gradient.Vertical
@@ -65,12 +65,12 @@ Item {
         }
 
         contentItem: ColumnLayout {
-            spacing: 22
+            spacing: Theme.formSectionSpacing
 
             // Header
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 18
+                spacing: Theme.spacingRoomy
                 AppLogo {
                     Layout.preferredWidth: 64
                     Layout.preferredHeight: 64
@@ -128,7 +128,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 36
                 Layout.minimumHeight: 36
-                spacing: 16
+                spacing: Theme.spacingMedium
 
                 Button {
                     objectName: "closeWindowButton"
@@ -153,7 +153,7 @@ Item {
                     ToolTip.visible: hovered
                     onClicked: chooser.back()
                     contentItem: RowLayout {
-                        spacing: 4
+                        spacing: Theme.spacingTight
                         SymbolIcon {
                             symbol: "chevron.left"
                         }
@@ -205,7 +205,7 @@ Item {
         anchors.centerIn: parent
         width: Math.max(850, implicitWidth)
         height: Math.max(600, implicitHeight)
-        padding: 24
+        padding: Theme.spacingXLarge
         modal: true
         visible: chooser.resultsOpen
         closePolicy: Popup.CloseOnEscape
@@ -214,7 +214,7 @@ Item {
                 chooser.closeResults();
         }
         background: Rectangle {
-            radius: 14
+            radius: Theme.radiusLarge
             color: Theme.surface
             border.color: Theme.titleGroupBorder
         }
@@ -238,7 +238,7 @@ Item {
     // ---- Pages -----------------------------------------------------------------------------
 
     component ChoicesPage: ColumnLayout {
-        spacing: 18
+        spacing: Theme.spacingRoomy
 
         Button {
             objectName: "continueButton"
@@ -249,7 +249,7 @@ Item {
             Accessible.name: text
             onClicked: chooser.continueSession()
             contentItem: RowLayout {
-                spacing: 8
+                spacing: Theme.spacingSmall
                 SymbolIcon {
                     symbol: "play.fill"
                 }
@@ -269,7 +269,7 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 14
+            spacing: Theme.spacingCozy
             ChoiceTile {
                 objectName: "newGroupWorkoutTile"
                 title: qsTr("New Group Workout")
@@ -302,7 +302,7 @@ Item {
         Repeater {
             model: chooser.checkingLast ? 1 : 0
             delegate: RowLayout {
-                spacing: 8
+                spacing: Theme.spacingSmall
                 BusyIndicator {
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
@@ -322,7 +322,7 @@ Item {
     }
 
     component DetailsPage: ColumnLayout {
-        spacing: 18
+        spacing: Theme.spacingRoomy
         enabled: !chooser.busy
 
         PageTitle {
@@ -340,7 +340,7 @@ Item {
 
         RowLayout {
             visible: chooser.wantsLive
-            spacing: 6
+            spacing: Theme.spacingCompact
             SymbolIcon {
                 symbol: "cloud"
                 color: Theme.cyan
@@ -356,8 +356,8 @@ Item {
         GridLayout {
             visible: chooser.wantsLive && chooser.signedIn
             columns: 2
-            columnSpacing: 12
-            rowSpacing: 12
+            columnSpacing: Theme.spacing
+            rowSpacing: Theme.spacing
             Label {
                 text: qsTr("Club")
                 color: Theme.textPrimary
@@ -408,7 +408,7 @@ Item {
     }
 
     component ExistingPage: ColumnLayout {
-        spacing: 18
+        spacing: Theme.spacingRoomy
 
         PageTitle {
             text: qsTr("Open Existing Session")
@@ -460,7 +460,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 8
+            spacing: Theme.spacingSmall
             model: chooser.sessions
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AlwaysOn
@@ -472,7 +472,7 @@ Item {
                 objectName: "noSessionsText"
                 parent: onlineSessions
                 visible: chooser.showsNoSessions
-                padding: 8
+                padding: Theme.spacingSmall
                 text: qsTr("No sessions yet.")
                 color: Theme.textSecondary
             }
@@ -489,20 +489,20 @@ Item {
                 objectName: "sessionRow" + index
                 width: ListView.view.width - 14
                 enabled: !chooser.busy
-                padding: 12
+                padding: Theme.spacing
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: title
                 onClicked: chooser.openRow(index)
 
                 background: Rectangle {
-                    radius: 8
-                    color: Qt.rgba(1, 1, 1, row.down ? 0.1 : 0.05)
+                    radius: Theme.radiusSmall
+                    color: row.down ? Theme.listButtonPressed : Theme.listButtonFill
                     border.color: Theme.accent
                     border.width: row.visualFocus ? 1 : 0
                 }
                 contentItem: RowLayout {
-                    spacing: 12
-                    opacity: row.enabled ? 1 : 0.5
+                    spacing: Theme.spacing
+                    opacity: row.enabled ? 1 : Theme.opacityHalf
                     SymbolIcon {
                         symbol: row.symbol
                         color: row.isWorkout ? Theme.teal : Theme.orange
@@ -510,7 +510,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: Theme.spacingTight
                         Label {
                             Layout.fillWidth: true
                             text: row.title
@@ -567,7 +567,7 @@ Item {
                 Accessible.name: text
                 onClicked: chooser.openFile()
                 contentItem: RowLayout {
-                    spacing: 6
+                    spacing: Theme.spacingCompact
                     SymbolIcon {
                         symbol: "folder"
                     }
@@ -593,7 +593,7 @@ Item {
     }
 
     component CodePage: ColumnLayout {
-        spacing: 18
+        spacing: Theme.spacingRoomy
 
         PageTitle {
             text: qsTr("Open Existing Session")
@@ -622,7 +622,7 @@ Item {
     }
 
     component SignInPage: ColumnLayout {
-        spacing: 12
+        spacing: Theme.spacing
 
         PageTitle {
             text: qsTr("Sign in to Keelwise")

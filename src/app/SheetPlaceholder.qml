@@ -10,7 +10,7 @@ ColumnLayout {
     property string title
     signal closeRequested()
 
-    spacing: 16
+    spacing: Theme.spacingMedium
     implicitWidth: 640
     implicitHeight: 420
 

@@ -26,7 +26,7 @@ AbstractButton {
     implicitWidth: 120
     enabled: hasAction && tileEnabled
     focusPolicy: hasAction ? Qt.StrongFocus : Qt.NoFocus
-    opacity: hasAction && !tileEnabled ? 0.45 : 1
+    opacity: hasAction && !tileEnabled ? Theme.opacityDimmed : 1
     Accessible.role: hasAction ? Accessible.Button : Accessible.StaticText
     Accessible.name: accessibleName
     ToolTip.text: actionTitle
@@ -34,14 +34,14 @@ AbstractButton {
     ToolTip.delay: 600
 
     background: Rectangle {
-        radius: 8
+        radius: Theme.radiusSmall
         color: tile.look === 0 ? tile.accent
-             : tile.look === 1 || tile.look === 2 ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.12)
-             : "transparent"
-        border.width: (tile.look === 0 && tile.current) || tile.look === 2 ? 2 : 1
+             : tile.look === 1 || tile.look === 2 ? Theme.tint(tile.accent, Theme.opacityPlate)
+             : Theme.transparent
+        border.width: (tile.look === 0 && tile.current) || tile.look === 2 ? Theme.borderWidthStrong : Theme.borderWidth
         border.color: (tile.look === 0 && tile.current) || tile.look === 2 ? tile.accent
-                    : tile.look === 1 ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.45)
-                    : "transparent"
+                    : tile.look === 1 ? Theme.tint(tile.accent, Theme.opacityDimmed)
+                    : Theme.transparent
     }
 
     contentItem: ColumnLayout {
@@ -61,7 +61,7 @@ AbstractButton {
             visible: tile.hasAction
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: tile.availableWidth
-            spacing: 4
+            spacing: Theme.spacingTight
             SymbolIcon {
                 symbol: tile.actionSymbol
                 size: Theme.fontSizeHeadline
@@ -91,6 +91,6 @@ AbstractButton {
             color: Theme.textSecondary
         }
     }
-    leftPadding: 8
-    rightPadding: 8
+    leftPadding: Theme.spacingSmall
+    rightPadding: Theme.spacingSmall
 }

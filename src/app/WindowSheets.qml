@@ -163,7 +163,7 @@ Item {
             active: root.context.state.customWorkout
             sourceComponent: ColumnLayout {
                 readonly property bool creating: root.context.state.creatingWorkout
-                spacing: 24
+                spacing: Theme.spacingXLarge
                 RowLayout {
                     visible: !parent.creating
                     Layout.fillWidth: true

@@ -19,14 +19,14 @@ Popup {
     parent: anchorItem
     x: anchorItem ? anchorItem.width - width : 0
     y: anchorItem ? anchorItem.height + 6 : 0
-    width: 460
-    padding: 24
+    width: Theme.panelWidth
+    padding: Theme.spacingXLarge
     modal: false
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     visible: context.state.viewSettings
     onClosed: context.state.viewSettings = false
 
-    background: Rectangle { radius: 12; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.boxBorder }
+    background: Rectangle { radius: Theme.radiusMedium; color: Theme.surfaceRaised; border.width: Theme.borderWidth; border.color: Theme.boxBorder }
 
     DisplaySettingsModel {
         id: model
@@ -43,7 +43,7 @@ Popup {
         property string current
         signal picked(string value)
         spacing: 0
-        Label { text: segments.name; color: Theme.textPrimary; Layout.rightMargin: 12 }
+        Label { text: segments.name; color: Theme.textPrimary; Layout.rightMargin: Theme.spacing }
         Repeater {
             model: segments.values.length
             Button {
@@ -54,8 +54,8 @@ Popup {
                 // A label is shown as written: "&" is no mnemonic here.
                 text: label.replace(/&/g, "&&")
                 checked: segments.current === segments.values[index]
-                leftPadding: 10
-                rightPadding: 10
+                leftPadding: Theme.spacingSnug
+                rightPadding: Theme.spacingSnug
                 Accessible.name: segments.name + " " + label
                 Accessible.checkable: true
                 Accessible.checked: checked
@@ -70,7 +70,7 @@ Popup {
                 background: Rectangle {
                     implicitHeight: 32
                     color: segment.checked ? Theme.accent : (segment.down ? Theme.boxBorder : Theme.boxPlate)
-                    border.width: 1
+                    border.width: Theme.borderWidth
                     border.color: segment.checked ? Theme.accent : Theme.boxBorder
                 }
                 onClicked: segments.picked(segments.values[index])
@@ -86,7 +86,7 @@ Popup {
     }
 
     // Kept inside the window; where the window is too short for every row, the rows scroll.
-    margins: 8
+    margins: Theme.spacingSmall
     contentItem: ScrollView {
         id: scroller
         implicitWidth: column.implicitWidth
@@ -97,7 +97,7 @@ Popup {
         ColumnLayout {
             id: column
             width: scroller.availableWidth
-            spacing: 18
+            spacing: Theme.spacingRoomy
 
             Label { text: qsTr("Course view"); font.pixelSize: Theme.fontSizeTitle3; font.bold: true; color: Theme.textPrimary }
             Segments {
@@ -186,7 +186,7 @@ Popup {
                     Accessible.name: text
                     onClicked: model.toggleSearch()
                     contentItem: RowLayout {
-                        spacing: 6
+                        spacing: Theme.spacingCompact
                         SymbolIcon { objectName: "searchSymbol"; symbol: "antenna.radiowaves.left.and.right" }
                         Label { text: model.searchLabel; color: Theme.textPrimary }
                     }
@@ -200,8 +200,8 @@ Popup {
                     enabled: model.modeEnabled
                     onClicked: model.toggleMode()
                     contentItem: RowLayout {
-                        spacing: 6
-                        opacity: modeButton.enabled ? 1 : 0.5
+                        spacing: Theme.spacingCompact
+                        opacity: modeButton.enabled ? 1 : Theme.opacityHalf
                         SymbolIcon { objectName: "modeSymbol"; symbol: "play.rectangle" }
                         Label { text: model.modeLabel; color: Theme.textPrimary }
                     }

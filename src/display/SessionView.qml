@@ -25,13 +25,13 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 20
+        spacing: Theme.spacingLarge
 
         // Header
         RowLayout {
             Layout.fillWidth: true
             ColumnLayout {
-                spacing: 6
+                spacing: Theme.spacingCompact
                 Label {
                     objectName: "sessionTitle"
                     text: model.title
@@ -44,7 +44,7 @@ Item {
                     objectName: "sessionSummary"
                     text: model.summary
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontSizeTitle3
                     color: Theme.textSecondary
                 }
             }
@@ -87,13 +87,13 @@ Item {
             visible: model.showsSetupCard
             Layout.fillWidth: true
             implicitHeight: card.implicitHeight + 32
-            radius: 14
-            color: Qt.rgba(1, 1, 1, 0.06)
+            radius: Theme.radiusLarge
+            color: Theme.panelFill
             ColumnLayout {
                 id: card
                 anchors.fill: parent
-                anchors.margins: 16
-                spacing: 12
+                anchors.margins: Theme.spacingMedium
+                spacing: Theme.spacing
                 RowLayout {
                     Layout.fillWidth: true
                     Button {
@@ -189,8 +189,8 @@ Item {
 
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
+                Layout.topMargin: Theme.spacingSmall
+                Layout.bottomMargin: Theme.spacingSmall
                 spacing: 45
                 Stat { namePrefix: "sessionTime"; value: model.sessionTimeText; label: qsTr("SESSION TIME") }
                 Stat { namePrefix: "crewMetres"; value: model.crewMetresText; label: qsTr("CREW METRES") }
@@ -203,7 +203,7 @@ Item {
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn
                 ColumnLayout {
                     width: parent.width - Theme.spacing
-                    spacing: 14
+                    spacing: Theme.spacingCozy
                     Repeater {
                         model: model.lanes
                         delegate: Rectangle {
@@ -225,7 +225,7 @@ Item {
                             Layout.fillWidth: true
                             implicitHeight: laneColumn.implicitHeight + 2 * laneColumn.anchors.margins
                             radius: 18
-                            color: Qt.rgba(1, 1, 1, team ? 0.05 : 0.045)
+                            color: team ? Theme.teamLaneCardFill : Theme.laneCardFill
                             ColumnLayout {
                                 id: laneColumn
                                 anchors.fill: parent
@@ -233,7 +233,7 @@ Item {
                                 spacing: lane.team ? 12 : 8
                                 RowLayout {
                                     Layout.fillWidth: true
-                                    spacing: 18
+                                    spacing: Theme.spacingRoomy
                                     Label {
                                         objectName: "laneName" + lane.index
                                         text: lane.name
@@ -246,7 +246,7 @@ Item {
                                         objectName: "laneDetail" + lane.index
                                         text: lane.detail
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 17
+                                        font.pixelSize: Theme.fontSizeHeadline
                                         color: Theme.textSecondary
                                     }
                                     Item { Layout.fillWidth: true }
@@ -254,7 +254,7 @@ Item {
                                         objectName: "laneStatus" + lane.index
                                         visible: !lane.team
                                         text: lane.status
-                                        font.pixelSize: 17
+                                        font.pixelSize: Theme.fontSizeHeadline
                                         font.bold: true
                                         color: lane.shown
                                     }
@@ -291,7 +291,7 @@ Item {
                     Label {
                         objectName: "registerNote"
                         visible: model.showsRegisterNote
-                        Layout.margins: 40
+                        Layout.margins: Theme.spacingGiant
                         text: qsTr("Register nearby PM5s in Ergs & teams, or switch to demo mode.")
                         color: Theme.textSecondary
                     }
@@ -302,7 +302,7 @@ Item {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 text: model.note
-                font.pixelSize: 17
+                font.pixelSize: Theme.fontSizeHeadline
                 color: Theme.textSecondary
             }
         }

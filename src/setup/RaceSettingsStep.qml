@@ -14,7 +14,7 @@ ColumnLayout {
     required property SessionStore store
     required property RaceSetupWizardModel wizard
 
-    spacing: 14
+    spacing: Theme.spacingCozy
 
     RaceSettingsModel {
         id: settings
@@ -26,7 +26,7 @@ ColumnLayout {
         symbol: "flag.checkered"
 
         ColumnLayout {
-            spacing: 6
+            spacing: Theme.spacingCompact
             Layout.fillWidth: true
             SecondaryText { text: qsTr("Session name"); font.pixelSize: Theme.fontSizeCallout }
             TextField {
@@ -61,7 +61,7 @@ ColumnLayout {
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
         RowLayout {
-            spacing: 10
+            spacing: Theme.spacingSnug
             Label { text: qsTr("Finish by"); color: Theme.textPrimary }
             ComboBox {
                 objectName: "finishByPicker"
@@ -145,8 +145,8 @@ ColumnLayout {
         }
         RowLayout {
             visible: roundsGroup.checked
-            Layout.topMargin: 10
-            spacing: 10
+            Layout.topMargin: Theme.spacingSnug
+            spacing: Theme.spacingSnug
             Label { objectName: "roundsLabel"; text: settings.roundsLabel; color: Theme.textPrimary }
             Button {
                 objectName: "roundsDown"
@@ -180,11 +180,11 @@ ColumnLayout {
         }
         ColumnLayout {
             visible: donationsGroup.checked
-            Layout.topMargin: 10
+            Layout.topMargin: Theme.spacingSnug
             Layout.fillWidth: true
-            spacing: 16
+            spacing: Theme.spacingMedium
             ColumnLayout {
-                spacing: 6
+                spacing: Theme.spacingCompact
                 Layout.fillWidth: true
                 Label { text: qsTr("Donation link (optional)"); font.bold: true; color: Theme.textPrimary }
                 TextField {
@@ -198,7 +198,7 @@ ColumnLayout {
                 SecondaryText { text: qsTr("Leave blank to hide the Donate button."); font.pixelSize: Theme.fontSizeCaption }
             }
             ColumnLayout {
-                spacing: 8
+                spacing: Theme.spacingSmall
                 Layout.fillWidth: true
                 Label { text: qsTr("Fundraising (optional)"); font.bold: true; color: Theme.textPrimary }
                 RowLayout {
@@ -247,7 +247,7 @@ ColumnLayout {
         }
         RowLayout {
             visible: audioGroup.checked
-            Layout.topMargin: 10
+            Layout.topMargin: Theme.spacingSnug
             Button {
                 objectName: "announcerButton"
                 text: qsTr("Announcer…")
@@ -273,7 +273,7 @@ ColumnLayout {
         checkable: true
         Accessible.name: title
         contentItem: RowLayout {
-            spacing: 6
+            spacing: Theme.spacingCompact
             SymbolIcon {
                 objectName: group.objectName + "Indicator"
                 symbol: group.checked ? "chevron.down" : "chevron.right"

@@ -13,7 +13,7 @@ ColumnLayout {
     required property SessionStore store
     required property RaceSetupWizardModel wizard
 
-    spacing: 16
+    spacing: Theme.spacingMedium
 
     ReviewStepModel {
         id: review
@@ -42,7 +42,7 @@ ColumnLayout {
             required property string title
             required property string detail
             required property int index
-            spacing: 2
+            spacing: Theme.spacingHairline
             Layout.fillWidth: true
             NameLabel {
                 objectName: "reviewLine" + entry.index

@@ -24,13 +24,13 @@ Popup {
     height: Math.max(580, implicitHeight)
     modal: true
     focus: true
-    padding: 24
+    padding: Theme.spacingXLarge
     closePolicy: Popup.CloseOnEscape
     palette.windowText: Theme.textPrimary
     palette.text: Theme.textPrimary
     palette.base: Theme.surfaceRaised
     palette.placeholderText: Theme.textSecondary
-    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+    background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
     Overlay.modal: Rectangle { color: Theme.dimmer }
 
     GroupWorkoutSetupModel {
@@ -43,7 +43,7 @@ Popup {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 18
+        spacing: Theme.spacingRoomy
         enabled: setup.enabled
 
         RowLayout {
@@ -62,7 +62,7 @@ Popup {
         }
         RowLayout {
             ColumnLayout {
-                spacing: 6
+                spacing: Theme.spacingCompact
                 Layout.fillWidth: true
                 Label { objectName: "warmupLine"; text: setup.warmupLine; textFormat: Text.PlainText; color: Theme.textSecondary }
                 Label {
@@ -104,10 +104,10 @@ Popup {
             contentWidth: availableWidth
             ColumnLayout {
                 width: parent.width
-                spacing: 10
+                spacing: Theme.spacingSnug
                 Label {
                     visible: setup.searching
-                    padding: 30
+                    padding: Theme.emptyStatePadding
                     text: qsTr("Searching for ergs…")
                     color: Theme.textSecondary
                 }
@@ -124,13 +124,13 @@ Popup {
                         required property bool sendMarked
                         Layout.fillWidth: true
                         implicitHeight: rowLayout.implicitHeight + 24
-                        radius: 10
+                        radius: Theme.radius
                         color: Theme.panelFill
                         RowLayout {
                             id: rowLayout
                             anchors.fill: parent
-                            anchors.margins: 12
-                            spacing: 14
+                            anchors.margins: Theme.spacing
+                            spacing: Theme.spacingCozy
                             Switch {
                                 objectName: "activeToggle" + ergRow.index
                                 Layout.preferredWidth: 100
@@ -200,7 +200,7 @@ Popup {
         padding: 0
         readonly property Item settings: liveContent.count > 0 ? liveContent.itemAt(0) : null
         closePolicy: settings && settings.promoting ? Popup.NoAutoClose : Popup.CloseOnEscape
-        background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+        background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
         Overlay.modal: Rectangle { color: Theme.dimmer }
         // Made while shown, so the settings read the account afresh each time. (A Repeater
         // rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
