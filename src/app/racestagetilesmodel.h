@@ -25,7 +25,7 @@ public:
         HasActionRole,
         EnabledRole,
         CaptionRole,
-        LookRole,                     // TileLook as a number: forward, back, current, other
+        LookRole,                     // TileLook, as QML compares it with TileLooks.TileLook
         WarmRole,                     // the warm-up tile takes the orange accent
         AccessibleNameRole,
         CurrentRole,                  // the current stage's tile

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Session
 import Catchboard.Display
 
 // The display settings popover under the view button. Every control writes its setting at once;
@@ -33,15 +34,17 @@ Popup {
         context: popover.context
     }
 
-    // A row of segments over a setting's text values. A segment is not checkable: a click on
-    // the chosen one keeps it chosen, and `checked` follows the setting alone.
+    // A row of segments over a setting's modes; each segment's object name ends in its key. A
+    // segment is not checkable: a click on the chosen one keeps it chosen, and `checked` follows
+    // the setting alone.
     component Segments: RowLayout {
         id: segments
         property string name
-        property var values: []
-        property var labels: []
-        property string current
-        signal picked(string value)
+        property list<int> values
+        property list<string> keys
+        property list<string> labels
+        property int current
+        signal picked(int value)
         spacing: 0
         Label { text: segments.name; color: Theme.textPrimary; Layout.rightMargin: Theme.spacing }
         Repeater {
@@ -50,7 +53,7 @@ Popup {
                 id: segment
                 required property int index
                 readonly property string label: segments.labels[index]
-                objectName: segments.objectName + ":" + segments.values[index]
+                objectName: segments.objectName + ":" + segments.keys[index]
                 // A label is shown as written: "&" is no mnemonic here.
                 text: label.replace(/&/g, "&&")
                 checked: segments.current === segments.values[index]
@@ -103,7 +106,9 @@ Popup {
             Segments {
                 objectName: "zoomModePicker"
                 name: qsTr("Course view")
-                values: ["fit", "track", "dynamic"]
+                values: [RaceZoomEnums.RaceZoomMode.fit, RaceZoomEnums.RaceZoomMode.track,
+                    RaceZoomEnums.RaceZoomMode.dynamic]
+                keys: ["fit", "track", "dynamic"]
                 labels: [qsTr("Fit"), qsTr("Track"), qsTr("Dynamic")]
                 current: popover.settings.zoomMode
                 onPicked: value => popover.settings.zoomMode = value
@@ -135,7 +140,9 @@ Popup {
             Segments {
                 objectName: "teamDisplayPicker"
                 name: qsTr("Layout")
-                values: ["grouped", "teams", "rowers"]
+                values: [DisplayModeEnums.TeamDisplay.grouped, DisplayModeEnums.TeamDisplay.teams,
+                    DisplayModeEnums.TeamDisplay.rowers]
+                keys: ["grouped", "teams", "rowers"]
                 labels: [qsTr("Teams & rowers"), model.raceEntriesLabel, qsTr("Team colors")]
                 current: popover.settings.teamDisplay
                 onPicked: value => popover.settings.teamDisplay = value
@@ -158,7 +165,8 @@ Popup {
             Segments {
                 objectName: "boatMeasurementPicker"
                 name: qsTr("Boat labels")
-                values: ["metres", "time"]
+                values: [DisplayModeEnums.BoatMeasurement.metres, DisplayModeEnums.BoatMeasurement.time]
+                keys: ["metres", "time"]
                 labels: [qsTr("Metres"), qsTr("Time")]
                 current: popover.settings.boatMeasurement
                 onPicked: value => popover.settings.boatMeasurement = value
