@@ -51,8 +51,8 @@ Item {
         onClicked: menu.toggleMenu()
 
         background: Rectangle {
-            radius: 10
-            color: Qt.rgba(1, 1, 1, button.down ? 0.12 : 0.06)
+            radius: Theme.radius
+            color: Theme.tint(Theme.white, button.down ? Theme.opacityPlate : Theme.opacitySubtle)
             border.color: Theme.accent
             border.width: button.visualFocus ? 1 : 0
         }
@@ -82,7 +82,7 @@ Item {
         y: button.height + 6
         x: button.width - width
         width: 280
-        padding: 16
+        padding: Theme.spacingMedium
         visible: menu.menuOpen
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: {
@@ -91,13 +91,13 @@ Item {
         }
 
         background: Rectangle {
-            radius: 12
+            radius: Theme.radiusMedium
             color: Theme.surfaceRaised
             border.color: Theme.titleGroupBorder
         }
 
         contentItem: ColumnLayout {
-            spacing: 14
+            spacing: Theme.spacingCozy
 
             RowLayout {
                 Layout.fillWidth: true
@@ -146,8 +146,8 @@ Item {
             GridLayout {
                 Layout.fillWidth: true
                 columns: 2
-                rowSpacing: 10
-                columnSpacing: 10
+                rowSpacing: Theme.spacingSnug
+                columnSpacing: Theme.spacingSnug
 
                 AccountTile {
                     objectName: "accountTile"
@@ -184,7 +184,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(960, parent ? parent.width - 40 : 960)
         height: Math.min(680, parent ? parent.height - 40 : 680)
-        padding: 20
+        padding: Theme.spacingLarge
         modal: true
         visible: menu.portalOpen
         closePolicy: Popup.CloseOnEscape
@@ -194,7 +194,7 @@ Item {
         }
 
         background: Rectangle {
-            radius: 14
+            radius: Theme.radiusLarge
             color: Theme.surface
             border.color: Theme.titleGroupBorder
         }
@@ -203,7 +203,7 @@ Item {
         }
 
         contentItem: ColumnLayout {
-            spacing: 12
+            spacing: Theme.spacing
             RowLayout {
                 Layout.fillWidth: true
                 Label {
@@ -249,7 +249,7 @@ Item {
         anchors.centerIn: parent
         width: Math.max(850, implicitWidth)
         height: Math.max(600, implicitHeight)
-        padding: 24
+        padding: Theme.spacingXLarge
         modal: true
         visible: menu.resultsOpen
         closePolicy: Popup.CloseOnEscape
@@ -259,7 +259,7 @@ Item {
         }
 
         background: Rectangle {
-            radius: 14
+            radius: Theme.radiusLarge
             color: Theme.surface
             border.color: Theme.titleGroupBorder
         }
@@ -298,7 +298,7 @@ Item {
 
         background: Rectangle {
             radius: 9
-            color: Qt.rgba(Theme.textPrimary.r, Theme.textPrimary.g, Theme.textPrimary.b, tile.down ? 0.1 : 0.05)
+            color: Theme.tint(Theme.textPrimary, tile.down ? Theme.opacityPressed : Theme.opacityFaint)
             border.color: Theme.accent
             border.width: tile.visualFocus ? 1 : 0
         }
@@ -315,7 +315,7 @@ Item {
                 Label {
                     Layout.alignment: Qt.AlignHCenter
                     text: tile.title
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontSizeCaption
                     font.weight: Font.Medium
                     color: Theme.textPrimary
                 }

@@ -36,8 +36,8 @@ Item {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 28
-        spacing: 18
+        anchors.margins: Theme.spacingXXLarge
+        spacing: Theme.spacingRoomy
 
         RowLayout {
             Layout.fillWidth: true
@@ -60,7 +60,7 @@ Item {
         }
 
         RowLayout {
-            spacing: 8
+            spacing: Theme.spacingSmall
             SymbolIcon {
                 symbol: settings.publishing ? "checkmark.circle.fill" : "circle"
                 color: settings.publishing ? Theme.positive : Theme.textSecondary
@@ -88,7 +88,7 @@ Item {
         ColumnLayout {
             visible: settings.linked
             Layout.fillWidth: true
-            spacing: 18
+            spacing: Theme.spacingRoomy
 
             SelectableText {
                 objectName: "broadcastEventName"
@@ -105,7 +105,7 @@ Item {
             ColumnLayout {
                 visible: settings.spectatorUrl.toString() !== ""
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingSmall
                 Label {
                     text: qsTr("Spectator link")
                     font.pixelSize: Theme.fontSizeHeadline
@@ -128,7 +128,7 @@ Item {
                         Accessible.name: text
                         onClicked: settings.copyLink()
                         contentItem: RowLayout {
-                            spacing: 6
+                            spacing: Theme.spacingCompact
                             SymbolIcon {
                                 symbol: settings.copySymbol
                                 color: copyButton.palette.buttonText
@@ -153,12 +153,12 @@ Item {
         ColumnLayout {
             visible: !settings.linked
             Layout.fillWidth: true
-            spacing: 18
+            spacing: Theme.spacingRoomy
 
             ColumnLayout {
                 visible: settings.signingIn
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: Theme.spacingSnug
                 Button {
                     objectName: "broadcastBackButton"
                     text: qsTr("Back")
@@ -186,8 +186,8 @@ Item {
             GridLayout {
                 visible: !settings.signingIn && settings.signedIn
                 columns: 2
-                columnSpacing: 12
-                rowSpacing: 12
+                columnSpacing: Theme.spacing
+                rowSpacing: Theme.spacing
                 Label {
                     text: qsTr("Club")
                     color: Theme.textPrimary
@@ -230,7 +230,7 @@ Item {
                 Accessible.name: text
                 onClicked: settings.goLive()
                 contentItem: RowLayout {
-                    spacing: 8
+                    spacing: Theme.spacingSmall
                     SymbolIcon {
                         symbol: "antenna.radiowaves.left.and.right"
                         color: Theme.background

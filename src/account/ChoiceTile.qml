@@ -15,20 +15,20 @@ AbstractButton {
     Layout.fillWidth: true
     Layout.preferredWidth: 1 // tiles in a row share it equally
     implicitHeight: 100
-    opacity: enabled ? 1 : 0.4
+    opacity: enabled ? 1 : Theme.opacityMuted
     Accessible.name: title
     focusPolicy: Qt.StrongFocus
 
     background: Rectangle {
-        radius: 12
-        color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, tile.down ? 0.16 : 0.08)
-        border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, tile.visualFocus ? 0.9 : 0.4)
-        border.width: 1
+        radius: Theme.radiusMedium
+        color: Theme.tint(tile.tint, tile.down ? Theme.opacitySelected : Theme.opacityRest)
+        border.color: Theme.tint(tile.tint, tile.visualFocus ? Theme.opacityEmphasis : Theme.opacityMuted)
+        border.width: Theme.borderWidth
     }
     contentItem: Item {
         ColumnLayout {
             anchors.centerIn: parent
-            spacing: 12
+            spacing: Theme.spacing
             SymbolIcon {
                 Layout.alignment: Qt.AlignHCenter
                 symbol: tile.symbol

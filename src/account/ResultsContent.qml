@@ -20,7 +20,7 @@ ColumnLayout {
 
     signal done()
 
-    spacing: 16
+    spacing: Theme.spacingMedium
 
     RowLayout {
         Layout.fillWidth: true

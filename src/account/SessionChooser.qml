@@ -42,13 +42,13 @@ Item {
         anchors.centerIn: parent
         width: 760
         height: 560
-        padding: 32
+        padding: Theme.spacingHuge
         modal: true
         visible: true
         closePolicy: Popup.NoAutoClose
 
         background: Rectangle {
-            radius: 16
+            radius: Theme.radiusXLarge
             border.color: Theme.titleGroupBorder
             gradient: Gradient {
                 orientation: Gradient.Vertical
@@ -67,12 +67,12 @@ Item {
         }
 
         contentItem: ColumnLayout {
-            spacing: 22
+            spacing: Theme.formSectionSpacing
 
             // Header
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 18
+                spacing: Theme.spacingRoomy
                 AppLogo {
                     Layout.preferredWidth: 64
                     Layout.preferredHeight: 64
@@ -131,7 +131,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 36
                 Layout.minimumHeight: 36
-                spacing: 16
+                spacing: Theme.spacingMedium
 
                 Button {
                     objectName: "closeWindowButton"
@@ -156,7 +156,7 @@ Item {
                     ToolTip.visible: hovered
                     onClicked: chooser.back()
                     contentItem: RowLayout {
-                        spacing: 4
+                        spacing: Theme.spacingTight
                         SymbolIcon {
                             symbol: "chevron.left"
                         }
@@ -208,7 +208,7 @@ Item {
         anchors.centerIn: parent
         width: Math.max(850, implicitWidth)
         height: Math.max(600, implicitHeight)
-        padding: 24
+        padding: Theme.spacingXLarge
         modal: true
         visible: chooser.resultsOpen
         closePolicy: Popup.CloseOnEscape
@@ -217,7 +217,7 @@ Item {
                 chooser.closeResults();
         }
         background: Rectangle {
-            radius: 14
+            radius: Theme.radiusLarge
             color: Theme.surface
             border.color: Theme.titleGroupBorder
         }
@@ -242,7 +242,7 @@ Item {
     // ---- Pages -----------------------------------------------------------------------------
 
     component ChoicesPage: ColumnLayout {
-        spacing: 18
+        spacing: Theme.spacingRoomy
 
         Button {
             objectName: "continueButton"
@@ -253,7 +253,7 @@ Item {
             Accessible.name: text
             onClicked: chooser.continueSession()
             contentItem: RowLayout {
-                spacing: 8
+                spacing: Theme.spacingSmall
                 SymbolIcon {
                     symbol: "play.fill"
                 }
@@ -273,7 +273,7 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 14
+            spacing: Theme.spacingCozy
             ChoiceTile {
                 objectName: "newGroupWorkoutTile"
                 title: qsTr("New Group Workout")
@@ -306,7 +306,7 @@ Item {
         Repeater {
             model: chooser.start.checkingLast ? 1 : 0
             delegate: RowLayout {
-                spacing: 8
+                spacing: Theme.spacingSmall
                 BusyIndicator {
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
@@ -326,7 +326,7 @@ Item {
     }
 
     component DetailsPage: ColumnLayout {
-        spacing: 18
+        spacing: Theme.spacingRoomy
         enabled: !chooser.busy
 
         PageTitle {
@@ -344,7 +344,7 @@ Item {
 
         RowLayout {
             visible: chooser.details.wantsLive
-            spacing: 6
+            spacing: Theme.spacingCompact
             SymbolIcon {
                 symbol: "cloud"
                 color: Theme.cyan
@@ -360,8 +360,8 @@ Item {
         GridLayout {
             visible: chooser.details.wantsLive && chooser.details.signedIn
             columns: 2
-            columnSpacing: 12
-            rowSpacing: 12
+            columnSpacing: Theme.spacing
+            rowSpacing: Theme.spacing
             Label {
                 text: qsTr("Club")
                 color: Theme.textPrimary
@@ -412,7 +412,7 @@ Item {
     }
 
     component ExistingPage: ColumnLayout {
-        spacing: 18
+        spacing: Theme.spacingRoomy
 
         PageTitle {
             text: qsTr("Open Existing Session")
@@ -464,7 +464,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 8
+            spacing: Theme.spacingSmall
             model: chooser.existing.sessions
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AlwaysOn
@@ -476,7 +476,7 @@ Item {
                 objectName: "noSessionsText"
                 parent: onlineSessions
                 visible: chooser.existing.showsNoSessions
-                padding: 8
+                padding: Theme.spacingSmall
                 text: qsTr("No sessions yet.")
                 color: Theme.textSecondary
             }
@@ -493,20 +493,20 @@ Item {
                 objectName: "sessionRow" + index
                 width: ListView.view.width - 14
                 enabled: !chooser.busy
-                padding: 12
+                padding: Theme.spacing
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: title
                 onClicked: chooser.openRow(index)
 
                 background: Rectangle {
-                    radius: 8
-                    color: Qt.rgba(1, 1, 1, row.down ? 0.1 : 0.05)
+                    radius: Theme.radiusSmall
+                    color: row.down ? Theme.listButtonPressed : Theme.listButtonFill
                     border.color: Theme.accent
                     border.width: row.visualFocus ? 1 : 0
                 }
                 contentItem: RowLayout {
-                    spacing: 12
-                    opacity: row.enabled ? 1 : 0.5
+                    spacing: Theme.spacing
+                    opacity: row.enabled ? 1 : Theme.opacityHalf
                     SymbolIcon {
                         symbol: row.symbol
                         color: row.isWorkout ? Theme.teal : Theme.orange
@@ -514,7 +514,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: Theme.spacingTight
                         Label {
                             Layout.fillWidth: true
                             text: row.title
@@ -571,7 +571,7 @@ Item {
                 Accessible.name: text
                 onClicked: chooser.openFile()
                 contentItem: RowLayout {
-                    spacing: 6
+                    spacing: Theme.spacingCompact
                     SymbolIcon {
                         symbol: "folder"
                     }
@@ -597,7 +597,7 @@ Item {
     }
 
     component CodePage: ColumnLayout {
-        spacing: 18
+        spacing: Theme.spacingRoomy
 
         PageTitle {
             text: qsTr("Open Existing Session")
@@ -626,7 +626,7 @@ Item {
     }
 
     component SignInPage: ColumnLayout {
-        spacing: 12
+        spacing: Theme.spacing
 
         PageTitle {
             text: qsTr("Sign in to Keelwise")

@@ -29,10 +29,10 @@ Window {
         x: 32
         y: 32
         width: window.width - 64
-        spacing: 20
+        spacing: Theme.spacingLarge
 
         RowLayout {
-            spacing: 18
+            spacing: Theme.spacingRoomy
             AppLogo {
                 objectName: "aboutLogo"
                 Layout.preferredWidth: 72
@@ -62,8 +62,8 @@ Window {
 
         GridLayout {
             columns: 2
-            columnSpacing: 16
-            rowSpacing: 8
+            columnSpacing: Theme.spacingMedium
+            rowSpacing: Theme.spacingSmall
             Label { text: qsTr("Version"); color: Theme.textSecondary }
             Label { objectName: "aboutVersion"; text: about.version; textFormat: Text.PlainText; color: Theme.textPrimary }
             Label { text: qsTr("Build ID"); color: Theme.textSecondary }

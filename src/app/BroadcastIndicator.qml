@@ -23,7 +23,7 @@ AbstractButton {
 
     contentItem: RowLayout {
         id: row
-        spacing: 6
+        spacing: Theme.spacingCompact
         Rectangle {
             objectName: "broadcastDot"
             implicitWidth: 9
@@ -32,7 +32,7 @@ AbstractButton {
             color: chipModel.publishing ? Theme.green : Theme.orange
         }
         ColumnLayout {
-            spacing: 2
+            spacing: Theme.spacingHairline
             Label {
                 objectName: "broadcastStatus"
                 Layout.maximumWidth: 210

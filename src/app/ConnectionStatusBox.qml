@@ -13,10 +13,10 @@ Rectangle {
 
     implicitWidth: 272
     implicitHeight: column.implicitHeight + 18
-    radius: 8
+    radius: Theme.radiusSmall
     color: Theme.boxPlate
     border.color: Theme.boxBorder
-    border.width: 1
+    border.width: Theme.borderWidth
 
     ConnectionStatusBoxModel {
         id: boxModel
@@ -26,8 +26,8 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.leftMargin: 12
-        anchors.rightMargin: 12
+        anchors.leftMargin: Theme.spacing
+        anchors.rightMargin: Theme.spacing
         anchors.topMargin: 9
         anchors.bottomMargin: 9
         spacing: 7
@@ -35,7 +35,7 @@ Rectangle {
         RowLayout {
             objectName: "bluetoothRow"
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingSmall
             ToolTip.text: boxModel.bluetoothHelp
             ToolTip.visible: bluetoothHover.hovered && boxModel.bluetoothHelp !== ""
             HoverHandler {
@@ -84,7 +84,7 @@ Rectangle {
             background: Item {}
             contentItem: RowLayout {
                 id: liveContent
-                spacing: 8
+                spacing: Theme.spacingSmall
                 Rectangle {
                     objectName: "liveDot"
                     implicitWidth: 8

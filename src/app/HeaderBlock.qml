@@ -16,7 +16,7 @@ ColumnLayout {
     required property HeaderModel model
 
     objectName: "headerBlock"
-    spacing: 10
+    spacing: Theme.spacingSnug
 
     HoverHandler {
         onHoveredChanged: block.model.setHovered(hovered)
@@ -28,17 +28,17 @@ ColumnLayout {
         visible: block.model.controlsVisible
         Layout.fillWidth: true
         implicitHeight: expandedRow.implicitHeight + 24
-        radius: 14
+        radius: Theme.radiusLarge
         color: Theme.headerPlate
 
         RowLayout {
             id: expandedRow
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            anchors.topMargin: 12
-            anchors.bottomMargin: 12
-            spacing: 14
+            anchors.leftMargin: Theme.spacingMedium
+            anchors.rightMargin: Theme.spacingMedium
+            anchors.topMargin: Theme.spacing
+            anchors.bottomMargin: Theme.spacing
+            spacing: Theme.spacingCozy
 
             AppLogo {
                 objectName: "headerLogo"
@@ -58,7 +58,7 @@ ColumnLayout {
                 radius: 9
                 color: Theme.titleGroup
                 border.color: Theme.titleGroupBorder
-                border.width: 1
+                border.width: Theme.borderWidth
                 clip: true
 
                 RowLayout {
@@ -68,8 +68,8 @@ ColumnLayout {
 
                     Label {
                         objectName: "headerTitle"
-                        Layout.leftMargin: 12
-                        Layout.rightMargin: 10
+                        Layout.leftMargin: Theme.spacing
+                        Layout.rightMargin: Theme.spacingSnug
                         Layout.fillWidth: true
                         text: block.model.title
                         textFormat: Text.PlainText

@@ -47,16 +47,16 @@ Item {
         dim: false
         closePolicy: Popup.NoAutoClose
         visible: leave.context.state.syncingBeforeNew
-        padding: 24
+        padding: Theme.spacingXLarge
 
         background: Rectangle {
             color: Theme.surfaceRaised
-            radius: 12
+            radius: Theme.radiusMedium
             border.color: Theme.titleGroupBorder
         }
 
         contentItem: RowLayout {
-            spacing: 14
+            spacing: Theme.spacingCozy
             BusyIndicator {
                 running: syncing.visible
                 Layout.preferredWidth: 32

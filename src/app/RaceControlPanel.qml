@@ -15,7 +15,7 @@ Rectangle {
     readonly property RaceControlPanelModel model: panelModel
 
     implicitHeight: row.implicitHeight + 12
-    radius: 10
+    radius: Theme.radius
     color: Theme.panelFill
 
     RaceControlPanelModel {
@@ -26,8 +26,8 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 6
-        spacing: 8
+        anchors.margins: Theme.spacingCompact
+        spacing: Theme.spacingSmall
 
         Repeater {
             model: panelModel.tiles
@@ -49,7 +49,7 @@ Rectangle {
                 // Equal shares of the row for every stage.
                 Layout.fillWidth: true
                 Layout.preferredWidth: 100
-                spacing: 8
+                spacing: Theme.spacingSmall
 
                 SymbolIcon {
                     visible: cell.index > 0

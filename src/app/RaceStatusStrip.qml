@@ -17,7 +17,7 @@ Rectangle {
     radius: 7
     color: Theme.stripPlate
     border.color: Theme.stripBorder
-    border.width: 1
+    border.width: Theme.borderWidth
 
     RaceStatusStripModel {
         id: stripModel
@@ -28,7 +28,7 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.rightMargin: 6
+        anchors.rightMargin: Theme.spacingCompact
         spacing: 0
 
         AbstractButton {
@@ -87,9 +87,9 @@ Rectangle {
 
         RowLayout {
             objectName: "bluetoothElement"
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
-            spacing: 8
+            Layout.leftMargin: Theme.spacing
+            Layout.rightMargin: Theme.spacing
+            spacing: Theme.spacingSmall
             ToolTip.text: stripModel.bluetoothHelp
             ToolTip.visible: bluetoothHover.hovered && stripModel.bluetoothHelp !== ""
             HoverHandler {
@@ -137,9 +137,9 @@ Rectangle {
                 RowLayout {
                     id: issueRow
                     anchors.fill: parent
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    spacing: 6
+                    anchors.leftMargin: Theme.spacing
+                    anchors.rightMargin: Theme.spacing
+                    spacing: Theme.spacingCompact
                     SymbolIcon {
                         symbol: "exclamationmark.circle"
                         size: Theme.fontSizeBody
@@ -177,13 +177,13 @@ Rectangle {
             RowLayout {
                 id: money
                 anchors.centerIn: parent
-                spacing: 10
+                spacing: Theme.spacingSnug
                 Label {
                     objectName: "fundraisingEarned"
                     Layout.alignment: Qt.AlignBaseline
                     text: stripModel.earnedText
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontSizeTitle3
                     font.bold: true
                     font.family: Theme.monospacedFontFamily
                     color: Theme.fundraisingText

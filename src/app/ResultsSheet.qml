@@ -22,11 +22,11 @@ SheetPopup {
     height: Math.max(600, implicitHeight)
 
     contentItem: ColumnLayout {
-        spacing: 16
+        spacing: Theme.spacingMedium
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: Theme.spacingSnug
             Label {
                 objectName: "resultsSheetTitle"
                 text: sheet.sheets.resultsTitle

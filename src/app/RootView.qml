@@ -31,8 +31,8 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 10
+        anchors.margins: Theme.spacingMedium
+        spacing: Theme.spacingSnug
 
         HeaderBlock {
             id: headerBlock
@@ -54,7 +54,7 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 12
+            spacing: Theme.spacing
 
             WorkoutQueueSidebar {
                 objectName: "workoutQueueSidebar"

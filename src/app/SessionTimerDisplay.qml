@@ -22,7 +22,7 @@ Rectangle {
     radius: 7
     color: Theme.timerPlate
     border.color: Theme.timerBorder
-    border.width: 1
+    border.width: Theme.borderWidth
     Accessible.role: Accessible.StaticText
     Accessible.name: timer.accessibleName
 
@@ -34,7 +34,7 @@ Rectangle {
     ColumnLayout {
         id: stack
         anchors.centerIn: parent
-        spacing: 4
+        spacing: Theme.spacingTight
 
         Text {
             objectName: "timerLabel"

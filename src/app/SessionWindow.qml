@@ -20,27 +20,7 @@ ApplicationWindow {
     minimumHeight: 800 + (menuBar ? menuBar.implicitHeight : 0)
     color: Theme.background
 
-    palette {
-        window: Theme.background
-        windowText: Theme.textPrimary
-        base: Theme.surface
-        alternateBase: Theme.surfaceRaised
-        text: Theme.textPrimary
-        button: Theme.surfaceRaised
-        buttonText: Theme.textPrimary
-        highlight: Theme.accent
-        highlightedText: Theme.background
-        placeholderText: Theme.textSecondary
-        toolTipBase: Theme.surfaceRaised
-        toolTipText: Theme.textPrimary
-        // Qt's own panels (the file panels where the desktop offers none) and menus draw their
-        // plates with these: left at their light defaults, the text above reads white on white.
-        light: Theme.controlLight
-        midlight: Theme.controlMidlight
-        mid: Theme.controlMid
-        shadow: Theme.controlShadow
-        link: Theme.accent
-    }
+    palette: Theme.palette
 
     menuBar: MenuBar {
         objectName: "menuBar"

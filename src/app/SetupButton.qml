@@ -13,7 +13,7 @@ AbstractButton {
     implicitWidth: 46
     implicitHeight: 40
     enabled: model.setupEnabled
-    opacity: enabled ? 1 : 0.4
+    opacity: enabled ? 1 : Theme.opacityMuted
     Accessible.name: model.setupHelp
     ToolTip.text: model.setupHelp
     ToolTip.visible: hovered
@@ -33,8 +33,8 @@ AbstractButton {
         Rectangle {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.rightMargin: 2
-            anchors.bottomMargin: 2
+            anchors.rightMargin: Theme.spacingHairline
+            anchors.bottomMargin: Theme.spacingHairline
             width: 18
             height: 18
             radius: 9
@@ -42,7 +42,7 @@ AbstractButton {
             SymbolIcon {
                 anchors.centerIn: parent
                 symbol: "gearshape.fill"
-                size: 12
+                size: Theme.fontSizeCaption
                 color: Theme.cyan
             }
         }

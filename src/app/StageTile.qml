@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
+import Catchboard.App
 
 // One stage tile of the race control panel: the stage's name over its action or a caption.
 // A tile without an action takes no clicks and no focus.
@@ -14,19 +15,23 @@ AbstractButton {
     property bool hasAction
     property bool tileEnabled
     property string caption
-    property int look       // 0 forward action, 1 back action, 2 current stage, 3 other stage
+    property int look: TileLooks.TileLook.other
     property bool warm
     property bool current
     property string accessibleName
 
     readonly property color accent: warm ? Theme.orange : Theme.cyan
-    readonly property color foreground: look === 0 ? Theme.textOnAccent : look === 3 ? Theme.textSecondary : accent
+    readonly property bool forward: look === TileLooks.TileLook.forwardAction
+    readonly property bool back: look === TileLooks.TileLook.backAction
+    readonly property bool shownCurrent: look === TileLooks.TileLook.current
+    readonly property color foreground: forward ? Theme.textOnAccent
+                                      : look === TileLooks.TileLook.other ? Theme.textSecondary : accent
 
     implicitHeight: 40
     implicitWidth: 120
     enabled: hasAction && tileEnabled
     focusPolicy: hasAction ? Qt.StrongFocus : Qt.NoFocus
-    opacity: hasAction && !tileEnabled ? 0.45 : 1
+    opacity: hasAction && !tileEnabled ? Theme.opacityDimmed : 1
     Accessible.role: hasAction ? Accessible.Button : Accessible.StaticText
     Accessible.name: accessibleName
     ToolTip.text: actionTitle
@@ -34,14 +39,14 @@ AbstractButton {
     ToolTip.delay: 600
 
     background: Rectangle {
-        radius: 8
-        color: tile.look === 0 ? tile.accent
-             : tile.look === 1 || tile.look === 2 ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.12)
-             : "transparent"
-        border.width: (tile.look === 0 && tile.current) || tile.look === 2 ? 2 : 1
-        border.color: (tile.look === 0 && tile.current) || tile.look === 2 ? tile.accent
-                    : tile.look === 1 ? Qt.rgba(tile.accent.r, tile.accent.g, tile.accent.b, 0.45)
-                    : "transparent"
+        radius: Theme.radiusSmall
+        color: tile.forward ? tile.accent
+             : tile.back || tile.shownCurrent ? Theme.tint(tile.accent, Theme.opacityPlate)
+             : Theme.transparent
+        border.width: (tile.forward && tile.current) || tile.shownCurrent ? Theme.borderWidthStrong : Theme.borderWidth
+        border.color: (tile.forward && tile.current) || tile.shownCurrent ? tile.accent
+                    : tile.back ? Theme.tint(tile.accent, Theme.opacityDimmed)
+                    : Theme.transparent
     }
 
     contentItem: ColumnLayout {
@@ -61,7 +66,7 @@ AbstractButton {
             visible: tile.hasAction
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: tile.availableWidth
-            spacing: 4
+            spacing: Theme.spacingTight
             SymbolIcon {
                 symbol: tile.actionSymbol
                 size: Theme.fontSizeHeadline
@@ -91,6 +96,6 @@ AbstractButton {
             color: Theme.textSecondary
         }
     }
-    leftPadding: 8
-    rightPadding: 8
+    leftPadding: Theme.spacingSmall
+    rightPadding: Theme.spacingSmall
 }

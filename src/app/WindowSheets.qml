@@ -129,7 +129,7 @@ Item {
         onDismissed: root.context.state.customWorkout = false
         content: ColumnLayout {
             readonly property bool creating: root.context.state.creatingWorkout
-            spacing: 24
+            spacing: Theme.spacingXLarge
             RowLayout {
                 visible: !parent.creating
                 Layout.fillWidth: true

@@ -3,7 +3,9 @@
 #include "model/sessionkind.h"
 #include "session/phase.h"
 
+#include <QObject>
 #include <QString>
+#include <QtQml/qqml.h>
 
 #include <optional>
 
@@ -29,6 +31,10 @@ struct StageAction
     friend bool operator==(const StageAction &, const StageAction &) = default;
 };
 
+namespace TileLooks {
+Q_NAMESPACE
+QML_ELEMENT // QML spells a value with the enum's name between: TileLooks.TileLook.current
+
 // How a tile is drawn (the colour table of the panel).
 enum class TileLook {
     forwardAction, // black on the accent
@@ -36,6 +42,10 @@ enum class TileLook {
     current,       // no action, the current stage
     other,         // no action, any other stage
 };
+Q_ENUM_NS(TileLook)
+} // namespace TileLooks
+
+using TileLook = TileLooks::TileLook;
 
 // What a click on a tile does, decided from the store's state at the moment of the click.
 enum class TileClick {

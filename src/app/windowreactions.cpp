@@ -91,5 +91,5 @@ void WindowReactions::resultsChanged()
 
 void WindowReactions::teamViewChanged()
 {
-    m_context->displaySettings()->setTeamDisplay(m_context->store()->teamView() ? u"teams"_s : u"rowers"_s);
+    m_context->displaySettings()->setTeamDisplay(m_context->store()->teamView() ? TeamDisplay::teams : TeamDisplay::rowers);
 }

@@ -16,13 +16,13 @@ Pane {
     readonly property FileDialog exportDialog: exportPanel
     readonly property FileDialog importDialog: importPanel
 
-    width: 460
-    padding: 24
+    width: Theme.panelWidth
+    padding: Theme.spacingXLarge
     // A popover shows it outside the window's own palette: the labels keep the dark look.
     palette.windowText: Theme.textPrimary
     background: Rectangle {
         color: Theme.surfaceRaised
-        radius: 12
+        radius: Theme.radiusMedium
     }
 
     AnnouncerSettingsModel {
@@ -34,10 +34,10 @@ Pane {
 
     ColumnLayout {
         width: parent.width
-        spacing: 16
+        spacing: Theme.spacingMedium
 
         RowLayout {
-            spacing: 8
+            spacing: Theme.spacingSmall
             SymbolIcon {
                 symbol: "megaphone.fill"
                 size: Theme.fontSizeTitle2
@@ -102,7 +102,7 @@ Pane {
         }
 
         RowLayout {
-            spacing: 8
+            spacing: Theme.spacingSmall
             Button {
                 objectName: "previewVoiceButton"
                 text: qsTr("Preview voice")
@@ -157,7 +157,7 @@ Pane {
         }
 
         RowLayout {
-            spacing: 8
+            spacing: Theme.spacingSmall
             Button {
                 objectName: "exportPhrasesButton"
                 text: qsTr("Export phrases CSV")

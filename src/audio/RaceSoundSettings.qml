@@ -13,13 +13,13 @@ Pane {
     property alias isBusy: settings.isBusy
     readonly property RaceSoundSettingsModel model: settings
 
-    width: 460
-    padding: 24
+    width: Theme.panelWidth
+    padding: Theme.spacingXLarge
     // A popover shows it outside the window's own palette: the labels keep the dark look.
     palette.windowText: Theme.textPrimary
     background: Rectangle {
         color: Theme.surfaceRaised
-        radius: 12
+        radius: Theme.radiusMedium
     }
 
     RaceSoundSettingsModel {
@@ -28,10 +28,10 @@ Pane {
 
     ColumnLayout {
         width: parent.width
-        spacing: 18
+        spacing: Theme.spacingRoomy
 
         RowLayout {
-            spacing: 8
+            spacing: Theme.spacingSmall
             SymbolIcon {
                 symbol: "speaker.wave.2.fill"
                 size: Theme.fontSizeTitle2
@@ -87,7 +87,7 @@ Pane {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: Theme.spacingSnug
             Label {
                 text: qsTr("Volume")
                 color: Theme.textPrimary
@@ -112,7 +112,7 @@ Pane {
         }
 
         RowLayout {
-            spacing: 8
+            spacing: Theme.spacingSmall
             enabled: settings.previewsEnabled
             Button {
                 objectName: "previewStartButton"

@@ -21,7 +21,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width - 48, 1000)
         height: content.implicitHeight + 32
-        radius: 12
+        radius: Theme.radiusMedium
         color: Theme.captionPlate
         Accessible.role: Accessible.StaticText
         Accessible.name: strip.announcer ? strip.announcer.caption : ""
@@ -29,8 +29,8 @@ Item {
         RowLayout {
             id: content
             anchors.left: parent.left; anchors.right: parent.right; anchors.top: parent.top
-            anchors.margins: 16
-            spacing: 12
+            anchors.margins: Theme.spacingMedium
+            spacing: Theme.spacing
             SymbolIcon { symbol: "captions.bubble.fill"; size: Theme.fontSizeTitle3; color: Theme.cyan; Layout.alignment: Qt.AlignTop }
             Text {
                 objectName: "captionText"

@@ -31,9 +31,9 @@ Item {
     Shape {
         anchors.fill: parent
         ShapePath {
-            strokeColor: Qt.rgba(1, 1, 1, 0.4)
+            strokeColor: Theme.courseMark
             strokeWidth: 2
-            fillColor: "transparent"
+            fillColor: Theme.transparent
             PathMultiline {
                 paths: {
                     const lines = [];
@@ -51,19 +51,19 @@ Item {
     Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width; height: 5; radius: 2.5
-        color: Qt.rgba(1, 1, 1, 0.07)
+        color: Theme.courseTrack
     }
     Rectangle {
         objectName: "boatLaneBar"
         anchors.verticalCenter: parent.verticalCenter
         width: lane.clamped * lane.track + 32; height: 6; radius: 3
-        color: Qt.rgba(lane.color.r, lane.color.g, lane.color.b, 0.85)
+        color: Theme.tint(lane.color, Theme.opacityBar)
     }
     SymbolIcon {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         symbol: "flag.checkered"
-        color: Qt.rgba(1, 1, 1, 0.5)
+        color: Theme.courseFinish
     }
     RowingShell {
         anchors.verticalCenter: parent.verticalCenter

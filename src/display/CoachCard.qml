@@ -20,11 +20,11 @@ Rectangle {
     property string splitTitle
 
     objectName: "coachCard:" + boatId
-    radius: 10
+    radius: Theme.radius
     color: Theme.coachCardFill
     clip: true
-    border.width: 1
-    border.color: Qt.rgba(boatColor.r, boatColor.g, boatColor.b, 0.7)
+    border.width: Theme.borderWidth
+    border.color: Theme.tint(boatColor, Theme.opacityStrong)
 
     component Cell: ColumnLayout {
         id: cell
@@ -33,9 +33,9 @@ Rectangle {
         property string valueName
         Layout.fillWidth: true
         Layout.fillHeight: true
-        Layout.margins: 6
+        Layout.margins: Theme.spacingCompact
         spacing: 3
-        Text { text: cell.title; font.pixelSize: 10; font.weight: Font.DemiBold; color: Theme.cardCellTitle }
+        Text { text: cell.title; font.pixelSize: Theme.fontSizeCaption2; font.weight: Font.DemiBold; color: Theme.cardCellTitle }
         Text {
             objectName: cell.valueName
             Layout.fillWidth: true
@@ -57,16 +57,16 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 10
+            Layout.margins: Theme.spacingSnug
             spacing: 7
-            Text { text: card.positionText; textFormat: Text.PlainText; font.pixelSize: 17; font.bold: true; color: Theme.cardPlace }
+            Text { text: card.positionText; textFormat: Text.PlainText; font.pixelSize: Theme.fontSizeHeadline; font.bold: true; color: Theme.cardPlace }
             Text {
                 objectName: "cardName:" + card.boatId
                 Layout.fillWidth: true
                 text: card.name
                 textFormat: Text.PlainText
-                font.pixelSize: 17; font.bold: true
-                fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10
+                font.pixelSize: Theme.fontSizeHeadline; font.bold: true
+                fontSizeMode: Text.HorizontalFit; minimumPixelSize: Theme.fontSizeCaption2
                 elide: Text.ElideRight
                 color: Theme.cardInk
             }
@@ -74,10 +74,10 @@ Rectangle {
         Text {
             visible: card.lineupText !== ""
             Layout.fillWidth: true
-            Layout.leftMargin: 10; Layout.rightMargin: 10; Layout.bottomMargin: 5
+            Layout.leftMargin: Theme.spacingSnug; Layout.rightMargin: Theme.spacingSnug; Layout.bottomMargin: 5
             text: card.lineupText
             textFormat: Text.PlainText
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontSizeCaption2
             elide: Text.ElideRight
             color: Theme.cardLine
         }
@@ -105,10 +105,10 @@ Rectangle {
         }
         Text {
             Layout.fillWidth: true
-            Layout.margins: 8
+            Layout.margins: Theme.spacingSmall
             text: card.statusText
             textFormat: Text.PlainText
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontSizeCaption2
             elide: Text.ElideRight
             color: Theme.cardLine
         }

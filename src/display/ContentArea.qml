@@ -40,30 +40,30 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 4
+        spacing: Theme.spacingTight
 
         Rectangle {
             id: raceCard
             objectName: "raceCard"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            radius: 14
+            radius: Theme.radiusLarge
             color: Theme.raceCardFill
-            border.width: 1
+            border.width: Theme.borderWidth
             border.color: Theme.raceCardBorder
 
             Rectangle {
                 anchors.top: parent.top
                 anchors.left: parent.left; anchors.right: parent.right
-                anchors.leftMargin: 12; anchors.rightMargin: 12
+                anchors.leftMargin: Theme.spacing; anchors.rightMargin: Theme.spacing
                 height: 3; radius: 1.5
                 color: Theme.raceCardAccent
             }
 
             ColumnLayout {
                 anchors.fill: parent
-                anchors.margins: 12
-                spacing: 8
+                anchors.margins: Theme.spacing
+                spacing: Theme.spacingSmall
 
                 RowLayout {
                     visible: area.controlsVisible
@@ -77,8 +77,8 @@ Item {
                         Accessible.name: qsTr("Course view and display settings")
                         ToolTip.text: qsTr("Course view and display settings")
                         ToolTip.visible: hovered
-                        leftPadding: 28
-                        SymbolIcon { symbol: "viewfinder"; size: 14; anchors.verticalCenter: parent.verticalCenter; x: 8 }
+                        leftPadding: Theme.spacingXXLarge
+                        SymbolIcon { symbol: "viewfinder"; size: Theme.fontSizeCallout; anchors.verticalCenter: parent.verticalCenter; x: 8 }
                         onClicked: area.context.state.viewSettings = true
                     }
                 }
@@ -88,13 +88,13 @@ Item {
                     visible: raceDisplay.zoomEnabled && areaModel.scratchedLine !== ""
                     Layout.fillWidth: true
                     implicitHeight: scratchedText.implicitHeight
-                    radius: 8
+                    radius: Theme.radiusSmall
                     color: Theme.scratchedLine
                     Text {
                         id: scratchedText
                         objectName: "scratchedText"
                         width: parent.width
-                        padding: 10
+                        padding: Theme.spacingSnug
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
                         text: areaModel.scratchedLine
@@ -163,7 +163,7 @@ Item {
                     // last result, 12 apart.
                     footer: Column {
                         width: lanes.width
-                        spacing: 12
+                        spacing: Theme.spacing
                         InsertionZone {
                             visible: lanes.count > 0
                             width: parent.width
@@ -179,12 +179,12 @@ Item {
                                 objectName: "discoveredMonitor:" + monitorId
                                 width: lanes.width
                                 height: monitorContent.implicitHeight + 40
-                                radius: 14
+                                radius: Theme.radiusLarge
                                 color: Theme.discoveredRow
                                 RowLayout {
                                     id: monitorContent
                                     anchors.fill: parent
-                                    anchors.margins: 20
+                                    anchors.margins: Theme.spacingLarge
                                     SymbolIcon { symbol: "plus.circle"; color: Theme.cyan; size: Theme.fontSizeHeadline }
                                     Text {
                                         Layout.fillWidth: true
@@ -208,7 +208,7 @@ Item {
                             objectName: "noErgsText"
                             width: parent.width
                             visible: areaModel.noErgs
-                            padding: 30
+                            padding: Theme.emptyStatePadding
                             horizontalAlignment: Text.AlignHCenter
                             text: qsTr("No ergs yet")
                             font.pixelSize: Theme.fontSizeTitle2

@@ -33,7 +33,7 @@ Item {
         objectName: "laneBar"
         anchors.verticalCenter: parent.verticalCenter
         width: lane.shownProgress * lane.track + 32; height: 6; radius: 3
-        color: Qt.rgba(lane.color.r, lane.color.g, lane.color.b, 0.85)
+        color: Theme.tint(lane.color, Theme.opacityBar)
     }
     // The finish flag: four rows of two squares, alternating.
     Grid {

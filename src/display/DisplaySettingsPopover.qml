@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Shell
+import Catchboard.Session
 import Catchboard.Display
 
 // The display settings popover under the view button. Every control writes its setting at once;
@@ -19,43 +20,45 @@ Popup {
     parent: anchorItem
     x: anchorItem ? anchorItem.width - width : 0
     y: anchorItem ? anchorItem.height + 6 : 0
-    width: 460
-    padding: 24
+    width: Theme.panelWidth
+    padding: Theme.spacingXLarge
     modal: false
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     visible: context.state.viewSettings
     onClosed: context.state.viewSettings = false
 
-    background: Rectangle { radius: 12; color: Theme.surfaceRaised; border.width: 1; border.color: Theme.boxBorder }
+    background: Rectangle { radius: Theme.radiusMedium; color: Theme.surfaceRaised; border.width: Theme.borderWidth; border.color: Theme.boxBorder }
 
     DisplaySettingsModel {
         id: model
         context: popover.context
     }
 
-    // A row of segments over a setting's text values. A segment is not checkable: a click on
-    // the chosen one keeps it chosen, and `checked` follows the setting alone.
+    // A row of segments over a setting's modes; each segment's object name ends in its key. A
+    // segment is not checkable: a click on the chosen one keeps it chosen, and `checked` follows
+    // the setting alone.
     component Segments: RowLayout {
         id: segments
         property string name
-        property var values: []
-        property var labels: []
-        property string current
-        signal picked(string value)
+        property list<int> values
+        property list<string> keys
+        property list<string> labels
+        property int current
+        signal picked(int value)
         spacing: 0
-        Label { text: segments.name; color: Theme.textPrimary; Layout.rightMargin: 12 }
+        Label { text: segments.name; color: Theme.textPrimary; Layout.rightMargin: Theme.spacing }
         Repeater {
             model: segments.values.length
             Button {
                 id: segment
                 required property int index
                 readonly property string label: segments.labels[index]
-                objectName: segments.objectName + ":" + segments.values[index]
+                objectName: segments.objectName + ":" + segments.keys[index]
                 // A label is shown as written: "&" is no mnemonic here.
                 text: label.replace(/&/g, "&&")
                 checked: segments.current === segments.values[index]
-                leftPadding: 10
-                rightPadding: 10
+                leftPadding: Theme.spacingSnug
+                rightPadding: Theme.spacingSnug
                 Accessible.name: segments.name + " " + label
                 Accessible.checkable: true
                 Accessible.checked: checked
@@ -70,7 +73,7 @@ Popup {
                 background: Rectangle {
                     implicitHeight: 32
                     color: segment.checked ? Theme.accent : (segment.down ? Theme.boxBorder : Theme.boxPlate)
-                    border.width: 1
+                    border.width: Theme.borderWidth
                     border.color: segment.checked ? Theme.accent : Theme.boxBorder
                 }
                 onClicked: segments.picked(segments.values[index])
@@ -86,7 +89,7 @@ Popup {
     }
 
     // Kept inside the window; where the window is too short for every row, the rows scroll.
-    margins: 8
+    margins: Theme.spacingSmall
     contentItem: ScrollView {
         id: scroller
         implicitWidth: column.implicitWidth
@@ -97,13 +100,15 @@ Popup {
         ColumnLayout {
             id: column
             width: scroller.availableWidth
-            spacing: 18
+            spacing: Theme.spacingRoomy
 
             Label { text: qsTr("Course view"); font.pixelSize: Theme.fontSizeTitle3; font.bold: true; color: Theme.textPrimary }
             Segments {
                 objectName: "zoomModePicker"
                 name: qsTr("Course view")
-                values: ["fit", "track", "dynamic"]
+                values: [RaceZoomEnums.RaceZoomMode.fit, RaceZoomEnums.RaceZoomMode.track,
+                    RaceZoomEnums.RaceZoomMode.dynamic]
+                keys: ["fit", "track", "dynamic"]
                 labels: [qsTr("Fit"), qsTr("Track"), qsTr("Dynamic")]
                 current: popover.settings.zoomMode
                 onPicked: value => popover.settings.zoomMode = value
@@ -135,7 +140,9 @@ Popup {
             Segments {
                 objectName: "teamDisplayPicker"
                 name: qsTr("Layout")
-                values: ["grouped", "teams", "rowers"]
+                values: [DisplayModeEnums.TeamDisplay.grouped, DisplayModeEnums.TeamDisplay.teams,
+                    DisplayModeEnums.TeamDisplay.rowers]
+                keys: ["grouped", "teams", "rowers"]
                 labels: [qsTr("Teams & rowers"), model.raceEntriesLabel, qsTr("Team colors")]
                 current: popover.settings.teamDisplay
                 onPicked: value => popover.settings.teamDisplay = value
@@ -158,7 +165,8 @@ Popup {
             Segments {
                 objectName: "boatMeasurementPicker"
                 name: qsTr("Boat labels")
-                values: ["metres", "time"]
+                values: [DisplayModeEnums.BoatMeasurement.metres, DisplayModeEnums.BoatMeasurement.time]
+                keys: ["metres", "time"]
                 labels: [qsTr("Metres"), qsTr("Time")]
                 current: popover.settings.boatMeasurement
                 onPicked: value => popover.settings.boatMeasurement = value
@@ -186,7 +194,7 @@ Popup {
                     Accessible.name: text
                     onClicked: model.toggleSearch()
                     contentItem: RowLayout {
-                        spacing: 6
+                        spacing: Theme.spacingCompact
                         SymbolIcon { objectName: "searchSymbol"; symbol: "antenna.radiowaves.left.and.right" }
                         Label { text: model.searchLabel; color: Theme.textPrimary }
                     }
@@ -200,8 +208,8 @@ Popup {
                     enabled: model.modeEnabled
                     onClicked: model.toggleMode()
                     contentItem: RowLayout {
-                        spacing: 6
-                        opacity: modeButton.enabled ? 1 : 0.5
+                        spacing: Theme.spacingCompact
+                        opacity: modeButton.enabled ? 1 : Theme.opacityHalf
                         SymbolIcon { objectName: "modeSymbol"; symbol: "play.rectangle" }
                         Label { text: model.modeLabel; color: Theme.textPrimary }
                     }

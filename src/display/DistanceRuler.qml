@@ -20,8 +20,8 @@ Item {
     Item {
         id: canvas
         anchors.fill: parent
-        anchors.leftMargin: 40
-        anchors.rightMargin: 20
+        anchors.leftMargin: Theme.spacingGiant
+        anchors.rightMargin: Theme.spacingLarge
         onWidthChanged: ruler.display.ruler.rulerWidth = width
         Component.onCompleted: ruler.display.ruler.rulerWidth = width
 

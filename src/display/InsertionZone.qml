@@ -26,7 +26,7 @@ DropArea {
         visible: zone.display.insertionTarget === zone.zoneKey
         anchors.verticalCenter: parent.verticalCenter
         anchors.left: parent.left; anchors.right: parent.right
-        anchors.leftMargin: 8; anchors.rightMargin: 8
+        anchors.leftMargin: Theme.spacingSmall; anchors.rightMargin: Theme.spacingSmall
         height: 3
         radius: 1.5
         color: Theme.cyan

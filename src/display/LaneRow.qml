@@ -116,9 +116,9 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 10
-        color: Qt.rgba(row.tone(row.rowColor).r, row.tone(row.rowColor).g, row.tone(row.rowColor).b,
-                       row.nested || row.kind === LaneKinds.LaneKind.team ? 0.03 : 0.09)
+        radius: Theme.radius
+        color: Theme.tint(row.tone(row.rowColor),
+                          row.nested || row.kind === LaneKinds.LaneKind.team ? Theme.opacityTrace : Theme.opacityTint)
         border.width: drop.containsDrag ? 3 : 0
         border.color: Theme.cyan
     }
@@ -135,7 +135,7 @@ Item {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 14
+            spacing: Theme.spacingCozy
 
             Text {
                 objectName: "place:" + row.rowId
@@ -154,7 +154,7 @@ Item {
             RowLayout {
                 id: nameCell
                 objectName: "nameCell:" + row.rowId
-                spacing: 10
+                spacing: Theme.spacingSnug
                 Layout.preferredWidth: row.display.sizing.nameColumnWidth
                 Layout.maximumWidth: row.display.sizing.nameColumnWidth
                 onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
@@ -245,14 +245,14 @@ Item {
             // The stroke seat cell of a stroke-seat game.
             RowLayout {
                 visible: row.strokeSeatShown
-                spacing: 8
+                spacing: Theme.spacingSmall
                 RowLayout {
                     visible: row.isStrokeSeat
-                    spacing: 4
-                    SymbolIcon { symbol: "star.fill"; size: 13; color: row.tone(Theme.cyan) }
+                    spacing: Theme.spacingTight
+                    SymbolIcon { symbol: "star.fill"; size: Theme.fontSizeFootnote; color: row.tone(Theme.cyan) }
                     Text {
                         text: qsTr("Stroke seat")
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontSizeFootnote
                         font.bold: true
                         color: row.tone(Theme.cyan)
                     }
@@ -269,7 +269,7 @@ Item {
                     objectName: "makeStrokeSeat:" + row.rowId
                     enabled: row.makeSeatEnabled
                     text: qsTr("Make stroke seat")
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontSizeCaption
                     font.weight: Font.DemiBold
                     palette.buttonText: row.tone(Theme.cyan)
                     Accessible.name: text
@@ -282,7 +282,7 @@ Item {
             // Before a piece the signal; from the countdown on the live figures.
             RowLayout {
                 visible: row.showsSignal
-                spacing: 6
+                spacing: Theme.spacingCompact
                 ToolTip.text: row.display.signalHelp
                 ToolTip.visible: signalHover.hovered
                 Accessible.name: row.signalAccessibleName
@@ -296,13 +296,13 @@ Item {
                     text: row.signalText
                     textFormat: Text.PlainText
                     font.family: Theme.monospacedFontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontSizeCaption
                     color: row.signalReceiving ? row.tone(Theme.green) : Theme.textSecondary
                 }
                 Text {
                     visible: row.signalReceiving
                     text: qsTr("warm-up")
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontSizeCaption
                     color: Theme.textSecondary
                 }
             }
@@ -424,7 +424,7 @@ Item {
                     font.family: Theme.monospacedFontFamily
                     // Equal-width figures need no shaping; it was most of the layout each reading redoes.
                     font.preferShaping: false
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.fontSizeCaption2
                     color: Theme.textSecondary
                 }
             }
@@ -455,7 +455,7 @@ Item {
                 text: row.description
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontSizeCaption
                 color: Theme.laneDescription
             }
         }
@@ -484,7 +484,7 @@ Item {
                 model: handle.height >= 44 ? 2 : 1
                 Rectangle {
                     width: 3; height: handle.markHeight; radius: 1.5
-                    color: Qt.rgba(1, 1, 1, 0.9)
+                    color: Theme.tint(Theme.white, Theme.opacityEmphasis)
                 }
             }
         }
@@ -536,7 +536,7 @@ Item {
         objectName: "scratchedCapsule:" + row.rowId
         visible: row.scratched && row.topLevel
         anchors.right: parent.right
-        anchors.rightMargin: 20
+        anchors.rightMargin: Theme.spacingLarge
         anchors.verticalCenter: parent.verticalCenter
         width: scratchedText.implicitWidth + 16
         height: scratchedText.implicitHeight + 16

@@ -25,7 +25,7 @@ Rectangle {
 
     ColumnLayout {
         anchors.centerIn: parent
-        spacing: 12
+        spacing: Theme.spacing
 
         Text {
             objectName: "countdownHeading"

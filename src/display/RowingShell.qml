@@ -26,7 +26,7 @@ Shape {
             x1: 0; y1: shell.mid - 0.3 * shell.height
             x2: 0; y2: shell.mid + 0.3 * shell.height
             GradientStop { position: 0; color: shell.color }
-            GradientStop { position: 1; color: Qt.rgba(shell.color.r, shell.color.g, shell.color.b, 0.75) }
+            GradientStop { position: 1; color: Theme.tint(shell.color, Theme.opacityFade) }
         }
         startX: 0.14 * shell.width; startY: shell.mid - shell.beam
         PathLine { x: shell.shoulder; y: shell.mid - shell.beam }
@@ -39,7 +39,7 @@ Shape {
     }
 
     ShapePath {
-        fillColor: "transparent"
+        fillColor: Theme.transparent
         strokeColor: Theme.shellHighlight
         strokeWidth: Math.max(0.05 * shell.height, 0.7)
         capStyle: ShapePath.RoundCap

@@ -27,13 +27,13 @@ Item {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 20
+        spacing: Theme.spacingLarge
 
         // Header
         RowLayout {
             Layout.fillWidth: true
             ColumnLayout {
-                spacing: 6
+                spacing: Theme.spacingCompact
                 Label {
                     objectName: "sessionTitle"
                     text: model.title
@@ -46,7 +46,7 @@ Item {
                     objectName: "sessionSummary"
                     text: model.summary
                     textFormat: Text.PlainText
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontSizeTitle3
                     color: Theme.textSecondary
                 }
             }
@@ -89,13 +89,13 @@ Item {
             visible: model.showsSetupCard
             Layout.fillWidth: true
             implicitHeight: card.implicitHeight + 32
-            radius: 14
-            color: Qt.rgba(1, 1, 1, 0.06)
+            radius: Theme.radiusLarge
+            color: Theme.panelFill
             ColumnLayout {
                 id: card
                 anchors.fill: parent
-                anchors.margins: 16
-                spacing: 12
+                anchors.margins: Theme.spacingMedium
+                spacing: Theme.spacing
                 RowLayout {
                     Layout.fillWidth: true
                     Button {
@@ -192,8 +192,8 @@ Item {
 
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 8
-                Layout.bottomMargin: 8
+                Layout.topMargin: Theme.spacingSmall
+                Layout.bottomMargin: Theme.spacingSmall
                 spacing: 45
                 Stat { namePrefix: "sessionTime"; value: model.sessionTimeText; label: qsTr("SESSION TIME") }
                 Stat { namePrefix: "crewMetres"; value: model.crewMetresText; label: qsTr("CREW METRES") }
@@ -206,7 +206,7 @@ Item {
                 ScrollBar.vertical.policy: ScrollBar.AlwaysOn
                 ColumnLayout {
                     width: parent.width - Theme.spacing
-                    spacing: 14
+                    spacing: Theme.spacingCozy
                     Repeater {
                         model: model.lanes
                         delegate: Rectangle {
@@ -228,7 +228,7 @@ Item {
                             Layout.fillWidth: true
                             implicitHeight: laneColumn.implicitHeight + 2 * laneColumn.anchors.margins
                             radius: 18
-                            color: Qt.rgba(1, 1, 1, team ? 0.05 : 0.045)
+                            color: team ? Theme.teamLaneCardFill : Theme.laneCardFill
                             ColumnLayout {
                                 id: laneColumn
                                 anchors.fill: parent
@@ -236,7 +236,7 @@ Item {
                                 spacing: lane.team ? 12 : 8
                                 RowLayout {
                                     Layout.fillWidth: true
-                                    spacing: 18
+                                    spacing: Theme.spacingRoomy
                                     Label {
                                         objectName: "laneName" + lane.index
                                         text: lane.name
@@ -249,7 +249,7 @@ Item {
                                         objectName: "laneDetail" + lane.index
                                         text: lane.detail
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 17
+                                        font.pixelSize: Theme.fontSizeHeadline
                                         color: Theme.textSecondary
                                     }
                                     Item { Layout.fillWidth: true }
@@ -257,7 +257,7 @@ Item {
                                         objectName: "laneStatus" + lane.index
                                         visible: !lane.team
                                         text: lane.status
-                                        font.pixelSize: 17
+                                        font.pixelSize: Theme.fontSizeHeadline
                                         font.bold: true
                                         color: lane.shown
                                     }
@@ -294,7 +294,7 @@ Item {
                     Label {
                         objectName: "registerNote"
                         visible: model.showsRegisterNote
-                        Layout.margins: 40
+                        Layout.margins: Theme.spacingGiant
                         text: qsTr("Register nearby PM5s in Ergs & teams, or switch to demo mode.")
                         color: Theme.textSecondary
                     }
@@ -305,7 +305,7 @@ Item {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 text: model.note
-                font.pixelSize: 17
+                font.pixelSize: Theme.fontSizeHeadline
                 color: Theme.textSecondary
             }
         }

@@ -12,11 +12,11 @@ ColumnLayout {
 
     required property RaceDisplayModel display
 
-    spacing: 4
+    spacing: Theme.spacingTight
 
     RowLayout {
         Layout.fillWidth: true
-        spacing: 6
+        spacing: Theme.spacingCompact
 
         // The resize edge: dragging up makes the board taller.
         Item {
@@ -48,7 +48,7 @@ ColumnLayout {
             objectName: "statsChevron"
             implicitWidth: 22; implicitHeight: 14
             Accessible.name: section.display.statsBoard.statsChevronAccessibleName
-            contentItem: SymbolIcon { symbol: section.display.statsBoard.statsChevronSymbol; size: 12; color: Theme.textSecondary }
+            contentItem: SymbolIcon { symbol: section.display.statsBoard.statsChevronSymbol; size: Theme.fontSizeCaption; color: Theme.textSecondary }
             onClicked: section.display.statsBoard.toggleStatsBoard()
         }
     }
@@ -61,12 +61,12 @@ ColumnLayout {
         Layout.preferredHeight: section.display.statsBoard.statsBoardHeight
         Layout.minimumHeight: section.display.statsBoard.statsBoardHeight
         Layout.maximumHeight: section.display.statsBoard.statsBoardHeight
-        spacing: 8
+        spacing: Theme.spacingSmall
 
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 10
+            spacing: Theme.spacingSnug
             // A collapsed board's cards would still lay out their texts on every reading: they
             // are built only while the board is on show.
             Repeater {
@@ -86,7 +86,7 @@ ColumnLayout {
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 12
+            spacing: Theme.spacing
             Repeater {
                 model: section.display.statsBoard.pageDots
                 AbstractButton {

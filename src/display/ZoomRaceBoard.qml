@@ -18,7 +18,7 @@ Item {
 
     Column {
         anchors.fill: parent
-        spacing: 10
+        spacing: Theme.spacingSnug
 
         // The distance scale.
         Item {
@@ -36,13 +36,13 @@ Item {
                     id: tick
                     required property int index
                     readonly property real tickX: board.display.course.scaleFractions[index] * parent.usable + 80
-                    Rectangle { x: tick.tickX - 0.5; y: 32; width: 1; height: 20; color: Qt.rgba(1, 1, 1, 0.7) }
+                    Rectangle { x: tick.tickX - 0.5; y: 32; width: 1; height: 20; color: Theme.rulerMajor }
                     Text {
                         x: tick.tickX - width / 2; y: 14 - height / 2
                         text: board.display.course.scaleLabels[tick.index] ?? ""
                         textFormat: Text.PlainText
                         font.pixelSize: 18; font.weight: Font.DemiBold
-                        color: "white"
+                        color: Theme.white
                     }
                 }
             }
@@ -53,7 +53,7 @@ Item {
             objectName: "courseBoard"
             width: parent.width
             height: parent.height - 66
-            spacing: 10
+            spacing: Theme.spacingSnug
             clip: true
             interactive: contentHeight > height
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
@@ -77,12 +77,12 @@ Item {
                 objectName: "courseRow:" + boatId
                 width: list.width
                 height: board.rowHeight
-                radius: 14
-                color: Qt.rgba(boatColor.r, boatColor.g, boatColor.b, 0.09)
+                radius: Theme.radiusLarge
+                color: Theme.tint(boatColor, Theme.opacityTint)
 
                 Column {
                     anchors.fill: parent
-                    anchors.leftMargin: 20; anchors.rightMargin: 20
+                    anchors.leftMargin: Theme.spacingLarge; anchors.rightMargin: Theme.spacingLarge
                     anchors.topMargin: Math.min(0.08 * board.rowHeight, 20)
                     anchors.bottomMargin: Math.min(0.08 * board.rowHeight, 20)
                     spacing: Math.min(0.04 * board.rowHeight, 12)
@@ -114,7 +114,7 @@ Item {
                         width: parent.width; height: detail.implicitHeight
                         Row {
                             id: detail
-                            spacing: 24
+                            spacing: Theme.spacingXLarge
                             // Two texts that stay: a list of the texts as the model would
                             // build both anew whenever the split or the rate moves.
                             Repeater {
@@ -152,12 +152,12 @@ Item {
                         Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             width: track.shownFraction * track.usable + 60; height: 6; radius: 3
-                            color: Qt.rgba(boatRow.boatColor.r, boatRow.boatColor.g, boatRow.boatColor.b, 0.85)
+                            color: Theme.tint(boatRow.boatColor, Theme.opacityBar)
                         }
                         Rectangle {
                             visible: board.display.course.courseFinishShown
                             x: board.display.course.courseFinishFraction * track.usable + 60
-                            width: 3; height: 36; color: "white"
+                            width: 3; height: 36; color: Theme.white
                         }
                         RowingShell {
                             objectName: "courseBoat:" + boatRow.boatId
@@ -176,7 +176,7 @@ Item {
                             text: boatRow.longName
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.pixelSize: 12; color: Theme.textSecondary
+                            font.pixelSize: Theme.fontSizeCaption; color: Theme.textSecondary
                         }
                     }
                 }
@@ -187,7 +187,7 @@ Item {
     Text {
         visible: list.count === 0
         anchors.centerIn: parent
-        padding: 30
+        padding: Theme.emptyStatePadding
         text: qsTr("Select rowers or enable a pace boat to zoom in.")
         color: Theme.textSecondary
         font.pixelSize: Theme.fontSizeBody

@@ -2,7 +2,6 @@
 
 #include "display/rowtexts.h"
 #include "model/racezoom.h"
-#include "platform/json.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,8 +10,7 @@ using namespace Qt::StringLiterals;
 
 bool zoomEnabled(const RaceView &v)
 {
-    const RaceZoomMode mode = json::enumFromText<RaceZoomMode>(v.zoomMode.toStdString()).value_or(RaceZoomMode::fit);
-    return tracksLeaders(mode, v.zoomClock - v.zoomCycleStart);
+    return tracksLeaders(v.zoomMode, v.zoomClock - v.zoomCycleStart);
 }
 
 PerformanceRank ergRank(const RaceView &v, const Erg &erg)

@@ -135,8 +135,8 @@ void RaceDisplayModel::show(const RaceView &view)
 
 QString RaceDisplayModel::viewButtonLabel() const
 {
-    const QString &mode = m_view.zoomMode;
-    return u"View · "_s + (mode == u"track"_s ? u"Track"_s : mode == u"dynamic"_s ? u"Dynamic"_s : u"Fit"_s);
+    const RaceZoomMode mode = m_view.zoomMode;
+    return u"View · "_s + (mode == RaceZoomMode::track ? u"Track"_s : mode == RaceZoomMode::dynamic ? u"Dynamic"_s : u"Fit"_s);
 }
 
 void RaceDisplayModel::updateNameColumn()

@@ -13,15 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-TeamDisplay teamDisplayFrom(const QString &text)
-{
-    if (text == u"teams")
-        return TeamDisplay::teams;
-    if (text == u"rowers")
-        return TeamDisplay::rowers;
-    return TeamDisplay::grouped;
-}
-
 namespace {
 
 QString writtenRowId(QStringView kind, const QUuid &id)
@@ -221,7 +212,7 @@ RaceView RaceView::capture(const SessionStore &store, const DisplaySettings &set
     v.collapseStatsLabel = store.sessionWording(v.collapseStatsLabel);
     v.expandStatsLabel = store.sessionWording(v.expandStatsLabel);
 
-    v.teamDisplay = teamDisplayFrom(settings.teamDisplay());
+    v.teamDisplay = settings.teamDisplay();
     v.zoomMode = settings.zoomMode();
     v.zoomCount = settings.zoomCount();
     v.rowsPerPage = settings.rowsPerPage();

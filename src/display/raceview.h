@@ -4,10 +4,12 @@
 // the root view's state at one moment. The display's rules are plain functions of it, so they
 // are tested from values alone, and a display update reads each store once.
 
+#include "model/displaymodes.h"
 #include "model/erg.h"
 #include "model/livestats.h"
 #include "model/metrics.h"
 #include "model/paceerg.h"
+#include "model/racezoom.h"
 #include "model/results.h"
 #include "model/workout.h"
 #include "pm5/bluetoothstore.h"
@@ -26,10 +28,6 @@
 class DisplaySettings;
 class RootViewState;
 class SessionStore;
-
-// How crews appear in the lane list ("liveTeamDisplay"); any other stored text counts as grouped.
-enum class TeamDisplay { grouped, teams, rowers };
-[[nodiscard]] TeamDisplay teamDisplayFrom(const QString &text);
 
 struct RaceView
 {
@@ -81,7 +79,7 @@ struct RaceView
 
     // Display settings.
     TeamDisplay teamDisplay = TeamDisplay::grouped;
-    QString zoomMode{};
+    RaceZoomMode zoomMode = RaceZoomMode::fit;
     int zoomCount = 3;          // boats the course board shows, as stored
     int rowsPerPage = 0;
     bool statBoardEnabled = false;

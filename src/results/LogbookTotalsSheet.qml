@@ -27,20 +27,7 @@ Item {
     implicitHeight: Theme.sheetMinimumHeight
 
     // The window's dark palette, so the controls read the same shown alone or in a sheet.
-    palette {
-        window: Theme.background
-        windowText: Theme.textPrimary
-        base: Theme.surface
-        alternateBase: Theme.surfaceRaised
-        text: Theme.textPrimary
-        button: Theme.surfaceRaised
-        buttonText: Theme.textPrimary
-        highlight: Theme.accent
-        highlightedText: Theme.background
-        placeholderText: Theme.textSecondary
-        toolTipBase: Theme.surfaceRaised
-        toolTipText: Theme.textPrimary
-    }
+    palette: Theme.palette
 
     // The challenges are read while the sheet is up; closing it cancels the read.
     Component.onCompleted: model.sheetShown()

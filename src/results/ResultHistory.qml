@@ -22,20 +22,7 @@ Item {
     objectName: "resultHistory"
 
     // The window's dark palette, so the controls read the same shown alone or in a sheet.
-    palette {
-        window: Theme.background
-        windowText: Theme.textPrimary
-        base: Theme.surface
-        alternateBase: Theme.surfaceRaised
-        text: Theme.textPrimary
-        button: Theme.surfaceRaised
-        buttonText: Theme.textPrimary
-        highlight: Theme.accent
-        highlightedText: Theme.background
-        placeholderText: Theme.textSecondary
-        toolTipBase: Theme.surfaceRaised
-        toolTipText: Theme.textPrimary
-    }
+    palette: Theme.palette
 
     ListView {
         id: list
@@ -94,7 +81,7 @@ Item {
             background: Rectangle {
                 radius: Theme.radius
                 color: line.down ? Theme.listButtonPressed : Theme.listButtonFill
-                border.color: line.visualFocus ? Theme.accent : "transparent"
+                border.color: line.visualFocus ? Theme.accent : Theme.transparent
             }
 
             contentItem: RowLayout {

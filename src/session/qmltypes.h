@@ -12,6 +12,7 @@
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
 #include "live/oarfestbroadcast.h"
+#include "model/displaymodes.h"
 #include "model/racezoom.h"
 #include "model/sessionkind.h"
 #include "model/workout.h"
@@ -55,7 +56,7 @@ struct RaceSoundsForeign
 };
 
 // The enums of the model: SessionKind and EventStage; WorkUnit, SpecialMode and TeamScoring;
-// RaceZoomMode.
+// RaceZoomMode; TeamDisplay and BoatMeasurement.
 namespace SessionEnumsForeign {
 Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(SessionEnums)
@@ -73,6 +74,12 @@ Q_NAMESPACE
 QML_FOREIGN_NAMESPACE(RaceZoomEnums)
 QML_NAMED_ELEMENT(RaceZoomEnums)
 } // namespace RaceZoomEnumsForeign
+
+namespace DisplayModeEnumsForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(DisplayModeEnums)
+QML_NAMED_ELEMENT(DisplayModeEnums)
+} // namespace DisplayModeEnumsForeign
 
 // The states of a gadget: registered as a namespace, because a gadget registered as an element
 // becomes a value type, whose name QML wants lower-case and which then cannot carry the enum.

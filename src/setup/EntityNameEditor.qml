@@ -19,7 +19,7 @@ SheetFrame {
     signal dismissed()
 
     objectName: "entityNameEditor"
-    implicitWidth: 420
+    implicitWidth: Theme.sheetWidthNarrow
     implicitHeight: column.implicitHeight + 56
 
     EntityNameEditorModel {
@@ -32,8 +32,8 @@ SheetFrame {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 28
-        spacing: 20
+        anchors.margins: Theme.spacingXXLarge
+        spacing: Theme.spacingLarge
 
         Label {
             objectName: "nameEditorTitle"

@@ -15,7 +15,7 @@ ColumnLayout {
     required property RaceSetupWizardModel wizard
     property DisplaySettings displaySettings: null
 
-    spacing: 14
+    spacing: Theme.spacingCozy
 
     EntriesStepModel {
         id: entries
@@ -47,8 +47,8 @@ ColumnLayout {
     SecondaryText {
         objectName: "noEntriesNotice"
         visible: entries.showsEmptyNotice
-        topPadding: 12
-        bottomPadding: 12
+        topPadding: Theme.spacing
+        bottomPadding: Theme.spacing
         text: qsTr("No entries yet.")
     }
 
@@ -80,14 +80,14 @@ ColumnLayout {
             objectName: "entryCard:" + shortName
             Layout.fillWidth: true
             implicitHeight: cardColumn.implicitHeight + 20
-            radius: 8
+            radius: Theme.radiusSmall
             color: Theme.cardFill
 
             ColumnLayout {
                 id: cardColumn
                 anchors.fill: parent
-                anchors.margins: 10
-                spacing: 8
+                anchors.margins: Theme.spacingSnug
+                spacing: Theme.spacingSmall
 
                 RowLayout {
                     Layout.fillWidth: true
@@ -128,7 +128,7 @@ ColumnLayout {
 
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 4
+                    spacing: Theme.spacingTight
                     SecondaryText {
                         text: qsTr("Long name / description (optional)")
                         font.pixelSize: Theme.fontSizeCaption
@@ -137,7 +137,7 @@ ColumnLayout {
                         objectName: "entryDescription:" + card.shortName
                         Layout.fillWidth: true
                         Layout.preferredHeight: 72
-                        padding: 6
+                        padding: Theme.spacingCompact
                         text: card.description
                         wrapMode: TextEdit.Wrap
                         textFormat: TextEdit.PlainText

@@ -14,7 +14,7 @@ ColumnLayout {
 
     required property WindowContext context
 
-    spacing: 16
+    spacing: Theme.spacingMedium
 
     ErgAssignmentsModel {
         id: assignments
@@ -62,12 +62,12 @@ ColumnLayout {
             required property string detail
 
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.spacingTight
 
             // A team's header: its name and the sharing note.
             ColumnLayout {
                 visible: line.kind === 0
-                Layout.topMargin: 10
+                Layout.topMargin: Theme.spacingSnug
                 Layout.fillWidth: true
                 NameLabel {
                     objectName: "assignTeam:" + line.title
@@ -87,7 +87,7 @@ ColumnLayout {
             RowLayout {
                 visible: line.kind === 1
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
+                Layout.leftMargin: Theme.spacingMedium
                 Switch {
                     id: assignSwitch
                     objectName: "assignSwitch:" + line.teamId + ":" + line.title
@@ -133,7 +133,7 @@ ColumnLayout {
             RowLayout {
                 visible: line.kind === 2
                 Layout.fillWidth: true
-                Layout.margins: 12
+                Layout.margins: Theme.spacing
                 Label {
                     Layout.preferredWidth: 220
                     text: line.title

@@ -17,8 +17,8 @@ SheetFrame {
     // "Done": the presenter closes the sheet.
     signal dismissed()
 
-    implicitWidth: 420
-    padding: 24
+    implicitWidth: Theme.sheetWidthNarrow
+    padding: Theme.spacingXLarge
 
     NewErgPickerModel {
         id: picker
@@ -27,7 +27,7 @@ SheetFrame {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 16
+        spacing: Theme.spacingMedium
 
         RowLayout {
             Layout.fillWidth: true
@@ -57,7 +57,7 @@ SheetFrame {
             ColumnLayout {
                 id: monitorColumn
                 width: parent.width
-                spacing: 10
+                spacing: Theme.spacingSnug
 
                 Repeater {
                     model: picker.monitors
@@ -69,19 +69,19 @@ SheetFrame {
 
                         Layout.fillWidth: true
                         implicitHeight: rowLayout.implicitHeight + 24
-                        radius: 10
+                        radius: Theme.radius
                         color: Theme.panelFill
 
                         RowLayout {
                             id: rowLayout
                             anchors.fill: parent
-                            anchors.margins: 12
+                            anchors.margins: Theme.spacing
                             SymbolIcon {
                                 symbol: "antenna.radiowaves.left.and.right"
                                 color: Theme.cyan
                             }
                             ColumnLayout {
-                                spacing: 4
+                                spacing: Theme.spacingTight
                                 Label {
                                     objectName: "newErgName:" + monitorRow.ergId
                                     text: monitorRow.name
@@ -116,8 +116,8 @@ SheetFrame {
 
         RowLayout {
             visible: !picker.listed
-            Layout.topMargin: 16
-            Layout.bottomMargin: 16
+            Layout.topMargin: Theme.spacingMedium
+            Layout.bottomMargin: Theme.spacingMedium
             BusyIndicator {
                 objectName: "newErgProgress"
                 visible: picker.scanning

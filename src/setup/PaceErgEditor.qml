@@ -18,7 +18,7 @@ SheetFrame {
     signal dismissed()
 
     objectName: "paceErgEditor"
-    implicitWidth: 420
+    implicitWidth: Theme.sheetWidthNarrow
     implicitHeight: column.implicitHeight + 48
 
     PaceErgEditorModel {
@@ -31,8 +31,8 @@ SheetFrame {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 22
+        anchors.margins: Theme.spacingXLarge
+        spacing: Theme.formSectionSpacing
 
         Label {
             text: qsTr("Pace boat")

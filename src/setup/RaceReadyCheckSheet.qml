@@ -32,8 +32,8 @@ SheetFrame {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 18
+        anchors.margins: Theme.spacingXLarge
+        spacing: Theme.spacingRoomy
 
         RowLayout {
             Layout.fillWidth: true
@@ -56,7 +56,7 @@ SheetFrame {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 10
+            spacing: Theme.spacingSnug
             Repeater {
                 model: 3
                 delegate: Rectangle {
@@ -67,11 +67,11 @@ SheetFrame {
                     Layout.preferredWidth: 1
                     implicitHeight: tileRow.implicitHeight + 24
                     radius: 9
-                    color: Qt.rgba(tint.r, tint.g, tint.b, 0.1)
+                    color: Theme.tint(tint, Theme.opacityPressed)
                     RowLayout {
                         id: tileRow
                         anchors.centerIn: parent
-                        spacing: 8
+                        spacing: Theme.spacingSmall
                         SymbolIcon { symbol: readiness.tileSymbols[tile.index]; color: tile.tint; size: Theme.fontSizeTitle2 }
                         Label {
                             objectName: "readinessCount" + tile.index
@@ -113,7 +113,7 @@ SheetFrame {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            spacing: 10
+            spacing: Theme.spacingSnug
             model: readiness.ergs
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
             delegate: Rectangle {
@@ -137,10 +137,10 @@ SheetFrame {
                 objectName: "ergCard:" + name
                 width: ListView.view.width - 12
                 implicitHeight: cardColumn.implicitHeight + 28
-                radius: 10
-                color: Qt.rgba(tint.r, tint.g, tint.b, 0.045)
-                border.width: 1
-                border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.3)
+                radius: Theme.radius
+                color: Theme.tint(tint, Theme.opacityWash)
+                border.width: Theme.borderWidth
+                border.color: Theme.tint(tint, Theme.opacityEdge)
 
                 Rectangle {
                     x: 0
@@ -154,13 +154,13 @@ SheetFrame {
                 ColumnLayout {
                     id: cardColumn
                     anchors.fill: parent
-                    anchors.margins: 14
+                    anchors.margins: Theme.spacingCozy
                     anchors.leftMargin: 19
-                    spacing: 10
+                    spacing: Theme.spacingSnug
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: Theme.spacingSnug
                         SymbolIcon { symbol: card.symbol; color: card.tint; size: Theme.fontSizeTitle2 }
                         NameLabel {
                             objectName: "ergName:" + card.name
@@ -176,13 +176,13 @@ SheetFrame {
                             text: card.readinessLabel
                             font.pixelSize: Theme.fontSizeHeadline
                             color: card.tint
-                            leftPadding: 10
-                            rightPadding: 10
+                            leftPadding: Theme.spacingSnug
+                            rightPadding: Theme.spacingSnug
                             topPadding: 5
                             bottomPadding: 5
                             background: Rectangle {
                                 radius: height / 2
-                                color: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.13)
+                                color: Theme.tint(card.tint, Theme.opacityBadge)
                             }
                         }
                     }

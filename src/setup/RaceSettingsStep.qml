@@ -15,7 +15,7 @@ ColumnLayout {
     required property WindowContext context
     required property RaceSetupWizardModel wizard
 
-    spacing: 14
+    spacing: Theme.spacingCozy
 
     RaceSettingsModel {
         id: settings
@@ -27,7 +27,7 @@ ColumnLayout {
         symbol: "flag.checkered"
 
         ColumnLayout {
-            spacing: 6
+            spacing: Theme.spacingCompact
             Layout.fillWidth: true
             SecondaryText { text: qsTr("Session name"); font.pixelSize: Theme.fontSizeCallout }
             TextField {
@@ -62,7 +62,7 @@ ColumnLayout {
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.separator }
         RowLayout {
-            spacing: 10
+            spacing: Theme.spacingSnug
             Label { text: qsTr("Finish by"); color: Theme.textPrimary }
             ComboBox {
                 objectName: "finishByPicker"
@@ -146,8 +146,8 @@ ColumnLayout {
         }
         RowLayout {
             visible: roundsGroup.checked
-            Layout.topMargin: 10
-            spacing: 10
+            Layout.topMargin: Theme.spacingSnug
+            spacing: Theme.spacingSnug
             Label { objectName: "roundsLabel"; text: settings.roundsLabel; color: Theme.textPrimary }
             Button {
                 objectName: "roundsDown"
@@ -181,11 +181,11 @@ ColumnLayout {
         }
         ColumnLayout {
             visible: donationsGroup.checked
-            Layout.topMargin: 10
+            Layout.topMargin: Theme.spacingSnug
             Layout.fillWidth: true
-            spacing: 16
+            spacing: Theme.spacingMedium
             ColumnLayout {
-                spacing: 6
+                spacing: Theme.spacingCompact
                 Layout.fillWidth: true
                 Label { text: qsTr("Donation link (optional)"); font.bold: true; color: Theme.textPrimary }
                 TextField {
@@ -199,7 +199,7 @@ ColumnLayout {
                 SecondaryText { text: qsTr("Leave blank to hide the Donate button."); font.pixelSize: Theme.fontSizeCaption }
             }
             ColumnLayout {
-                spacing: 8
+                spacing: Theme.spacingSmall
                 Layout.fillWidth: true
                 Label { text: qsTr("Fundraising (optional)"); font.bold: true; color: Theme.textPrimary }
                 RowLayout {
@@ -248,7 +248,7 @@ ColumnLayout {
         }
         RowLayout {
             visible: audioGroup.checked
-            Layout.topMargin: 10
+            Layout.topMargin: Theme.spacingSnug
             Button {
                 objectName: "announcerButton"
                 text: qsTr("Announcer…")
@@ -274,7 +274,7 @@ ColumnLayout {
         checkable: true
         Accessible.name: title
         contentItem: RowLayout {
-            spacing: 6
+            spacing: Theme.spacingCompact
             SymbolIcon {
                 objectName: group.objectName + "Indicator"
                 symbol: group.checked ? "chevron.down" : "chevron.right"

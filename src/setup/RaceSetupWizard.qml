@@ -32,8 +32,8 @@ SheetFrame {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 24
-        spacing: 18
+        anchors.margins: Theme.spacingXLarge
+        spacing: Theme.spacingRoomy
         enabled: wizard.enabled
 
         RowLayout {
@@ -62,7 +62,7 @@ SheetFrame {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingSmall
             Repeater {
                 model: wizard.stepLabels
                 delegate: Button {
@@ -71,8 +71,8 @@ SheetFrame {
                     objectName: "stepButton" + index
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    topPadding: 8
-                    bottomPadding: 8
+                    topPadding: Theme.spacingSmall
+                    bottomPadding: Theme.spacingSmall
                     // A button reads "&" as a shortcut mark; the titles mean the character.
                     text: modelData.replace(/&/g, "&&")
                     Accessible.name: modelData
@@ -191,12 +191,12 @@ SheetFrame {
     component AudioPopover: Popup {
         parent: root
         anchors.centerIn: parent
-        width: 460 // the panels' own width: their notes wrap within it
+        width: Theme.panelWidth // the panels' own width: their notes wrap within it
         modal: true
         focus: true
         padding: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle { color: Theme.surfaceRaised; radius: 12; border.color: Theme.boxBorder }
+        background: Rectangle { color: Theme.surfaceRaised; radius: Theme.radiusMedium; border.color: Theme.boxBorder }
         Overlay.modal: Rectangle { color: Theme.dimmer }
     }
 

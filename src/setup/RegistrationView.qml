@@ -23,7 +23,7 @@ SheetFrame {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 20
+        spacing: Theme.spacingLarge
 
         RowLayout {
             Layout.fillWidth: true
@@ -52,7 +52,7 @@ SheetFrame {
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 24
+            spacing: Theme.spacingXLarge
 
             ScrollView {
                 Layout.fillWidth: true
@@ -64,7 +64,7 @@ SheetFrame {
                 ColumnLayout {
                     // Clear of the scroll bar, which is always shown.
                     width: parent.width - 16
-                    spacing: 12
+                    spacing: Theme.spacing
 
                     RowLayout {
                         Layout.fillWidth: true
@@ -100,10 +100,10 @@ SheetFrame {
                             objectName: "ergCard:" + title
                             Layout.fillWidth: true
                             implicitHeight: cardColumn.implicitHeight + 36
-                            radius: 16
-                            color: marked ? Qt.rgba(Theme.cyan.r, Theme.cyan.g, Theme.cyan.b, 0.16) : Theme.panelFill
-                            border.width: 2
-                            border.color: marked ? Theme.cyan : "transparent"
+                            radius: Theme.radiusXLarge
+                            color: marked ? Theme.tint(Theme.cyan, Theme.opacitySelected) : Theme.panelFill
+                            border.width: Theme.borderWidthStrong
+                            border.color: marked ? Theme.cyan : Theme.transparent
 
                             // The whole card is the drag source; the payload is asked for when
                             // the drag starts, so that it holds the marks of that moment.
@@ -121,14 +121,14 @@ SheetFrame {
                             ColumnLayout {
                                 id: cardColumn
                                 anchors.fill: parent
-                                anchors.margins: 18
-                                spacing: 14
+                                anchors.margins: Theme.spacingRoomy
+                                spacing: Theme.spacingCozy
 
                                 RowLayout {
                                     Layout.fillWidth: true
                                     SymbolIcon { symbol: "line.3.horizontal"; color: Theme.textSecondary }
                                     ColumnLayout {
-                                        spacing: 4
+                                        spacing: Theme.spacingTight
                                         Label {
                                             objectName: "ergTitle:" + card.ergId
                                             text: card.title
@@ -200,7 +200,7 @@ SheetFrame {
                             required property string monitorId
                             required property string name
                             Layout.fillWidth: true
-                            Layout.margins: 16
+                            Layout.margins: Theme.spacingMedium
                             Label {
                                 text: foundRow.name
                                 textFormat: Text.PlainText
@@ -228,7 +228,7 @@ SheetFrame {
                 ColumnLayout {
                     // Clear of the scroll bar, which is always shown.
                     width: parent.width - 16
-                    spacing: 12
+                    spacing: Theme.spacing
 
                     Label {
                         text: qsTr("Teams")
@@ -251,10 +251,10 @@ SheetFrame {
                             objectName: isTeam ? "teamCard:" + title : "individualsCard"
                             Layout.fillWidth: true
                             implicitHeight: teamColumn.implicitHeight + 36
-                            radius: 16
-                            color: Qt.rgba(teamCard.teamColor.r, teamCard.teamColor.g, teamCard.teamColor.b, 0.12)
-                            border.width: 3
-                            border.color: dropArea.containsDrag ? Theme.cyan : "transparent"
+                            radius: Theme.radiusXLarge
+                            color: Theme.tint(teamCard.teamColor, Theme.opacityPlate)
+                            border.width: Theme.borderWidthHighlight
+                            border.color: dropArea.containsDrag ? Theme.cyan : Theme.transparent
 
                             DropArea {
                                 id: dropArea
@@ -269,8 +269,8 @@ SheetFrame {
                             ColumnLayout {
                                 id: teamColumn
                                 anchors.fill: parent
-                                anchors.margins: 18
-                                spacing: 12
+                                anchors.margins: Theme.spacingRoomy
+                                spacing: Theme.spacing
 
                                 RowLayout {
                                     Layout.fillWidth: true
@@ -298,7 +298,7 @@ SheetFrame {
                                     model: teamCard.members
                                     delegate: SecondaryText {
                                         required property string modelData
-                                        Layout.leftMargin: 28
+                                        Layout.leftMargin: Theme.spacingXXLarge
                                         text: modelData
                                     }
                                 }
@@ -338,7 +338,7 @@ SheetFrame {
         onClosed: registration.cancelScreenName()
 
         ColumnLayout {
-            spacing: 24
+            spacing: Theme.spacingXLarge
             Label {
                 text: qsTr("Screen name")
                 font.pixelSize: Theme.fontSizeTitle
@@ -390,7 +390,7 @@ SheetFrame {
         onClosed: registration.cancelTeam()
 
         ColumnLayout {
-            spacing: 24
+            spacing: Theme.spacingXLarge
             Label {
                 text: registration.teamEditorTitle
                 font.pixelSize: Theme.fontSizeTitle

@@ -14,7 +14,7 @@ ColumnLayout {
     required property WindowContext context
     required property RaceSetupWizardModel wizard
 
-    spacing: 16
+    spacing: Theme.spacingMedium
 
     ReviewStepModel {
         id: review
@@ -43,7 +43,7 @@ ColumnLayout {
             required property string title
             required property string detail
             required property int index
-            spacing: 2
+            spacing: Theme.spacingHairline
             Layout.fillWidth: true
             NameLabel {
                 objectName: "reviewLine" + entry.index

@@ -13,19 +13,19 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight + 32
-    radius: 10
+    radius: Theme.radius
     color: Theme.sectionFill
     border.color: Theme.sectionBorder
-    border.width: 1
+    border.width: Theme.borderWidth
 
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 14
+        anchors.margins: Theme.spacingMedium
+        spacing: Theme.spacingCozy
 
         RowLayout {
-            spacing: 6
+            spacing: Theme.spacingCompact
             SymbolIcon {
                 symbol: section.symbol
                 size: Theme.fontSizeHeadline

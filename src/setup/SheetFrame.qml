@@ -6,20 +6,7 @@ import Catchboard.Theme
 // inside the main window and on its own.
 Pane {
     padding: 0
-    palette {
-        window: Theme.background
-        windowText: Theme.textPrimary
-        base: Theme.surface
-        alternateBase: Theme.surfaceRaised
-        text: Theme.textPrimary
-        button: Theme.surfaceRaised
-        buttonText: Theme.textPrimary
-        highlight: Theme.accent
-        highlightedText: Theme.background
-        placeholderText: Theme.textSecondary
-        toolTipBase: Theme.surfaceRaised
-        toolTipText: Theme.textPrimary
-    }
+    palette: Theme.palette
     background: Rectangle {
         color: Theme.surface
     }

@@ -16,7 +16,7 @@ Rectangle {
 
     visible: editor.exists
     implicitHeight: column.implicitHeight + 32
-    radius: 10
+    radius: Theme.radius
     color: Theme.cardFill
 
     TeamLineupEditorModel {
@@ -28,8 +28,8 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: Theme.spacingMedium
+        spacing: Theme.spacing
 
         Label {
             objectName: "lineupTitle"
@@ -72,7 +72,7 @@ Rectangle {
             objectName: "lineupEditor"
             Layout.fillWidth: true
             Layout.preferredHeight: 90
-            padding: 6
+            padding: Theme.spacingCompact
             // Filled once from the stored lineup; afterwards the text stays as typed.
             Component.onCompleted: text = editor.storedLineupText
             textFormat: TextEdit.PlainText

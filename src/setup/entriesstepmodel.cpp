@@ -83,7 +83,7 @@ void EntriesStepModel::combine()
         s->combineRaceEntries(m_combining);
     m_combining.clear();
     if (m_displaySettings)
-        m_displaySettings->setTeamDisplay(u"teams"_s);
+        m_displaySettings->setTeamDisplay(TeamDisplay::teams);
     Q_EMIT changed();
     refresh();
 }

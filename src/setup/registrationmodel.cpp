@@ -310,7 +310,7 @@ void RegistrationModel::saveTeam()
     } else {
         s->addRaceTeam(name);
         if (m_displaySettings)
-            m_displaySettings->setTeamDisplay(u"teams"_s);
+            m_displaySettings->setTeamDisplay(TeamDisplay::teams);
     }
     s->save();
     cancelTeam();

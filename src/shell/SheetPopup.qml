@@ -18,7 +18,7 @@ Popup {
     anchors.centerIn: parent
     modal: true
     focus: true // Escape reaches a popup only while it has the focus
-    padding: 24
+    padding: Theme.spacingXLarge
     visible: presented
     // Modal: a click outside never reaches the window, and never closes the sheet.
     closePolicy: working ? Popup.NoAutoClose : Popup.CloseOnEscape
@@ -34,7 +34,7 @@ Popup {
 
     background: Rectangle {
         color: Theme.surface
-        radius: 16
+        radius: Theme.radiusXLarge
         border.color: Theme.titleGroupBorder
     }
 }

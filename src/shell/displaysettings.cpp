@@ -1,12 +1,11 @@
 #include "shell/displaysettings.h"
 
+#include "model/rawvalue.h"
 #include "platform/preferences.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -43,6 +42,17 @@ int readWhole(const Preferences &preferences, const char16_t *name, int fallback
     return int(std::clamp<qint64>(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// A mode stored as its text; a text no mode has, or a value of another type, reads as the
+// default. Nothing is written back, so a value from a later version survives this one.
+template<class Mode>
+Mode readMode(const Preferences &preferences, const char16_t *name, Mode fallback)
+{
+    const auto text = preferences.stringValue(key(name));
+    if (!text)
+        return fallback;
+    return fromRawValue<Mode>(*text).value_or(fallback);
+}
+
 } // namespace
 
 DisplaySettings::DisplaySettings(Preferences &preferences, QObject *parent)
@@ -58,11 +68,9 @@ void DisplaySettings::reload()
     publish(this, m_rowsPerPage, readWhole(p, kRowsPerPageKey, 0), &DisplaySettings::rowsPerPageChanged);
     publish(this, m_workoutQueueVisible, p.boolValue(key(kWorkoutQueueVisibleKey)).value_or(true),
             &DisplaySettings::workoutQueueVisibleChanged);
-    // Texts are kept as stored: each reader decides how it shows a value it does not know.
-    publish(this, m_boatMeasurement, p.stringValue(key(kBoatMeasurementKey)).value_or(u"metres"_s),
+    publish(this, m_boatMeasurement, readMode(p, kBoatMeasurementKey, BoatMeasurement::metres),
             &DisplaySettings::boatMeasurementChanged);
-    publish(this, m_zoomMode, p.stringValue(key(kZoomModeKey)).value_or(u"fit"_s),
-            &DisplaySettings::zoomModeChanged);
+    publish(this, m_zoomMode, readMode(p, kZoomModeKey, RaceZoomMode::fit), &DisplaySettings::zoomModeChanged);
     publish(this, m_zoomCount, readInt(p, kZoomCountKey, 3, kMinZoomCount, kMaxZoomCount),
             &DisplaySettings::zoomCountChanged);
     publish(this, m_statBoardEnabled, p.boolValue(key(kStatBoardKey)).value_or(false),
@@ -72,7 +80,7 @@ void DisplaySettings::reload()
     // As stored: the board caps the height at its share of the window and never raises it.
     publish(this, m_statsHeight, p.doubleValue(key(kStatsHeightKey)).value_or(280),
             &DisplaySettings::statsHeightChanged);
-    publish(this, m_teamDisplay, p.stringValue(key(kTeamDisplayKey)).value_or(u"grouped"_s),
+    publish(this, m_teamDisplay, readMode(p, kTeamDisplayKey, TeamDisplay::grouped),
             &DisplaySettings::teamDisplayChanged);
     publish(this, m_autoHideControls, p.boolValue(key(kAutoHideControlsKey)).value_or(true),
             &DisplaySettings::autoHideControlsChanged);
@@ -91,15 +99,15 @@ void DisplaySettings::setWorkoutQueueVisible(bool visible)
     publish(this, m_workoutQueueVisible, visible, &DisplaySettings::workoutQueueVisibleChanged);
 }
 
-void DisplaySettings::setBoatMeasurement(const QString &measurement)
+void DisplaySettings::setBoatMeasurement(BoatMeasurement measurement)
 {
-    m_preferences.setString(key(kBoatMeasurementKey), measurement);
+    m_preferences.setString(key(kBoatMeasurementKey), rawValue(measurement));
     publish(this, m_boatMeasurement, measurement, &DisplaySettings::boatMeasurementChanged);
 }
 
-void DisplaySettings::setZoomMode(const QString &mode)
+void DisplaySettings::setZoomMode(RaceZoomMode mode)
 {
-    m_preferences.setString(key(kZoomModeKey), mode);
+    m_preferences.setString(key(kZoomModeKey), rawValue(mode));
     publish(this, m_zoomMode, mode, &DisplaySettings::zoomModeChanged);
 }
 
@@ -132,9 +140,9 @@ void DisplaySettings::setStatsHeight(double points)
     publish(this, m_statsHeight, points, &DisplaySettings::statsHeightChanged);
 }
 
-void DisplaySettings::setTeamDisplay(const QString &display)
+void DisplaySettings::setTeamDisplay(TeamDisplay display)
 {
-    m_preferences.setString(key(kTeamDisplayKey), display);
+    m_preferences.setString(key(kTeamDisplayKey), rawValue(display));
     publish(this, m_teamDisplay, display, &DisplaySettings::teamDisplayChanged);
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "model/displaymodes.h"
+#include "model/racezoom.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqml.h>
@@ -9,7 +12,8 @@ class Preferences;
 // How the main window shows the race to the room: ten user defaults shared by every window and
 // kept across launches. The application has one instance, so a change made in one window shows
 // in all at once. Values read from the defaults are held to what the views accept: a value of
-// the wrong type reads as the default, a number out of range is brought into it.
+// the wrong type or a text no mode has reads as the default, a number out of range is brought
+// into it; the stored value itself stays until the person picks another.
 class DisplaySettings final : public QObject
 {
     Q_OBJECT
@@ -18,13 +22,13 @@ class DisplaySettings final : public QObject
 
     Q_PROPERTY(int rowsPerPage READ rowsPerPage WRITE setRowsPerPage NOTIFY rowsPerPageChanged FINAL)
     Q_PROPERTY(bool workoutQueueVisible READ workoutQueueVisible WRITE setWorkoutQueueVisible NOTIFY workoutQueueVisibleChanged FINAL)
-    Q_PROPERTY(QString boatMeasurement READ boatMeasurement WRITE setBoatMeasurement NOTIFY boatMeasurementChanged FINAL)
-    Q_PROPERTY(QString zoomMode READ zoomMode WRITE setZoomMode NOTIFY zoomModeChanged FINAL)
+    Q_PROPERTY(DisplayModeEnums::BoatMeasurement boatMeasurement READ boatMeasurement WRITE setBoatMeasurement NOTIFY boatMeasurementChanged FINAL)
+    Q_PROPERTY(RaceZoomEnums::RaceZoomMode zoomMode READ zoomMode WRITE setZoomMode NOTIFY zoomModeChanged FINAL)
     Q_PROPERTY(int zoomCount READ zoomCount WRITE setZoomCount NOTIFY zoomCountChanged FINAL)
     Q_PROPERTY(bool statBoardEnabled READ statBoardEnabled WRITE setStatBoardEnabled NOTIFY statBoardEnabledChanged FINAL)
     Q_PROPERTY(int statDwell READ statDwell WRITE setStatDwell NOTIFY statDwellChanged FINAL)
     Q_PROPERTY(double statsHeight READ statsHeight WRITE setStatsHeight NOTIFY statsHeightChanged FINAL)
-    Q_PROPERTY(QString teamDisplay READ teamDisplay WRITE setTeamDisplay NOTIFY teamDisplayChanged FINAL)
+    Q_PROPERTY(DisplayModeEnums::TeamDisplay teamDisplay READ teamDisplay WRITE setTeamDisplay NOTIFY teamDisplayChanged FINAL)
     Q_PROPERTY(bool autoHideControls READ autoHideControls WRITE setAutoHideControls NOTIFY autoHideControlsChanged FINAL)
 
 public:
@@ -53,25 +57,25 @@ public:
 
     [[nodiscard]] int rowsPerPage() const { return m_rowsPerPage; }
     [[nodiscard]] bool workoutQueueVisible() const { return m_workoutQueueVisible; }
-    [[nodiscard]] QString boatMeasurement() const { return m_boatMeasurement; }
-    [[nodiscard]] QString zoomMode() const { return m_zoomMode; }
+    [[nodiscard]] BoatMeasurement boatMeasurement() const { return m_boatMeasurement; }
+    [[nodiscard]] RaceZoomMode zoomMode() const { return m_zoomMode; }
     [[nodiscard]] int zoomCount() const { return m_zoomCount; }
     [[nodiscard]] bool statBoardEnabled() const { return m_statBoardEnabled; }
     [[nodiscard]] int statDwell() const { return m_statDwell; }
     [[nodiscard]] double statsHeight() const { return m_statsHeight; }
-    [[nodiscard]] QString teamDisplay() const { return m_teamDisplay; }
+    [[nodiscard]] TeamDisplay teamDisplay() const { return m_teamDisplay; }
     [[nodiscard]] bool autoHideControls() const { return m_autoHideControls; }
 
     // Each writes the user default under its key, then publishes the value as read back.
     void setRowsPerPage(int rows);
     void setWorkoutQueueVisible(bool visible);
-    void setBoatMeasurement(const QString &measurement); // "metres" or "time"
-    void setZoomMode(const QString &mode);               // "fit", "track" or "dynamic"
+    void setBoatMeasurement(BoatMeasurement measurement);
+    void setZoomMode(RaceZoomMode mode);
     void setZoomCount(int count);
     void setStatBoardEnabled(bool enabled);
     void setStatDwell(int seconds);
     void setStatsHeight(double points);
-    void setTeamDisplay(const QString &display);         // "grouped", "teams" or "rowers"
+    void setTeamDisplay(TeamDisplay display);
     void setAutoHideControls(bool autoHide);
 
     // Reads every value again from the defaults, as after another program changed them.
@@ -93,12 +97,12 @@ private:
     Preferences &m_preferences;
     int m_rowsPerPage = 0;
     bool m_workoutQueueVisible = true;
-    QString m_boatMeasurement;
-    QString m_zoomMode;
+    BoatMeasurement m_boatMeasurement = BoatMeasurement::metres;
+    RaceZoomMode m_zoomMode = RaceZoomMode::fit;
     int m_zoomCount = 3;
     bool m_statBoardEnabled = false;
     int m_statDwell = 8;
     double m_statsHeight = 280;
-    QString m_teamDisplay;
+    TeamDisplay m_teamDisplay = TeamDisplay::grouped;
     bool m_autoHideControls = true;
 };

@@ -23,9 +23,9 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    width: 460
-    padding: 24
-    topPadding: 20
+    width: Theme.panelWidth
+    padding: Theme.spacingXLarge
+    topPadding: Theme.spacingLarge
     closePolicy: Popup.CloseOnEscape
 
     Overlay.modal: Rectangle {
@@ -34,7 +34,7 @@ Dialog {
 
     background: Rectangle {
         color: Theme.surfaceRaised
-        radius: 14
+        radius: Theme.radiusLarge
         border.color: Theme.titleGroupBorder
     }
 
@@ -42,7 +42,7 @@ Dialog {
         text: dialog.title
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
-        padding: 24
+        padding: Theme.spacingXLarge
         bottomPadding: 0
         font.pixelSize: Theme.fontSizeHeadline
         font.bold: true
@@ -58,7 +58,7 @@ Dialog {
     }
 
     footer: RowLayout {
-        spacing: 10
+        spacing: Theme.spacingSnug
         Item {
             Layout.fillWidth: true
         }
@@ -67,7 +67,7 @@ Dialog {
             text: qsTr("Cancel")
             visible: dialog.cancelVisible
             Accessible.name: text
-            Layout.bottomMargin: 20
+            Layout.bottomMargin: Theme.spacingLarge
             onClicked: dialog.reject()
         }
         Button {
@@ -75,7 +75,7 @@ Dialog {
             text: dialog.alternativeLabel.replace(/&/g, "&&")
             visible: dialog.alternativeLabel !== ""
             Accessible.name: dialog.alternativeLabel
-            Layout.bottomMargin: 20
+            Layout.bottomMargin: Theme.spacingLarge
             // Answered before the dialog closes: a dialog that closes at once must not read as
             // dismissed without an answer.
             onClicked: {
@@ -92,8 +92,8 @@ Dialog {
             // Buttons take Space; the default answer takes Return and Enter as well.
             Keys.onReturnPressed: dialog.accept()
             Keys.onEnterPressed: dialog.accept()
-            Layout.rightMargin: 24
-            Layout.bottomMargin: 20
+            Layout.rightMargin: Theme.spacingXLarge
+            Layout.bottomMargin: Theme.spacingLarge
             onClicked: dialog.accept()
         }
     }

@@ -15,7 +15,7 @@ ColumnLayout {
 
     signal picked(int mode)
 
-    spacing: 14
+    spacing: Theme.spacingCozy
 
     RowLayout {
         spacing: Theme.spacingSmall

@@ -15,7 +15,7 @@ Rectangle {
     readonly property GroupWorkoutControlsModel model: controls
 
     implicitHeight: column.implicitHeight + 24
-    radius: 10
+    radius: Theme.radius
     color: Theme.panelFill
 
     GroupWorkoutControlsModel {
@@ -26,8 +26,8 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 8
+        anchors.margins: Theme.spacing
+        spacing: Theme.spacingSmall
 
         ColumnLayout {
             Layout.fillWidth: true
@@ -98,7 +98,7 @@ Rectangle {
                             height: 7
                             radius: 3.5
                             color: pill.tone === "warmupSelected" ? Theme.orange
-                                 : pill.tone === "warmup" ? Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, 0.25)
+                                 : pill.tone === "warmup" ? Theme.warmupPill
                                  : pill.tone === "current" ? Theme.cyan
                                  : Theme.pillIdle
                         }
@@ -143,15 +143,15 @@ Rectangle {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: transport.implicitHeight + 12
-            radius: 10
+            radius: Theme.radius
             color: Theme.transportPlate
             enabled: controls.panelEnabled
 
             RowLayout {
                 id: transport
                 anchors.fill: parent
-                anchors.margins: 6
-                spacing: 8
+                anchors.margins: Theme.spacingCompact
+                spacing: Theme.spacingSmall
 
                 TransportButton {
                     objectName: "previousButton"
@@ -176,15 +176,15 @@ Rectangle {
                     ToolTip.text: controls.playTitle
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    leftPadding: 10
-                    rightPadding: 10
-                    topPadding: 8
-                    bottomPadding: 8
+                    leftPadding: Theme.spacingSnug
+                    rightPadding: Theme.spacingSnug
+                    topPadding: Theme.spacingSmall
+                    bottomPadding: Theme.spacingSmall
                     readonly property color fill: controls.warmupSelected ? Theme.orange : Theme.cyan
                     background: Rectangle {
-                        radius: 8
+                        radius: Theme.radiusSmall
                         color: !play.enabled ? Theme.actionDisabledFill
-                             : play.pressed ? Qt.rgba(play.fill.r, play.fill.g, play.fill.b, 0.7) : play.fill
+                             : play.pressed ? Theme.tint(play.fill, Theme.opacityStrong) : play.fill
                     }
                     contentItem: SymbolIcon {
                         symbol: controls.playSymbol
@@ -218,7 +218,7 @@ Rectangle {
             ToolTip.visible: hovered
             ToolTip.delay: 600
             contentItem: Row {
-                spacing: 6
+                spacing: Theme.spacingCompact
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     symbol: "stop.fill"
@@ -259,7 +259,7 @@ Rectangle {
         background: Item {}
         contentItem: SymbolIcon {
             symbol: transportButton.symbol
-            size: 17
+            size: Theme.fontSizeHeadline
             font.weight: Font.DemiBold
             opacity: transportButton.enabled ? 1 : 0.35
         }

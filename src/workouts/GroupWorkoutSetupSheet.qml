@@ -27,13 +27,13 @@ Popup {
     height: Math.max(580, implicitHeight)
     modal: true
     focus: true
-    padding: 24
+    padding: Theme.spacingXLarge
     closePolicy: Popup.CloseOnEscape
     palette.windowText: Theme.textPrimary
     palette.text: Theme.textPrimary
     palette.base: Theme.surfaceRaised
     palette.placeholderText: Theme.textSecondary
-    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+    background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
     Overlay.modal: Rectangle { color: Theme.dimmer }
 
     GroupWorkoutSetupModel {
@@ -46,7 +46,7 @@ Popup {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 18
+        spacing: Theme.spacingRoomy
         enabled: setup.enabled
 
         RowLayout {
@@ -65,7 +65,7 @@ Popup {
         }
         RowLayout {
             ColumnLayout {
-                spacing: 6
+                spacing: Theme.spacingCompact
                 Layout.fillWidth: true
                 Label { objectName: "warmupLine"; text: setup.warmupLine; textFormat: Text.PlainText; color: Theme.textSecondary }
                 Label {
@@ -107,10 +107,10 @@ Popup {
             contentWidth: availableWidth
             ColumnLayout {
                 width: parent.width
-                spacing: 10
+                spacing: Theme.spacingSnug
                 Label {
                     visible: setup.searching
-                    padding: 30
+                    padding: Theme.emptyStatePadding
                     text: qsTr("Searching for ergs…")
                     color: Theme.textSecondary
                 }
@@ -127,13 +127,13 @@ Popup {
                         required property bool sendMarked
                         Layout.fillWidth: true
                         implicitHeight: rowLayout.implicitHeight + 24
-                        radius: 10
+                        radius: Theme.radius
                         color: Theme.panelFill
                         RowLayout {
                             id: rowLayout
                             anchors.fill: parent
-                            anchors.margins: 12
-                            spacing: 14
+                            anchors.margins: Theme.spacing
+                            spacing: Theme.spacingCozy
                             Switch {
                                 objectName: "activeToggle" + ergRow.index
                                 Layout.preferredWidth: 100
@@ -203,7 +203,7 @@ Popup {
         padding: 0
         readonly property Item settings: liveContent.item
         closePolicy: settings && settings.promoting ? Popup.NoAutoClose : Popup.CloseOnEscape
-        background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+        background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
         Overlay.modal: Rectangle { color: Theme.dimmer }
         // Made while shown, so the settings read the account afresh each time.
         contentItem: Loader {

@@ -14,14 +14,14 @@ Popup {
     anchors.centerIn: parent
     modal: true
     focus: true
-    padding: 24
-    width: 650
+    padding: Theme.spacingXLarge
+    width: Theme.sheetWidthWide
     closePolicy: Popup.CloseOnEscape
     palette.windowText: Theme.textPrimary
     palette.text: Theme.textPrimary
     palette.base: Theme.surfaceRaised
     palette.placeholderText: Theme.textSecondary
-    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+    background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
     Overlay.modal: Rectangle { color: Theme.dimmer }
 
     onAboutToShow: editor.load()
@@ -32,7 +32,7 @@ Popup {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 18
+        spacing: Theme.spacingRoomy
         RowLayout {
             Label { text: qsTr("Warm-up"); font.pixelSize: Theme.fontSizeTitle2; font.bold: true }
             Item { Layout.fillWidth: true }

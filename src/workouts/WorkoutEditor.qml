@@ -12,9 +12,9 @@ ColumnLayout {
 
     required property WorkoutViewModel sheet
 
-    implicitWidth: 520
-    width: 520
-    spacing: 22
+    implicitWidth: Theme.sheetWidthRegular
+    width: Theme.sheetWidthRegular
+    spacing: Theme.formSectionSpacing
 
     RowLayout {
         Layout.fillWidth: true
@@ -50,7 +50,7 @@ ColumnLayout {
             required property string modelData
             objectName: "chooser" + index
             Layout.fillWidth: true
-            padding: 16
+            padding: Theme.spacingMedium
             Accessible.name: modelData
             contentItem: RowLayout {
                 Label { text: choice.modelData; color: Theme.textPrimary }
@@ -65,7 +65,7 @@ ColumnLayout {
     ColumnLayout {
         visible: root.sheet.showsForm
         Layout.fillWidth: true
-        spacing: 18
+        spacing: Theme.spacingRoomy
 
         RowLayout {
             Layout.fillWidth: true

@@ -11,7 +11,7 @@ ColumnLayout {
 
     required property WorkoutFormModel form
 
-    spacing: 12
+    spacing: Theme.spacing
 
     RowLayout {
         Layout.fillWidth: true
@@ -34,7 +34,7 @@ ColumnLayout {
         }
     }
     RowLayout {
-        spacing: 8
+        spacing: Theme.spacingSmall
         TabBar {
             objectName: "typePicker"
             Layout.preferredWidth: 220

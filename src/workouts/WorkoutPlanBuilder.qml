@@ -22,13 +22,13 @@ Popup {
     height: 650
     modal: true
     focus: true
-    padding: 24
+    padding: Theme.spacingXLarge
     closePolicy: Popup.CloseOnEscape
     palette.windowText: Theme.textPrimary
     palette.text: Theme.textPrimary
     palette.base: Theme.surfaceRaised
     palette.placeholderText: Theme.textSecondary
-    background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+    background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
     Overlay.modal: Rectangle { color: Theme.dimmer }
 
     WorkoutPlanBuilderModel {
@@ -50,12 +50,12 @@ Popup {
         property bool profile: false
         Layout.fillWidth: true
         implicitHeight: rowLayout.implicitHeight + 24
-        radius: 8
+        radius: Theme.radiusSmall
         color: Theme.titleGroup
         RowLayout {
             id: rowLayout
             anchors.fill: parent
-            anchors.margins: 12
+            anchors.margins: Theme.spacing
             ColumnLayout {
                 Layout.fillWidth: true
                 Label { text: row.name; textFormat: Text.PlainText; font.pixelSize: Theme.fontSizeHeadline; Layout.fillWidth: true; elide: Text.ElideRight }
@@ -88,7 +88,7 @@ Popup {
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 16
+        spacing: Theme.spacingMedium
 
         RowLayout {
             Label { objectName: "builderHeading"; text: builder.heading; font.pixelSize: Theme.fontSizeTitle; font.bold: true }
@@ -136,7 +136,7 @@ Popup {
             visible: !builder.signingIn && builder.library
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: 14
+            spacing: Theme.spacingCozy
             RowLayout {
                 Button { objectName: "backToWorkouts"; visible: !builder.directLibrary; text: qsTr("Back to Workouts"); Accessible.name: text; onClicked: builder.backToWorkouts() }
                 Item { Layout.fillWidth: true }
@@ -161,7 +161,7 @@ Popup {
                 contentWidth: availableWidth
                 ColumnLayout {
                     width: parent.width
-                    spacing: 12
+                    spacing: Theme.spacing
                     Label { visible: builder.signedIn; text: qsTr("Your Profile"); font.pixelSize: Theme.fontSizeHeadline }
                     Repeater {
                         model: builder.signedIn ? builder.profilePlans : null
@@ -185,17 +185,17 @@ Popup {
             ColumnLayout {
                 id: draftList
                 width: parent.width
-                spacing: 12
+                spacing: Theme.spacing
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: warmupPanel.implicitHeight + 32
-                    radius: 10
-                    color: Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, 0.1)
+                    radius: Theme.radius
+                    color: Theme.warmupPanel
                     ColumnLayout {
                         id: warmupPanel
                         anchors.fill: parent
-                        anchors.margins: 16
-                        spacing: 12
+                        anchors.margins: Theme.spacingMedium
+                        spacing: Theme.spacing
                         RowLayout {
                             SymbolIcon { symbol: "figure.rower" }
                             Label { text: qsTr("Warm-up"); font.pixelSize: Theme.fontSizeHeadline }
@@ -232,11 +232,11 @@ Popup {
                         objectName: "draftCard" + index
                         Layout.fillWidth: true
                         implicitHeight: draftColumn.implicitHeight + 32
-                        radius: 10
+                        radius: Theme.radius
                         color: Theme.panelFill
-                        opacity: dragged ? 0.5 : 1
-                        border.width: 2
-                        border.color: dropTarget ? Theme.cyan : "transparent"
+                        opacity: dragged ? Theme.opacityHalf : 1
+                        border.width: Theme.borderWidthStrong
+                        border.color: dropTarget ? Theme.cyan : Theme.transparent
 
                         function reportFrame() {
                             const p = draftCard.mapToItem(draftList, 0, 0);
@@ -249,8 +249,8 @@ Popup {
                         ColumnLayout {
                             id: draftColumn
                             anchors.fill: parent
-                            anchors.margins: 16
-                            spacing: 12
+                            anchors.margins: Theme.spacingMedium
+                            spacing: Theme.spacing
                             RowLayout {
                                 Layout.fillWidth: true
                                 Item {

@@ -15,7 +15,7 @@ Rectangle {
     signal collapse()
 
     implicitWidth: 240
-    radius: 10
+    radius: Theme.radius
     color: Theme.queuePanel
     palette.windowText: Theme.textPrimary
     palette.buttonText: Theme.textPrimary
@@ -40,11 +40,11 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 12
-        spacing: 10
+        anchors.margins: Theme.spacing
+        spacing: Theme.spacingSnug
 
         RowLayout {
-            spacing: 14
+            spacing: Theme.spacingCozy
             Label { text: qsTr("Workout Queue"); font.pixelSize: Theme.fontSizeHeadline; font.bold: true }
             Item { Layout.fillWidth: true }
             ToolButton {
@@ -84,22 +84,22 @@ Rectangle {
             ColumnLayout {
                 id: list
                 width: scroller.availableWidth
-                spacing: 10
+                spacing: Theme.spacingSnug
 
                 // The warm-up card.
                 Rectangle {
                     objectName: "warmupCard"
                     Layout.fillWidth: true
                     implicitHeight: warmupColumn.implicitHeight + 24
-                    radius: 8
-                    color: Qt.rgba(Theme.orange.r, Theme.orange.g, Theme.orange.b, queue.warmupSelected ? 0.23 : 0.06)
-                    border.width: 3
-                    border.color: queue.warmupSelected ? Theme.orange : "transparent"
+                    radius: Theme.radiusSmall
+                    color: queue.warmupSelected ? Theme.warmupCardSelected : Theme.warmupCard
+                    border.width: Theme.borderWidthHighlight
+                    border.color: queue.warmupSelected ? Theme.orange : Theme.transparent
                     ColumnLayout {
                         id: warmupColumn
                         anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 6
+                        anchors.margins: Theme.spacing
+                        spacing: Theme.spacingCompact
                         RowLayout {
                             Label {
                                 objectName: "warmupHeader"
@@ -126,7 +126,7 @@ Rectangle {
                             Accessible.name: qsTr("Warm-up")
                             onClicked: queue.selectWarmup()
                             contentItem: ColumnLayout {
-                                spacing: 4
+                                spacing: Theme.spacingTight
                                 Label { text: qsTr("Warm-up"); font.pixelSize: Theme.fontSizeHeadline; color: Theme.textPrimary }
                                 Label {
                                     objectName: "warmupDescription"
@@ -196,7 +196,7 @@ Rectangle {
                         required property bool dragged
 
                         Layout.fillWidth: true
-                        spacing: 10
+                        spacing: Theme.spacingSnug
                         // The card's frame moves with its slot and its place in the list, which
                         // the card's own position inside the slot does not show.
                         onYChanged: card.reportFrame()
@@ -214,11 +214,11 @@ Rectangle {
                             objectName: "queueCard" + cardSlot.index
                             Layout.fillWidth: true
                             implicitHeight: cardColumn.implicitHeight + 20
-                            radius: 8
-                            opacity: cardSlot.dragged ? 0.5 : 1
-                            color: cardSlot.highlighted ? Qt.rgba(Theme.cyan.r, Theme.cyan.g, Theme.cyan.b, 0.24) : Theme.titleGroup
-                            border.width: 3
-                            border.color: cardSlot.highlighted ? Theme.cyan : "transparent"
+                            radius: Theme.radiusSmall
+                            opacity: cardSlot.dragged ? Theme.opacityHalf : 1
+                            color: cardSlot.highlighted ? Theme.queueCardHighlighted : Theme.titleGroup
+                            border.width: Theme.borderWidthHighlight
+                            border.color: cardSlot.highlighted ? Theme.cyan : Theme.transparent
 
                             function reportFrame() {
                                 const p = card.mapToItem(list, 0, 0);
@@ -231,7 +231,7 @@ Rectangle {
                             ColumnLayout {
                                 id: cardColumn
                                 anchors.fill: parent
-                                anchors.margins: 10
+                                anchors.margins: Theme.spacingSnug
                                 spacing: 5
                                 RowLayout {
                                     Item {
@@ -326,7 +326,7 @@ Rectangle {
                                         MenuItem { text: qsTr("Copy Workout"); onTriggered: queue.copyWorkout(cardSlot.index) }
                                     }
                                     contentItem: ColumnLayout {
-                                        spacing: 4
+                                        spacing: Theme.spacingTight
                                         Label {
                                             Layout.fillWidth: true
                                             text: cardSlot.workoutTitle
@@ -362,8 +362,8 @@ Rectangle {
                 Label {
                     objectName: "queueEmptyText"
                     visible: queue.emptyText !== ""
-                    leftPadding: 8
-                    rightPadding: 8
+                    leftPadding: Theme.spacingSmall
+                    rightPadding: Theme.spacingSmall
                     text: queue.emptyText
                     font.pixelSize: Theme.fontSizeCaption
                     color: Theme.textSecondary

@@ -48,7 +48,7 @@ Item {
 
         ColumnLayout {
             width: parent.width
-            spacing: 24
+            spacing: Theme.spacingXLarge
 
             RowLayout {
                 Layout.fillWidth: true
@@ -81,7 +81,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.rightMargin: Theme.spacing
                     enabled: !sheetModel.busy
-                    padding: 18
+                    padding: Theme.spacingRoomy
                     Accessible.name: name
                     background: Rectangle { color: row.down ? Theme.listButtonPressed : Theme.listButtonFill; radius: Theme.radius }
                     contentItem: RowLayout {
@@ -150,12 +150,12 @@ Item {
         anchors.centerIn: parent
         modal: true
         focus: true
-        padding: 28
+        padding: Theme.spacingXXLarge
         visible: !root.startCreating && sheetModel.editor
         closePolicy: Popup.CloseOnEscape
         onClosed: if (sheetModel.editor) sheetModel.cancel()
         Overlay.modal: Rectangle { color: Theme.dimmer }
-        background: Rectangle { color: Theme.surface; radius: 16; border.color: Theme.titleGroupBorder }
+        background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
         contentItem: Loader {
             active: !root.startCreating
             sourceComponent: WorkoutEditor { sheet: sheetModel }

@@ -1,4 +1,5 @@
 #include "shell/displaysettings.h"
+#include "model/rawvalue.h"
 #include "pm5/bluetoothstore.h"
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
@@ -218,22 +219,24 @@ TEST(WindowControls, EveryDisplaySettingClicked)
     ASSERT_TRUE(popover && popover->property("visible").toBool());
 
     std::map<QString, Effect> effects;
-    // A segment is clicked while another is chosen; the segment's own value then is.
-    const auto segments = [&](const QString &picker, const QStringList &values, std::function<QString()> read,
-                              std::function<void(const QString &)> write) {
+    // A segment is clicked while another is chosen; the segment's own mode then is. A segment
+    // is named by the text its mode is stored as.
+    const auto segments = [&](const QString &picker, const QStringList &values, auto read, auto write) {
+        using Mode = decltype(read());
         for (const QString &value : values) {
             const QString name = picker + u':' + value;
-            const QString other = values.at((values.indexOf(value) + 1) % values.size());
-            effects[name] = {.observe = [read, value] { return QVariant(read() == value); },
+            const Mode mode = fromRawValue<Mode>(value).value();
+            const Mode other = fromRawValue<Mode>(values.at((values.indexOf(value) + 1) % values.size())).value();
+            effects[name] = {.observe = [read, mode] { return QVariant(read() == mode); },
                              .arrange = [write, other] { write(other); }};
         }
     };
     segments(u"zoomModePicker"_s, {u"fit"_s, u"track"_s, u"dynamic"_s}, [&] { return settings.zoomMode(); },
-             [&](const QString &v) { settings.setZoomMode(v); });
+             [&](RaceZoomMode v) { settings.setZoomMode(v); });
     segments(u"teamDisplayPicker"_s, {u"grouped"_s, u"teams"_s, u"rowers"_s}, [&] { return settings.teamDisplay(); },
-             [&](const QString &v) { settings.setTeamDisplay(v); });
+             [&](TeamDisplay v) { settings.setTeamDisplay(v); });
     segments(u"boatMeasurementPicker"_s, {u"metres"_s, u"time"_s}, [&] { return settings.boatMeasurement(); },
-             [&](const QString &v) { settings.setBoatMeasurement(v); });
+             [&](BoatMeasurement v) { settings.setBoatMeasurement(v); });
     // A pop-up picker opens on a click; the next choice is taken from the keyboard.
     const auto pickNext = [&](const QString &name) {
         return [&screen, name] {

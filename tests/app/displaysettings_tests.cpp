@@ -15,13 +15,13 @@ TEST(DisplaySettings, AFreshInstallationShowsTheDefaults)
     const DisplaySettings settings(preferences);
     EXPECT_EQ(settings.rowsPerPage(), 0);
     EXPECT_TRUE(settings.workoutQueueVisible());
-    EXPECT_EQ(settings.boatMeasurement(), u"metres"_s);
-    EXPECT_EQ(settings.zoomMode(), u"fit"_s);
+    EXPECT_EQ(settings.boatMeasurement(), BoatMeasurement::metres);
+    EXPECT_EQ(settings.zoomMode(), RaceZoomMode::fit);
     EXPECT_EQ(settings.zoomCount(), 3);
     EXPECT_FALSE(settings.statBoardEnabled());
     EXPECT_EQ(settings.statDwell(), 8);
     EXPECT_EQ(settings.statsHeight(), 280);
-    EXPECT_EQ(settings.teamDisplay(), u"grouped"_s);
+    EXPECT_EQ(settings.teamDisplay(), TeamDisplay::grouped);
     EXPECT_TRUE(settings.autoHideControls());
 }
 
@@ -51,6 +51,17 @@ TEST(DisplaySettings, StoredValuesAreReadUnderTheirKeys)
         {"stats height as bool", DisplaySettings::kStatsHeightKey, true, [](const DisplaySettings &s) { return int(s.statsHeight()); }, 280},
         {"auto-hide off", DisplaySettings::kAutoHideControlsKey, false, [](const DisplaySettings &s) { return int(s.autoHideControls()); }, 0},
         {"auto-hide as a number", DisplaySettings::kAutoHideControlsKey, 0, [](const DisplaySettings &s) { return int(s.autoHideControls()); }, 1},
+        {"zoom fit", DisplaySettings::kZoomModeKey, u"fit"_s, [](const DisplaySettings &s) { return int(s.zoomMode()); }, int(RaceZoomMode::fit)},
+        {"zoom track", DisplaySettings::kZoomModeKey, u"track"_s, [](const DisplaySettings &s) { return int(s.zoomMode()); }, int(RaceZoomMode::track)},
+        {"zoom dynamic", DisplaySettings::kZoomModeKey, u"dynamic"_s, [](const DisplaySettings &s) { return int(s.zoomMode()); }, int(RaceZoomMode::dynamic)},
+        {"zoom unknown", DisplaySettings::kZoomModeKey, u"orbit"_s, [](const DisplaySettings &s) { return int(s.zoomMode()); }, int(RaceZoomMode::fit)},
+        {"zoom in capitals", DisplaySettings::kZoomModeKey, u"Track"_s, [](const DisplaySettings &s) { return int(s.zoomMode()); }, int(RaceZoomMode::fit)},
+        {"zoom as a number", DisplaySettings::kZoomModeKey, 1, [](const DisplaySettings &s) { return int(s.zoomMode()); }, int(RaceZoomMode::fit)},
+        {"teams", DisplaySettings::kTeamDisplayKey, u"teams"_s, [](const DisplaySettings &s) { return int(s.teamDisplay()); }, int(TeamDisplay::teams)},
+        {"rowers", DisplaySettings::kTeamDisplayKey, u"rowers"_s, [](const DisplaySettings &s) { return int(s.teamDisplay()); }, int(TeamDisplay::rowers)},
+        {"layout unknown", DisplaySettings::kTeamDisplayKey, u"crews"_s, [](const DisplaySettings &s) { return int(s.teamDisplay()); }, int(TeamDisplay::grouped)},
+        {"boat labels in time", DisplaySettings::kBoatMeasurementKey, u"time"_s, [](const DisplaySettings &s) { return int(s.boatMeasurement()); }, int(BoatMeasurement::time)},
+        {"boat labels unknown", DisplaySettings::kBoatMeasurementKey, u"feet"_s, [](const DisplaySettings &s) { return int(s.boatMeasurement()); }, int(BoatMeasurement::metres)},
     };
     for (const Case &c : cases) {
         MemoryPreferences preferences;
@@ -60,12 +71,15 @@ TEST(DisplaySettings, StoredValuesAreReadUnderTheirKeys)
     }
 }
 
-TEST(DisplaySettings, AnUnknownTextIsKeptForItsReaderToDecide)
+// A mode is stored as the text earlier versions wrote; reading leaves an unknown text as stored,
+// so a value a later version wrote survives this one.
+TEST(DisplaySettings, AnUnknownModeTextStaysStored)
 {
     MemoryPreferences preferences;
     preferences.setString(u"raceZoomMode"_s, u"orbit"_s);
     const DisplaySettings settings(preferences);
-    EXPECT_EQ(settings.zoomMode(), u"orbit"_s);
+    EXPECT_EQ(settings.zoomMode(), RaceZoomMode::fit);
+    EXPECT_EQ(preferences.stringValue(u"raceZoomMode"_s), u"orbit"_s);
 }
 
 TEST(DisplaySettings, AChangeIsWrittenUnderItsKeyAndPublishedOnce)
@@ -75,10 +89,14 @@ TEST(DisplaySettings, AChangeIsWrittenUnderItsKeyAndPublishedOnce)
     QSignalSpy zoom(&settings, &DisplaySettings::zoomModeChanged);
     QSignalSpy height(&settings, &DisplaySettings::statsHeightChanged);
 
-    settings.setZoomMode(u"track"_s);
-    settings.setZoomMode(u"track"_s);
+    settings.setZoomMode(RaceZoomMode::track);
+    settings.setZoomMode(RaceZoomMode::track);
     EXPECT_EQ(zoom.count(), 1);
     EXPECT_EQ(preferences.stringValue(u"raceZoomMode"_s), u"track"_s);
+    settings.setTeamDisplay(TeamDisplay::rowers);
+    EXPECT_EQ(preferences.stringValue(u"liveTeamDisplay"_s), u"rowers"_s);
+    settings.setBoatMeasurement(BoatMeasurement::time);
+    EXPECT_EQ(preferences.stringValue(u"boatMeasurement"_s), u"time"_s);
 
     settings.setStatsHeight(1000);
     EXPECT_EQ(settings.statsHeight(), 420);
@@ -94,7 +112,9 @@ TEST(DisplaySettings, AChangeIsWrittenUnderItsKeyAndPublishedOnce)
 
     // A second settings object on the same defaults (the next launch) reads what was written.
     const DisplaySettings nextLaunch(preferences);
-    EXPECT_EQ(nextLaunch.zoomMode(), u"track"_s);
+    EXPECT_EQ(nextLaunch.zoomMode(), RaceZoomMode::track);
+    EXPECT_EQ(nextLaunch.teamDisplay(), TeamDisplay::rowers);
+    EXPECT_EQ(nextLaunch.boatMeasurement(), BoatMeasurement::time);
     EXPECT_EQ(nextLaunch.zoomCount(), 1);
     EXPECT_FALSE(nextLaunch.autoHideControls());
 }

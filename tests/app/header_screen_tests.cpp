@@ -371,18 +371,18 @@ TEST(WindowReactionsRules, ResetsOnPhaseResultsTeamViewAndZoomMode)
     EXPECT_FALSE(state.summaryResult().has_value()) << "a cleared result closes the sheet";
 
     // Two switches of the course mode within a second each leave the cycle at 0.
-    for (const QString &mode : {u"track"_s, u"dynamic"_s}) {
+    for (const RaceZoomMode mode : {RaceZoomMode::track, RaceZoomMode::dynamic}) {
         screen.advance(0.4);
         window.context().displaySettings()->setZoomMode(mode);
-        EXPECT_EQ(state.zoomClock(), state.zoomCycleStart()) << mode.toStdString();
+        EXPECT_EQ(state.zoomClock(), state.zoomCycleStart()) << int(mode);
     }
 
     // A crew added in this window switches the lane layout of every window.
-    window.context().displaySettings()->setTeamDisplay(u"grouped"_s);
+    window.context().displaySettings()->setTeamDisplay(TeamDisplay::grouped);
     ASSERT_FALSE(store.teamView());
     store.addRaceTeam(u"Harbour"_s);
     ASSERT_TRUE(store.teamView());
-    EXPECT_EQ(screen.displaySettings.teamDisplay(), u"teams"_s);
+    EXPECT_EQ(screen.displaySettings.teamDisplay(), TeamDisplay::teams);
 }
 
 TEST(WindowReactionsRules, NoResultsSheetBehindTheChooserOrInAGroupWorkout)

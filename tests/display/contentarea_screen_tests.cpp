@@ -88,7 +88,7 @@ TEST(ContentAreaScreen, TheScratchedLineShowsOverTheCourseBoardOnly)
     EXPECT_EQ(areaModel(screen).scratchedLine(), line);
     EXPECT_FALSE(screen.isShown(u"scratchedLine"_s)) << "never with the lanes";
 
-    main.context().displaySettings()->setZoomMode(u"track"_s);
+    main.context().displaySettings()->setZoomMode(RaceZoomMode::track);
     screen.advance(2.0); // past the gun's "ROW!"
     ASSERT_TRUE(screen.isShown(u"courseBoard"_s));
     EXPECT_TRUE(screen.isShown(u"scratchedLine"_s));

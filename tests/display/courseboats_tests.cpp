@@ -20,18 +20,17 @@ QStringList idsOf(const QList<ZoomBoat> &boats)
 
 TEST(CourseZoom, SwitchesByModeAndCycleTime)
 {
-    struct Case { const char *name; QString mode; double elapsed; bool zoomed; };
+    struct Case { const char *name; RaceZoomMode mode; double elapsed; bool zoomed; };
     const Case cases[] = {
-        {"fit never zooms", u"fit"_s, 25, false},
-        {"unknown text counts as fit", u"closeup"_s, 25, false},
-        {"track zooms at once", u"track"_s, 0, true},
-        {"dynamic shows lanes first", u"dynamic"_s, 0, false},
-        {"dynamic just under 10 s", u"dynamic"_s, 9.99, false},
-        {"dynamic from 10 s", u"dynamic"_s, 10, true},
-        {"dynamic just under 40 s", u"dynamic"_s, 39.99, true},
-        {"dynamic at 40 s starts over", u"dynamic"_s, 40, false},
-        {"dynamic at 50 s", u"dynamic"_s, 50, true},
-        {"a cycle start in the future counts as 0 s", u"dynamic"_s, -25, false},
+        {"fit never zooms", RaceZoomMode::fit, 25, false},
+        {"track zooms at once", RaceZoomMode::track, 0, true},
+        {"dynamic shows lanes first", RaceZoomMode::dynamic, 0, false},
+        {"dynamic just under 10 s", RaceZoomMode::dynamic, 9.99, false},
+        {"dynamic from 10 s", RaceZoomMode::dynamic, 10, true},
+        {"dynamic just under 40 s", RaceZoomMode::dynamic, 39.99, true},
+        {"dynamic at 40 s starts over", RaceZoomMode::dynamic, 40, false},
+        {"dynamic at 50 s", RaceZoomMode::dynamic, 50, true},
+        {"a cycle start in the future counts as 0 s", RaceZoomMode::dynamic, -25, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -89,7 +89,7 @@ struct RaceOnScreen
         }
         store.setSaved(saved);
         store.setMode(RosterMode::demo); // selects the whole new roster
-        main.context().displaySettings()->setTeamDisplay(u"grouped"_s);
+        main.context().displaySettings()->setTeamDisplay(TeamDisplay::grouped);
         screen.settle();
         return main;
     }

@@ -3,6 +3,7 @@
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "display/racedisplaymodel.h"
+#include "model/rawvalue.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
@@ -187,7 +188,7 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     screen.screenshot(u"mid-race"_s);
 
     // The course board in place of the lanes, with the top three boats in standing order.
-    main.context().displaySettings()->setZoomMode(u"track"_s);
+    main.context().displaySettings()->setZoomMode(RaceZoomMode::track);
     screen.advance(1.0);
     ASSERT_TRUE(screen.isShown(u"courseBoard"_s));
     EXPECT_FALSE(screen.isShown(u"laneList"_s));
@@ -200,7 +201,7 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     EXPECT_GE(leadBoat->x(), lastBoat->x()) << "the leader's boat lies ahead";
     screen.screenshot(u"zoomed-board"_s);
 
-    main.context().displaySettings()->setZoomMode(u"fit"_s);
+    main.context().displaySettings()->setZoomMode(RaceZoomMode::fit);
     main.context().displaySettings()->setStatBoardEnabled(true);
     screen.advance(1.0);
     ASSERT_TRUE(screen.isShown(u"statsBoard"_s));
@@ -337,7 +338,7 @@ TEST_F(RaceDisplayScreen, AScratchedEntryIsGreyedWithItsCapsule)
 {
     SessionWindow &main = openDemoRace({1200, 800});
     SessionStore &store = main.store();
-    main.context().displaySettings()->setTeamDisplay(u"grouped"_s);
+    main.context().displaySettings()->setTeamDisplay(TeamDisplay::grouped);
     ASSERT_GE(store.raceTeams().size(), 2);
     const Crew scratchedCrew = store.raceTeams().first();
     ErgIds rowing;
@@ -417,7 +418,7 @@ TEST_F(RaceDisplayScreen, TheViewButtonsPopoverChangesTheDisplayLive)
     screen.screenshot(u"popover"_s);
 
     screen.click(u"zoomModePicker:track"_s);
-    EXPECT_EQ(settings.zoomMode(), u"track"_s);
+    EXPECT_EQ(settings.zoomMode(), RaceZoomMode::track);
     EXPECT_EQ(screen.text(u"viewSettingsButton"_s), u"View · Track"_s);
     screen.settle();
     EXPECT_TRUE(screen.isShown(u"courseBoard"_s));
@@ -437,7 +438,7 @@ TEST_F(RaceDisplayScreen, TheViewButtonsPopoverChangesTheDisplayLive)
     EXPECT_GE(display().sizing()->rowHeight(), rowHeight) << "fewer rows a page make taller rows";
 
     screen.click(u"teamDisplayPicker:rowers"_s);
-    EXPECT_EQ(settings.teamDisplay(), u"rowers"_s);
+    EXPECT_EQ(settings.teamDisplay(), TeamDisplay::rowers);
     screen.settle();
     for (int i = 0; i < display().lanes()->rowCount(); ++i)
         EXPECT_NE(display().lanes()->rowAt(i).kind, LaneKind::team) << "no crew rows in team colours";
@@ -473,11 +474,11 @@ TEST_F(RaceDisplayScreen, ThePopoversSegmentsKeepTheChoiceAndReadAsWritten)
             std::function<QString()> current;
         } const pickers[] = {
             {u"zoomModePicker"_s, {u"fit"_s, u"track"_s, u"dynamic"_s}, {u"Fit"_s, u"Track"_s, u"Dynamic"_s},
-             [&] { return settings.zoomMode(); }},
+             [&] { return rawValue(settings.zoomMode()); }},
             {u"teamDisplayPicker"_s, {u"grouped"_s, u"teams"_s, u"rowers"_s},
-             {u"Teams & rowers"_s, u"Race entries"_s, u"Team colors"_s}, [&] { return settings.teamDisplay(); }},
+             {u"Teams & rowers"_s, u"Race entries"_s, u"Team colors"_s}, [&] { return rawValue(settings.teamDisplay()); }},
             {u"boatMeasurementPicker"_s, {u"metres"_s, u"time"_s}, {u"Metres"_s, u"Time"_s},
-             [&] { return settings.boatMeasurement(); }},
+             [&] { return rawValue(settings.boatMeasurement()); }},
         };
         for (const Picker &picker : pickers) {
             SCOPED_TRACE(picker.name.toStdString());
@@ -526,8 +527,8 @@ TEST_F(RaceDisplayScreen, ThePopoversSegmentsKeepTheChoiceAndReadAsWritten)
             EXPECT_TRUE(screen.isShown(symbol));
             EXPECT_EQ(screen.find(symbol)->property("symbol").toString(), name);
         }
-        settings.setTeamDisplay(u"grouped"_s);
-        settings.setZoomMode(u"fit"_s);
+        settings.setTeamDisplay(TeamDisplay::grouped);
+        settings.setZoomMode(RaceZoomMode::fit);
         screen.settle();
         screen.screenshot(QString::number(size.width()));
     }
@@ -619,7 +620,7 @@ TEST_F(RaceDisplayScreen, ReducedMotionMovesBoatsWithoutGliding)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         content->setProperty("reduceMotion", c.reduce);
-        main.context().displaySettings()->setZoomMode(u"fit"_s);
+        main.context().displaySettings()->setZoomMode(RaceZoomMode::fit);
         screen.advance(1);
         const QString leader = display().statsBoard()->standings()->rowAt(0).id;
         oneReading();
@@ -629,7 +630,7 @@ TEST_F(RaceDisplayScreen, ReducedMotionMovesBoatsWithoutGliding)
         const double laneTarget = lane->property("progress").toDouble();
         EXPECT_EQ(laneShown == laneTarget, c.onTarget) << laneShown << " for " << laneTarget;
 
-        main.context().displaySettings()->setZoomMode(u"track"_s);
+        main.context().displaySettings()->setZoomMode(RaceZoomMode::track);
         screen.advance(1);
         const QString first = display().course()->courseBoats()->rowAt(0).id;
         oneReading();

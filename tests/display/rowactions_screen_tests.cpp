@@ -33,7 +33,7 @@ protected:
         screen.window()->resize({1200, 800});
         screen.openDemoSession();
         // Crews with their members under them, as the operator reorders them.
-        main.context().displaySettings()->setTeamDisplay(u"grouped"_s);
+        main.context().displaySettings()->setTeamDisplay(TeamDisplay::grouped);
         screen.settle();
         return main;
     }
@@ -201,7 +201,7 @@ TEST_F(RowActionsScreen, ARowDraggedOntoACrewTakesItsPlaceAndARefusedDropChanges
     }
 
     // The crews alone, one row each, so both are on screen.
-    main.context().displaySettings()->setTeamDisplay(u"teams"_s);
+    main.context().displaySettings()->setTeamDisplay(TeamDisplay::teams);
     screen.settle();
     ASSERT_EQ(display().lanes()->rowCount(), 2);
     const QString first = display().lanes()->rowAt(0).id;

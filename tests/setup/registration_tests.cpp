@@ -211,7 +211,7 @@ TEST_F(RegistrationTest, TheTeamEditorCreatesRenamesAndFallsBackToCreating)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        display.setTeamDisplay(u"grouped"_s);
+        display.setTeamDisplay(TeamDisplay::grouped);
         Crew alpha = SetupModelTest::crew(u"Alpha"_s);
         openWith({}, {alpha});
         if (c.renameFirst) {
@@ -231,7 +231,7 @@ TEST_F(RegistrationTest, TheTeamEditorCreatesRenamesAndFallsBackToCreating)
         EXPECT_FALSE(sheet.showingTeam());
         ASSERT_EQ(store->saved().teams.size(), c.teams);
         EXPECT_EQ(store->saved().teams.last().name, c.storedName);
-        EXPECT_EQ(display.teamDisplay() == u"teams"_s, c.teamsDisplay);
+        EXPECT_EQ(display.teamDisplay() == TeamDisplay::teams, c.teamsDisplay);
     }
 }
 

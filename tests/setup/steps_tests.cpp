@@ -197,7 +197,7 @@ TEST_F(StepsTest, CombiningTwoEntriesMakesATeamAndShowsTeams)
     entries.combine();
 
     EXPECT_TRUE(entries.combining().isEmpty());
-    EXPECT_EQ(display.teamDisplay(), u"teams"_s);
+    EXPECT_EQ(display.teamDisplay(), TeamDisplay::teams);
     ASSERT_EQ(entries.entries()->count(), 2);
     EXPECT_EQ(entries.entries()->rowAt(0).shortName, u"Cy"_s);
     const EntryRow &team = entries.entries()->rowAt(1);

@@ -336,7 +336,7 @@ TEST_F(QueueModelsTest, BuilderDragAndDropLandsOnTheTargetsPlace)
 TEST_F(QueueModelsTest, TheSetupSheetsErgListLosesAGoneErgsRowWithoutStartingAgain)
 {
     GroupWorkoutSetupModel setup;
-    setup.setStore(store.get());
+    setup.setContext(contextOf(*store));
     QAbstractItemModelTester ergsTester(setup.ergs(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_EQ(setup.ergs()->rowCount(), 2);
     QSignalSpy resets(setup.ergs(), &QAbstractItemModel::modelReset);
