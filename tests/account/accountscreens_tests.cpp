@@ -295,8 +295,14 @@ TEST_F(AccountScreens, TheGoLiveSheetStaysWhileGoingLive)
         EXPECT_FALSE(screen.item(u"broadcastDoneButton"_s)->isEnabled());
         screen.screenshot(u"promoting-"_s + c.sheet);
 
-        service.dropHeld();
-        ASSERT_TRUE(spinUntil([&] { return screen.item(u"broadcastDoneButton"_s)->isEnabled(); }, kBrowserSeconds));
+        // The transport sends a request once more when its connection drops before any answer;
+        // that one stalls as well and is dropped in its turn, rather than left to its time-out.
+        ASSERT_TRUE(spinUntil(
+            [&] {
+                service.dropHeld();
+                return screen.item(u"broadcastDoneButton"_s)->isEnabled();
+            },
+            kBrowserSeconds));
         screen.press(Qt::Key_Escape);
         EXPECT_FALSE(screen.isShown(c.sheet));
         EXPECT_FALSE(c.presented());

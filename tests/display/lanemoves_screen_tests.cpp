@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -53,9 +52,6 @@ QList<ReplayPoint> weavingRace(double around, double phase)
 // test moves: 0.1 s readings, six frames of 16 ms after each, as a 60 Hz display draws them.
 struct RaceOnScreen
 {
-    // Installed once the race is on screen (the chooser and the sheets before it animate on the
-    // real clock), released after the windows.
-    std::optional<ManualAnimationDriver> animations;
     ScreenHarness screen;
 
     SessionWindow &openRace(const Room &room)
@@ -115,7 +111,7 @@ struct RaceOnScreen
     void drawFrame()
     {
         QCoreApplication::processEvents();
-        animations->frame();
+        screen.animations().frame();
         QCoreApplication::processEvents();
         QEvent request(QEvent::UpdateRequest);
         QCoreApplication::sendEvent(screen.window(), &request);
@@ -159,7 +155,7 @@ TEST(EveryLane, AtSixtyErgsEveryFrameHoldsEveryRowInItsPlace)
         const auto first = std::ranges::find(before.lanes, 0, &DrawnLane::index);
         ASSERT_NE(first, before.lanes.end());
         const double firstRowY = first->laidOutY - before.originY; // from the start of the list's content
-        race.animations.emplace();
+        race.screen.moveAnimationsByHand();
 
         int framesWithSlides = 0;
         int slidesRedirected = 0; // a row moved again while its body was still on its way
@@ -237,7 +233,7 @@ TEST(EveryLane, ARowMoveEasesInAndOutOverAThirdOfASecond)
     screen.settle();
     const QStringList before = race.rowIds();
     ASSERT_EQ(before.size(), 4);
-    race.animations.emplace();
+    race.screen.moveAnimationsByHand();
     race.drawFrame();
     const LanePicture still = lanePicture(screen.item(u"laneList"_s));
     const auto first = std::ranges::find(still.lanes, 0, &DrawnLane::index);
@@ -299,7 +295,7 @@ TEST(EveryLane, FoldingACrewPutsTheRowsUnderItInPlaceAtOnce)
     RaceOnScreen race;
     ScreenHarness &screen = race.screen;
     race.openRace({.crews = 2, .ergsPerCrew = 2, .singles = 1});
-    race.animations.emplace();
+    race.screen.moveAnimationsByHand();
     race.drawFrame();
     const LanePicture still = lanePicture(screen.item(u"laneList"_s));
     const auto first = std::ranges::find(still.lanes, 0, &DrawnLane::index);

@@ -580,12 +580,13 @@ TEST_F(RaceDisplayScreen, TheNameColumnHoldsEveryNameCellWhole)
             }
         }
         // The header hid itself at the start and the rows grew while lead changes slid them:
-        // once the slides are over they are laid out at their new height, one under the other.
-        QTest::qWait(500);
+        // the slides ran to their end as the screen settled, and the rows are laid out at their
+        // new height, one under the other.
         double bottom = -1;
         for (const LaneRow &row : display->lanes()->rows()) {
             QQuickItem *item = screen.item(u"laneRow:"_s + row.id);
             ASSERT_NE(item, nullptr);
+            EXPECT_EQ(screen.item(u"laneRowBody:"_s + row.id)->y(), 0) << "the row's slide is over";
             EXPECT_DOUBLE_EQ(item->height(), display->sizing()->rowHeight());
             EXPECT_GE(item->y(), bottom) << "rows do not overlap";
             bottom = item->y() + item->height();

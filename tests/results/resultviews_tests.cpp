@@ -14,7 +14,6 @@
 #include <QJsonArray>
 #include <QLocale>
 #include <QQuickItem>
-#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -217,7 +216,10 @@ TEST_F(LogbookScreen, ALinkedRowerFillsTheClubsBarTowardItsGoal)
     EXPECT_EQ(club->findChild<QObject *>(u"progressName"_s)->property("text").toString(), u"Riverside RC"_s);
     EXPECT_TRUE(screen.item(u"refreshLogbookButton"_s)->isEnabled());
     EXPECT_FALSE(screen.isShown(u"challengeLink"_s));
-    QTest::qWait(1400); // the bars' animation runs on real time
+    for (QObject *bar : {card, club}) { // the second and a half sailed the bars to their place
+        EXPECT_GT(bar->property("fraction").toDouble(), 0);
+        EXPECT_DOUBLE_EQ(bar->property("drawnFraction").toDouble(), bar->property("fraction").toDouble());
+    }
     screen.screenshot(u"linked"_s);
 
     // The challenge read when the sheet came up is a period: its days bound the totals.

@@ -1,9 +1,10 @@
 #include "support/drive.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -16,6 +17,15 @@ bool spinUntil(const std::function<bool()> &done, double limitSeconds)
         // Wait for the next event (a socket becoming readable, a posted call) rather than spin.
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The windows draw as a display would meanwhile: the browser engine's page moves on
+        // only as its window draws its frames.
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        for (QWindow *window : windows) {
+            if (window->isExposed()) {
+                QEvent frame(QEvent::UpdateRequest);
+                QCoreApplication::sendEvent(window, &frame);
+            }
+        }
     }
     return true;
 }

@@ -10,14 +10,17 @@
 #include "support/fakesoundoutput.h"
 #include "support/fakespeechsynthesizer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QKeyEvent>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,9 +52,21 @@ QObject *findIn(QQuickItem *item, const QString &name)
     return item->findChild<QObject *>(name);
 }
 
+// The animation clock every harness alive shares: Qt takes one driver at a time.
+std::shared_ptr<ManualAnimationDriver> sharedAnimations()
+{
+    static std::weak_ptr<ManualAnimationDriver> shared;
+    std::shared_ptr<ManualAnimationDriver> driver = shared.lock();
+    if (!driver) {
+        driver = std::make_shared<ManualAnimationDriver>();
+        shared = driver;
+    }
+    return driver;
+}
+
 } // namespace
 
-ScreenHarness::ScreenHarness()
+ScreenHarness::ScreenHarness() : m_animations(sharedAnimations())
 {
     AppEngine::prepare(engine);
 }
@@ -324,21 +339,56 @@ void ScreenHarness::advance(double seconds)
     constexpr double kStep = SessionStore::kClockPeriod;
     const double end = clock.now() + seconds;
     while (clock.now() < end - 1e-9) {
-        clock.advanceTo(std::min(end, clock.now() + kStep));
+        const double from = clock.now();
+        clock.advanceTo(std::min(end, from + kStep));
         QCoreApplication::processEvents();
+        if (!m_animationsByHand)
+            m_animations->frame(std::llround((clock.now() - from) * 1000));
+        drawPolishedFrames();
     }
     settle();
 }
 
+bool ScreenHarness::drawPolishedFrames()
+{
+    bool drawn = false;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        auto *quick = qobject_cast<QQuickWindow *>(window);
+        if (quick && quick->isExposed() && QQuickTest::qIsPolishScheduled(quick)) {
+            QEvent frame(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(quick, &frame);
+            drawn = true;
+        }
+    }
+    return drawn;
+}
+
 void ScreenHarness::settle()
 {
-    // Popups open and close with transitions of a few frames; the offscreen window renders as
-    // soon as it is asked, so a handful of passes leaves nothing pending.
-    for (int pass = 0; pass < 5; ++pass) {
+    // Each pass delivers what is ready (posted events, timers due, a reply arrived) and the
+    // deletes it let go, lays out every window with polish pending by drawing its frame at once,
+    // and moves the running animations on towards their end. It stops after a pass that found
+    // nothing to do. An endless animation is moved on only so far, and a source of events that
+    // never rests (the browser engine at work) is left to the test's own wait.
+    constexpr int kMaxPasses = 200;
+    constexpr qint64 kAnimationStepMs = 50;
+    constexpr qint64 kAnimationLimitMs = 5000; // longer than any animation that ends
+    qint64 animated = 0;
+    bool polishing = false;
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        bool worked = QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-        QTest::qWait(20);
+        polishing = drawPolishedFrames();
+        if (!m_animationsByHand && m_animations->isRunning() && animated < kAnimationLimitMs) {
+            m_animations->frame(kAnimationStepMs);
+            animated += kAnimationStepMs;
+            worked = true;
+        }
+        if (!worked && !polishing)
+            return;
     }
+    EXPECT_FALSE(polishing) << "a window asks for polish after every frame: a layout that never settles";
 }
 
 QString ScreenHarness::screenshot(const QString &suffix)

@@ -5,6 +5,7 @@
 #include "app/sessionwindows.h"
 #include "platform/preferences.h"
 #include "platform/qthttptransport.h"
+#include "support/manualanimationdriver.h"
 #include "support/manualclock.h"
 #include "support/memorysecretstore.h"
 #include "support/simulatedpm5room.h"
@@ -32,9 +33,15 @@ class QQuickWindow;
 // (manual clock, simulated PM5 room, in-memory preferences and secrets, a temporary Tidewing
 // folder, a broadcast that reaches only 127.0.0.1), views are loaded at a given size, items are
 // found by objectName and worked with real mouse and key events, the manual clock is advanced
-// with the event loop, and pictures land in build/<preset>/screenshots/.
+// with the event loop, and pictures land in build/<preset>/screenshots/. Qt Quick's animations
+// run on an animation clock of the harness, never on real time: settle() runs each to its end
+// and advance() moves them with the session clock, unless a test moves them by hand.
 class ScreenHarness
 {
+    // First, so the animation clock is there before any view and outlives them all; harnesses
+    // alive at the same time share it.
+    std::shared_ptr<ManualAnimationDriver> m_animations;
+
 public:
     ScreenHarness();
     ~ScreenHarness();
@@ -98,10 +105,18 @@ public:
     void type(const QString &text);
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-    // Moves the manual clock in steps of the session clock, running the event loop at each.
+    // Moves the manual clock in steps of the session clock, running the event loop and moving
+    // the animations on by each step.
     void advance(double seconds);
-    // Runs the event loop until the window's pending work (polish, layout, popups) has settled.
+    // Runs the event loop until nothing more is pending: the posted events and the deletes they
+    // set off, the polish and layout of every window, and every animation they start, run to its
+    // end on the animation clock (an endless one only so far).
     void settle();
+
+    // The animation clock. A test that watches an animation frame by frame takes it over with
+    // moveAnimationsByHand(): from then on only its frame() calls move any animation.
+    [[nodiscard]] ManualAnimationDriver &animations() { return *m_animations; }
+    void moveAnimationsByHand() { m_animationsByHand = true; }
 
     // Saves the window's picture as <suite>.<test>[-<suffix>].png under the screenshots folder
     // and returns the path.
@@ -111,4 +126,9 @@ private:
     std::unique_ptr<SessionWindow> m_viewWindow;
     std::vector<std::unique_ptr<QQuickWindow>> m_ownWindows;
     QPointer<QQuickWindow> m_window; // a window the application closed and released reads null
+    bool m_animationsByHand = false;
+
+    // Draws a frame of every window that has polish pending, as its next frame would: the
+    // polish lays it out. Says whether any was drawn.
+    bool drawPolishedFrames();
 };

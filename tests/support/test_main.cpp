@@ -12,6 +12,10 @@ int main(int argc, char **argv)
     // The software renderer grabs windows without a GPU.
     qputenv("QT_QUICK_BACKEND", QByteArrayLiteral("software"));
     qputenv("QT_LOGGING_RULES", QByteArrayLiteral("qt.qpa.*=false"));
+    // A window draws when a test or the screen harness asks it to, never on the platform's own
+    // frame timer: that runs on real time (5 ms after a change), so where its frames fell
+    // between a test's steps would depend on the speed of the machine.
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", QByteArrayLiteral("3600000"));
     if (qEnvironmentVariableIsEmpty("KEELWISE_SCREENSHOTS"))
         qputenv("KEELWISE_SCREENSHOTS", QByteArrayLiteral(KEELWISE_SCREENSHOTS_DIR));
     // Tests run as root on CI, where the browser engine's sandbox cannot start and the engine
