@@ -74,9 +74,27 @@ void AccountMenuModel::shown()
     refresh();
 }
 
+void AccountMenuModel::shownIn(QQuickWindow *window)
+{
+    if (window && !window->isExposed()) {
+        m_awaitingFirstFrame = true;
+        connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [this] {
+                m_awaitingFirstFrame = false;
+                refresh();
+            },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    refresh();
+}
+
 void AccountMenuModel::windowActivated()
 {
-    refresh();
+    // The first frame's check is still to come.
+    if (!m_awaitingFirstFrame)
+        refresh();
 }
 
 void AccountMenuModel::refresh()
