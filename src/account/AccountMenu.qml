@@ -28,7 +28,7 @@ Item {
         portal: root.portal
     }
 
-    Component.onCompleted: menu.shown()
+    Component.onCompleted: menu.shownIn(root.Window.window)
 
     // The window coming to the front refreshes the status.
     Connections {

@@ -71,9 +71,27 @@ void AccountMenuModel::shown()
     refreshAccount();
 }
 
+void AccountMenuModel::shownIn(QQuickWindow *window)
+{
+    if (window && !window->isExposed()) {
+        m_awaitingFirstFrame = true;
+        connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [this] {
+                m_awaitingFirstFrame = false;
+                refreshAccount();
+            },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    refreshAccount();
+}
+
 void AccountMenuModel::windowActivated()
 {
-    refreshAccount();
+    // The first frame's check is still to come.
+    if (!m_awaitingFirstFrame)
+        refreshAccount();
 }
 
 void AccountMenuModel::refreshAccount()

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QQuickWindow>
 #include <QtQmlIntegration/qqmlintegration.h>
 
 #include "session/sessionstore.h"
@@ -55,6 +56,10 @@ public:
 
     // Refresh triggers: the menu put on screen, the window becoming active, the refresh button.
     Q_INVOKABLE void shown();
+    // The menu put on screen in `window`: one that has yet to draw its first frame checks once
+    // that frame is drawn, so a launch shows its window before it sets up the network (the TLS
+    // library, the system's proxy); the status reads "Checking…" either way.
+    Q_INVOKABLE void shownIn(QQuickWindow *window);
     Q_INVOKABLE void windowActivated();
     Q_INVOKABLE void refreshAccount();
 
@@ -101,4 +106,5 @@ private:
     bool m_loggingIn = false;
     QString m_portalTitle = QStringLiteral("Keelwise");
     bool m_resultsOpen = false;
+    bool m_awaitingFirstFrame = false; // shown before its window's first frame
 };

@@ -185,13 +185,18 @@ ColumnLayout {
         }
     }
 
-    // The race control panel.
-    RaceControlPanel {
-        id: raceControlPanel
-        objectName: "raceControlsSlot"
-        visible: block.model.showsRaceControls
-        Layout.fillWidth: true
-        context: block.context
+    // The race control panel: made the first time it shows and kept from then on, so a window
+    // that has yet to open a race (the chooser at launch, a group workout) does not build it.
+    Repeater {
+        property bool made: false
+        model: block.model.showsRaceControls || made ? 1 : 0
+        onItemAdded: made = true
+        delegate: RaceControlPanel {
+            objectName: "raceControlsSlot"
+            visible: block.model.showsRaceControls
+            Layout.fillWidth: true
+            context: block.context
+        }
     }
 
     Behavior on implicitHeight {

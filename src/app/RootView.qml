@@ -56,13 +56,21 @@ Item {
             Layout.fillHeight: true
             spacing: Theme.spacing
 
-            WorkoutQueueSidebar {
-                objectName: "workoutQueueSidebar"
-                visible: contentArea.model.workoutQueueShown
-                Layout.fillHeight: true
-                Layout.preferredWidth: 240
-                context: root.context
-                onCollapse: contentArea.model.hideWorkoutQueue()
+            // Made the first time the queue shows and kept from then on: a window that shows no
+            // queue (every race, and the chooser at launch) does not build one. (A Repeater
+            // rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+            Repeater {
+                property bool made: false
+                model: contentArea.model.workoutQueueShown || made ? 1 : 0
+                onItemAdded: made = true
+                delegate: WorkoutQueueSidebar {
+                    objectName: "workoutQueueSidebar"
+                    visible: contentArea.model.workoutQueueShown
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 240
+                    context: root.context
+                    onCollapse: contentArea.model.hideWorkoutQueue()
+                }
             }
 
             ToolButton {

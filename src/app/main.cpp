@@ -21,6 +21,14 @@
 
 int main(int argc, char *argv[])
 {
+    // The scene graph packs the views' small images (the logo, the controls' indicators) into one
+    // texture, by default 2048 × 1024 pixels: 8 MB that a software renderer keeps in main memory,
+    // nearly all of it empty. A quarter of the width and half the height still takes every image
+    // up to 256 pixels; a larger one gets a texture of its own, drawn the same.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "512");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
     // The sign-in browser's engine shares the scene graph's context; it must be set up before
     // the application object exists. The engine itself starts later, with its first page.
     QtWebEngineQuick::initialize();

@@ -5,6 +5,7 @@
 #include "account/sessionchoosermodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 namespace {
@@ -127,6 +128,36 @@ TEST_F(AccountMenuTest, RefreshTriggersReadTheAccount)
         waitForRefresh(*menu->account());
         EXPECT_EQ(clubRequests() - before, 1);
     }
+}
+
+TEST_F(AccountMenuTest, AMenuShownBeforeItsWindowIsDrawnReadsTheAccountOnceTheFirstFrameIs)
+{
+    QQuickWindow window;
+    window.resize(200, 200);
+    menu->shownIn(&window);
+    menu->windowActivated();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu->account()->checkingAccount()) << "read before the window was drawn";
+    EXPECT_EQ(menu->status(), u"Checking…"_s);
+
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    window.show();
+    waitForRefresh(*menu->account());
+    EXPECT_EQ(clubRequests(), 1);
+
+    // Later frames read nothing more.
+    const qsizetype drawn = frames.size();
+    window.update();
+    ASSERT_TRUE(spinUntil([&] { return frames.size() > drawn; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(menu->account()->checkingAccount());
+    EXPECT_EQ(clubRequests(), 1);
+
+    // A window already on screen reads at once.
+    menu->shownIn(&window);
+    EXPECT_TRUE(menu->account()->checkingAccount());
+    waitForRefresh(*menu->account());
+    EXPECT_EQ(clubRequests(), 2);
 }
 
 TEST_F(AccountMenuTest, ResultsTileClosesThePopoverAndOpensTheSheet)
