@@ -63,7 +63,9 @@ TEST(ShellLaunch, TheChooserIsDrawnWithoutTheBrowserEnginesTypes)
             SessionWindow &main = screen.mainWindow();
             const bool chooser = main.state().eventWelcome() && screen.isShown(u"newCompetitionTile"_s);
             const bool browserTypes = qmlTypeId("QtWebEngine", 1, 0, "WebEngineView") != -1;
-            std::exit(chooser && !browserTypes && !screen.portal.started() ? 0 : 1);
+            // Ends the child at once: running the static destructors under a live harness, with
+            // the scene graph's and the writer's threads still up, crashed it now and then.
+            std::_Exit(chooser && !browserTypes && !screen.portal.started() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
