@@ -14,8 +14,7 @@ import Catchboard.Shell
 Item {
     id: root
 
-    required property SessionStore store
-    required property PortalBrowser portal
+    required property WindowContext context
     readonly property bool promoting: settings.promoting
 
     signal done()
@@ -26,8 +25,7 @@ Item {
 
     BroadcastSettingsModel {
         id: settings
-        store: root.store
-        portal: root.portal
+        context: root.context
         onConnected: root.connected()
     }
 
@@ -176,7 +174,7 @@ Item {
                     Component.onCompleted: load()
                     function load() {
                         if (shown)
-                            setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: settings.account, portal: root.portal});
+                            setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: settings.account, portal: root.context.portal});
                         else
                             source = "";
                     }

@@ -3,6 +3,7 @@
 #include "live/connectioncode.h"
 #include "platform/clock.h"
 #include "session/sessionstore.h"
+#include "shell/windowcontext.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -37,36 +38,18 @@ const std::array<VisibilityChoice, 3> &visibilities()
 
 } // namespace
 
-BroadcastSettingsModel::BroadcastSettingsModel(QObject *parent)
-    : BroadcastSettingsModel(LivePortalAccount::Services{}, parent)
+BroadcastSettingsModel::BroadcastSettingsModel(QObject *parent) : WindowModel(parent)
 {
+    makeAccount(nullptr);
+    m_link = readLink();
 }
 
-BroadcastSettingsModel::BroadcastSettingsModel(LivePortalAccount::Services services, QObject *parent)
-    : QObject(parent)
-{
-    makeAccount(std::move(services));
-}
-
-void BroadcastSettingsModel::setPortal(PortalBrowser *portal)
-{
-    if (m_portal == portal)
-        return;
-    m_portal = portal;
-    makeAccount(portal ? portal->services() : LivePortalAccount::Services{});
-    if (portal)
-        portal->attach(m_account);
-    Q_EMIT accountChanged();
-    Q_EMIT clubsChanged();
-    Q_EMIT clubChanged();
-    Q_EMIT accountErrorChanged();
-    Q_EMIT linkChanged();
-}
-
-void BroadcastSettingsModel::makeAccount(LivePortalAccount::Services services)
+void BroadcastSettingsModel::makeAccount(PortalBrowser *portal)
 {
     delete m_account; // its connections go with it
-    m_account = new LivePortalAccount(std::move(services), this);
+    m_account = new LivePortalAccount(portal ? portal->services() : LivePortalAccount::Services{}, this);
+    if (portal)
+        portal->attach(m_account); // mirrors the browser's cookies
     connect(m_account, &LivePortalAccount::clubsChanged, this, &BroadcastSettingsModel::clubsChanged);
     connect(m_account, &LivePortalAccount::clubsChanged, this, &BroadcastSettingsModel::clubChanged);
     connect(m_account, &LivePortalAccount::errorChanged, this, &BroadcastSettingsModel::accountErrorChanged);
@@ -85,83 +68,61 @@ BroadcastSettingsModel::~BroadcastSettingsModel()
     m_tasks.close();
 }
 
-void BroadcastSettingsModel::setStore(SessionStore *store)
+void BroadcastSettingsModel::followInputs(WindowContext &context)
 {
-    if (m_store == store)
-        return;
-    for (const auto &c : std::as_const(m_storeConnections))
-        disconnect(c);
-    m_storeConnections.clear();
-    m_store = store;
-    if (store) {
-        OarfestBroadcast *broadcast = &store->broadcast();
-        for (auto signal : {&OarfestBroadcast::eventChanged, &OarfestBroadcast::statusChanged,
-                            &OarfestBroadcast::enabledChanged, &OarfestBroadcast::connectedChanged,
-                            &OarfestBroadcast::lastSentChanged, &OarfestBroadcast::credentialWarningChanged,
-                            &OarfestBroadcast::eventSettingsChanged})
-            m_storeConnections.append(connect(broadcast, signal, this, &BroadcastSettingsModel::linkChanged));
-        m_storeConnections.append(
-            connect(store, &SessionStore::setupChanged, this, &BroadcastSettingsModel::linkChanged));
-    }
-    Q_EMIT storeChanged();
-    Q_EMIT linkChanged();
+    OarfestBroadcast *broadcast = &context.store()->broadcast();
+    for (auto signal : {&OarfestBroadcast::eventChanged, &OarfestBroadcast::statusChanged,
+                        &OarfestBroadcast::enabledChanged, &OarfestBroadcast::connectedChanged,
+                        &OarfestBroadcast::lastSentChanged, &OarfestBroadcast::credentialWarningChanged,
+                        &OarfestBroadcast::eventSettingsChanged})
+        follow(broadcast, signal, &BroadcastSettingsModel::showLink);
+    follow(context.store(), &SessionStore::setupChanged, &BroadcastSettingsModel::showLink);
+}
+
+void BroadcastSettingsModel::refresh()
+{
+    // The window's portal names the service; each context gets an account client of its own.
+    makeAccount(m_context ? m_context->portal() : nullptr);
+    Q_EMIT accountChanged();
+    Q_EMIT clubsChanged();
+    Q_EMIT clubChanged();
+    Q_EMIT accountErrorChanged();
+    showLink();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The status line and the linked event
 
-bool BroadcastSettingsModel::linked() const
+BroadcastSettingsModel::Link BroadcastSettingsModel::readLink() const
 {
-    if (!m_store)
-        return false;
-    const OarfestBroadcast &broadcast = m_store->broadcast();
-    return m_store->liveDestination() == broadcast.server() + u'/' + broadcast.eventId();
+    Link link;
+    const SessionStore *store = this->store();
+    const OarfestBroadcast *broadcast = store ? &store->broadcast() : nullptr;
+    link.linked = broadcast && store->liveDestination() == broadcast->server() + u'/' + broadcast->eventId();
+    link.credentialWarning = broadcast ? broadcast->credentialWarningText() : QString();
+    QString manage = u"/manage"_s;
+    if (!link.linked) {
+        link.statusText = u"Local session"_s;
+        link.portalUrl = m_account->site().address(manage);
+        return link;
+    }
+    link.publishing = broadcast->isPublishing();
+    link.statusText = link.publishing ? u"Broadcasting"_s : broadcast->status();
+    link.eventName = broadcast->eventName();
+    if (const auto sent = broadcast->lastSent()) {
+        const QDateTime at
+            = QDateTime::fromMSecsSinceEpoch(qint64((*sent + Clock::kUnixOffset) * 1000.0)).toLocalTime();
+        link.lastReceivedText = u"Last received online: "_s + QLocale().toString(at.time(), QLocale::ShortFormat);
+    }
+    link.spectatorUrl = broadcast->spectatorUrlOrEmpty();
+    manage += u"?event="_s + QString::fromLatin1(QUrl::toPercentEncoding(broadcast->eventId()));
+    link.portalUrl = m_account->site().address(manage);
+    return link;
 }
 
-QString BroadcastSettingsModel::statusText() const
+void BroadcastSettingsModel::showLink()
 {
-    if (!linked())
-        return u"Local session"_s;
-    return m_store->broadcast().isPublishing() ? u"Broadcasting"_s : m_store->broadcast().status();
-}
-
-bool BroadcastSettingsModel::publishing() const
-{
-    return linked() && m_store->broadcast().isPublishing();
-}
-
-QString BroadcastSettingsModel::credentialWarning() const
-{
-    return m_store ? m_store->broadcast().credentialWarningText() : QString();
-}
-
-QString BroadcastSettingsModel::eventName() const
-{
-    return linked() ? m_store->broadcast().eventName() : QString();
-}
-
-QString BroadcastSettingsModel::lastReceivedText() const
-{
-    if (!linked())
-        return {};
-    const auto sent = m_store->broadcast().lastSent();
-    if (!sent)
-        return {};
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64((*sent + Clock::kUnixOffset) * 1000.0)).toLocalTime();
-    return u"Last received online: "_s + QLocale().toString(at.time(), QLocale::ShortFormat);
-}
-
-QUrl BroadcastSettingsModel::spectatorUrl() const
-{
-    return linked() ? m_store->broadcast().spectatorUrlOrEmpty() : QUrl();
-}
-
-QUrl BroadcastSettingsModel::portalUrl() const
-{
-    QString path = u"/manage"_s;
-    if (linked())
-        path += u"?event="_s + QString::fromLatin1(QUrl::toPercentEncoding(m_store->broadcast().eventId()));
-    return m_account->site().address(path);
+    updateShown(m_link, readLink(), &BroadcastSettingsModel::linkChanged);
 }
 
 QString BroadcastSettingsModel::copyTitle() const
@@ -294,7 +255,7 @@ bool BroadcastSettingsModel::canGoLive() const
 
 void BroadcastSettingsModel::goLive()
 {
-    if (!canGoLive() || !m_store)
+    if (!canGoLive() || !store())
         return;
     setPromoting(true);
     setPromotionError(std::nullopt);
@@ -304,7 +265,7 @@ void BroadcastSettingsModel::goLive()
 QCoro::Task<void> BroadcastSettingsModel::promote()
 {
     const auto guard = m_tasks.guard();
-    auto live = co_await m_account->createEventAndBind(m_store, m_clubId, m_visibility);
+    auto live = co_await m_account->createEventAndBind(store(), m_clubId, m_visibility);
     if (!guard)
         co_return;
     if (!live) {
@@ -318,7 +279,7 @@ QCoro::Task<void> BroadcastSettingsModel::promote()
     }
     Q_EMIT connected();
     setPromoting(false);
-    Q_EMIT linkChanged();
+    showLink();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,9 +2,9 @@
 
 #include "shell/liveportalaccount.h"
 #include "shell/portalbrowser.h"
+#include "shell/windowmodel.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -18,15 +18,14 @@
 // the event, the broadcast's state, the last accepted upload and the spectator link; for any
 // other it lets the operator sign in, choose a club and a visibility, and take the session live:
 // the event is created (or found again) on the service and the session bound to it. Each
-// presentation owns a new model and with it a new account client.
-class BroadcastSettingsModel : public QObject
+// presentation owns a new model and with it a new account client, made for its window's portal.
+class BroadcastSettingsModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(SessionStore *store READ store WRITE setStore NOTIFY storeChanged REQUIRED FINAL)
-    Q_PROPERTY(PortalBrowser *portal READ portal WRITE setPortal NOTIFY accountChanged FINAL)
     Q_PROPERTY(LivePortalAccount *account READ account NOTIFY accountChanged FINAL)
-    // The status line and the linked event.
+    // The status line and the linked event: one area, told by linkChanged when any of its values
+    // moved.
     Q_PROPERTY(bool linked READ linked NOTIFY linkChanged FINAL)
     Q_PROPERTY(QString statusText READ statusText NOTIFY linkChanged FINAL)
     Q_PROPERTY(bool publishing READ publishing NOTIFY linkChanged FINAL) // green, with the check mark
@@ -54,24 +53,18 @@ class BroadcastSettingsModel : public QObject
 
 public:
     explicit BroadcastSettingsModel(QObject *parent = nullptr);
-    explicit BroadcastSettingsModel(LivePortalAccount::Services services, QObject *parent = nullptr);
     ~BroadcastSettingsModel() override;
 
-    [[nodiscard]] SessionStore *store() const { return m_store; }
-    void setStore(SessionStore *store);
     [[nodiscard]] LivePortalAccount *account() const { return m_account; }
-    // The portal names the service and mirrors the browser's cookies; set before it is shown.
-    [[nodiscard]] PortalBrowser *portal() const { return m_portal; }
-    void setPortal(PortalBrowser *portal);
 
-    [[nodiscard]] bool linked() const;
-    [[nodiscard]] QString statusText() const;
-    [[nodiscard]] bool publishing() const;
-    [[nodiscard]] QString credentialWarning() const;
-    [[nodiscard]] QString eventName() const;
-    [[nodiscard]] QString lastReceivedText() const;
-    [[nodiscard]] QUrl spectatorUrl() const;
-    [[nodiscard]] QUrl portalUrl() const;
+    [[nodiscard]] bool linked() const { return m_link.linked; }
+    [[nodiscard]] QString statusText() const { return m_link.statusText; }
+    [[nodiscard]] bool publishing() const { return m_link.publishing; }
+    [[nodiscard]] QString credentialWarning() const { return m_link.credentialWarning; }
+    [[nodiscard]] QString eventName() const { return m_link.eventName; }
+    [[nodiscard]] QString lastReceivedText() const { return m_link.lastReceivedText; }
+    [[nodiscard]] QUrl spectatorUrl() const { return m_link.spectatorUrl; }
+    [[nodiscard]] QUrl portalUrl() const { return m_link.portalUrl; }
     [[nodiscard]] bool copied() const { return m_copied; }
     [[nodiscard]] QString copyTitle() const;
     [[nodiscard]] QString copySymbol() const;
@@ -106,7 +99,6 @@ public:
     Q_INVOKABLE void goLive();
 
 Q_SIGNALS:
-    void storeChanged();
     void accountChanged();
     void linkChanged();
     void copiedChanged();
@@ -121,8 +113,30 @@ Q_SIGNALS:
     // Once after each successful go-live; the sheet stays open.
     void connected();
 
+protected:
+    // The broadcast's state and the session's setup move the link; the window's portal names the
+    // service the account client talks to.
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
+
 private:
-    void makeAccount(LivePortalAccount::Services services);
+    // What the status line and the linked event show, read together.
+    struct Link
+    {
+        bool linked = false;
+        QString statusText;
+        bool publishing = false;
+        QString credentialWarning;
+        QString eventName;
+        QString lastReceivedText;
+        QUrl spectatorUrl;
+        QUrl portalUrl;
+        friend bool operator==(const Link &, const Link &) = default;
+    };
+
+    [[nodiscard]] Link readLink() const;
+    void showLink();
+    void makeAccount(PortalBrowser *portal);
     [[nodiscard]] QCoro::Task<void> showing();
     [[nodiscard]] QCoro::Task<void> promote();
     void setSigningIn(bool signingIn);
@@ -132,10 +146,8 @@ private:
     void setPromoting(bool promoting);
     void setPromotionError(const std::optional<QString> &error);
 
-    QPointer<SessionStore> m_store;
-    QPointer<PortalBrowser> m_portal;
     LivePortalAccount *m_account = nullptr; // a child
-    QList<QMetaObject::Connection> m_storeConnections;
+    Link m_link;
     bool m_copied = false;
     bool m_signingIn = false;
     QString m_clubId;

@@ -65,8 +65,7 @@ Item {
         working: item !== null && item.promoting
         onDismissed: setupBroadcast.wizard.broadcastSheet = false
         content: BroadcastSettings {
-            store: root.context.store
-            portal: root.context.portal
+            context: root.context
         }
     }
 
@@ -87,8 +86,7 @@ Item {
         working: item !== null && item.promoting
         onDismissed: root.context.state.broadcastSettings = false
         content: BroadcastSettings {
-            store: root.context.store
-            portal: root.context.portal
+            context: root.context
         }
     }
 

@@ -279,58 +279,68 @@ Item {
                 }
             }
 
-            // Before a piece the signal; from the countdown on the live figures.
-            RowLayout {
-                visible: row.showsSignal
-                spacing: Theme.spacingCompact
-                ToolTip.text: row.display.signalHelp
-                ToolTip.visible: signalHover.hovered
-                Accessible.name: row.signalAccessibleName
-                HoverHandler { id: signalHover }
-                Rectangle {
-                    width: 7; height: 7; radius: 3.5
-                    color: row.tone(row.signalReceiving ? Theme.green : Theme.orange)
+            // Before a piece the signal; from the countdown on the live figures. The cells that take
+            // each other's place sit in a positioner of their own, which places whichever are shown
+            // each time the set changes: the row's layout (Qt 6.4) could keep a cell that appeared
+            // at x = 0, over the place and the name, when a frame came between the store's change
+            // and the display's refresh.
+            Grid {
+                rows: 1
+                columnSpacing: Theme.spacingCozy
+                verticalItemAlignment: Grid.AlignVCenter
+
+                RowLayout {
+                    visible: row.showsSignal
+                    spacing: Theme.spacingCompact
+                    ToolTip.text: row.display.signalHelp
+                    ToolTip.visible: signalHover.hovered
+                    Accessible.name: row.signalAccessibleName
+                    HoverHandler { id: signalHover }
+                    Rectangle {
+                        width: 7; height: 7; radius: 3.5
+                        color: row.tone(row.signalReceiving ? Theme.green : Theme.orange)
+                    }
+                    Text {
+                        objectName: "signal:" + row.rowId
+                        text: row.signalText
+                        textFormat: Text.PlainText
+                        font.family: Theme.monospacedFontFamily
+                        font.pixelSize: Theme.fontSizeCaption
+                        color: row.signalReceiving ? row.tone(Theme.green) : Theme.textSecondary
+                    }
+                    Text {
+                        visible: row.signalReceiving
+                        text: qsTr("warm-up")
+                        font.pixelSize: Theme.fontSizeCaption
+                        color: Theme.textSecondary
+                    }
                 }
                 Text {
-                    objectName: "signal:" + row.rowId
-                    text: row.signalText
+                    objectName: "figures:" + row.rowId
+                    visible: !row.showsSignal && row.figures !== ""
+                    text: row.figures
                     textFormat: Text.PlainText
                     font.family: Theme.monospacedFontFamily
-                    font.pixelSize: Theme.fontSizeCaption
-                    color: row.signalReceiving ? row.tone(Theme.green) : Theme.textSecondary
-                }
-                Text {
-                    visible: row.signalReceiving
-                    text: qsTr("warm-up")
-                    font.pixelSize: Theme.fontSizeCaption
+                    // Equal-width figures need no shaping; it was most of the layout each reading redoes.
+                    font.preferShaping: false
+                    font.pixelSize: row.display.sizing.statusFont
                     color: Theme.textSecondary
                 }
-            }
-            Text {
-                objectName: "figures:" + row.rowId
-                visible: !row.showsSignal && row.figures !== ""
-                text: row.figures
-                textFormat: Text.PlainText
-                font.family: Theme.monospacedFontFamily
-                // Equal-width figures need no shaping; it was most of the layout each reading redoes.
-                font.preferShaping: false
-                font.pixelSize: row.display.sizing.statusFont
-                color: Theme.textSecondary
-            }
-            Text {
-                visible: !row.showsSignal && row.teamMatch !== ""
-                text: row.teamMatch
-                textFormat: Text.PlainText
-                font.pixelSize: row.display.sizing.rowFont
-                color: row.tone(Theme.cyan)
-            }
-            Text {
-                objectName: "teamState:" + row.rowId
-                visible: !row.showsSignal && row.teamState !== ""
-                text: row.teamState
-                textFormat: Text.PlainText
-                font.pixelSize: row.display.sizing.statusFont
-                color: row.tone(row.rowColor)
+                Text {
+                    visible: !row.showsSignal && row.teamMatch !== ""
+                    text: row.teamMatch
+                    textFormat: Text.PlainText
+                    font.pixelSize: row.display.sizing.rowFont
+                    color: row.tone(Theme.cyan)
+                }
+                Text {
+                    objectName: "teamState:" + row.rowId
+                    visible: !row.showsSignal && row.teamState !== ""
+                    text: row.teamState
+                    textFormat: Text.PlainText
+                    font.pixelSize: row.display.sizing.statusFont
+                    color: row.tone(row.rowColor)
+                }
             }
 
             Item { Layout.fillWidth: true }

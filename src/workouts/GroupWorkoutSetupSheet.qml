@@ -209,7 +209,7 @@ Popup {
         contentItem: Loader {
             id: liveContent
             active: liveSheet.visible
-            Component.onCompleted: setSource(sheet.broadcastSettingsView, {store: sheet.context.store, portal: sheet.portal})
+            Component.onCompleted: setSource(sheet.broadcastSettingsView, {context: sheet.context})
             onLoaded: item.done.connect(liveSheet.close)
         }
     }

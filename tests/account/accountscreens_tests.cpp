@@ -95,16 +95,14 @@ public: // the table of refusals arranges its cases through these
     }
 
     // A view of the account over the view window, with `placed` the views of other screens it
-    // shows, as the window's top places them: the account menu follows its context, the broadcast
-    // settings its store.
+    // shows, as the window's top places them: each follows the window's context, and the account
+    // menu is handed the portal as well.
     QQuickItem *showView(const QString &view, QSize size, QVariantMap placed = {})
     {
         SessionWindow &window = screen.viewWindow();
-        placed.insert(u"portal"_s, QVariant::fromValue(&screen.portal));
+        placed.insert(u"context"_s, QVariant::fromValue(&window.context()));
         if (view == u"AccountMenu"_s)
-            placed.insert(u"context"_s, QVariant::fromValue(&window.context()));
-        else
-            placed.insert(u"store"_s, QVariant::fromValue(&window.store()));
+            placed.insert(u"portal"_s, QVariant::fromValue(&screen.portal));
         return screen.show(u"qrc:/Catchboard/Account/"_s + view + u".qml"_s, size, placed);
     }
 
@@ -350,7 +348,7 @@ TEST_F(AccountScreens, GoingLiveRefusedCreatesNoEventOnTheService)
         renameWorkout(store, u"Spring Regatta"_s);
         c.arrange(*this, store);
         screen.show(u"qrc:/Catchboard/Account/BroadcastSettings.qml"_s, {620, 560},
-                    {{u"store"_s, QVariant::fromValue(&store)}, {u"portal"_s, QVariant::fromValue(&screen.portal)}});
+                    {{u"context"_s, QVariant::fromValue(&window->context())}});
         ASSERT_TRUE(waitForShown(u"goLiveButton"_s));
         for (int attempt = 0; attempt < 2; ++attempt) {
             screen.click(u"goLiveButton"_s);

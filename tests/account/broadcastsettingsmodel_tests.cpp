@@ -21,8 +21,8 @@ protected:
         Workout piece;
         piece.name = u"Spring Regatta"_s;
         store->setWorkout(piece);
-        sheet = std::make_unique<BroadcastSettingsModel>(services());
-        sheet->setStore(store.get());
+        sheet = std::make_unique<BroadcastSettingsModel>();
+        sheet->setContext(&windowOf(*store));
     }
 
     void showSignedIn()

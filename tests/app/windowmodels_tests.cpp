@@ -3,6 +3,7 @@
 // another window's context hears nothing more from the first.
 
 #include "account/accountmenumodel.h"
+#include "account/broadcastsettingsmodel.h"
 #include "app/broadcastindicatormodel.h"
 #include "app/connectionstatusboxmodel.h"
 #include "workouts/groupworkoutcontrolsmodel.h"
@@ -68,6 +69,7 @@ const std::vector<ModelCase> &windowModels()
 {
     static const std::vector<ModelCase> cases{
         {"AccountMenuModel", make<AccountMenuModel>()},
+        {"BroadcastSettingsModel", make<BroadcastSettingsModel>()},
         {"BroadcastIndicatorModel", make<BroadcastIndicatorModel>()},
         {"ConnectionStatusBoxModel", make<ConnectionStatusBoxModel>()},
         {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
@@ -193,6 +195,7 @@ TEST_F(WindowModels, AStoreSignalThatMovesNothingReachesNoNotify)
         const NotifySpies spies(*model);
 
         sayEveryChange(window.store());
+        sayEveryChange(window.store().broadcast());
         sayEveryChange(window.bluetooth());
         sayEveryChange(window.logbook());
         QCoreApplication::processEvents();

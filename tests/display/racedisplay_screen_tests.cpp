@@ -576,7 +576,9 @@ TEST_F(RaceDisplayScreen, TheNameColumnHoldsEveryNameCellWhole)
             EXPECT_LE(cell->implicitWidth(), cell->width() + 0.5) << "the cell fits its column";
             QQuickItem *figures = screen.item(u"figures:"_s + row.id);
             if (figures && figures->isVisible()) {
-                EXPECT_GE(figures->x(), cell->x() + cell->width() + 10) << "the figures keep clear of the name";
+                // Measured in the cell's row: the figures sit in a positioner of their own.
+                EXPECT_GE(figures->mapToItem(cell->parentItem(), QPointF()).x(), cell->x() + cell->width() + 10)
+                    << "the figures keep clear of the name";
             }
         }
         // The header hid itself at the start and the rows grew while lead changes slid them:
@@ -593,6 +595,45 @@ TEST_F(RaceDisplayScreen, TheNameColumnHoldsEveryNameCellWhole)
         }
         screen.screenshot(size.width() == 1200 ? u"1200"_s : u"1920"_s);
     }
+}
+
+// A frame drawn after the store has moved on but before the display refreshes (a busy machine
+// draws one there) lays the crew rows out once more for their warm-up signal; the refresh then
+// swaps the signal for the figures and "Team total", which belong after the name column, not at
+// the row's left edge over the place and the name.
+TEST_F(RaceDisplayScreen, ACrewRowLaysOutTheCellsItShowsAfterAFrameBeforeTheRefresh)
+{
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    screen.openDemoSession();
+    screen.settle();
+    // The store's clock only: the display's refresh waits for the event loop.
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    QEvent frame(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(screen.window(), &frame);
+    screen.settle();
+
+    const auto left = [](const QQuickItem *item) { return item->mapToScene(QPointF()).x(); };
+    int crews = 0;
+    for (const LaneRow &row : display().lanes()->rows()) {
+        if (row.kind != LaneKind::team)
+            continue;
+        SCOPED_TRACE(row.id.toStdString());
+        ++crews;
+        QQuickItem *name = screen.item(u"nameCell:"_s + row.id);
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(screen.isShown(u"teamState:"_s + row.id)) << "a crew's row shows its state while it rows";
+        EXPECT_FALSE(screen.isShown(u"signal:"_s + row.id));
+        for (const QString &cell : {u"figures:"_s, u"teamState:"_s}) {
+            QQuickItem *shown = screen.item(cell + row.id);
+            if (shown && shown->isVisible()) {
+                EXPECT_GE(left(shown), left(name) + name->width()) << cell.toStdString() << " is drawn over the name";
+            }
+        }
+    }
+    EXPECT_GT(crews, 0) << "the demo room rows in crews";
+    screen.advance(2); // the start's call has faded
+    screen.screenshot();
 }
 
 TEST_F(RaceDisplayScreen, ReducedMotionMovesBoatsWithoutGliding)
