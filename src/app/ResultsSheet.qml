@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
-import Catchboard.Results
 import Catchboard.Shell
 
 // The results sheet: its title, "Clear results" and "Done", the result board, the certification
@@ -53,12 +52,29 @@ SheetPopup {
             }
         }
 
-        // The result board of the presented result.
-        ResultBoard {
-            objectName: "resultsSheetContent"
+        // The result board of the presented result, made the first time the sheet shows (from its
+        // file's address, so a launch loads none of the results screen) and kept from then on.
+        Loader {
+            id: board
             Layout.fillWidth: true
             Layout.fillHeight: true
-            context: sheet.context
+            active: false
+            Connections {
+                target: sheet
+                enabled: !board.active
+                function onPresentedChanged() {
+                    board.make();
+                }
+            }
+            Component.onCompleted: make()
+
+            function make() {
+                if (!sheet.presented || board.active)
+                    return;
+                setSource("qrc:/Catchboard/Results/ResultBoard.qml",
+                          {objectName: "resultsSheetContent", context: sheet.context});
+                active = true;
+            }
         }
 
         RowLayout {

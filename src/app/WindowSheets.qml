@@ -4,13 +4,13 @@ import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
 import Catchboard.Setup
-import Catchboard.Workouts
-import Catchboard.Account
 import Catchboard.Shell
 
 // The window's sheets whose views belong to their own screens: each is presented by the view
-// state the window keeps and makes its view while presented (ViewSheet). A new sheet is one entry
-// here: its object name, the state that presents it, how dismissing clears that state, its view.
+// state the window keeps and makes its view while presented (ViewSheet). Each view is placed by
+// its file's address, so a launch loads no sheet's view before that sheet first shows. A new
+// sheet is one entry here: its object name, the state that presents it, how dismissing clears
+// that state, its view.
 Item {
     id: root
 
@@ -23,10 +23,8 @@ Item {
         presented: root.context.state.raceSetup && !root.model.groupWorkoutSetup
         onDismissed: root.context.state.raceSetup = false
         // Made only while presented: the wizard opens the setup sandbox as it appears.
-        content: RaceSetupWizard {
-            context: root.context
-            displaySettings: root.context.displaySettings
-        }
+        view: "qrc:/Catchboard/Setup/RaceSetupWizard.qml"
+        properties: ({context: root.context, displaySettings: root.context.displaySettings})
     }
 
     // A group workout's setup is a sheet of its own, made each time it is presented and closed
@@ -34,24 +32,31 @@ Item {
     Loader {
         id: workoutSetup
         active: false
-        sourceComponent: GroupWorkoutSetupSheet {
-            objectName: "workoutSetupSheet"
-            context: root.context
-            portal: root.context.portal
-            broadcastSettingsView: "qrc:/Catchboard/Account/BroadcastSettings.qml"
-            visible: root.context.state.raceSetup
-            onClosed: {
-                root.context.state.raceSetup = false;
-                Qt.callLater(() => workoutSetup.active = false);
-            }
+    }
+
+    Connections {
+        target: workoutSetup.item
+        function onClosed() {
+            root.context.state.raceSetup = false;
+            Qt.callLater(() => workoutSetup.active = false);
         }
     }
 
     Connections {
         target: root.context.state
         function onRaceSetupChanged() {
-            if (root.context.state.raceSetup && root.model.groupWorkoutSetup)
-                workoutSetup.active = true;
+            if (!root.context.state.raceSetup || !root.model.groupWorkoutSetup)
+                return;
+            if (!workoutSetup.active) {
+                workoutSetup.setSource("qrc:/Catchboard/Workouts/GroupWorkoutSetupSheet.qml", {
+                    objectName: "workoutSetupSheet",
+                    context: root.context,
+                    portal: root.context.portal,
+                    broadcastSettingsView: "qrc:/Catchboard/Account/BroadcastSettings.qml",
+                    visible: Qt.binding(() => root.context.state.raceSetup)
+                });
+            }
+            workoutSetup.active = true;
         }
     }
 
@@ -64,9 +69,8 @@ Item {
         presented: wizard !== null && wizard.broadcastSheet
         working: item !== null && item.promoting
         onDismissed: setupBroadcast.wizard.broadcastSheet = false
-        content: BroadcastSettings {
-            context: root.context
-        }
+        view: "qrc:/Catchboard/Account/BroadcastSettings.qml"
+        properties: ({context: root.context})
     }
 
     ViewSheet {
@@ -75,9 +79,8 @@ Item {
         // Closing while the monitors are programmed would leave them half loaded.
         working: item !== null && !item.model.closeEnabled
         onDismissed: root.context.state.readinessSheet = false
-        content: RaceReadyCheckSheet {
-            context: root.context
-        }
+        view: "qrc:/Catchboard/Setup/RaceReadyCheckSheet.qml"
+        properties: ({context: root.context})
     }
 
     ViewSheet {
@@ -85,39 +88,32 @@ Item {
         presented: root.context.state.broadcastSettings
         working: item !== null && item.promoting
         onDismissed: root.context.state.broadcastSettings = false
-        content: BroadcastSettings {
-            context: root.context
-        }
+        view: "qrc:/Catchboard/Account/BroadcastSettings.qml"
+        properties: ({context: root.context})
     }
 
     ViewSheet {
         objectName: "paceEditorSheet"
         presented: root.model.paceEditorOpen
         onDismissed: root.model.closePaceEditor()
-        content: PaceErgEditor {
-            context: root.context
-            viewState: root.context.state
-        }
+        view: "qrc:/Catchboard/Setup/PaceErgEditor.qml"
+        properties: ({context: root.context, viewState: root.context.state})
     }
 
     ViewSheet {
         objectName: "ergNameEditorSheet"
         presented: root.model.ergEditorOpen
         onDismissed: root.model.closeErgEditor()
-        content: EntityNameEditor {
-            context: root.context
-            viewState: root.context.state
-        }
+        view: "qrc:/Catchboard/Setup/EntityNameEditor.qml"
+        properties: ({context: root.context, viewState: root.context.state})
     }
 
     ViewSheet {
         objectName: "crewNameEditorSheet"
         presented: root.model.crewEditorOpen
         onDismissed: root.model.closeCrewEditor()
-        content: EntityNameEditor {
-            context: root.context
-            viewState: root.context.state
-        }
+        view: "qrc:/Catchboard/Setup/EntityNameEditor.qml"
+        properties: ({context: root.context, viewState: root.context.state})
     }
 
     // The "Workouts" sheet, presented by its two view-state flags; nothing in the window sets them.
@@ -125,37 +121,8 @@ Item {
         objectName: "workoutsSheet"
         presented: root.context.state.customWorkout
         onDismissed: root.context.state.customWorkout = false
-        content: ColumnLayout {
-            readonly property bool creating: root.context.state.creatingWorkout
-            spacing: Theme.spacingXLarge
-            RowLayout {
-                visible: !parent.creating
-                Layout.fillWidth: true
-                Label {
-                    text: qsTr("Workouts")
-                    font.pixelSize: Theme.fontSizeTitle2
-                    font.bold: true
-                    color: Theme.textPrimary
-                }
-                Item { Layout.fillWidth: true }
-                Button {
-                    objectName: "workoutsDone"
-                    text: qsTr("Done")
-                    Accessible.name: text
-                    onClicked: root.context.state.customWorkout = false
-                }
-            }
-            WorkoutView {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.minimumWidth: parent.creating ? 580 : 850
-                Layout.minimumHeight: parent.creating ? 420 : 600
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                context: root.context
-                startCreating: parent.creating
-                onDismissed: root.context.state.customWorkout = false
-            }
-        }
+        view: "qrc:/Catchboard/App/WorkoutsSheetView.qml"
+        properties: ({context: root.context})
     }
 
     ResultsSheet {

@@ -22,8 +22,15 @@ QList<RowRole<StageTile>> StageTile::roles()
 RaceStageTilesModel::RaceStageTilesModel(QObject *parent) : RowListModel(parent)
 {
     QList<StageTile> tiles;
-    for (EventStage stage : allCases<EventStage>())
-        tiles.append(StageTile{.id = int(stage), .stage = stage, .name = rawValue(stage), .caption = QStringLiteral(" ")});
+    for (EventStage stage : allCases<EventStage>()) {
+        // Made in place: GCC 12 at -O2 takes the move of a tile with no action for a read of an
+        // uninitialised text.
+        StageTile &tile = tiles.emplaceBack();
+        tile.id = int(stage);
+        tile.stage = stage;
+        tile.name = rawValue(stage);
+        tile.caption = QStringLiteral(" ");
+    }
     RowListModel::update(std::move(tiles));
 }
 

@@ -16,14 +16,19 @@ SheetPopup {
     property var properties: ({})
     readonly property Item item: loader.item
 
-    onViewChanged: loader.load()
+    // Until the sheet is complete its `properties` may not be bound yet; it loads once complete.
+    onViewChanged: if (loader.completed) loader.load()
 
     contentItem: Loader {
         id: loader
         objectName: sheet.objectName + "Content"
         active: sheet.presented
+        property bool completed: false
         sourceComponent: sheet.content
-        Component.onCompleted: load()
+        Component.onCompleted: {
+            completed = true;
+            load();
+        }
         onLoaded: {
             if (item.dismissed)
                 item.dismissed.connect(sheet.dismissed);
