@@ -1,7 +1,8 @@
 // The sequence of a group workout: the previous workouts, the current one and the queue, how
 // the operator moves through it, how it advances after a finished piece, and the edits of the
 // queue. The rules of the sequence are workoutqueue's; here they meet the rest of the session
-// (the warm-up, a running piece, results), and the outcome is saved and published.
+// (the warm-up, a running piece, results), and the outcome is saved and published. The reads and
+// the edits of the queue alone are SessionQueue's (sessionqueue.cpp).
 
 #include "session/sessionstore.h"
 
@@ -11,16 +12,6 @@
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
-
-int SessionStore::workoutPosition() const
-{
-    return workoutqueue::position(m_saved);
-}
-
-QList<Workout> SessionStore::sessionWorkouts() const
-{
-    return workoutqueue::sessionWorkouts(m_saved, m_workout);
-}
 
 bool SessionStore::warmupSelected() const
 {
@@ -76,7 +67,7 @@ void SessionStore::selectSessionWorkout(int at)
 {
     if (sessionKind() != SessionKind::groupWorkout || m_phase == Phase::programming || eventReadOnly())
         return;
-    const QList<Workout> sequence = sessionWorkouts();
+    const QList<Workout> sequence = m_queue->workouts();
     if (at != -1 && (at < 0 || at >= sequence.size()))
         return;
 
@@ -91,7 +82,7 @@ void SessionStore::selectSessionWorkout(int at)
     m_raceSounds->stop();
     m_announcer->stop();
 
-    const qsizetype i = at == -1 ? workoutPosition() : at;
+    const qsizetype i = at == -1 ? m_queue->position() : at;
     if (const auto change = workoutqueue::select(sequence, i))
         applyQueueChange(*change);
 
@@ -105,18 +96,18 @@ void SessionStore::selectSessionWorkout(int at)
 
 void SessionStore::previousWorkout()
 {
-    selectSessionWorkout(workoutPosition() - 1);
+    selectSessionWorkout(m_queue->position() - 1);
 }
 
 void SessionStore::nextWorkout()
 {
     // From the warm-up, the next piece is the current workout itself.
-    selectSessionWorkout(warmupSelected() ? workoutPosition() : workoutPosition() + 1);
+    selectSessionWorkout(warmupSelected() ? m_queue->position() : m_queue->position() + 1);
 }
 
 void SessionStore::restartWorkout()
 {
-    selectSessionWorkout(warmupSelected() ? -1 : workoutPosition());
+    selectSessionWorkout(warmupSelected() ? -1 : m_queue->position());
 }
 
 void SessionStore::prepareNextWorkout()
@@ -127,29 +118,6 @@ void SessionStore::prepareNextWorkout()
     applyQueueChange(workoutqueue::prepareNext(m_saved, m_workout));
     save();
     syncBroadcast();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Editing the queue
-
-bool SessionStore::replaceQueuedWorkout(int at, const Workout &expected, const Workout &with)
-{
-    return editQueue([&] { return workoutqueue::replace(m_saved, m_workout, at, expected, with, queueAccess()); });
-}
-
-void SessionStore::appendWorkouts(const QList<Workout> &workouts)
-{
-    editQueue([&] { return workoutqueue::append(m_saved, m_workout, workouts, queueAccess()); });
-}
-
-bool SessionStore::moveQueuedWorkout(int from, int to, const QList<Workout> &expected)
-{
-    return editQueue([&] { return workoutqueue::move(m_saved, m_workout, from, to, expected, queueAccess()); });
-}
-
-void SessionStore::removeQueuedWorkout(int at, const QList<Workout> &expected)
-{
-    editQueue([&] { return workoutqueue::remove(m_saved, m_workout, at, expected); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -91,6 +91,8 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     QDir().mkpath(folder);
 
     readStateFile();
+    // After the read, which says nothing, so that the queue starts from the document's sequence.
+    m_queue = std::make_unique<SessionQueue>(*this);
     attachBroadcast();
     restoreSession();
     if (monitorConnection == MonitorConnection::automatic && !m_demoMode)
@@ -352,7 +354,7 @@ void SessionStore::normalizeWorkoutNames()
 {
     if (sessionKind() != SessionKind::groupWorkout)
         return;
-    const QList<Workout> named = Workout::uniquelyNamed(orderedWorkouts());
+    const QList<Workout> named = Workout::uniquelyNamed(m_queue->ordered());
     if (named.isEmpty())
         return;
     if (m_workout != named.first())

@@ -31,6 +31,7 @@
 #include "session/raceentries.h"
 #include "session/readycheck.h"
 #include "session/sessionoptions.h"
+#include "session/sessionqueue.h"
 #include "session/warmuptimer.h"
 #include "session/workoutqueue.h"
 
@@ -102,6 +103,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(RaceSounds *raceSounds READ raceSoundsObject CONSTANT FINAL)
     Q_PROPERTY(OarfestBroadcast *broadcast READ broadcastObject CONSTANT FINAL)
     Q_PROPERTY(BluetoothStore *bluetooth READ bluetoothObject CONSTANT FINAL)
+    Q_PROPERTY(SessionQueue *queue READ queue CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
@@ -234,7 +236,6 @@ public:
     [[nodiscard]] Workout configuredWorkout() const;  // the workout of the next piece, stroke seats filled in
     [[nodiscard]] Workout sessionWorkout() const;     // the workout in effect
     [[nodiscard]] double totalGoal() const;           // amount × repetitions of the workout in effect
-    [[nodiscard]] QList<Workout> orderedWorkouts() const; // the current workout, then the queue
     [[nodiscard]] std::optional<QString> teamName(const std::optional<QUuid> &teamId) const;
     [[nodiscard]] QList<Crew> raceTeams() const;
     [[nodiscard]] QList<Erg> chosenErgs() const;
@@ -401,23 +402,18 @@ public:
     // Workout queue (queue.cpp)
     // ===========================================================================================
 
-    static constexpr int kMostQueuedWorkouts = workoutqueue::kMostWorkouts;
+    // The sequence's reads and the edits of the queue are the queue's (sessionqueue.h); moving
+    // through the sequence ends a piece or the warm-up, so it is the store's.
+    [[nodiscard]] SessionQueue *queue() const { return m_queue.get(); }
 
-    [[nodiscard]] int workoutPosition() const;             // the number of previous workouts
-    [[nodiscard]] QList<Workout> sessionWorkouts() const;  // previous, current, then queued
     [[nodiscard]] bool warmupSelected() const;             // the warm-up is running or paused
-    // A position in sessionWorkouts(), or -1 for the warm-up.
+    // A position in queue()->workouts(), or -1 for the warm-up.
     Q_INVOKABLE void selectSessionWorkout(int at);
     Q_INVOKABLE void previousWorkout();
     Q_INVOKABLE void nextWorkout();
     Q_INVOKABLE void restartWorkout();
     // After a finished piece: counts it and moves the next queued workout into place.
     void prepareNextWorkout();
-    // Edits of what the caller showed; each applies only while the list still matches.
-    [[nodiscard]] bool replaceQueuedWorkout(int at, const Workout &expected, const Workout &with);
-    void appendWorkouts(const QList<Workout> &workouts);
-    [[nodiscard]] bool moveQueuedWorkout(int from, int to, const QList<Workout> &expected);
-    void removeQueuedWorkout(int at, const QList<Workout> &expected);
     // The ready check's hand override of one erg with live metres.
     Q_INVOKABLE void overrideWorkout(const QUuid &id, Toggle override);
 
@@ -596,10 +592,10 @@ Q_SIGNALS:
     // The setup changed: the workout, the selection, or the document outside its results (crews,
     // ergs, pace boats, the queue, saved setups, the live binding, goals and settings). Covers
     // saved(), workout(), selected(), sessionKind(), available(), readinessErgs(), entries()
-    // between pieces, configuredWorkout(), sessionWorkout() between pieces, orderedWorkouts(),
-    // sessionWorkouts(), workoutPosition(), raceTeams(), chosenErgs(), startEntryConnections(),
-    // activeConfiguration(), configurationHasChanges(), raceConfigurationIssues(), newErgIds(),
-    // fundraisingGoal(), teamName() and colorHex().
+    // between pieces, configuredWorkout(), sessionWorkout() between pieces, the queue's sequence
+    // (whose own changed() follows the sequence alone), raceTeams(), chosenErgs(),
+    // startEntryConnections(), activeConfiguration(), configurationHasChanges(),
+    // raceConfigurationIssues(), newErgIds(), fundraisingGoal(), teamName() and colorHex().
     void setupChanged();
     // The monitors as the session sees them changed: a link, an erg's programming, or the ready
     // check's hand overrides. Covers programming(), readinessOverrides(), readyCheck(),
@@ -774,6 +770,9 @@ private:
     // Workout queue (queue.cpp)
     // ===========================================================================================
 
+    // The queue's edits pass through the store's busy rule, writing, saving and sending.
+    friend class SessionQueue;
+
     // Busy: an edit may change the queue but not the current place.
     [[nodiscard]] workoutqueue::Access queueAccess() const;
     // Writes what a sequence operation changed; a new current workout takes over the current
@@ -865,6 +864,7 @@ private:
 
     // Warm-up; changed only through changeWarmup().
     WarmupTimer m_warmup;
+    std::unique_ptr<SessionQueue> m_queue; // made once the state file is read
 
     // Countdown, piece time and what the screens show of a piece.
     int m_countdown = 0; // whole seconds left in the start countdown

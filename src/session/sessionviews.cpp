@@ -95,14 +95,6 @@ double SessionStore::totalGoal() const
     return double(workout.amount) * double(workout.repetitions);
 }
 
-QList<Workout> SessionStore::orderedWorkouts() const
-{
-    QList<Workout> workouts{m_workout};
-    if (m_saved.workoutQueue)
-        workouts.append(*m_saved.workoutQueue);
-    return workouts;
-}
-
 std::optional<QString> SessionStore::teamName(const std::optional<QUuid> &teamId) const
 {
     if (!teamId)

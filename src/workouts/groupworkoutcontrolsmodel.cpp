@@ -16,6 +16,8 @@ GroupWorkoutControlsModel::GroupWorkoutControlsModel(QObject *parent)
 void GroupWorkoutControlsModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
+    follow(store->queue(), &SessionQueue::changed, &GroupWorkoutControlsModel::refresh);
+    // The setup still holds the selection, the current workout's limit and the read-only rule.
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged,
                         &SessionStore::preparationStageChanged, &SessionStore::raceReadyChanged,
                         &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
@@ -41,18 +43,18 @@ GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
         .raceReady = store.raceReady(),
         .eventReadOnly = store.eventReadOnly(),
         .nothingSelected = store.selected().isEmpty(),
-        .position = store.workoutPosition(),
+        .position = store.queue()->position(),
         .currentTitle = store.workout().displayWorkoutTitle(),
-        .sequenceComplete = store.saved().workoutSequenceComplete.value_or(false),
+        .sequenceComplete = store.queue()->complete(),
         .warmupDuration = double(store.warmupDuration()),
         .warmupRemaining = store.warmupRemaining(),
         .elapsed = store.elapsed(),
         .durationLimit = store.workout().durationLimit(),
     };
-    for (const Workout &workout : store.sessionWorkouts())
+    for (const Workout &workout : store.queue()->workouts())
         in.sequenceTitles.append(workout.displayWorkoutTitle());
-    if (const auto &queue = store.saved().workoutQueue; queue && !queue->isEmpty())
-        in.firstQueuedTitle = queue->first().displayWorkoutTitle();
+    if (const QList<Workout> ordered = store.queue()->ordered(); ordered.size() > 1)
+        in.firstQueuedTitle = ordered[1].displayWorkoutTitle();
     return in;
 }
 

@@ -20,6 +20,8 @@ QueueWorkoutEditorModel::QueueWorkoutEditorModel(QObject *parent) : WindowModel(
 
 void QueueWorkoutEditorModel::followInputs(WindowContext &context)
 {
+    follow(context.store()->queue(), &SessionQueue::changed, &QueueWorkoutEditorModel::refresh);
+    // The setup still holds the read-only rule.
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::broadcastChanged})
         follow(context.store(), signal, &QueueWorkoutEditorModel::refresh);
 }
@@ -31,7 +33,7 @@ void QueueWorkoutEditorModel::refresh()
 
 void QueueWorkoutEditorModel::begin(int index)
 {
-    const QList<Workout> ordered = store() ? store()->orderedWorkouts() : QList<Workout>{};
+    const QList<Workout> ordered = store() ? store()->queue()->ordered() : QList<Workout>{};
     if (index >= 0 && index < ordered.size()) {
         m_index = index;
         m_original = ordered[index];
@@ -53,7 +55,7 @@ bool QueueWorkoutEditorModel::canApply() const
 {
     if (!store() || !draft().isValid() || store()->eventReadOnly())
         return false;
-    return !adding() || store()->orderedWorkouts().size() < SessionStore::kMostQueuedWorkouts;
+    return !adding() || store()->queue()->ordered().size() < SessionQueue::kMostWorkouts;
 }
 
 void QueueWorkoutEditorModel::apply()
@@ -64,12 +66,12 @@ void QueueWorkoutEditorModel::apply()
         // The store says nothing when it refuses; a queue that did not change is the refusal.
         const SavedState before = store()->saved();
         const Workout current = store()->workout();
-        store()->appendWorkouts({draft()});
+        store()->queue()->append({draft()});
         const bool taken = store()->saved().workoutQueue != before.workoutQueue || store()->workout() != current;
         m_error = taken ? QString() : kNotQueuedMessage;
         m_done = taken;
     } else {
-        const bool replaced = store()->replaceQueuedWorkout(*m_index, m_original, draft());
+        const bool replaced = store()->queue()->replace(*m_index, m_original, draft());
         m_error = replaced ? QString() : kChangedMessage;
         m_done = replaced;
     }

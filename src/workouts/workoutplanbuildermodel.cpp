@@ -80,6 +80,8 @@ void WorkoutPlanBuilderModel::setPortal(PortalBrowser *portal)
 
 void WorkoutPlanBuilderModel::followInputs(WindowContext &context)
 {
+    follow(context.store()->queue(), &SessionQueue::changed, &WorkoutPlanBuilderModel::refresh);
+    // The setup still holds the read-only rule.
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::broadcastChanged})
         follow(context.store(), signal, &WorkoutPlanBuilderModel::refresh);
 }
@@ -102,7 +104,8 @@ void WorkoutPlanBuilderModel::changed()
 void WorkoutPlanBuilderModel::refresh()
 {
     const bool writable = store() && !store()->eventReadOnly();
-    const qsizetype used = m_directLibrary ? (store() ? store()->orderedWorkouts().size() : 0) : m_drafts.drafts().size();
+    const qsizetype used =
+        m_directLibrary ? (store() ? store()->queue()->ordered().size() : 0) : m_drafts.drafts().size();
     const qsizetype room = std::max<qsizetype>(0, kMost - used);
     m_profilePlans.setPlans(m_plans, room, writable);
     m_localPlans.setPlans(m_local, room, writable);
@@ -446,7 +449,7 @@ void WorkoutPlanBuilderModel::addPlan(bool profile, int row)
     if (!plan || !list.rowAt(row).canAdd)
         return;
     if (m_directLibrary) {
-        store()->appendWorkouts(plan->workouts);
+        store()->queue()->append(plan->workouts);
         m_done = true;
         emit stateChanged();
         return;

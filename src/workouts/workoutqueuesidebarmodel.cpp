@@ -16,11 +16,13 @@ WorkoutQueueSidebarModel::WorkoutQueueSidebarModel(QObject *parent) : WindowMode
 void WorkoutQueueSidebarModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
+    follow(store->queue(), &SessionQueue::changed, &WorkoutQueueSidebarModel::refresh);
+    // The setup still holds the warm-up's workout and duration and the read-only rule.
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
                         &SessionStore::warmupPausedChanged, &SessionStore::raceReadyChanged,
                         &SessionStore::broadcastChanged, &SessionStore::resultsChanged})
         follow(store, signal, &WorkoutQueueSidebarModel::refresh);
-    m_lastOrdered = store->orderedWorkouts();
+    m_lastOrdered = store->queue()->ordered();
     m_lastBusy = store->busy();
 }
 
@@ -30,14 +32,14 @@ bool WorkoutQueueSidebarModel::warmupSelected() const { return store() && store(
 
 QList<Workout> WorkoutQueueSidebarModel::ordered() const
 {
-    return store() ? store()->orderedWorkouts() : QList<Workout>{};
+    return store() ? store()->queue()->ordered() : QList<Workout>{};
 }
 
 QString WorkoutQueueSidebarModel::status() const
 {
     if (!store())
         return u"Current"_s;
-    if (store()->saved().workoutSequenceComplete.value_or(false))
+    if (store()->queue()->complete())
         return u"Completed"_s;
     if (store()->phase() == Phase::paused)
         return u"Paused"_s;
@@ -76,7 +78,7 @@ QStringList WorkoutQueueSidebarModel::earlierTitles() const
     QStringList titles;
     if (!store())
         return titles;
-    const auto previous = store()->saved().previousWorkouts.value_or(QList<Workout>{});
+    const QList<Workout> previous = store()->queue()->previous();
     for (qsizetype p = 0; p < previous.size(); ++p)
         titles.append(u"#"_s + QString::number(p + 1) + u" "_s + previous[p].displayWorkoutTitle());
     return titles;
@@ -86,25 +88,23 @@ QString WorkoutQueueSidebarModel::emptyText() const
 {
     if (!store())
         return {};
-    const auto &queue = store()->saved().workoutQueue;
-    if (queue && !queue->isEmpty())
+    if (ordered().size() > 1)
         return {};
-    return store()->saved().workoutSequenceComplete.value_or(false) ? u"Queue complete"_s
-                                                                    : u"No workouts queued after this"_s;
+    return store()->queue()->complete() ? u"Queue complete"_s : u"No workouts queued after this"_s;
 }
 
 bool WorkoutQueueSidebarModel::canAdd() const
 {
-    return store() && !readOnly() && ordered().size() < SessionStore::kMostQueuedWorkouts;
+    return store() && !readOnly() && ordered().size() < SessionQueue::kMostWorkouts;
 }
 
 QueueCard WorkoutQueueSidebarModel::card(int i, const QList<Workout> &list) const
 {
     const Workout &w = list[i];
-    const int position = store()->workoutPosition();
+    const int position = store()->queue()->position();
     const bool isBusy = busy();
     const bool isReadOnly = readOnly();
-    const bool full = list.size() >= SessionStore::kMostQueuedWorkouts;
+    const bool full = list.size() >= SessionQueue::kMostWorkouts;
     QString title;
     if (i == 0)
         title = (warmupSelected() ? u"Next"_s : status()) + u" · #"_s + QString::number(position + 1);
@@ -169,12 +169,12 @@ void WorkoutQueueSidebarModel::selectCard(int index)
         return;
     if (index == 0 && !warmupSelected())
         return;
-    store()->selectSessionWorkout(store()->workoutPosition() + index);
+    store()->selectSessionWorkout(store()->queue()->position() + index);
 }
 
 void WorkoutQueueSidebarModel::selectEarlier(int offset)
 {
-    if (!canSelect() || offset < 0 || offset >= store()->workoutPosition())
+    if (!canSelect() || offset < 0 || offset >= store()->queue()->position())
         return;
     store()->selectSessionWorkout(offset);
 }
@@ -182,17 +182,17 @@ void WorkoutQueueSidebarModel::selectEarlier(int offset)
 void WorkoutQueueSidebarModel::duplicate(int index)
 {
     const QList<Workout> list = ordered();
-    if (readOnly() || index < 0 || index >= list.size() || list.size() >= SessionStore::kMostQueuedWorkouts)
+    if (readOnly() || index < 0 || index >= list.size() || list.size() >= SessionQueue::kMostWorkouts)
         return;
     // After a completed sequence the store makes the copy the current workout.
-    store()->appendWorkouts({list[index]});
+    store()->queue()->append({list[index]});
 }
 
 void WorkoutQueueSidebarModel::moveUp(int index)
 {
     if (readOnly() || index <= 0 || (index == 1 && busy()))
         return;
-    (void)store()->moveQueuedWorkout(index, index - 1, ordered());
+    (void)store()->queue()->move(index, index - 1, ordered());
 }
 
 void WorkoutQueueSidebarModel::moveDown(int index)
@@ -200,14 +200,14 @@ void WorkoutQueueSidebarModel::moveDown(int index)
     const QList<Workout> list = ordered();
     if (readOnly() || index < 0 || index >= list.size() - 1 || (index == 0 && busy()))
         return;
-    (void)store()->moveQueuedWorkout(index, index + 1, list);
+    (void)store()->queue()->move(index, index + 1, list);
 }
 
 void WorkoutQueueSidebarModel::remove(int index)
 {
     if (readOnly() || index < 1)
         return;
-    store()->removeQueuedWorkout(index, ordered());
+    store()->queue()->remove(index, ordered());
 }
 
 QString WorkoutQueueSidebarModel::copyText(int index) const
@@ -250,7 +250,7 @@ void WorkoutQueueSidebarModel::dragChanged(int index, double y)
 void WorkoutQueueSidebarModel::dragEnded()
 {
     if (store() && m_draggedIndex && m_dropIndex)
-        (void)store()->moveQueuedWorkout(*m_draggedIndex, *m_dropIndex, m_dragSnapshot);
+        (void)store()->queue()->move(*m_draggedIndex, *m_dropIndex, m_dragSnapshot);
     m_draggedIndex.reset();
     m_dropIndex.reset();
     refresh();

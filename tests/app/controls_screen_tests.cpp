@@ -378,7 +378,7 @@ TEST(WindowControls, EveryWorkoutQueueControlClicked)
                             .arg(store.warmupRunning())
                             .arg(store.warmupPaused())
                             .arg(int(store.phase()))
-                            .arg(store.workoutPosition())
+                            .arg(store.queue()->position())
                             .arg(state.readinessSheet()));
     };
     const auto shown = [&](const QString &name) { return [&, name] { return QVariant(screen.isShown(name)); }; };

@@ -120,10 +120,10 @@ TEST_F(SessionTest, OrderedWorkoutsAreTheCurrentOneThenTheQueue)
     state.sessionKind = SessionKind::localEvent;
     state.selectedWorkout = a;
     writeState(state);
-    EXPECT_EQ(make()->orderedWorkouts(), QList<Workout>{a});
+    EXPECT_EQ(make()->queue()->ordered(), QList<Workout>{a});
     state.workoutQueue = QList<Workout>{b};
     writeState(state);
-    EXPECT_EQ(make()->orderedWorkouts(), (QList<Workout>{a, b}));
+    EXPECT_EQ(make()->queue()->ordered(), (QList<Workout>{a, b}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -73,12 +73,49 @@ protected:
 
 TEST_F(WorkoutQueueTest, SequenceReadsPreviousCurrentAndQueued)
 {
-    EXPECT_EQ(store->workoutPosition(), 2);
-    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, D, E}));
-    EXPECT_EQ(store->sessionWorkouts(), (QList<Workout>{A, B, C, D, E}));
+    EXPECT_EQ(store->queue()->position(), 2);
+    EXPECT_EQ(store->queue()->ordered(), (QList<Workout>{C, D, E}));
+    EXPECT_EQ(store->queue()->workouts(), (QList<Workout>{A, B, C, D, E}));
     EXPECT_FALSE(store->warmupSelected());
     store->seekWarmup(0); // the warm-up, paused at its start
     EXPECT_TRUE(store->warmupSelected());
+}
+
+TEST_F(WorkoutQueueTest, QueueSaysChangedWhenTheSequenceMovesAndOnlyThen)
+{
+    SessionQueue &sequence = *store->queue();
+    QSignalSpy changes(&sequence, &SessionQueue::changed);
+    QSignalSpy setup(store.get(), &SessionStore::setupChanged);
+
+    // A setup change outside the sequence says nothing of the queue.
+    store->setNickname(store->available().first().id, u"Robin"_s);
+    EXPECT_GE(setup.count(), 1);
+    EXPECT_EQ(changes.count(), 0);
+
+    const struct
+    {
+        const char *edit;
+        std::function<void()> run;
+        int position;
+    } edits[] = {
+        {"append", [&] { sequence.append({titled(u"F"_s, 1000)}); }, 2},
+        {"remove", [&] { sequence.remove(3, sequence.ordered()); }, 2},
+        {"choose", [&] { store->selectSessionWorkout(1); }, 1},
+        {"move", [&] { (void)sequence.move(1, 2, sequence.ordered()); }, 1},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.edit);
+        changes.clear();
+        e.run();
+        EXPECT_GE(changes.count(), 1);
+        EXPECT_EQ(sequence.property("position").toInt(), e.position);
+        EXPECT_FALSE(sequence.property("complete").toBool());
+    }
+
+    // A refused edit changes nothing and says nothing.
+    changes.clear();
+    sequence.remove(0, sequence.ordered());
+    EXPECT_EQ(changes.count(), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,7 +171,7 @@ TEST_F(WorkoutQueueTest, ChoosingIsRefusedWhileProgrammingInReadOnlyOrOtherSessi
         store->previousWorkout();
         store->nextWorkout();
         EXPECT_EQ(store->workout(), C);
-        EXPECT_EQ(store->workoutPosition(), 2);
+        EXPECT_EQ(store->queue()->position(), 2);
     }
 }
 
@@ -188,11 +225,11 @@ TEST_F(WorkoutQueueTest, PreviousAndNextWalkThroughTheWarmupAndTheWorkouts)
     store->nextWorkout();
     EXPECT_EQ(store->workout(), named(C, u"A"_s));
     store->nextWorkout(); // the last one: refused
-    EXPECT_EQ(store->workoutPosition(), 2);
+    EXPECT_EQ(store->queue()->position(), 2);
 
     store->previousWorkout();
     EXPECT_EQ(store->workout(), named(B, u"A"_s));
-    EXPECT_EQ(store->workoutPosition(), 1);
+    EXPECT_EQ(store->queue()->position(), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -213,7 +250,7 @@ TEST_F(WorkoutQueueTest, GroupWorkoutOfThreePiecesAdvancesAfterEachAndEndsComple
         store->finish(); // advances by default
         ++piece;
         EXPECT_EQ(store->saved().completedWorkoutCount, piece);
-        EXPECT_EQ(store->orderedWorkouts(), ordered);
+        EXPECT_EQ(store->queue()->ordered(), ordered);
         EXPECT_EQ(store->phase(), Phase::ready);
         EXPECT_FALSE(store->latest().has_value());
         EXPECT_EQ(store->saved().history.size(), piece);
@@ -223,7 +260,7 @@ TEST_F(WorkoutQueueTest, GroupWorkoutOfThreePiecesAdvancesAfterEachAndEndsComple
     EXPECT_EQ(readState().completedWorkoutCount, 3);
 
     // Appending after the end makes the first new workout current and queues the rest.
-    store->appendWorkouts({D, E});
+    store->queue()->append({D, E});
     EXPECT_EQ(store->workout(), named(D, u"A"_s));
     EXPECT_EQ(queue(), QList<Workout>{E});
     EXPECT_EQ(previous(), (QList<Workout>{A, named(B, u"A"_s), named(C, u"A"_s)}));
@@ -312,7 +349,7 @@ TEST_F(WorkoutQueueTest, FinishWithoutAdvanceCountsThePieceAndKeepsTheQueue)
     store->finish(AfterFinish::sameWorkout);
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_EQ(store->saved().completedWorkoutCount, 1);
-    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, D, E}));
+    EXPECT_EQ(store->queue()->ordered(), (QList<Workout>{C, D, E}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -322,8 +359,8 @@ TEST_F(WorkoutQueueTest, ReplacingAQueuedWorkoutWorksWhileRowingButNotTheCurrent
 {
     rowPiece();
     const Workout F = titled(u"F"_s, 1000);
-    EXPECT_FALSE(store->replaceQueuedWorkout(0, C, F));
-    EXPECT_TRUE(store->replaceQueuedWorkout(2, E, F));
+    EXPECT_FALSE(store->queue()->replace(0, C, F));
+    EXPECT_TRUE(store->queue()->replace(2, E, F));
     EXPECT_EQ(queue(), (QList<Workout>{D, F}));
     EXPECT_EQ(readState().workoutQueue, (QList<Workout>{D, F}));
     EXPECT_EQ(store->phase(), Phase::rowing);
@@ -334,7 +371,7 @@ TEST_F(WorkoutQueueTest, ReplacingTheCurrentWorkoutKeepsItsNameAndDropsTheReadyC
     editState(*store, [](SavedState &s) { s.workoutSequenceComplete = true; });
     checkReadiness();
     const Workout F = titled(u"F"_s, 1000);
-    EXPECT_TRUE(store->replaceQueuedWorkout(0, C, F));
+    EXPECT_TRUE(store->queue()->replace(0, C, F));
     EXPECT_EQ(store->workout(), named(F, u"C"_s));
     EXPECT_EQ(store->saved().workoutSequenceComplete, false);
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
@@ -358,8 +395,8 @@ TEST_F(WorkoutQueueTest, ReplacingRefusesStaleEntriesInvalidWorkoutsAndBadIndice
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(store->replaceQueuedWorkout(c.at, c.expected, c.with));
-        EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, D, E}));
+        EXPECT_FALSE(store->queue()->replace(c.at, c.expected, c.with));
+        EXPECT_EQ(store->queue()->ordered(), (QList<Workout>{C, D, E}));
     }
 }
 
@@ -382,19 +419,19 @@ TEST_F(WorkoutQueueTest, AppendingHonoursTheFiftyWorkoutLimit)
         SCOPED_TRACE(c.name);
         openSequence({}, A, manyWorkouts(c.queued));
         const QList<Workout> more = manyWorkouts(c.appended, 100);
-        store->appendWorkouts(more);
+        store->queue()->append(more);
         const qsizetype expected = 1 + c.queued + (c.applied ? c.appended : 0);
-        EXPECT_EQ(store->orderedWorkouts().size(), expected);
+        EXPECT_EQ(store->queue()->ordered().size(), expected);
         EXPECT_EQ(readState().workoutQueue.value_or(QList<Workout>{}).size(), c.applied ? expected - 1 : c.queued);
     }
 }
 
 TEST_F(WorkoutQueueTest, AppendingRefusesEmptyListsAndListsWithAnInvalidWorkout)
 {
-    store->appendWorkouts({});
-    store->appendWorkouts({titled(u"F"_s, 1000), Workout{.amount = 0}});
+    store->queue()->append({});
+    store->queue()->append({titled(u"F"_s, 1000), Workout{.amount = 0}});
     EXPECT_EQ(queue(), (QList<Workout>{D, E}));
-    store->appendWorkouts({titled(u"F"_s, 1000)});
+    store->queue()->append({titled(u"F"_s, 1000)});
     EXPECT_EQ(queue(), (QList<Workout>{D, E, titled(u"F"_s, 1000)}));
 }
 
@@ -402,12 +439,12 @@ TEST_F(WorkoutQueueTest, AppendingToACompletedSequenceWhileBusyOnlyQueuesAndKeep
 {
     openSequence({A}, B, {}, [](SavedState &s) { s.workoutSequenceComplete = true; });
     store->beginWarmupTimer(clock.now()); // busy
-    store->appendWorkouts({C});
+    store->queue()->append({C});
     EXPECT_EQ(store->workout(), B);
     EXPECT_EQ(queue(), QList<Workout>{C});
 
     store->finishWarmup();
-    store->appendWorkouts({D, E});
+    store->queue()->append({D, E});
     EXPECT_EQ(store->workout(), named(C, u"B"_s));
     EXPECT_EQ(queue(), (QList<Workout>{D, E}));
     EXPECT_EQ(previous(), (QList<Workout>{A, B}));
@@ -416,9 +453,9 @@ TEST_F(WorkoutQueueTest, AppendingToACompletedSequenceWhileBusyOnlyQueuesAndKeep
 TEST_F(WorkoutQueueTest, MovingIntoTheFirstPlaceMakesANewCurrentWorkoutUnderTheOldName)
 {
     checkReadiness();
-    const QList<Workout> shown = store->orderedWorkouts();
-    EXPECT_TRUE(store->moveQueuedWorkout(2, 0, shown));
-    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{named(E, u"C"_s), C, D}));
+    const QList<Workout> shown = store->queue()->ordered();
+    EXPECT_TRUE(store->queue()->move(2, 0, shown));
+    EXPECT_EQ(store->queue()->ordered(), (QList<Workout>{named(E, u"C"_s), C, D}));
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
     EXPECT_EQ(previous(), (QList<Workout>{A, B}));
 }
@@ -426,14 +463,14 @@ TEST_F(WorkoutQueueTest, MovingIntoTheFirstPlaceMakesANewCurrentWorkoutUnderTheO
 TEST_F(WorkoutQueueTest, MovingWithinTheQueueLeavesTheReadyCheck)
 {
     checkReadiness();
-    EXPECT_TRUE(store->moveQueuedWorkout(2, 1, store->orderedWorkouts()));
-    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, E, D}));
+    EXPECT_TRUE(store->queue()->move(2, 1, store->queue()->ordered()));
+    EXPECT_EQ(store->queue()->ordered(), (QList<Workout>{C, E, D}));
     EXPECT_EQ(store->preparationStage(), EventStage::readyCheck);
 }
 
 TEST_F(WorkoutQueueTest, MovingRefusesStaleListsEqualOrBadIndicesAndTheCurrentPlaceWhileBusy)
 {
-    const QList<Workout> shown = store->orderedWorkouts();
+    const QList<Workout> shown = store->queue()->ordered();
     struct Case
     {
         const char *name;
@@ -455,41 +492,41 @@ TEST_F(WorkoutQueueTest, MovingRefusesStaleListsEqualOrBadIndicesAndTheCurrentPl
         if (c.busy && store->phase() != Phase::rowing) // the busy cases come last
             rowPiece();
         ASSERT_EQ(store->busy(), c.busy);
-        EXPECT_FALSE(store->moveQueuedWorkout(c.from, c.to, c.expected));
-        EXPECT_EQ(store->orderedWorkouts(), shown);
+        EXPECT_FALSE(store->queue()->move(c.from, c.to, c.expected));
+        EXPECT_EQ(store->queue()->ordered(), shown);
     }
     // While busy, the queue behind the current workout can still be reordered.
-    EXPECT_TRUE(store->moveQueuedWorkout(1, 2, shown));
-    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, E, D}));
+    EXPECT_TRUE(store->queue()->move(1, 2, shown));
+    EXPECT_EQ(store->queue()->ordered(), (QList<Workout>{C, E, D}));
 }
 
 TEST_F(WorkoutQueueTest, RemovingTakesOutQueuedWorkoutsOnlyFromTheListShown)
 {
-    const QList<Workout> shown = store->orderedWorkouts();
-    store->removeQueuedWorkout(0, shown); // the current workout stays
-    store->removeQueuedWorkout(3, shown);
-    store->removeQueuedWorkout(1, {C, E, D}); // stale
-    EXPECT_EQ(store->orderedWorkouts(), shown);
+    const QList<Workout> shown = store->queue()->ordered();
+    store->queue()->remove(0, shown); // the current workout stays
+    store->queue()->remove(3, shown);
+    store->queue()->remove(1, {C, E, D}); // stale
+    EXPECT_EQ(store->queue()->ordered(), shown);
 
     rowPiece(); // allowed while a piece runs
-    store->removeQueuedWorkout(1, shown);
-    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, E}));
+    store->queue()->remove(1, shown);
+    EXPECT_EQ(store->queue()->ordered(), (QList<Workout>{C, E}));
     EXPECT_EQ(readState().workoutQueue, QList<Workout>{E});
 
     // The list has changed since it was shown: nothing more goes.
-    store->removeQueuedWorkout(1, shown);
-    EXPECT_EQ(store->orderedWorkouts(), (QList<Workout>{C, E}));
+    store->queue()->remove(1, shown);
+    EXPECT_EQ(store->queue()->ordered(), (QList<Workout>{C, E}));
 }
 
 TEST_F(WorkoutQueueTest, QueueEditsRefuseInAReadOnlySession)
 {
     editState(*store, [](SavedState &s) { s.eventReadOnly = true; });
-    const QList<Workout> shown = store->orderedWorkouts();
-    EXPECT_FALSE(store->replaceQueuedWorkout(1, D, titled(u"F"_s, 1000)));
-    EXPECT_FALSE(store->moveQueuedWorkout(1, 2, shown));
-    store->removeQueuedWorkout(1, shown);
-    store->appendWorkouts({titled(u"F"_s, 1000)});
-    EXPECT_EQ(store->orderedWorkouts(), shown);
+    const QList<Workout> shown = store->queue()->ordered();
+    EXPECT_FALSE(store->queue()->replace(1, D, titled(u"F"_s, 1000)));
+    EXPECT_FALSE(store->queue()->move(1, 2, shown));
+    store->queue()->remove(1, shown);
+    store->queue()->append({titled(u"F"_s, 1000)});
+    EXPECT_EQ(store->queue()->ordered(), shown);
 }
 
 // ---------------------------------------------------------------------------------------------

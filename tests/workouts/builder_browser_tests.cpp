@@ -74,6 +74,6 @@ TEST(BuilderSignIn, SigningInInTheSheetListsTheProfilesPlans)
     // The plan goes to the session's queue.
     screen.click(u"profileAddPlan0"_s);
     screen.settle();
-    ASSERT_EQ(store.orderedWorkouts().size(), 2);
-    EXPECT_EQ(store.orderedWorkouts()[1].repetitions, 4);
+    ASSERT_EQ(store.queue()->ordered().size(), 2);
+    EXPECT_EQ(store.queue()->ordered()[1].repetitions, 4);
 }

@@ -46,7 +46,7 @@ protected:
         sidebar.setContext(contextOf(*store));
     }
 
-    [[nodiscard]] QList<Workout> ordered() const { return store->orderedWorkouts(); }
+    [[nodiscard]] QList<Workout> ordered() const { return store->queue()->ordered(); }
     [[nodiscard]] QStringList titles()
     {
         QStringList out;
@@ -175,7 +175,7 @@ TEST_F(QueueModelsTest, DragMovesOnTheSnapshotAndAChangedQueueCancelsIt)
 
     // The queue changes during a drag: releasing moves nothing.
     sidebar.dragChanged(1, 250);
-    store->appendWorkouts({A});
+    store->queue()->append({A});
     EXPECT_EQ(sidebar.draggedIndex(), std::nullopt);
     sidebar.dragEnded();
     EXPECT_EQ(ordered(), (QList<Workout>{B, D, C, A}));
@@ -230,7 +230,7 @@ TEST_F(QueueModelsTest, WorkoutEditorStaysOpenWithTheRefusal)
     EXPECT_TRUE(editor.done());
     openSequence({}, B, many(48));
     editor.begin(-1);
-    store->appendWorkouts({A}); // the queue filled up after the sheet opened
+    store->queue()->append({A}); // the queue filled up after the sheet opened
     EXPECT_FALSE(editor.canApply());
 }
 
@@ -304,7 +304,7 @@ TEST_F(QueueModelsTest, BuilderDragAndDropLandsOnTheTargetsPlace)
     WorkoutPlanBuilderModel builder;
     builder.setContext(contextOf(*store));
     QAbstractItemModelTester draftsTester(builder.drafts(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    store->appendWorkouts({A});
+    store->queue()->append({A});
     builder.open(); // B C D A
     const auto idOf = [&](int row) { return builder.drafts()->drafts()[row].id.toString(QUuid::WithoutBraces); };
     builder.drop(idOf(0), 2);

@@ -28,7 +28,7 @@ namespace {
 QList<QString> titles(const SessionStore &store)
 {
     QList<QString> out;
-    for (const Workout &w : store.orderedWorkouts())
+    for (const Workout &w : store.queue()->ordered())
         out.append(w.displayWorkoutTitle());
     return out;
 }
@@ -72,7 +72,7 @@ TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
     // Three pieces: the current 2,000 m and two added through the editor.
     addWorkout(screen, 1); // 10 min
     addWorkout(screen, 2); // 4 × 500 m
-    ASSERT_EQ(store.orderedWorkouts().size(), 3);
+    ASSERT_EQ(store.queue()->ordered().size(), 3);
     EXPECT_EQ(screen.text(u"cardTitle0"_s), u"CURRENT · #1"_s);
     EXPECT_EQ(screen.text(u"cardTitle2"_s), u"QUEUED · #3"_s);
 
@@ -106,13 +106,13 @@ TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
         screen.click(u"menuRemove1"_s);
         screen.settle();
     }
-    ASSERT_EQ(store.orderedWorkouts().size(), 1);
+    ASSERT_EQ(store.queue()->ordered().size(), 1);
     EXPECT_EQ(screen.text(u"queueEmptyText"_s), u"No workouts queued after this"_s);
     screen.click(u"myLibraryButton"_s);
     screen.settle();
     screen.click(u"localAddPlan0"_s);
     screen.settle();
-    EXPECT_EQ(store.orderedWorkouts().size(), 4);
+    EXPECT_EQ(store.queue()->ordered().size(), 4);
 
     // Run the current piece and reorder what is still to come while it rows.
     enterState(store, screen.clock, screen.room, SessionState::rowing);
@@ -132,7 +132,7 @@ TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
     screen.click(u"quickAdd0"_s);
     screen.click(u"queueEditorApply"_s);
     screen.settle();
-    EXPECT_EQ(store.orderedWorkouts()[1].amount, 2000);
+    EXPECT_EQ(store.queue()->ordered()[1].amount, 2000);
 }
 
 namespace {
@@ -275,8 +275,8 @@ TEST(WorkoutQueueScreens, TheBuilderDraftsAndTheLibraryListsPlans)
     EXPECT_EQ(screen.text(u"draftTitle1"_s), u"Intervals"_s);
     screen.click(u"builderApply"_s);
     screen.settle();
-    EXPECT_EQ(store.orderedWorkouts().size(), 2);
-    EXPECT_EQ(store.orderedWorkouts()[1].repetitions, 4);
+    EXPECT_EQ(store.queue()->ordered().size(), 2);
+    EXPECT_EQ(store.queue()->ordered()[1].repetitions, 4);
 }
 
 TEST(WorkoutQueueScreens, QueuedCardsReorderByDraggingTheirHandles)
@@ -344,11 +344,11 @@ TEST(WorkoutQueueScreens, BuilderCardsReorderByDraggingTheirHandles)
     screen.screenshot(u"builder-dragged"_s);
 
     // Nothing reaches the session before "Apply".
-    EXPECT_EQ(store.orderedWorkouts()[1].amount, 3000);
+    EXPECT_EQ(store.queue()->ordered()[1].amount, 3000);
     screen.click(u"builderApply"_s);
     screen.settle();
-    ASSERT_EQ(store.orderedWorkouts().size(), 4);
-    EXPECT_EQ(store.orderedWorkouts()[1].amount, 8000);
+    ASSERT_EQ(store.queue()->ordered().size(), 4);
+    EXPECT_EQ(store.queue()->ordered()[1].amount, 8000);
 }
 
 namespace {
@@ -410,8 +410,8 @@ TEST(WorkoutQueueScreens, AWorkoutNameKeepsEveryTypedSpace)
     typeAName(screen, nameField(screen.window()->contentItem()));
     screen.screenshot(u"add"_s);
     screen.click(u"queueEditorApply"_s);
-    ASSERT_EQ(store.orderedWorkouts().size(), 2);
-    EXPECT_EQ(store.orderedWorkouts()[1].workoutTitle, typed);
+    ASSERT_EQ(store.queue()->ordered().size(), 2);
+    EXPECT_EQ(store.queue()->ordered()[1].workoutTitle, typed);
 
     // "Edit Workout": the name comes back as it was typed, and takes a word at its start.
     screen.click(u"editCard1"_s);
@@ -424,7 +424,7 @@ TEST(WorkoutQueueScreens, AWorkoutNameKeepsEveryTypedSpace)
     screen.type(u"Long "_s);
     EXPECT_EQ(field->property("text").toString(), u"Long "_s + typed);
     screen.click(u"queueEditorApply"_s);
-    EXPECT_EQ(store.orderedWorkouts()[1].workoutTitle, u"Long "_s + typed);
+    EXPECT_EQ(store.queue()->ordered()[1].workoutTitle, u"Long "_s + typed);
 }
 
 TEST(WorkoutQueueScreens, ABuilderDraftsNameKeepsEveryTypedSpace)
@@ -454,8 +454,8 @@ TEST(WorkoutQueueScreens, ABuilderDraftsNameKeepsEveryTypedSpace)
     EXPECT_EQ(screen.text(u"draftTitle1"_s), u"Sprint fast Intervals x 2"_s);
     screen.screenshot(u"draft"_s);
     screen.click(u"builderApply"_s);
-    ASSERT_EQ(store.orderedWorkouts().size(), 2);
-    EXPECT_EQ(store.orderedWorkouts()[1].workoutTitle, u"Sprint fast Intervals x 2"_s);
+    ASSERT_EQ(store.queue()->ordered().size(), 2);
+    EXPECT_EQ(store.queue()->ordered()[1].workoutTitle, u"Sprint fast Intervals x 2"_s);
 }
 
 TEST(WorkoutQueueScreens, ALongWorkoutNameLeavesTheBuilderCardsControlsOnTheCard)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/workout.h"
+#include "session/workoutqueue.h"
+
+#include <QList>
+#include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+class SessionStore;
+
+// The group-workout queue of one session: the previous workouts, the current one and the
+// queued ones, read and edited here. The sequence is part of the saved state the store owns and
+// saves; moving through it (choosing a workout, previous, next, restart, the advance after a
+// finished piece) ends a piece or the warm-up as well, so those verbs stay on the store.
+class SessionQueue final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A window's session store holds its queue.")
+
+    Q_PROPERTY(int position READ position NOTIFY changed FINAL)
+    Q_PROPERTY(bool complete READ complete NOTIFY changed FINAL)
+
+public:
+    static constexpr int kMostWorkouts = workoutqueue::kMostWorkouts;
+
+    explicit SessionQueue(SessionStore &store);
+
+    [[nodiscard]] int position() const;              // the number of previous workouts
+    [[nodiscard]] bool complete() const;             // every workout of the sequence is rowed
+    [[nodiscard]] QList<Workout> previous() const;
+    [[nodiscard]] QList<Workout> ordered() const;    // the current workout, then the queue
+    [[nodiscard]] QList<Workout> workouts() const;   // previous, current, then queued
+
+    // Edits of what the caller showed; each applies only while the list still matches, and only
+    // in a group workout that may be edited. The change is saved and sent.
+    [[nodiscard]] bool replace(int at, const Workout &expected, const Workout &with);
+    void append(const QList<Workout> &workouts);
+    [[nodiscard]] bool move(int from, int to, const QList<Workout> &expected);
+    void remove(int at, const QList<Workout> &expected);
+
+Q_SIGNALS:
+    // The sequence changed. Covers position(), complete(), previous(), ordered() and workouts().
+    void changed();
+
+private:
+    // What the sequence looked like when changed() was last said, so that a store change that
+    // leaves it alone is not passed on.
+    struct Sequence
+    {
+        QList<Workout> workouts;
+        int position = 0;
+        bool complete = false;
+
+        friend bool operator==(const Sequence &, const Sequence &) = default;
+    };
+    [[nodiscard]] Sequence sequence() const;
+    void followStore();
+
+    SessionStore &m_store;
+    Sequence m_shown;
+};
