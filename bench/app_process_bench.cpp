@@ -295,6 +295,17 @@ const VirtualDisplay *displayFor(Screen screen)
     return &display;
 }
 
+// The memory a run ended with, named by the moment it was taken ("idle", "race"), and the
+// machine's load then.
+void reportMemory(benchmark::State &bench, const std::string &moment, const Memory &memory, double load)
+{
+    bench.counters[moment + "_pss_MB"] = memory.pss;
+    bench.counters[moment + "_app_pss_MB"] = memory.appPss;
+    bench.counters[moment + "_rss_MB"] = memory.rss;
+    bench.counters["processes"] = memory.processes;
+    bench.counters["load"] = load;
+}
+
 // Launch to the first frame, then the memory idle at the session chooser.
 void BM_RealLaunchToFirstFrame(benchmark::State &bench)
 {
@@ -317,11 +328,7 @@ void BM_RealLaunchToFirstFrame(benchmark::State &bench)
         idle = memoryOf(app.pid());
         load = loadAverage();
     }
-    bench.counters["idle_pss_MB"] = idle.pss;
-    bench.counters["idle_app_pss_MB"] = idle.appPss;
-    bench.counters["idle_rss_MB"] = idle.rss;
-    bench.counters["processes"] = idle.processes;
-    bench.counters["load"] = load;
+    reportMemory(bench, "idle", idle, load);
 }
 
 // A demo race of 60 ergs from the first frame to its result, then the memory.
@@ -350,11 +357,7 @@ void BM_RealDemoRaceOfSixtyErgs(benchmark::State &bench)
         after = memoryOf(app.pid());
         load = loadAverage();
     }
-    bench.counters["race_pss_MB"] = after.pss;
-    bench.counters["race_app_pss_MB"] = after.appPss;
-    bench.counters["race_rss_MB"] = after.rss;
-    bench.counters["processes"] = after.processes;
-    bench.counters["load"] = load;
+    reportMemory(bench, "race", after, load);
 }
 
 } // namespace
