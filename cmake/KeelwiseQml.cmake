@@ -1,10 +1,15 @@
-# keelwise_qml_module(<target> URI <uri> ...): one folder's static QML module. Its plugin is
-# recorded so src/app links and imports every module without a shared source file naming it;
-# the other arguments go to qt_add_qml_module unchanged.
+# keelwise_qml_module(<target> URI <uri> ...): one folder's static QML module, holding every
+# .qml file of the folder as the folder's library holds every source file, so a new view is one
+# new file. Its plugin is recorded so src/app links and imports every module without a shared
+# source file naming it; the other arguments go to qt_add_qml_module unchanged.
 function(keelwise_qml_module target)
     cmake_parse_arguments(QML "" "URI" "" ${ARGN})
     if(NOT QML_URI)
         message(FATAL_ERROR "keelwise_qml_module(${target}) needs a URI")
+    endif()
+    file(GLOB qml_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
+    if(qml_files)
+        list(APPEND QML_UNPARSED_ARGUMENTS QML_FILES ${qml_files})
     endif()
     # Spelled out rather than left to Qt, so the name Q_IMPORT_QML_PLUGIN needs is known here.
     string(REPLACE "." "_" plugin_class "${QML_URI}Plugin")

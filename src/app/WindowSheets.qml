@@ -9,8 +9,8 @@ import Catchboard.Shell
 // The window's sheets whose views belong to their own screens: each is presented by the view
 // state the window keeps and makes its view while presented (ViewSheet). Each view is placed by
 // its file's address, so a launch loads no sheet's view before that sheet first shows. A new
-// sheet is one entry here: its object name, the state that presents it, how dismissing clears
-// that state, its view.
+// sheet is one entry here: its object name, its `name` with `viewState: root.context.state`
+// (`present(name)` on the view state shows it, dismissing it takes the name back), its view.
 Item {
     id: root
 

@@ -1,4 +1,5 @@
 import QtQuick
+import Catchboard.Shell
 
 // A sheet that shows one view, made each time the sheet is presented and gone once it is put
 // away, so the view starts afresh (the setup wizard opens its sandbox as it appears). The view is
@@ -7,14 +8,23 @@ import QtQuick
 // does not import). The view's own way out, its `dismissed()` or `done()`, dismisses the sheet as
 // Escape does. The view's loader is named after the sheet with "Content" appended. (A `content`
 // declared in a file under `pragma ComponentBehavior: Bound` is refused by Qt 6.4's Loader; such
-// a file places its view by `view`.)
+// a file places its view by `view`.) A sheet with a `name` is presented while the view state
+// presents that name, and dismissing it takes the name back: such a sheet needs no flag of its own.
 SheetPopup {
     id: sheet
 
+    property string name
+    property RootViewState viewState: null
     property Component content: null
     property url view
     property var properties: ({})
     readonly property Item item: loader.item
+
+    presented: name !== "" && viewState !== null && viewState.presentedSheets.indexOf(name) >= 0
+    onDismissed: {
+        if (name !== "" && viewState !== null)
+            viewState.dismiss(name);
+    }
 
     // Until the sheet is complete its `properties` may not be bound yet; it loads once complete.
     onViewChanged: if (loader.completed) loader.load()

@@ -53,6 +53,20 @@ void RootViewState::restartZoomCycle()
     assign(m_zoomClock, m_zoomCycleStart, &RootViewState::zoomClockChanged);
 }
 
+void RootViewState::present(const QString &sheet)
+{
+    if (sheet.isEmpty() || presents(sheet))
+        return;
+    m_presentedSheets.append(sheet);
+    Q_EMIT presentedSheetsChanged();
+}
+
+void RootViewState::dismiss(const QString &sheet)
+{
+    if (m_presentedSheets.removeAll(sheet) > 0)
+        Q_EMIT presentedSheetsChanged();
+}
+
 void RootViewState::setAdding(std::optional<AddKind> kind) { assign(m_adding, kind, &RootViewState::editorsChanged); }
 void RootViewState::setResizeStart(std::optional<double> height) { assign(m_resizeStart, height, &RootViewState::resizeStartChanged); }
 void RootViewState::setInsertionTarget(std::optional<QString> rowId) { assign(m_insertionTarget, std::move(rowId), &RootViewState::insertionTargetChanged); }

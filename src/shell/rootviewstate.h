@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QWindow>
 #include <QtQml/qqml.h>
@@ -54,6 +55,10 @@ class RootViewState final : public QObject
     Q_PROPERTY(double zoomCycleStart READ zoomCycleStart NOTIFY zoomCycleStartChanged FINAL)
     Q_PROPERTY(double zoomClock READ zoomClock NOTIFY zoomClockChanged FINAL)
     Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorsChanged FINAL) // pace, erg or crew editor
+    // The sheets presented by name, in the order they were presented: a sheet with no flag of its
+    // own above is shown while its name is here (ViewSheet's `name`), so a new sheet needs no
+    // field of its own.
+    Q_PROPERTY(QStringList presentedSheets READ presentedSheets NOTIFY presentedSheetsChanged FINAL)
 
 public:
     // What the header's "add" state names; nothing in the window sets it, the header counts it.
@@ -114,6 +119,12 @@ public:
     // Starts the course view's zoom cycle again at the clock's time.
     Q_INVOKABLE void restartZoomCycle();
 
+    [[nodiscard]] const QStringList &presentedSheets() const { return m_presentedSheets; }
+    [[nodiscard]] bool presents(const QString &sheet) const { return m_presentedSheets.contains(sheet); }
+    // Each tells of a real change only: presenting a shown sheet or dismissing a hidden one does nothing.
+    Q_INVOKABLE void present(const QString &sheet);
+    Q_INVOKABLE void dismiss(const QString &sheet);
+
     // Values the window holds while a sheet or an editor shows them (copies of the store's).
     [[nodiscard]] const std::optional<AddKind> &adding() const { return m_adding; }
     [[nodiscard]] const std::optional<double> &resizeStart() const { return m_resizeStart; }
@@ -167,6 +178,7 @@ Q_SIGNALS:
     void summaryResultChanged();
     void windowToCloseChanged();
     void collapsedTeamsChanged();
+    void presentedSheetsChanged();
 
 private:
     template<class T>
@@ -205,5 +217,6 @@ private:
     std::optional<Erg> m_editingErg;
     std::optional<Crew> m_editingCrew;
     QSet<QUuid> m_collapsedTeams;
+    QStringList m_presentedSheets;
     std::unique_ptr<Timer> m_displayClock;
 };

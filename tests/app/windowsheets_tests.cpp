@@ -5,7 +5,10 @@
 #include "audio/racesounds.h"
 #include "session/sessionstates.h"
 
+#include <QFile>
 #include <QQuickItem>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace Qt::StringLiterals;
 
@@ -163,6 +166,59 @@ TEST_F(WindowSheets, EachPlaceholderSheetOpensFromItsStateAndClosesForGood)
         EXPECT_FALSE(c.presented()) << "dismissed, but the state still presents it";
         EXPECT_FALSE(screen.isShown(sheet));
     }
+}
+
+// A sheet presented by name needs no view-state flag of its own: presenting the name shows it,
+// Escape takes the name back, and a second sheet's name is left alone.
+TEST_F(WindowSheets, ASheetPresentedByNameShowsUntilItIsDismissed)
+{
+    SessionWindow &main = openSession();
+    RootViewState &state = main.state();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(u"NamedSheets.qml"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"(import QtQuick
+import Catchboard.Shell
+Item {
+    required property WindowContext context
+    ViewSheet {
+        objectName: "firstSheet"
+        name: "first"
+        viewState: context.state
+        content: Component { Rectangle { implicitWidth: 120; implicitHeight: 80 } }
+    }
+    ViewSheet {
+        objectName: "secondSheet"
+        name: "second"
+        viewState: context.state
+        content: Component { Rectangle { implicitWidth: 120; implicitHeight: 80 } }
+    }
+}
+)");
+    file.close();
+    screen.show(QUrl::fromLocalFile(file.fileName()).toString(), QSize(400, 300),
+                {{u"context"_s, QVariant::fromValue(&main.context())}});
+    QSignalSpy told(&state, &RootViewState::presentedSheetsChanged);
+
+    state.present(u"first"_s);
+    state.present(u"second"_s);
+    state.present(u"first"_s); // already shown: nothing to tell
+    screen.settle();
+    EXPECT_EQ(state.presentedSheets(), (QStringList{u"first"_s, u"second"_s}));
+    EXPECT_EQ(told.count(), 2);
+    EXPECT_TRUE(screen.isShown(u"firstSheetContent"_s));
+    EXPECT_TRUE(screen.isShown(u"secondSheetContent"_s));
+
+    state.dismiss(u"second"_s);
+    screen.settle();
+    EXPECT_FALSE(screen.isShown(u"secondSheet"_s));
+    ASSERT_TRUE(screen.isShown(u"firstSheet"_s));
+    screen.press(Qt::Key_Escape);
+    EXPECT_EQ(state.presentedSheets(), QStringList{});
+    EXPECT_FALSE(screen.isShown(u"firstSheet"_s));
+    state.dismiss(u"first"_s); // hidden already: nothing to tell
+    EXPECT_EQ(told.count(), 4);
 }
 
 // The race setup wizard's own buttons for the broadcast, the announcer and the race sounds each
