@@ -41,7 +41,9 @@ Item {
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: 760
-        height: 560
+        // Tall enough for the whole first page, the "Continue" row included; the other pages
+        // scroll within the same height.
+        height: Math.max(560, topPadding + bottomPadding + sheetColumn.implicitHeight + choices.implicitHeight)
         padding: Theme.spacingHuge
         modal: true
         visible: true
@@ -67,6 +69,7 @@ Item {
         }
 
         contentItem: ColumnLayout {
+            id: sheetColumn
             spacing: Theme.formSectionSpacing
 
             // Header
@@ -116,7 +119,7 @@ Item {
                 clip: true
                 currentIndex: chooser.page
 
-                PageScroller { ChoicesPage { width: parent.width } }
+                PageScroller { ChoicesPage { id: choices; width: parent.width } }
                 PageScroller { DetailsPage { width: parent.width } }
                 ExistingPage {}
                 PageScroller { CodePage { width: parent.width } }

@@ -328,6 +328,7 @@ TEST_F(WindowSheets, TheChooserLeavingOpensTheSetupSheetWhenAsked)
 }
 
 // The chooser is a fixed sheet: whatever a page holds, its footer's buttons stay inside it.
+// Only the first page's "Continue" row makes it taller, so that the page shows whole.
 TEST_F(WindowSheets, TheChoosersFooterStaysInsideItsSheetOnEveryPage)
 {
     SessionWindow &main = screen.mainWindow();
@@ -361,6 +362,13 @@ TEST_F(WindowSheets, TheChoosersFooterStaysInsideItsSheetOnEveryPage)
     screen.settle();
     ASSERT_TRUE(screen.isShown(u"continueButton"_s));
     footerInside("choices", {u"closeWindowButton"_s});
+    // The first page is whole with the "Continue" row above its tiles: the sheet grows for it.
+    QQuickItem *pages = screen.item(u"chooserPages"_s);
+    QQuickItem *lastTile = screen.item(u"openExistingTile"_s);
+    ASSERT_TRUE(pages && lastTile);
+    EXPECT_LE(lastTile->mapRectToItem(pages, QRectF(0, 0, lastTile->width(), lastTile->height())).bottom(),
+              pages->height())
+        << "the last tile is cut off at the bottom of the page";
 
     // A new session's details, refused for too long a name.
     screen.click(u"newCompetitionTile"_s);
