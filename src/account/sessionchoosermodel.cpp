@@ -88,9 +88,9 @@ void SessionChooserModel::makeAccount(LivePortalAccount::Services services)
 
 void SessionChooserModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::editingSetupChanged})
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged})
         follow(context.store(), signal, &SessionChooserModel::update);
+    follow(context.store()->sandbox(), &SetupSandbox::editingChanged, &SessionChooserModel::update);
 }
 
 void SessionChooserModel::refresh()
@@ -269,7 +269,7 @@ void SessionChooserModel::newGroupWorkout()
     SessionStore *store = this->store();
     if (!store)
         return;
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     store->newGroupWorkout();
     beginOpening();
 }
@@ -279,7 +279,7 @@ void SessionChooserModel::newCompetition()
     SessionStore *store = this->store();
     if (!store)
         return;
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     store->newConfiguration();
     beginOpening();
 }
@@ -430,7 +430,7 @@ QCoro::Task<void> SessionChooserModel::openingPrepared()
             co_return;
         }
     }
-    store->applySetupEditing();
+    store->sandbox()->apply();
     // What the window does with a newly opened session: it can be continued from now on.
     SavedState saved = store->saved();
     saved.resumeSession = true;
@@ -574,7 +574,7 @@ void SessionChooserModel::back()
         m_account->stopLoading();
         setPageFlag(m_signIn, false);
     } else if (m_opening) {
-        store()->cancelSetupEditing();
+        sandbox()->cancel();
         setPageFlag(m_opening, false);
     } else if (m_loadingCloud) {
         setPageFlag(m_loadingCloud, false);

@@ -52,8 +52,9 @@ void SessionFileActions::followInputs(WindowContext &context)
 {
     // busy() follows the phase and the warm-up's running and paused flags.
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::warmupPausedChanged, &SessionStore::editingSetupChanged})
+                        &SessionStore::warmupPausedChanged})
         follow(context.store(), signal, &SessionFileActions::stateChanged);
+    follow(context.store()->sandbox(), &SetupSandbox::editingChanged, &SessionFileActions::stateChanged);
     for (auto signal : {&RootViewState::eventWelcomeChanged, &RootViewState::syncingBeforeNewChanged})
         follow(context.state(), signal, &SessionFileActions::stateChanged);
 }
@@ -74,7 +75,7 @@ std::optional<FileActionsState> SessionFileActions::state() const
         .warmupRunning = store.warmupRunning(),
         .warmupPaused = store.warmupPaused(),
         .phase = store.phase(),
-        .editingSetup = store.editingSetup(),
+        .editingSetup = store.sandbox()->editing(),
         .syncingBeforeNew = view.syncingBeforeNew(),
     };
     return FileActionsState{.canReplace = FileMenuRules::canReplace(activity), .hasOpenSession = !view.eventWelcome()};

@@ -159,10 +159,7 @@ QCoro::Task<Result<void>> SessionStore::connectEvent(std::optional<QString> code
     }
 
     // From here to the end nothing waits: adoption, binding, save and publication go together.
-    if (m_editingSetup) {
-        m_connectionChangedDuringSetup = true;
-        m_disconnectOnApply = false;
-    }
+    m_sandbox->noteConnectionChanged();
     if (loadCloud) {
         if (const auto settings = m_broadcast->eventSettings())
             adoptCloudEvent(*settings);

@@ -58,7 +58,6 @@ void SessionStore::stampCertification(const QUuid &resultId)
             }
         }
     });
-    if (m_editingSetup)
-        m_certifiedDuringSetup = true;
+    m_sandbox->noteCertified();
     save();
 }

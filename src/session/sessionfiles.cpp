@@ -44,7 +44,7 @@ Result<void> SessionStore::saveSessionFile(const QUrl &url)
 
 Result<void, SessionFileError> SessionStore::openSessionFile(const QByteArray &data, const std::optional<QUrl> &url)
 {
-    if (busy() || m_editingSetup)
+    if (busy() || m_sandbox->editing())
         return refusal(SessionFileError::active);
 
     auto read = SessionFile::read(data);

@@ -92,7 +92,7 @@ BroadcastSetup SessionStore::broadcastSetup(const Workout &published) const
 
 void SessionStore::syncBroadcast()
 {
-    if (m_editingSetup || !m_broadcast->enabled() || m_broadcast->connecting())
+    if (m_sandbox->editing() || !m_broadcast->enabled() || m_broadcast->connecting())
         return;
     const bool resultsShown = m_phase == Phase::results;
     // The run's workout while its piece is under way or its result shown. A warm-up or a ready

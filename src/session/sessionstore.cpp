@@ -93,6 +93,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     readStateFile();
     // After the read, which says nothing, so that the queue starts from the document's sequence.
     m_queue = std::make_unique<SessionQueue>(*this);
+    m_sandbox = std::make_unique<SetupSandbox>(*this);
     attachBroadcast();
     restoreSession();
     if (monitorConnection == MonitorConnection::automatic && !m_demoMode)
@@ -225,9 +226,9 @@ void SessionStore::subscribe()
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
                         &SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
                         &SessionStore::demoModeChanged, &SessionStore::teamViewChanged,
-                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
-                        &SessionStore::editingSetupChanged})
+                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged})
         QObject::connect(this, signal, this, refresh);
+    QObject::connect(m_sandbox.get(), &SetupSandbox::editingChanged, this, refresh);
     refreshDerived();
 }
 
@@ -367,7 +368,7 @@ void SessionStore::normalizeWorkoutNames()
 void SessionStore::save()
 {
     normalizeWorkoutNames();
-    if (m_editingSetup)
+    if (m_sandbox->editing())
         return;
 
     QList<QUuid> selection = sortedIds(m_selected);
@@ -551,12 +552,6 @@ void SessionStore::setScratchedEntries(const EntryKeys &keys)
         return;
     m_run.setScratchedEntries(keys);
     Q_EMIT runTicked();
-}
-
-void SessionStore::setEditingSetup(bool editing)
-{
-    if (assign(m_editingSetup, editing))
-        Q_EMIT editingSetupChanged();
 }
 
 void SessionStore::setCertifyingResults(bool certifying)

@@ -32,6 +32,7 @@
 #include "session/readycheck.h"
 #include "session/sessionoptions.h"
 #include "session/sessionqueue.h"
+#include "session/setupsandbox.h"
 #include "session/warmuptimer.h"
 #include "session/workoutqueue.h"
 
@@ -104,6 +105,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(OarfestBroadcast *broadcast READ broadcastObject CONSTANT FINAL)
     Q_PROPERTY(BluetoothStore *bluetooth READ bluetoothObject CONSTANT FINAL)
     Q_PROPERTY(SessionQueue *queue READ queue CONSTANT FINAL)
+    Q_PROPERTY(SetupSandbox *sandbox READ sandbox CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
@@ -117,7 +119,6 @@ class SessionStore final : public QObject
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: nothing to show
     Q_PROPERTY(bool teamView READ teamView NOTIFY teamViewChanged FINAL)
     Q_PROPERTY(double demoSpeed READ demoSpeed NOTIFY demoSpeedChanged FINAL)
-    Q_PROPERTY(bool editingSetup READ editingSetup NOTIFY editingSetupChanged FINAL)
     Q_PROPERTY(bool certifyingResults READ certifyingResults NOTIFY certifyingResultsChanged FINAL)
 
     // --- Derived values the screens need most -------------------------------------------------
@@ -190,7 +191,6 @@ public:
     [[nodiscard]] double demoSpeed() const { return m_demoSpeed; }
     [[nodiscard]] const BoatConsistency &consistency() const { return m_consistency; }
     [[nodiscard]] const EntryKeys &scratchedEntries() const { return m_run.scratchedEntries(); }
-    [[nodiscard]] bool editingSetup() const { return m_editingSetup; }
     [[nodiscard]] bool certifyingResults() const { return m_certifyingResults; }
 
     // Set by the views as well as by the store's own operations; each tells observers only of
@@ -405,6 +405,7 @@ public:
     // The sequence's reads and the edits of the queue are the queue's (sessionqueue.h); moving
     // through the sequence ends a piece or the warm-up, so it is the store's.
     [[nodiscard]] SessionQueue *queue() const { return m_queue.get(); }
+    [[nodiscard]] SetupSandbox *sandbox() const { return m_sandbox.get(); } // setup editing (setupsandbox.h)
 
     [[nodiscard]] bool warmupSelected() const;             // the warm-up is running or paused
     // A position in queue()->workouts(), or -1 for the warm-up.
@@ -526,16 +527,6 @@ public:
     void restorePreviousConfiguration();
 
     // ===========================================================================================
-    // Setup-editing sandbox (sandbox.cpp)
-    // ===========================================================================================
-
-    // While open, save() writes nothing and syncBroadcast() publishes nothing; applying keeps the
-    // edits and writes and publishes them once, cancelling puts the setup back as it was.
-    void beginSetupEditing();
-    void applySetupEditing();
-    void cancelSetupEditing();
-
-    // ===========================================================================================
     // Live-event binding (binding.cpp)
     // ===========================================================================================
 
@@ -627,7 +618,6 @@ Q_SIGNALS:
     void errorChanged();
     void teamViewChanged();
     void demoSpeedChanged();
-    void editingSetupChanged();
     void certifyingResultsChanged();
     // Any change of the broadcast client's published state, passed on as the store's own.
     void broadcastChanged();
@@ -678,7 +668,6 @@ private:
     void setLatest(const std::optional<SessionResult> &result);
     void setConsistency(const BoatConsistency &consistency);
     void setScratchedEntries(const EntryKeys &keys);
-    void setEditingSetup(bool editing);
     void setCertifyingResults(bool certifying);
     // What part of the document an edit changes, and so which area signal tells of it.
     enum class SavedArea {
@@ -772,6 +761,7 @@ private:
 
     // The queue's edits pass through the store's busy rule, writing, saving and sending.
     friend class SessionQueue;
+    friend class SetupSandbox;
 
     // Busy: an edit may change the queue but not the current place.
     [[nodiscard]] workoutqueue::Access queueAccess() const;
@@ -806,17 +796,6 @@ private:
     void clearConfigurationRaceState();
     // The fresh setup behind newConfiguration(); false when it was refused.
     [[nodiscard]] bool startFreshConfiguration();
-
-    // ===========================================================================================
-    // Setup-editing sandbox (sandbox.cpp)
-    // ===========================================================================================
-
-    // What others changed while the sandbox was open, kept when it is cancelled.
-    std::optional<Fundraising> m_fundraisingDuringSetup;       // totals the live service reported
-    bool m_certifiedDuringSetup = false;                       // a result was certified
-    QSet<QUuid> m_discoveredAtSetup;                           // monitors known at opening
-    std::function<void(const Fundraising &)> m_fundraisingOutsideSetup; // the handler while closed
-    void closeSetupEditing();
 
     // ===========================================================================================
     // Certifying results (certification.cpp)
@@ -865,6 +844,7 @@ private:
     // Warm-up; changed only through changeWarmup().
     WarmupTimer m_warmup;
     std::unique_ptr<SessionQueue> m_queue; // made once the state file is read
+    std::unique_ptr<SetupSandbox> m_sandbox;
 
     // Countdown, piece time and what the screens show of a piece.
     int m_countdown = 0; // whole seconds left in the start countdown
@@ -892,13 +872,6 @@ private:
     QMetaObject::Connection m_subscription;                 // the monitors' readings
     QMetaObject::Connection m_reportSubscription;           // one monitor's changed reading
     QMetaObject::Connection m_identitySubscription;         // discovered monitors and their names
-
-    // Setup editing sandbox.
-    bool m_editingSetup = false;           // save() writes nothing while it is open
-    std::function<bool()> m_setupRollback; // restores the setup when editing is cancelled; true when what
-                                           // it kept from outside the sheet must be written
-    bool m_disconnectOnApply = false;      // applying the edited setup disconnects the live event
-    bool m_connectionChangedDuringSetup = false;
 
     // Certification.
     bool m_certifyingResults = false;

@@ -157,7 +157,7 @@ std::optional<QString> SessionStore::liveDestination() const
 {
     if (m_saved.liveBinding)
         return m_saved.liveBinding;
-    if (m_disconnectOnApply || !m_broadcast->enabled())
+    if (m_sandbox->disconnectsOnApply() || !m_broadcast->enabled())
         return std::nullopt;
     const auto &settings = m_broadcast->eventSettings();
     if (!settings)
@@ -172,7 +172,7 @@ std::optional<QString> SessionStore::liveDestination() const
 
 bool SessionStore::sessionConnected() const
 {
-    if (!m_broadcast->connected() || m_disconnectOnApply)
+    if (!m_broadcast->connected() || m_sandbox->disconnectsOnApply())
         return false;
     const auto destination = liveDestination();
     return destination && *destination == broadcastDestination();

@@ -79,10 +79,7 @@ bool SessionStore::startFreshConfiguration()
 {
     if (busy())
         return false;
-    if (m_editingSetup)
-        m_disconnectOnApply = true;
-    else
-        m_broadcast->disconnect();
+    m_sandbox->disconnectLiveEvent();
 
     storePreviousConfiguration();
     editSaved(SavedArea::setup, [](SavedState &s) {
@@ -191,10 +188,7 @@ void SessionStore::loadConfiguration(const QUuid &id)
     const RaceConfiguration configuration = *found;
 
     storePreviousConfiguration();
-    if (m_editingSetup)
-        m_disconnectOnApply = true;
-    else
-        m_broadcast->disconnect();
+    m_sandbox->disconnectLiveEvent();
     applyConfiguration(configuration);
     editSaved(SavedArea::setup, [&](SavedState &s) { s.activeConfigurationId = configuration.id; });
     save();

@@ -15,7 +15,7 @@ RaceSetupWizardModel::~RaceSetupWizardModel()
 {
     // A sheet closed by any other means than its buttons throws its edits away.
     if (!std::exchange(m_finished, true) && store())
-        store()->cancelSetupEditing();
+        sandbox()->cancel();
 }
 
 QStringList RaceSetupWizardModel::stepTitles()
@@ -56,7 +56,7 @@ void RaceSetupWizardModel::followInputs(WindowContext &context)
     SetupModel::followInputs(context);
     // The sheet is shown: the store opens no sandbox while the session is busy.
     if (!m_finished)
-        context.store()->beginSetupEditing();
+        context.store()->sandbox()->begin();
 }
 
 void RaceSetupWizardModel::refresh()
@@ -107,8 +107,8 @@ void RaceSetupWizardModel::cancel()
 {
     if (std::exchange(m_finished, true))
         return;
-    if (SessionStore *s = store())
-        s->cancelSetupEditing();
+    if (SetupSandbox *s = sandbox())
+        s->cancel();
     finish();
 }
 
@@ -116,8 +116,8 @@ void RaceSetupWizardModel::apply()
 {
     if (std::exchange(m_finished, true))
         return;
-    if (SessionStore *s = store())
-        s->applySetupEditing();
+    if (SetupSandbox *s = sandbox())
+        s->apply();
     finish();
 }
 
@@ -127,7 +127,7 @@ void RaceSetupWizardModel::startWarmUp()
         return;
     m_finished = true;
     if (SessionStore *s = store()) {
-        s->applySetupEditing();
+        s->sandbox()->apply();
         s->enterWarmUp();
     }
     finish();

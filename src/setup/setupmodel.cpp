@@ -13,7 +13,7 @@ void SetupModel::followInputs(WindowContext &context)
     refreshOn(store, &SessionStore::phaseChanged);
     refreshOn(store, &SessionStore::errorChanged);
     refreshOn(store, &SessionStore::demoModeChanged);
-    refreshOn(store, &SessionStore::editingSetupChanged);
+    refreshOn(store->sandbox(), &SetupSandbox::editingChanged);
     refreshOn(store, &SessionStore::broadcastChanged);
     refreshOn(store, &SessionStore::preparationStageChanged);
     refreshOn(store, &SessionStore::raceReadyChanged);

@@ -8,6 +8,7 @@
 #include <utility>
 
 class SessionStore;
+class SetupSandbox;
 class WindowContext;
 Q_MOC_INCLUDE("shell/windowcontext.h")
 
@@ -32,6 +33,8 @@ public:
     void setContext(WindowContext *context);
     // The window's session store; null without a context.
     [[nodiscard]] SessionStore *store() const;
+    // The store's setup-editing sandbox; null without a context.
+    [[nodiscard]] SetupSandbox *sandbox() const;
 
 Q_SIGNALS:
     void contextChanged();

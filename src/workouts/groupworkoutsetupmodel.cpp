@@ -142,7 +142,7 @@ void GroupWorkoutSetupModel::show()
     m_closed = false;
     if (!store())
         return;
-    store()->beginSetupEditing();
+    sandbox()->begin();
     store()->discoverWorkoutErgs(store()->bluetooth().discovered());
     store()->bluetooth().begin();
     store()->bluetooth().scan();
@@ -153,7 +153,7 @@ void GroupWorkoutSetupModel::cancel()
 {
     if (!store() || !enabled())
         return;
-    store()->cancelSetupEditing();
+    sandbox()->cancel();
     m_closed = true;
     tell();
 }
@@ -162,7 +162,7 @@ void GroupWorkoutSetupModel::done()
 {
     if (!store() || !enabled())
         return;
-    store()->applySetupEditing();
+    sandbox()->apply();
     m_closed = true;
     tell();
 }
@@ -170,7 +170,7 @@ void GroupWorkoutSetupModel::done()
 void GroupWorkoutSetupModel::dismissed()
 {
     if (store())
-        store()->cancelSetupEditing(); // nothing after a commit or a cancel
+        sandbox()->cancel(); // nothing after a commit or a cancel
 }
 
 void GroupWorkoutSetupModel::commitSessionName(const QString &name)
@@ -233,7 +233,7 @@ void GroupWorkoutSetupModel::warmUp()
 {
     if (!canWarmup())
         return;
-    store()->applySetupEditing();
+    sandbox()->apply();
     TaskScope::start(store()->sendWarmup());
     m_closed = true;
     tell();
@@ -241,7 +241,7 @@ void GroupWorkoutSetupModel::warmUp()
 
 void GroupWorkoutSetupModel::send(std::optional<ErgIds> to)
 {
-    store()->applySetupEditing();
+    sandbox()->apply();
     TaskScope::start(store()->sendWorkout(std::move(to)));
 }
 

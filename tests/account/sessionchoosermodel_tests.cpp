@@ -70,7 +70,7 @@ TEST_F(ChooserTest, TheCreateButtonFollowsTheNameAndTheClub)
         EXPECT_EQ(chooser->footer()->canCreate(), c.enabled);
         chooser->back(); // rolls the new setup back
         EXPECT_EQ(chooser->page(), SessionChooserModel::Page::choices);
-        EXPECT_FALSE(store->editingSetup());
+        EXPECT_FALSE(store->sandbox()->editing());
     }
 }
 
@@ -83,13 +83,13 @@ TEST_F(ChooserTest, ANameOutsideTheLimitIsRefusedWhenRunLocally)
     EXPECT_FALSE(chooser->details()->wantsLive());
     EXPECT_EQ(store->sessionKind(), SessionKind::localEvent) << "the competition became local first";
     EXPECT_FALSE(chooser->busy());
-    EXPECT_TRUE(store->editingSetup()) << "the sandbox stays open for a new name";
+    EXPECT_TRUE(store->sandbox()->editing()) << "the sandbox stays open for a new name";
 
     QSignalSpy opened(chooser.get(), &SessionChooserModel::opened);
     chooser->setSessionName(u"  Club Champs "_s);
     chooser->create();
     EXPECT_EQ(opened.size(), 1);
-    EXPECT_FALSE(store->editingSetup());
+    EXPECT_FALSE(store->sandbox()->editing());
     EXPECT_EQ(store->workout().name, u"  Club Champs "_s);
     EXPECT_TRUE(store->saved().resumeSession.value_or(false));
     EXPECT_TRUE(service.requests(Route::CreateEvent).isEmpty());
@@ -115,7 +115,7 @@ TEST_F(ChooserTest, TheTilesWorkWhileAnOpeningRunsOrTheSandboxIsOpen)
              ASSERT_TRUE(chooser->busy());
          },
          &SessionChooserModel::newCompetition, SessionKind::event},
-        {"the sandbox is open", [this] { store->beginSetupEditing(); }, &SessionChooserModel::newGroupWorkout,
+        {"the sandbox is open", [this] { store->sandbox()->begin(); }, &SessionChooserModel::newGroupWorkout,
          SessionKind::groupWorkout},
     };
     for (const Case &c : cases) {
@@ -125,7 +125,7 @@ TEST_F(ChooserTest, TheTilesWorkWhileAnOpeningRunsOrTheSandboxIsOpen)
         c.arrange();
         (chooser.get()->*c.tile)();
         EXPECT_EQ(chooser->page(), SessionChooserModel::Page::details);
-        EXPECT_TRUE(store->editingSetup());
+        EXPECT_TRUE(store->sandbox()->editing());
         EXPECT_EQ(store->sessionKind(), c.kind);
     }
 }

@@ -142,9 +142,9 @@ TEST(SessionFileActions, SetupEditingTheChooserAndSyncingEachChangeTheOffer)
     EXPECT_EQ(offered(actions), kAll);
     EXPECT_EQ(changes.count(), 1);
 
-    window.store().beginSetupEditing();
+    window.store().sandbox()->begin();
     EXPECT_EQ(offered(actions), kNoReplacing);
-    window.store().cancelSetupEditing();
+    window.store().sandbox()->cancel();
     EXPECT_EQ(offered(actions), kAll);
 
     window.state().setSyncingBeforeNew(true);

@@ -308,17 +308,17 @@ TEST_F(BindingTest, LoadingTheEventAdoptsItsSetupAndPublishes)
 
 TEST_F(BindingTest, ConnectionMadeInsideTheSandboxIsUndoneByCancel)
 {
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     connectStore(*store);
     EXPECT_TRUE(store->broadcast().enabled());
-    store->cancelSetupEditing();
+    store->sandbox()->cancel();
     EXPECT_FALSE(store->broadcast().enabled());
     EXPECT_FALSE(store->saved().liveBinding);
     EXPECT_EQ(store->sessionKind(), SessionKind::localEvent);
 
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     connectStore(*store);
-    store->applySetupEditing();
+    store->sandbox()->apply();
     EXPECT_TRUE(store->broadcast().enabled());
     EXPECT_EQ(readState().liveBinding, destination());
 }

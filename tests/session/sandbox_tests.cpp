@@ -42,24 +42,76 @@ TEST_F(SandboxTest, OpeningRefusesWhileBusy)
         SCOPED_TRACE(busy);
         heats();
         enterState(*store, clock, room, busy);
-        store->beginSetupEditing();
-        EXPECT_FALSE(store->editingSetup());
+        store->sandbox()->begin();
+        EXPECT_FALSE(store->sandbox()->editing());
     }
+}
+
+TEST_F(SandboxTest, SandboxSaysEditingChangedWhenItOpensOrClosesAndOnlyThen)
+{
+    auto *published = store->property("sandbox").value<SetupSandbox *>();
+    ASSERT_EQ(published, store->sandbox());
+    SetupSandbox &sandbox = *published;
+    QSignalSpy changes(&sandbox, &SetupSandbox::editingChanged);
+    QSignalSpy setup(store.get(), &SessionStore::setupChanged);
+    const auto rename = [&](const QString &name) {
+        Workout renamed = store->workout();
+        renamed.name = name;
+        store->setWorkout(renamed);
+    };
+
+    // A setup change says nothing of the sandbox, and neither do the verbs of a closed one.
+    rename(u"Repechage"_s);
+    EXPECT_GE(setup.count(), 1);
+    sandbox.apply();
+    sandbox.cancel();
+    EXPECT_EQ(changes.count(), 0);
+
+    const struct
+    {
+        const char *step;
+        std::function<void()> run;
+        bool editing;
+        int changes;
+    } steps[] = {
+        {"open", [&] { sandbox.begin(); }, true, 1},
+        {"open again", [&] { sandbox.begin(); }, true, 0},
+        {"edit inside", [&] { rename(u"Final"_s); }, true, 0},
+        {"apply", [&] { sandbox.apply(); }, false, 1},
+        {"reopen", [&] { sandbox.begin(); }, true, 1},
+        {"cancel", [&] { sandbox.cancel(); }, false, 1},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        changes.clear();
+        s.run();
+        EXPECT_EQ(changes.count(), s.changes);
+        EXPECT_EQ(sandbox.property("editing").toBool(), s.editing);
+    }
+
+    // A cancel refused while a piece runs leaves the sandbox open and says nothing.
+    store->stopBroadcasting();
+    sandbox.begin();
+    enterState(*store, clock, room, SessionState::rowing);
+    changes.clear();
+    sandbox.cancel();
+    EXPECT_TRUE(sandbox.editing());
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST_F(SandboxTest, EditsStayInMemoryUntilAppliedThenSaveOnce)
 {
     const QByteArray before = stateBytes();
-    store->beginSetupEditing();
-    ASSERT_TRUE(store->editingSetup());
+    store->sandbox()->begin();
+    ASSERT_TRUE(store->sandbox()->editing());
     Workout renamed = store->workout();
     renamed.name = u"Repechage"_s;
     store->setWorkout(renamed);
     store->save();
     EXPECT_EQ(stateBytes(), before);
 
-    store->applySetupEditing();
-    EXPECT_FALSE(store->editingSetup());
+    store->sandbox()->apply();
+    EXPECT_FALSE(store->sandbox()->editing());
     const SavedState written = readState();
     EXPECT_EQ(written.selectedWorkout.name, u"Repechage"_s);
     ASSERT_EQ(written.configurations.size(), 1); // the active setup, updated in place
@@ -76,12 +128,12 @@ TEST_F(SandboxTest, ApplyInAnEventSessionOrWithABlankNameWritesNoSavedSetup)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        store->beginSetupEditing();
+        store->sandbox()->begin();
         editState(*store, [&](SavedState &s) { s.sessionKind = c.kind; });
         Workout w = store->workout();
         w.name = c.workoutName;
         store->setWorkout(w);
-        store->applySetupEditing();
+        store->sandbox()->apply();
         ASSERT_EQ(store->saved().configurations.size(), 1);
         EXPECT_EQ(store->saved().configurations[0].name, u"Heats"_s);
         EXPECT_EQ(readState().sessionKind, c.kind); // saved all the same
@@ -93,9 +145,9 @@ TEST_F(SandboxTest, CancelRightAfterOpeningChangesNothingAndWritesNothing)
     const QByteArray before = stateBytes();
     const auto modified = QFileInfo(stateFile()).lastModified();
     QSignalSpy saved(store.get(), &SessionStore::setupChanged);
-    store->beginSetupEditing();
-    store->cancelSetupEditing();
-    EXPECT_FALSE(store->editingSetup());
+    store->sandbox()->begin();
+    store->sandbox()->cancel();
+    EXPECT_FALSE(store->sandbox()->editing());
     EXPECT_EQ(stateBytes(), before);
     EXPECT_EQ(QFileInfo(stateFile()).lastModified(), modified);
     EXPECT_EQ(store->workout().name, u"Heats"_s);
@@ -104,25 +156,25 @@ TEST_F(SandboxTest, CancelRightAfterOpeningChangesNothingAndWritesNothing)
 
 TEST_F(SandboxTest, OpeningTwiceKeepsTheFirstRecording)
 {
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     Workout w = store->workout();
     w.name = u"First edit"_s;
     store->setWorkout(w);
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     w.name = u"Second edit"_s;
     store->setWorkout(w);
-    store->cancelSetupEditing();
+    store->sandbox()->cancel();
     EXPECT_EQ(store->workout().name, u"Heats"_s);
 }
 
 TEST_F(SandboxTest, NewSetupCancelledKeepsTheConnectionAndBringsBackTheOldSetup)
 {
     const auto previous = store->saved().previousConfiguration;
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     store->newConfiguration();
     EXPECT_TRUE(store->broadcast().enabled()); // the disconnect waits for apply
     EXPECT_FALSE(store->liveDestination()); // treated as gone while the disconnect is pending
-    store->cancelSetupEditing();
+    store->sandbox()->cancel();
 
     EXPECT_TRUE(store->broadcast().enabled());
     EXPECT_EQ(store->workout().name, u"Heats"_s);
@@ -137,9 +189,9 @@ TEST_F(SandboxTest, NewSetupCancelledKeepsTheConnectionAndBringsBackTheOldSetup)
 
 TEST_F(SandboxTest, NewSetupAppliedDisconnectsTheBroadcast)
 {
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     store->newConfiguration();
-    store->applySetupEditing();
+    store->sandbox()->apply();
     EXPECT_FALSE(store->broadcast().enabled());
     EXPECT_TRUE(readState().ergs.isEmpty());
 }
@@ -153,12 +205,12 @@ TEST_F(SandboxTest, CancelKeepsACertificationThatArrivedMeanwhile)
     ASSERT_FALSE(store->latest()->liveEventId);
     ASSERT_EQ(store->saved().history.size(), 1);
 
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     store->newConfiguration(); // clears the read-only mark inside the sheet
     clock.advance(5);
     TaskProbe<void> certifying(store->certifyResults());
     ASSERT_TRUE(certifying.done()); // a local result is certified at once
-    store->cancelSetupEditing();
+    store->sandbox()->cancel();
 
     ASSERT_TRUE(store->latest()->certifiedAt);
     ASSERT_EQ(store->saved().history.size(), 1);
@@ -173,12 +225,12 @@ TEST_F(SandboxTest, CancelKeepsACertificationThatArrivedMeanwhile)
 
 TEST_F(SandboxTest, CancelKeepsFundraisingTotalsReportedMeanwhile)
 {
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     store->newConfiguration(); // clears the fundraising inside the sheet
     const Fundraising reported{.pledged = 120, .currency = u"EUR"_s, .goalMetres = 50'000};
     ASSERT_TRUE(store->broadcast().onFundraising);
     store->broadcast().onFundraising(reported);
-    store->cancelSetupEditing();
+    store->sandbox()->cancel();
 
     EXPECT_EQ(store->saved().fundraising, reported);
     EXPECT_EQ(readState().fundraising, reported);
@@ -191,7 +243,7 @@ TEST_F(SandboxTest, CancelKeepsFundraisingTotalsReportedMeanwhile)
 
 TEST_F(SandboxTest, CancelKeepsAMonitorDiscoveredMeanwhile)
 {
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     SimulatedPM5 &monitor = room.addMonitor(u"PM5 430000777"_s);
     bluetooth->begin();
     bluetooth->scan();
@@ -202,7 +254,7 @@ TEST_F(SandboxTest, CancelKeepsAMonitorDiscoveredMeanwhile)
     // The roster registers what the Bluetooth store discovers.
     const Erg registered{.id = monitor.id, .name = u"PM5 430000777"_s};
     editState(*store, [&](SavedState &s) { s.ergs.append(registered); });
-    store->cancelSetupEditing();
+    store->sandbox()->cancel();
 
     EXPECT_TRUE(store->saved().ergs.contains(registered));
     EXPECT_TRUE(readState().ergs.contains(registered));
@@ -212,14 +264,14 @@ TEST_F(SandboxTest, CancelWritesAPieceFinishedMeanwhile)
 {
     // A piece of this room alone, started and finished while the sheet is open.
     store->stopBroadcasting();
-    store->beginSetupEditing();
-    ASSERT_TRUE(store->editingSetup());
+    store->sandbox()->begin();
+    ASSERT_TRUE(store->sandbox()->editing());
     enterState(*store, clock, room, SessionState::results);
     ASSERT_TRUE(store->latest());
     EXPECT_TRUE(readState().history.isEmpty()); // held back while the sheet is open
 
-    store->cancelSetupEditing();
-    EXPECT_FALSE(store->editingSetup());
+    store->sandbox()->cancel();
+    EXPECT_FALSE(store->sandbox()->editing());
     ASSERT_EQ(store->saved().history.size(), 1);
     const SavedState written = readState();
     ASSERT_EQ(written.history.size(), 1);
@@ -229,7 +281,7 @@ TEST_F(SandboxTest, CancelWritesAPieceFinishedMeanwhile)
 TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
 {
     store->stopBroadcasting();
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     Workout renamed = store->workout();
     renamed.name = u"Repechage"_s;
     store->setWorkout(renamed);
@@ -243,8 +295,8 @@ TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
     ASSERT_GT(elapsed, 0);
     ASSERT_FALSE(stats.isEmpty());
 
-    store->cancelSetupEditing();
-    ASSERT_FALSE(store->editingSetup());
+    store->sandbox()->cancel();
+    ASSERT_FALSE(store->sandbox()->editing());
     // The result on screen and the session around it agree: a finished piece, its figures.
     ASSERT_TRUE(store->latest());
     EXPECT_EQ(store->latest()->id, rowed);
@@ -273,14 +325,14 @@ TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)
         writeBroadcastState(enabledBroadcast());
         heats();
         store->stopBroadcasting();
-        store->beginSetupEditing();
-        ASSERT_TRUE(store->editingSetup());
+        store->sandbox()->begin();
+        ASSERT_TRUE(store->sandbox()->editing());
         enterState(*store, clock, room, state);
         const Phase phase = store->phase();
         const double elapsed = store->elapsed();
 
-        store->cancelSetupEditing();
-        EXPECT_TRUE(store->editingSetup());
+        store->sandbox()->cancel();
+        EXPECT_TRUE(store->sandbox()->editing());
         EXPECT_EQ(store->errorText(), u"Finish the current workout before cancelling setup changes."_s);
         EXPECT_EQ(store->phase(), phase);
         EXPECT_EQ(store->elapsed(), elapsed);
@@ -290,23 +342,23 @@ TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)
     writeBroadcastState(enabledBroadcast());
     heats();
     store->stopBroadcasting();
-    store->beginSetupEditing();
+    store->sandbox()->begin();
     enterState(*store, clock, room, SessionState::rowing);
-    store->cancelSetupEditing();
-    ASSERT_TRUE(store->editingSetup());
+    store->sandbox()->cancel();
+    ASSERT_TRUE(store->sandbox()->editing());
     store->finish();
-    store->cancelSetupEditing();
-    EXPECT_FALSE(store->editingSetup());
+    store->sandbox()->cancel();
+    EXPECT_FALSE(store->sandbox()->editing());
     EXPECT_EQ(readState().history.size(), 1);
 }
 
 TEST_F(SandboxTest, ApplyAndCancelOutsideTheSandboxDoNothing)
 {
     const QByteArray before = stateBytes();
-    store->applySetupEditing();
-    store->cancelSetupEditing();
+    store->sandbox()->apply();
+    store->sandbox()->cancel();
     EXPECT_EQ(stateBytes(), before);
-    EXPECT_FALSE(store->editingSetup());
+    EXPECT_FALSE(store->sandbox()->editing());
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TEST_F(SessionFilesTest, OpeningRefusesWhileBusyOrEditingAndChangesNothing)
             enterState(*other, clock, room, *c.busy);
         const QList<Erg> ergs = other->saved().ergs; // a demo piece rows the demo roster
         if (c.editing)
-            other->beginSetupEditing();
+            other->sandbox()->begin();
         const auto opened = other->openSessionFile(bytes, fileUrl());
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.code(), SessionFileError::active);
@@ -144,7 +144,7 @@ TEST_F(SessionFilesTest, OpeningRefusesWhileBusyOrEditingAndChangesNothing)
         EXPECT_EQ(other->saved().ergs, ergs);
         EXPECT_FALSE(other->sessionFileUrl());
         if (c.editing)
-            other->cancelSetupEditing();
+            other->sandbox()->cancel();
     }
 }
 

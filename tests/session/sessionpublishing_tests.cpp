@@ -157,13 +157,13 @@ TEST_F(PublishingTest, NothingIsPublishedWithoutAUsableWorkoutOrBroadcast)
     EXPECT_EQ(store->broadcast().setup(), before);
 
     store->setWorkout(Workout{.name = u"Heat 1"_s});
-    store->beginSetupEditing();
-    ASSERT_TRUE(store->editingSetup());
+    store->sandbox()->begin();
+    ASSERT_TRUE(store->sandbox()->editing());
     store->syncBroadcast();
     EXPECT_TRUE(store->broadcast().pending().isEmpty());
 
-    store->cancelSetupEditing();
-    ASSERT_FALSE(store->editingSetup());
+    store->sandbox()->cancel();
+    ASSERT_FALSE(store->sandbox()->editing());
     store->broadcast().disconnect();
     store->syncBroadcast();
     EXPECT_TRUE(store->broadcast().pending().isEmpty());

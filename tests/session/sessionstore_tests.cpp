@@ -89,7 +89,7 @@ TEST_F(SessionTest, NewStoreWithoutStateFileStartsFromTheDefaults)
     EXPECT_FALSE(store->latest());
     EXPECT_EQ(store->countdown(), 0);
     EXPECT_FALSE(store->showGo());
-    EXPECT_FALSE(store->editingSetup());
+    EXPECT_FALSE(store->sandbox()->editing());
     EXPECT_FALSE(store->certifyingResults());
     EXPECT_EQ(store->rowingRun().countdownEnd(), clock.now());
     EXPECT_EQ(store->rowingRun().sessionStart(), clock.now());
@@ -483,8 +483,8 @@ TEST_F(SessionTest, SaveCopiesWorkoutModesAndSelectionIntoTheDocument)
 TEST_F(SessionTest, SaveWritesNothingWhileSetupEditingIsOpen)
 {
     auto store = make();
-    store->beginSetupEditing();
-    ASSERT_TRUE(store->editingSetup());
+    store->sandbox()->begin();
+    ASSERT_TRUE(store->sandbox()->editing());
     store->setWorkout(Workout::presets().at(1));
     store->save();
     EXPECT_FALSE(QFileInfo::exists(stateFile()));
@@ -497,8 +497,8 @@ TEST_F(SessionTest, SaveStillNormalisesGroupWorkoutNamesWhileSetupEditingIsOpen)
     state.sessionKind = SessionKind::groupWorkout;
     writeState(state);
     auto store = make();
-    store->beginSetupEditing();
-    ASSERT_TRUE(store->editingSetup());
+    store->sandbox()->begin();
+    ASSERT_TRUE(store->sandbox()->editing());
     const Workout untitled{.name = u"Piece"_s, .unit = WorkUnit::seconds, .amount = 600};
     store->setWorkout(untitled);
     store->save();

@@ -331,8 +331,8 @@ TEST_F(SessionTest, SetupThatWillDisconnectOnApplyHasNoDestination)
     // Loading a saved setup in the setup sheet leaves the live event when the sheet is applied.
     store->saveConfiguration(u"Setup"_s, SaveTarget::activeSetup);
     const QUuid setup = store->saved().configurations.first().id;
-    store->beginSetupEditing();
-    ASSERT_TRUE(store->editingSetup());
+    store->sandbox()->begin();
+    ASSERT_TRUE(store->sandbox()->editing());
     EXPECT_TRUE(store->liveDestination());
     store->loadConfiguration(setup);
     EXPECT_FALSE(store->liveDestination());

@@ -286,13 +286,13 @@ TEST_F(WorkoutQueueTest, ACancelledSetupKeepsTheCountAndPlaceOfAPieceFinishedInI
         SCOPED_TRACE(c.name);
         openSequence({A, B}, C, {D, E});
         const bool teamView = store->teamView();
-        store->beginSetupEditing();
-        ASSERT_TRUE(store->editingSetup());
+        store->sandbox()->begin();
+        ASSERT_TRUE(store->sandbox()->editing());
         store->setTeamView(!teamView); // a setup edit, undone by the cancel
         rowPiece();
         store->finish(c.after);
-        store->cancelSetupEditing();
-        ASSERT_FALSE(store->editingSetup());
+        store->sandbox()->cancel();
+        ASSERT_FALSE(store->sandbox()->editing());
 
         EXPECT_EQ(store->teamView(), teamView);
         ASSERT_EQ(store->saved().history.size(), 1);

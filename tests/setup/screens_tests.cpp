@@ -84,7 +84,7 @@ TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
     QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withContext());
     ASSERT_NE(wizard, nullptr);
     QSignalSpy dismissed(wizard, SIGNAL(dismissed()));
-    ASSERT_TRUE(store().editingSetup());
+    ASSERT_TRUE(store().sandbox()->editing());
 
     // 1. Race: its name, committed once.
     enter(u"sessionNameField"_s, u"Spring Head"_s);
@@ -139,7 +139,7 @@ TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
     screen.screenshot(u"4-review"_s);
     screen.click(u"startWarmUpButton"_s);
     EXPECT_EQ(dismissed.count(), 1);
-    EXPECT_FALSE(store().editingSetup());
+    EXPECT_FALSE(store().sandbox()->editing());
     EXPECT_EQ(store().preparationStage(), EventStage::warmUp);
 
     // The ready check: every monitor streams; one refuses the workout, one stays silent.
@@ -231,7 +231,7 @@ TEST_F(SetupScreens, CancelAtEveryStepLeavesTheSavedStateAsItWas)
         screen.click(u"wizardCancelButton"_s);
         EXPECT_EQ(stateBytes(), before);
         EXPECT_EQ(store().workout(), workout);
-        EXPECT_FALSE(store().editingSetup());
+        EXPECT_FALSE(store().sandbox()->editing());
     }
 }
 

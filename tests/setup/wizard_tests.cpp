@@ -69,7 +69,7 @@ TEST_F(WizardTest, CancelApplyAndClosingOtherwiseDecideWhatStays)
             RaceSetupWizardModel wizard;
             QSignalSpy dismissed(&wizard, &RaceSetupWizardModel::dismissed);
             wizard.setContext(contextOf(*store));
-            EXPECT_TRUE(store->editingSetup());
+            EXPECT_TRUE(store->sandbox()->editing());
             EXPECT_TRUE(wizard.enabled());
             store->addIndividual(u"Ann"_s);
             wizard.next(); // saves and publishes nothing inside the sandbox
@@ -80,7 +80,7 @@ TEST_F(WizardTest, CancelApplyAndClosingOtherwiseDecideWhatStays)
                 EXPECT_FALSE(wizard.enabled());
             }
         }
-        EXPECT_FALSE(store->editingSetup());
+        EXPECT_FALSE(store->sandbox()->editing());
         EXPECT_EQ(store->available().size(), c.kept ? 1 : 0);
         if (!c.kept) {
             EXPECT_EQ(stateBytes(), before) << "a cancelled setup left the saved state changed";
@@ -107,13 +107,13 @@ TEST_F(WizardTest, OpenedWhileBusyItOpensNoSandboxAndOnceTheSessionRestsEditsApp
         {
             RaceSetupWizardModel wizard;
             wizard.setContext(contextOf(*store));
-            EXPECT_FALSE(store->editingSetup());
+            EXPECT_FALSE(store->sandbox()->editing());
             EXPECT_FALSE(wizard.enabled()) << "the whole sheet is disabled while busy";
             EXPECT_FALSE(wizard.startWarmUpEnabled());
 
             store->finish();
             ASSERT_FALSE(store->busy());
-            EXPECT_FALSE(store->editingSetup()) << "no sandbox is opened later";
+            EXPECT_FALSE(store->sandbox()->editing()) << "no sandbox is opened later";
             EXPECT_TRUE(wizard.enabled());
             store->addIndividual(u"Late entry"_s);
             ASSERT_EQ(store->available().size(), entries + 1);
@@ -122,7 +122,7 @@ TEST_F(WizardTest, OpenedWhileBusyItOpensNoSandboxAndOnceTheSessionRestsEditsApp
                 c.end(wizard);
             }
         }
-        EXPECT_FALSE(store->editingSetup());
+        EXPECT_FALSE(store->sandbox()->editing());
         EXPECT_EQ(store->available().size(), entries + 1) << "nothing undoes the edit";
     }
 }
@@ -143,7 +143,7 @@ TEST_F(WizardTest, StartWarmUpNeedsAConfigurationWithoutIssuesAndCommitsFirst)
     ASSERT_TRUE(wizard.startWarmUpEnabled());
 
     wizard.startWarmUp();
-    EXPECT_FALSE(store->editingSetup());
+    EXPECT_FALSE(store->sandbox()->editing());
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
     EXPECT_EQ(readState().selectedWorkout.name, u"Head race"_s);
 }

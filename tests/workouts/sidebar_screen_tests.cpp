@@ -173,7 +173,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
     });
     store.setSelected({});
     showSheet(screen, "GroupWorkoutSetupSheet", kPlacedBroadcastSettings);
-    ASSERT_TRUE(store.editingSetup());
+    ASSERT_TRUE(store.sandbox()->editing());
     EXPECT_TRUE(screen.text(u"planLine"_s).contains(u" → "_s));
     EXPECT_EQ(screen.text(u"warmupLine"_s), u"Warm-up: Just Row"_s);
     EXPECT_FALSE(screen.item(u"sendAllButton"_s)->isEnabled());
@@ -195,7 +195,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
 
     screen.click(u"setupCancel"_s);
     screen.settle();
-    EXPECT_FALSE(store.editingSetup());
+    EXPECT_FALSE(store.sandbox()->editing());
     EXPECT_TRUE(store.selected().isEmpty());
 }
 

@@ -7,6 +7,8 @@
 // Those are not setup edits, so a cancel keeps them (and writes them, since the saves they asked
 // for were held back). A piece still under way refuses the cancel.
 
+#include "session/setupsandbox.h"
+
 #include "session/sessionstore.h"
 
 #include <algorithm>
@@ -15,9 +17,11 @@
 
 using namespace Qt::StringLiterals;
 
-void SessionStore::beginSetupEditing()
+SetupSandbox::SetupSandbox(SessionStore &store) : m_store(store) {}
+
+void SetupSandbox::begin()
 {
-    if (m_editingSetup || busy())
+    if (m_editing || m_store.busy())
         return;
 
     struct Recorded
@@ -40,47 +44,47 @@ void SessionStore::beginSetupEditing()
         std::optional<QString> error;
     };
     auto recorded = std::make_shared<const Recorded>(Recorded{
-        .preparationStage = m_preparationStage,
-        .readyCheck = m_readyCheck,
-        .saved = m_saved,
-        .workout = m_workout,
-        .selected = m_selected,
-        .demoMode = m_demoMode,
-        .teamView = m_teamView,
-        .phase = m_phase,
-        .elapsed = m_elapsed,
-        .scratchedEntries = m_run.scratchedEntries(),
-        .entrants = m_run.entrants(),
-        .liveStats = m_liveStats,
-        .current = m_current,
-        .programming = m_programming,
-        .consistency = m_consistency,
-        .error = m_error,
+        .preparationStage = m_store.preparationStage(),
+        .readyCheck = m_store.readyCheck(),
+        .saved = m_store.saved(),
+        .workout = m_store.workout(),
+        .selected = m_store.selected(),
+        .demoMode = m_store.demoMode(),
+        .teamView = m_store.teamView(),
+        .phase = m_store.phase(),
+        .elapsed = m_store.elapsed(),
+        .scratchedEntries = m_store.scratchedEntries(),
+        .entrants = m_store.rowingRun().entrants(),
+        .liveStats = m_store.liveStats(),
+        .current = m_store.current(),
+        .programming = m_store.programming(),
+        .consistency = m_store.consistency(),
+        .error = m_store.error(),
     });
 
     // Says whether the document it restored differs from the one recorded: something from
     // outside the setup screens was kept and has yet to be written.
-    m_setupRollback = [guard = m_tasks.guard(), store = this, recorded] {
+    m_rollback = [this, guard = m_store.m_tasks.guard(), store = &m_store, recorded] {
         if (!guard)
             return false;
         const Recorded &r = *recorded;
 
         // The document as it was, except what arrived from outside the setup screens.
         SavedState restored = r.saved;
-        restored.history = store->m_saved.history;
-        if (store->m_certifiedDuringSetup)
+        restored.history = store->saved().history;
+        if (m_certified)
             restored.eventReadOnly = true;
-        if (store->m_fundraisingDuringSetup)
-            restored.fundraising = store->m_fundraisingDuringSetup;
+        if (m_fundraising)
+            restored.fundraising = m_fundraising;
         const QSet<QUuid> arrived = [&] {
             QSet<QUuid> ids;
-            for (auto it = store->m_bluetooth.discovered().cbegin(); it != store->m_bluetooth.discovered().cend(); ++it) {
-                if (!store->m_discoveredAtSetup.contains(it.key()))
+            for (auto it = store->bluetooth().discovered().cbegin(); it != store->bluetooth().discovered().cend(); ++it) {
+                if (!m_discoveredAtOpening.contains(it.key()))
                     ids.insert(it.key());
             }
             return ids;
         }();
-        for (const Erg &erg : std::as_const(store->m_saved.ergs)) {
+        for (const Erg &erg : std::as_const(store->saved().ergs)) {
             if (!arrived.contains(erg.id))
                 continue;
             const bool known = std::any_of(restored.ergs.cbegin(), restored.ergs.cend(),
@@ -93,15 +97,15 @@ void SessionStore::beginSetupEditing()
         // the phase and figures it left, and a group workout's count and place in its sequence.
         // Rolled back, they would tell of a session that never rowed the result it shows.
         const bool rowedMeanwhile = std::any_of(
-            store->m_saved.history.cbegin(), store->m_saved.history.cend(), [&](const SessionResult &result) {
+            store->saved().history.cbegin(), store->saved().history.cend(), [&](const SessionResult &result) {
                 return std::none_of(r.saved.history.cbegin(), r.saved.history.cend(),
                                     [&](const SessionResult &before) { return before.id == result.id; });
             });
         if (rowedMeanwhile) {
-            restored.completedWorkoutCount = store->m_saved.completedWorkoutCount;
-            restored.workoutSequenceComplete = store->m_saved.workoutSequenceComplete;
-            restored.previousWorkouts = store->m_saved.previousWorkouts;
-            restored.workoutQueue = store->m_saved.workoutQueue;
+            restored.completedWorkoutCount = store->saved().completedWorkoutCount;
+            restored.workoutSequenceComplete = store->saved().workoutSequenceComplete;
+            restored.previousWorkouts = store->saved().previousWorkouts;
+            restored.workoutQueue = store->saved().workoutQueue;
         }
 
         if (!rowedMeanwhile) {
@@ -126,78 +130,112 @@ void SessionStore::beginSetupEditing()
         }
         store->setCurrent(r.current);
         store->setError(r.error);
-        return store->m_saved != r.saved;
+        return store->saved() != r.saved;
     };
 
     // Fundraising totals reported by the live service while the sheet is open are remembered, so
     // that a cancel does not throw them away with the setup's own fundraising edits.
-    m_fundraisingDuringSetup.reset();
-    m_certifiedDuringSetup = false;
-    m_discoveredAtSetup.clear();
-    for (auto it = m_bluetooth.discovered().cbegin(); it != m_bluetooth.discovered().cend(); ++it)
-        m_discoveredAtSetup.insert(it.key());
-    m_fundraisingOutsideSetup = m_broadcast->onFundraising;
-    m_broadcast->onFundraising = [guard = m_tasks.guard(), store = this](const Fundraising &fundraising) {
+    m_fundraising.reset();
+    m_certified = false;
+    m_discoveredAtOpening.clear();
+    const BluetoothStore &bluetooth = m_store.bluetooth();
+    for (auto it = bluetooth.discovered().cbegin(); it != bluetooth.discovered().cend(); ++it)
+        m_discoveredAtOpening.insert(it.key());
+    OarfestBroadcast &broadcast = m_store.broadcast();
+    m_fundraisingOutside = broadcast.onFundraising;
+    broadcast.onFundraising = [this, guard = m_store.m_tasks.guard()](const Fundraising &fundraising) {
         if (!guard)
             return;
-        store->m_fundraisingDuringSetup = fundraising;
-        if (store->m_fundraisingOutsideSetup)
-            store->m_fundraisingOutsideSetup(fundraising);
+        m_fundraising = fundraising;
+        if (m_fundraisingOutside)
+            m_fundraisingOutside(fundraising);
     };
 
     m_disconnectOnApply = false;
-    m_connectionChangedDuringSetup = false;
-    setEditingSetup(true);
+    m_connectionChanged = false;
+    setEditing(true);
 }
 
-void SessionStore::closeSetupEditing()
+void SetupSandbox::close()
 {
-    m_setupRollback = nullptr;
-    m_broadcast->onFundraising = std::exchange(m_fundraisingOutsideSetup, nullptr);
-    m_fundraisingDuringSetup.reset();
-    m_certifiedDuringSetup = false;
-    m_discoveredAtSetup.clear();
-    setEditingSetup(false);
+    m_rollback = nullptr;
+    m_store.broadcast().onFundraising = std::exchange(m_fundraisingOutside, nullptr);
+    m_fundraising.reset();
+    m_certified = false;
+    m_discoveredAtOpening.clear();
+    setEditing(false);
 }
 
-void SessionStore::applySetupEditing()
+void SetupSandbox::apply()
 {
-    if (!m_editingSetup)
+    if (!m_editing)
         return;
-    closeSetupEditing();
+    close();
 
     if (m_disconnectOnApply)
-        m_broadcast->disconnect();
+        m_store.broadcast().disconnect();
     m_disconnectOnApply = false;
-    m_connectionChangedDuringSetup = false;
+    m_connectionChanged = false;
 
-    if (sessionKind() != SessionKind::event && !m_workout.name.trimmed().isEmpty())
-        saveConfiguration(m_workout.name, SaveTarget::activeSetup);
-    save();
-    syncBroadcast();
+    const Workout &workout = m_store.workout();
+    if (m_store.sessionKind() != SessionKind::event && !workout.name.trimmed().isEmpty())
+        m_store.saveConfiguration(workout.name, SaveTarget::activeSetup);
+    m_store.save();
+    m_store.syncBroadcast();
 }
 
-void SessionStore::cancelSetupEditing()
+void SetupSandbox::cancel()
 {
-    if (!m_editingSetup)
+    if (!m_editing)
         return;
     // Rolling back puts the phase and the race clock back while the session clock runs on: a
     // piece under way would be lost without a result.
-    if (isActive() || m_phase == Phase::paused || m_phase == Phase::programming) {
-        setError(u"Finish the current workout before cancelling setup changes."_s);
+    const Phase phase = m_store.phase();
+    if (m_store.isActive() || phase == Phase::paused || phase == Phase::programming) {
+        m_store.setError(u"Finish the current workout before cancelling setup changes."_s);
         return;
     }
 
     // Whatever arrived from outside the setup screens (a result finished or certified,
     // fundraising totals, monitors) is kept, and written now: its saves were held back.
-    const bool keptArrivals = m_setupRollback && m_setupRollback();
-    closeSetupEditing();
+    const bool keptArrivals = m_rollback && m_rollback();
+    close();
 
-    if (m_connectionChangedDuringSetup)
-        m_broadcast->disconnect();
+    if (m_connectionChanged)
+        m_store.broadcast().disconnect();
     m_disconnectOnApply = false;
-    m_connectionChangedDuringSetup = false;
+    m_connectionChanged = false;
 
     if (keptArrivals)
-        save();
+        m_store.save();
+}
+
+void SetupSandbox::noteCertified()
+{
+    if (m_editing)
+        m_certified = true;
+}
+
+void SetupSandbox::noteConnectionChanged()
+{
+    if (!m_editing)
+        return;
+    m_connectionChanged = true;
+    m_disconnectOnApply = false;
+}
+
+void SetupSandbox::disconnectLiveEvent()
+{
+    if (m_editing)
+        m_disconnectOnApply = true;
+    else
+        m_store.broadcast().disconnect();
+}
+
+void SetupSandbox::setEditing(bool editing)
+{
+    if (m_editing == editing)
+        return;
+    m_editing = editing;
+    Q_EMIT editingChanged();
 }
