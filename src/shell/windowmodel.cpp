@@ -1,6 +1,7 @@
 #include "shell/windowmodel.h"
 
 #include "shell/windowcontext.h"
+#include "session/sessionstore.h"
 
 WindowModel::WindowModel(QObject *parent) : QObject(parent) {}
 
@@ -12,6 +13,11 @@ WindowContext *WindowModel::context() const
 SessionStore *WindowModel::store() const
 {
     return m_context ? m_context->store() : nullptr;
+}
+
+SessionBinding *WindowModel::binding() const
+{
+    return m_context ? m_context->store()->binding() : nullptr;
 }
 
 void WindowModel::setContext(WindowContext *context)

@@ -21,9 +21,9 @@ void GroupWorkoutControlsModel::followInputs(WindowContext &context)
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged,
                         &SessionStore::preparationStageChanged, &SessionStore::raceReadyChanged,
                         &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
-                        &SessionStore::warmupCompletedChanged, &SessionStore::broadcastChanged,
-                        &SessionStore::errorChanged})
+                        &SessionStore::warmupCompletedChanged, &SessionStore::errorChanged})
         follow(store, signal, &GroupWorkoutControlsModel::refresh);
+    follow(store->binding(), &SessionBinding::changed, &GroupWorkoutControlsModel::refresh);
     // The clock's ticks move only the progress bar.
     for (auto signal : {&SessionStore::elapsedChanged, &SessionStore::warmupRemainingChanged})
         follow(store, signal, &GroupWorkoutControlsModel::refreshProgress);
@@ -41,7 +41,7 @@ GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
         .warmupCompleted = store.warmupCompleted(),
         .preparationStage = store.preparationStage(),
         .raceReady = store.raceReady(),
-        .eventReadOnly = store.eventReadOnly(),
+        .eventReadOnly = store.binding()->readOnly(),
         .nothingSelected = store.selected().isEmpty(),
         .position = store.queue()->position(),
         .currentTitle = store.workout().displayWorkoutTitle(),

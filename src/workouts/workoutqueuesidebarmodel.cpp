@@ -20,14 +20,15 @@ void WorkoutQueueSidebarModel::followInputs(WindowContext &context)
     // The setup still holds the warm-up's workout and duration and the read-only rule.
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
                         &SessionStore::warmupPausedChanged, &SessionStore::raceReadyChanged,
-                        &SessionStore::broadcastChanged, &SessionStore::resultsChanged})
+                        &SessionStore::resultsChanged})
         follow(store, signal, &WorkoutQueueSidebarModel::refresh);
+    follow(store->binding(), &SessionBinding::changed, &WorkoutQueueSidebarModel::refresh);
     m_lastOrdered = store->queue()->ordered();
     m_lastBusy = store->busy();
 }
 
 bool WorkoutQueueSidebarModel::busy() const { return store() && store()->busy(); }
-bool WorkoutQueueSidebarModel::readOnly() const { return !store() || store()->eventReadOnly(); }
+bool WorkoutQueueSidebarModel::readOnly() const { return !binding() || binding()->readOnly(); }
 bool WorkoutQueueSidebarModel::warmupSelected() const { return store() && store()->warmupSelected(); }
 
 QList<Workout> WorkoutQueueSidebarModel::ordered() const

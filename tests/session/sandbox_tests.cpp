@@ -121,7 +121,7 @@ TEST_F(SandboxTest, NewSetupCancelledKeepsTheConnectionAndBringsBackTheOldSetup)
     store->beginSetupEditing();
     store->newConfiguration();
     EXPECT_TRUE(store->broadcast().enabled()); // the disconnect waits for apply
-    EXPECT_FALSE(store->liveDestination()); // treated as gone while the disconnect is pending
+    EXPECT_FALSE(store->binding()->liveDestination()); // treated as gone while the disconnect is pending
     store->cancelSetupEditing();
 
     EXPECT_TRUE(store->broadcast().enabled());
@@ -147,7 +147,7 @@ TEST_F(SandboxTest, NewSetupAppliedDisconnectsTheBroadcast)
 TEST_F(SandboxTest, CancelKeepsACertificationThatArrivedMeanwhile)
 {
     // A piece of this room alone: its result is certified without the service.
-    store->stopBroadcasting();
+    store->binding()->stopBroadcasting();
     enterState(*store, clock, room, SessionState::results);
     ASSERT_EQ(store->latest()->workout.name, u"Heats"_s);
     ASSERT_FALSE(store->latest()->liveEventId);
@@ -211,7 +211,7 @@ TEST_F(SandboxTest, CancelKeepsAMonitorDiscoveredMeanwhile)
 TEST_F(SandboxTest, CancelWritesAPieceFinishedMeanwhile)
 {
     // A piece of this room alone, started and finished while the sheet is open.
-    store->stopBroadcasting();
+    store->binding()->stopBroadcasting();
     store->beginSetupEditing();
     ASSERT_TRUE(store->editingSetup());
     enterState(*store, clock, room, SessionState::results);
@@ -228,7 +228,7 @@ TEST_F(SandboxTest, CancelWritesAPieceFinishedMeanwhile)
 
 TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
 {
-    store->stopBroadcasting();
+    store->binding()->stopBroadcasting();
     store->beginSetupEditing();
     Workout renamed = store->workout();
     renamed.name = u"Repechage"_s;
@@ -272,7 +272,7 @@ TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)
         SCOPED_TRACE(state);
         writeBroadcastState(enabledBroadcast());
         heats();
-        store->stopBroadcasting();
+        store->binding()->stopBroadcasting();
         store->beginSetupEditing();
         ASSERT_TRUE(store->editingSetup());
         enterState(*store, clock, room, state);
@@ -289,7 +289,7 @@ TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)
     // Once the piece is over, the cancel goes through and keeps its result.
     writeBroadcastState(enabledBroadcast());
     heats();
-    store->stopBroadcasting();
+    store->binding()->stopBroadcasting();
     store->beginSetupEditing();
     enterState(*store, clock, room, SessionState::rowing);
     store->cancelSetupEditing();
