@@ -21,10 +21,8 @@ QueueWorkoutEditorModel::QueueWorkoutEditorModel(QObject *parent) : WindowModel(
 void QueueWorkoutEditorModel::followInputs(WindowContext &context)
 {
     follow(context.store()->queue(), &SessionQueue::changed, &QueueWorkoutEditorModel::refresh);
-    // The setup still holds the read-only rule.
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
-        follow(context.store(), signal, &QueueWorkoutEditorModel::refresh);
-    follow(context.store()->binding(), &SessionBinding::changed, &QueueWorkoutEditorModel::refresh);
+    follow(context.store(), &SessionStore::phaseChanged, &QueueWorkoutEditorModel::refresh);
+    follow(context.store()->binding(), &SessionBinding::readOnlyChanged, &QueueWorkoutEditorModel::refresh);
 }
 
 void QueueWorkoutEditorModel::refresh()
@@ -103,7 +101,7 @@ void QueueWarmupEditorModel::followInputs(WindowContext &context)
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
                         &SessionStore::warmupPausedChanged})
         follow(context.store(), signal, &QueueWarmupEditorModel::storeMoved);
-    follow(context.store()->binding(), &SessionBinding::changed, &QueueWarmupEditorModel::storeMoved);
+    follow(context.store()->binding(), &SessionBinding::readOnlyChanged, &QueueWarmupEditorModel::storeMoved);
 }
 
 void QueueWarmupEditorModel::storeMoved()

@@ -81,9 +81,7 @@ void WorkoutPlanBuilderModel::setPortal(PortalBrowser *portal)
 void WorkoutPlanBuilderModel::followInputs(WindowContext &context)
 {
     follow(context.store()->queue(), &SessionQueue::changed, &WorkoutPlanBuilderModel::refresh);
-    // The setup still holds the read-only rule.
-    follow(context.store(), &SessionStore::setupChanged, &WorkoutPlanBuilderModel::refresh);
-    follow(context.store()->binding(), &SessionBinding::changed, &WorkoutPlanBuilderModel::refresh);
+    follow(context.store()->binding(), &SessionBinding::readOnlyChanged, &WorkoutPlanBuilderModel::refresh);
 }
 
 void WorkoutPlanBuilderModel::setDirectLibrary(bool direct)
