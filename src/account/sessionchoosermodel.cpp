@@ -133,7 +133,7 @@ bool SessionChooserModel::showsContinue() const
 {
     const SessionStore *store = this->store();
     return store && store->saved().resumeSession.value_or(false) && !m_checkingLast
-        && !store->workout().name.isEmpty() && !m_lastClosed && !store->eventReadOnly();
+        && !store->workout().name.isEmpty() && !m_lastClosed && !store->binding()->readOnly();
 }
 
 QString SessionChooserModel::backHelp() const
@@ -207,7 +207,7 @@ QCoro::Task<void> SessionChooserModel::checkLastSession()
 {
     const auto guard = m_tasks.guard();
     QPointer<SessionStore> store = this->store();
-    m_lastClosed = store->eventReadOnly();
+    m_lastClosed = store->binding()->readOnly();
     OarfestBroadcast &broadcast = store->broadcast();
     const SessionKind kind = store->sessionKind();
     if (!broadcast.eventId().isEmpty() && (kind == SessionKind::event || broadcast.enabled())) {
@@ -245,11 +245,11 @@ QCoro::Task<void> SessionChooserModel::continuing()
 {
     const auto guard = m_tasks.guard();
     QPointer<SessionStore> store = this->store();
-    if (store->liveDestination()) {
+    if (store->binding()->liveDestination()) {
         // Reconnects the broadcast to the session's own event; the local setup stays.
         // A named local: GCC 12 mishandles braced temporaries inside a co_await expression.
-        const SessionStore::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
-        auto bound = co_await store->connectEvent(std::nullopt, std::nullopt, options);
+        const SessionBinding::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
+        auto bound = co_await store->binding()->connectEvent(std::nullopt, std::nullopt, options);
         if (!guard)
             co_return;
         if (!bound) {
@@ -540,8 +540,8 @@ QCoro::Task<void> SessionChooserModel::openingCloud()
         setBusy(false);
         co_return;
     }
-    const SessionStore::ConnectOptions options{.loadCloud = true, .allowSessionChange = true};
-    auto bound = co_await store->connectEvent(code, event, options);
+    const SessionBinding::ConnectOptions options{.loadCloud = true, .allowSessionChange = true};
+    auto bound = co_await store->binding()->connectEvent(code, event, options);
     if (!guard)
         co_return;
     if (!bound || !store) {

@@ -3,7 +3,7 @@
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "live/oarfestbroadcast.h"
-#include "session/sessionstore.h"
+#include "session/sessionbinding.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,7 +29,7 @@ BroadcastChip BroadcastIndicatorModel::chip(const BroadcastChipInputs &in)
 
 void BroadcastIndicatorModel::followInputs(WindowContext &context)
 {
-    follow(context.store(), &SessionStore::broadcastChanged, &BroadcastIndicatorModel::refresh);
+    follow(binding(), &SessionBinding::changed, &BroadcastIndicatorModel::refresh);
     // Publishing lapses ten seconds after the last accepted upload without a signal of its own;
     // the window's one-second display clock looks again.
     follow(context.state(), &RootViewState::zoomClockChanged, &BroadcastIndicatorModel::refresh);
@@ -39,7 +39,7 @@ void BroadcastIndicatorModel::refresh()
 {
     BroadcastChipInputs in;
     if (m_context) {
-        const OarfestBroadcast &broadcast = m_context->store()->broadcast();
+        const OarfestBroadcast &broadcast = binding()->broadcast();
         in = BroadcastChipInputs{
             .connecting = broadcast.connecting(),
             .isPublishing = broadcast.isPublishing(),

@@ -3,7 +3,7 @@
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "live/oarfestbroadcast.h"
-#include "session/sessionstore.h"
+#include "session/sessionbinding.h"
 
 using namespace Qt::StringLiterals;
 
@@ -56,8 +56,7 @@ void ConnectionStatusBoxModel::followInputs(WindowContext &context)
     for (auto signal : {&BluetoothStore::permissionDeniedChanged, &BluetoothStore::connectionChanged,
                         &BluetoothStore::messageChanged})
         follow(context.bluetooth(), signal, &ConnectionStatusBoxModel::refresh);
-    for (auto signal : {&SessionStore::broadcastChanged, &SessionStore::setupChanged})
-        follow(context.store(), signal, &ConnectionStatusBoxModel::refresh);
+    follow(binding(), &SessionBinding::changed, &ConnectionStatusBoxModel::refresh);
     // Publishing lapses ten seconds after the last accepted upload without a signal of its own;
     // the window's one-second display clock looks again.
     follow(context.state(), &RootViewState::zoomClockChanged, &ConnectionStatusBoxModel::refresh);
@@ -70,13 +69,13 @@ void ConnectionStatusBoxModel::refresh()
     QString liveHelp;
     if (m_context) {
         const BluetoothStore &bluetooth = *m_context->bluetooth();
-        const SessionStore &store = *m_context->store();
-        const OarfestBroadcast &broadcast = store.broadcast();
+        const SessionBinding &binding = *this->binding();
+        const OarfestBroadcast &broadcast = binding.broadcast();
         in = ConnectionBoxInputs{
             .bluetoothDenied = bluetooth.permissionDenied(),
             .physicalErgCount = physicalErgCount(bluetooth.connection()),
             .isPublishing = broadcast.isPublishing(),
-            .hasLiveDestination = store.liveDestination().has_value(),
+            .hasLiveDestination = binding.liveDestination().has_value(),
             .connected = broadcast.connected(),
         };
         bluetoothHelp = bluetooth.message();

@@ -23,10 +23,11 @@ void RaceControlPanelModel::followInputs(WindowContext &context)
 {
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
                         &SessionStore::raceReadyChanged, &SessionStore::resultsChanged,
-                        &SessionStore::setupChanged, &SessionStore::broadcastChanged,
-                        &SessionStore::errorChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::warmupPausedChanged, &SessionStore::certifyingResultsChanged})
+                        &SessionStore::setupChanged, &SessionStore::errorChanged,
+                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
+                        &SessionStore::certifyingResultsChanged})
         follow(context.store(), signal, &RaceControlPanelModel::refresh);
+    follow(context.store()->binding(), &SessionBinding::changed, &RaceControlPanelModel::refresh);
 }
 
 RaceControlInputs RaceControlPanelModel::inputs() const
@@ -37,7 +38,7 @@ RaceControlInputs RaceControlPanelModel::inputs() const
     return RaceControlInputs{
         .phase = store.phase(),
         .eventStage = store.eventStage(),
-        .eventReadOnly = store.eventReadOnly(),
+        .eventReadOnly = store.binding()->readOnly(),
         .raceReady = store.raceReady(),
         .hasLatest = store.latest().has_value(),
         .busy = store.busy(),

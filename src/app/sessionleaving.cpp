@@ -60,12 +60,12 @@ void SessionLeaving::requestLeavingSession(LeaveFor reason)
     if (state.eventWelcome() || state.syncingBeforeNew())
         return;
 
-    if (store.liveDestination() && !store.eventReadOnly()) {
+    if (store.binding()->liveDestination() && !store.binding()->readOnly()) {
         state.setSyncingBeforeNew(true);
         m_tasks.start(syncWithLive(), [this](const Result<void> &synced) { syncEnded(synced); });
         return;
     }
-    if (store.eventReadOnly()) {
+    if (store.binding()->readOnly()) {
         closeCurrentSession();
         return;
     }
@@ -141,7 +141,7 @@ void SessionLeaving::closeCurrentSession()
     SessionStore &store = *m_context->store();
     RootViewState &state = *m_context->state();
     store.save();
-    store.stopBroadcasting();
+    store.binding()->stopBroadcasting();
     state.setSummaryResult(std::nullopt);
     state.setEventWelcome(true);
 }

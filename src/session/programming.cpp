@@ -41,7 +41,7 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
         setError(u"Connect this event to Keelwise Live first."_s);
         co_return;
     }
-    if (!eventSettingsMatch()) {
+    if (!m_binding->eventSettingsMatch()) {
         setError(u"Open Broadcast and reconnect to load this event’s race settings."_s);
         co_return;
     }

@@ -10,8 +10,6 @@
 #include "platform/clock.h"
 #include "session/uuidtext.h"
 
-#include <QMetaMethod>
-
 #include <algorithm>
 #include <array>
 
@@ -42,16 +40,6 @@ void SessionStore::attachBroadcast()
         if (guard)
             syncBroadcast();
     };
-
-    // Every change the broadcast announces is announced by the store too, so a view observing
-    // the store follows the broadcast's status, queue and connection.
-    const QMetaObject &meta = OarfestBroadcast::staticMetaObject;
-    const QMetaMethod forward = QMetaMethod::fromSignal(&SessionStore::broadcastChanged);
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod method = meta.method(i);
-        if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0)
-            m_broadcastSubscription.append(QObject::connect(m_broadcast.get(), method, this, forward));
-    }
 }
 
 void SessionStore::detachBroadcast()
@@ -60,9 +48,9 @@ void SessionStore::detachBroadcast()
         return;
     m_broadcast->onFundraising = nullptr;
     m_broadcast->onSnapshot = nullptr;
-    for (const auto &connection : std::as_const(m_broadcastSubscription))
-        QObject::disconnect(connection);
-    m_broadcastSubscription.clear();
+    // The binding passes the broadcast's changes on: none may reach a store half taken down.
+    if (m_binding)
+        QObject::disconnect(m_broadcast.get(), nullptr, m_binding.get(), nullptr);
 }
 
 void SessionStore::fundraisingReported(const Fundraising &fundraising)

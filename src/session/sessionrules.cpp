@@ -74,17 +74,7 @@ bool SessionStore::busy() const
 
 bool SessionStore::eventReadOnly() const
 {
-    if (m_saved.eventReadOnly.value_or(false))
-        return true;
-    const auto &settings = m_broadcast->eventSettings();
-    if (!settings)
-        return false;
-    // Another event's state says nothing about this workout.
-    if (settings->title != m_workout.name)
-        return false;
-    if (settings->closed.value_or(false))
-        return true;
-    return settings->certifiedAt.has_value();
+    return m_binding->readOnly();
 }
 
 EventStage SessionStore::eventStage() const

@@ -94,6 +94,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     // After the read, which says nothing, so that the queue starts from the document's sequence.
     m_queue = std::make_unique<SessionQueue>(*this);
     m_sandbox = std::make_unique<SetupSandbox>(*this);
+    m_binding = std::make_unique<SessionBinding>(*this);
     attachBroadcast();
     restoreSession();
     if (monitorConnection == MonitorConnection::automatic && !m_demoMode)
@@ -161,7 +162,7 @@ void SessionStore::restoreSession()
     setTeamView(m_saved.raceTeamMode.value_or(false));
     if (!m_saved.liveBinding) {
         // In memory only: the binding is written with the next save.
-        if (auto destination = liveDestination())
+        if (auto destination = m_binding->liveDestination())
             editSaved(SavedArea::setup, [&](SavedState &s) { s.liveBinding = std::move(destination); });
     }
     if (m_saved.raceSelection) {

@@ -33,6 +33,7 @@
 #include "session/sessionoptions.h"
 #include "session/sessionqueue.h"
 #include "session/setupsandbox.h"
+#include "session/sessionbinding.h"
 #include "session/warmuptimer.h"
 #include "session/workoutqueue.h"
 
@@ -106,6 +107,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(BluetoothStore *bluetooth READ bluetoothObject CONSTANT FINAL)
     Q_PROPERTY(SessionQueue *queue READ queue CONSTANT FINAL)
     Q_PROPERTY(SetupSandbox *sandbox READ sandbox CONSTANT FINAL)
+    Q_PROPERTY(SessionBinding *binding READ binding CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
@@ -217,7 +219,7 @@ public:
     [[nodiscard]] SessionKind sessionKind() const;
     [[nodiscard]] bool isActive() const;      // counting down or rowing
     [[nodiscard]] bool busy() const;          // setup, roster, queue and file operations refuse
-    [[nodiscard]] bool eventReadOnly() const; // the session's live event is closed or certified
+    [[nodiscard]] bool eventReadOnly() const; // binding()->readOnly(), which the rules consult
     [[nodiscard]] EventStage eventStage() const;
     [[nodiscard]] QString stageTitle() const;
     // In a group workout, the whole words "Race" and "race" read "Workout" and "workout" and
@@ -240,10 +242,7 @@ public:
     [[nodiscard]] QList<Crew> raceTeams() const;
     [[nodiscard]] QList<Erg> chosenErgs() const;
     [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
-    [[nodiscard]] std::optional<QString> liveDestination() const;
-    [[nodiscard]] bool sessionConnected() const;
-    [[nodiscard]] bool requiresLiveConnection() const;
-    [[nodiscard]] bool eventSettingsMatch() const;
+    [[nodiscard]] bool sessionConnected() const; // binding()->sessionConnected(), which the rules consult
     [[nodiscard]] std::optional<RaceConfiguration> activeConfiguration() const;
     [[nodiscard]] RaceConfiguration configurationSnapshot(const QString &name) const;
 
@@ -251,8 +250,6 @@ public:
     [[nodiscard]] bool isConnected(const Erg &erg) const;
     // A demo crew: marked so, or unmarked with members who are all demo ergs.
     [[nodiscard]] bool isDemoCrew(const Crew &crew) const;
-    // The broadcast's server + "/" + event id.
-    [[nodiscard]] QString broadcastDestination() const;
 
     // ===========================================================================================
     // Publishing setup and live frames (sessionpublishing.cpp)
@@ -406,6 +403,7 @@ public:
     // through the sequence ends a piece or the warm-up, so it is the store's.
     [[nodiscard]] SessionQueue *queue() const { return m_queue.get(); }
     [[nodiscard]] SetupSandbox *sandbox() const { return m_sandbox.get(); } // setup editing (setupsandbox.h)
+    [[nodiscard]] SessionBinding *binding() const { return m_binding.get(); }
 
     [[nodiscard]] bool warmupSelected() const;             // the warm-up is running or paused
     // A position in queue()->workouts(), or -1 for the warm-up.
@@ -527,32 +525,12 @@ public:
     void restorePreviousConfiguration();
 
     // ===========================================================================================
-    // Live-event binding (binding.cpp)
+    // Adopting a live event's setup (eventadoption.cpp)
     // ===========================================================================================
 
-    // Records the destination as the binding, then disconnects the broadcast.
-    void stopBroadcasting();
-    [[nodiscard]] Result<void> validateLiveDestination(const QString &key) const;
-    [[nodiscard]] Result<void> validateConnectionKind(const ConnectedEvent &settings) const;
-    // What a connection may do to the session beyond binding it.
-    struct ConnectOptions
-    {
-        bool loadCloud = false;          // adopt the event's setup in place of the session's
-        bool allowSessionChange = false; // the code may name an event other than the bound one
-    };
-    // Checks the code, connects the broadcast, adopts the event's setup when `loadCloud`, binds
-    // the session and publishes. A refusal or a failure of the broadcast changes nothing here.
-    [[nodiscard]] QCoro::Task<Result<void>> connectEvent(std::optional<QString> code,
-                                                         std::optional<ConnectedEvent> expectedSettings,
-                                                         ConnectOptions options);
-    [[nodiscard]] QCoro::Task<Result<void>> switchLiveEvent(SavedLiveEvent event);
-    [[nodiscard]] QCoro::Task<Result<void>> resumeBroadcast();
-    // The screens' verbs for the two above: each returns at once, and a failure becomes `error`.
-    // The event is one of the broadcast's saved events, named by its id.
-    Q_INVOKABLE void switchToSavedEvent(const QString &savedEventId);
-    Q_INVOKABLE void resumeBroadcasting();
-    // Makes the event's setup the session's setup; a setup from the server that fails the checks
-    // a session file gets is not adopted.
+    // The binding's reads and verbs are the binding's (sessionbinding.h). Makes the event's
+    // setup the session's setup: it changes the whole setup, so it is the store's. A setup from
+    // the server that fails the checks a session file gets is not adopted.
     void adoptCloudEvent(const ConnectedEvent &settings);
 
     // ===========================================================================================
@@ -619,8 +597,6 @@ Q_SIGNALS:
     void teamViewChanged();
     void demoSpeedChanged();
     void certifyingResultsChanged();
-    // Any change of the broadcast client's published state, passed on as the store's own.
-    void broadcastChanged();
     // The derived values above, each on a change of its value.
     void raceReadyChanged();
     void canStartChanged();
@@ -703,7 +679,7 @@ private:
     // Publishing setup and live frames (sessionpublishing.cpp)
     // ===========================================================================================
 
-    // Construction step: the fundraising and snapshot callbacks and the change forwarding.
+    // Construction step: the fundraising and snapshot callbacks.
     void attachBroadcast();
     void detachBroadcast();
     void fundraisingReported(const Fundraising &fundraising);
@@ -762,6 +738,7 @@ private:
     // The queue's edits pass through the store's busy rule, writing, saving and sending.
     friend class SessionQueue;
     friend class SetupSandbox;
+    friend class SessionBinding;
 
     // Busy: an edit may change the queue but not the current place.
     [[nodiscard]] workoutqueue::Access queueAccess() const;
@@ -845,6 +822,7 @@ private:
     WarmupTimer m_warmup;
     std::unique_ptr<SessionQueue> m_queue; // made once the state file is read
     std::unique_ptr<SetupSandbox> m_sandbox;
+    std::unique_ptr<SessionBinding> m_binding; // made with the queue
 
     // Countdown, piece time and what the screens show of a piece.
     int m_countdown = 0; // whole seconds left in the start countdown
@@ -868,7 +846,6 @@ private:
     RowingRun m_run;                      // from a start until the next start or clearing
 
     // Subscriptions, made once at the end of construction.
-    QList<QMetaObject::Connection> m_broadcastSubscription; // the broadcast's change notifications
     QMetaObject::Connection m_subscription;                 // the monitors' readings
     QMetaObject::Connection m_reportSubscription;           // one monitor's changed reading
     QMetaObject::Connection m_identitySubscription;         // discovered monitors and their names

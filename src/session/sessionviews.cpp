@@ -1,6 +1,5 @@
 // The derived views of the session: which ergs are in play, which workout is in effect, which
-// crews race, how the entries stand for the start, and whether the session is bound and
-// connected to its live event. Each is computed afresh on every read.
+// crews race and how the entries stand for the start. Each is computed afresh on every read.
 
 #include "session/sessionstore.h"
 
@@ -13,16 +12,6 @@ namespace {
 bool isPlaceholder(const Erg &erg)
 {
     return erg.isPlaceholder.value_or(false);
-}
-
-// A connected event's own kind: its setting, else its setup's, else an event.
-SessionKind eventKind(const ConnectedEvent &event)
-{
-    if (event.sessionKind)
-        return *event.sessionKind;
-    if (event.configuration && event.configuration->sessionKind)
-        return *event.configuration->sessionKind;
-    return SessionKind::event;
 }
 
 } // namespace
@@ -45,11 +34,6 @@ bool SessionStore::isDemoCrew(const Crew &crew) const
         hasMembers = true;
     }
     return hasMembers;
-}
-
-QString SessionStore::broadcastDestination() const
-{
-    return m_broadcast->server() + u'/' + m_broadcast->eventId();
 }
 
 QList<Erg> SessionStore::available() const
@@ -153,39 +137,9 @@ QList<EntryConnection> SessionStore::startEntryConnections() const
     return rows;
 }
 
-std::optional<QString> SessionStore::liveDestination() const
-{
-    if (m_saved.liveBinding)
-        return m_saved.liveBinding;
-    if (m_sandbox->disconnectsOnApply() || !m_broadcast->enabled())
-        return std::nullopt;
-    const auto &settings = m_broadcast->eventSettings();
-    if (!settings)
-        return std::nullopt;
-    // Only whether each is a group workout counts: events and local events match each other.
-    const bool groupSession = sessionKind() == SessionKind::groupWorkout;
-    const bool groupEvent = eventKind(*settings) == SessionKind::groupWorkout;
-    if (groupSession != groupEvent)
-        return std::nullopt;
-    return broadcastDestination();
-}
-
 bool SessionStore::sessionConnected() const
 {
-    if (!m_broadcast->connected() || m_sandbox->disconnectsOnApply())
-        return false;
-    const auto destination = liveDestination();
-    return destination && *destination == broadcastDestination();
-}
-
-bool SessionStore::requiresLiveConnection() const
-{
-    return sessionKind() == SessionKind::event && !sessionConnected();
-}
-
-bool SessionStore::eventSettingsMatch() const
-{
-    return !m_broadcast->connecting();
+    return m_binding->sessionConnected();
 }
 
 std::optional<RaceConfiguration> SessionStore::activeConfiguration() const

@@ -75,7 +75,7 @@ void RaceSettingsModel::refresh()
     next.pledgedText = locale.toString(fundraising.pledged);
     next.currencyIndex = int(currencies().indexOf(fundraising.currency));
     next.goalText = locale.toString(fundraising.goalMetres);
-    next.liveConnected = s->sessionConnected();
+    next.liveConnected = s->binding()->sessionConnected();
     next.error = s->errorText();
     if (next == m_state)
         return;

@@ -14,7 +14,7 @@ void SetupModel::followInputs(WindowContext &context)
     refreshOn(store, &SessionStore::errorChanged);
     refreshOn(store, &SessionStore::demoModeChanged);
     refreshOn(store->sandbox(), &SetupSandbox::editingChanged);
-    refreshOn(store, &SessionStore::broadcastChanged);
+    refreshOn(store->binding(), &SessionBinding::changed);
     refreshOn(store, &SessionStore::preparationStageChanged);
     refreshOn(store, &SessionStore::raceReadyChanged);
     refreshOn(store, &SessionStore::raceSetupIssuesChanged);

@@ -561,7 +561,7 @@ LivePortalAccount::createEventAndBind(QPointer<SessionStore> store, QString club
     if (!store)
         co_return abandoned;
     // Only the event that the cached code names can still be the bound one.
-    if (auto bound = store->validateLiveDestination(createdTarget()); !bound)
+    if (auto bound = store->binding()->validateLiveDestination(createdTarget()); !bound)
         co_return bound.failure();
 
     // A named local: GCC 12 mishandles braced temporaries inside a co_await expression.
@@ -576,8 +576,8 @@ LivePortalAccount::createEventAndBind(QPointer<SessionStore> store, QString club
     if (!code)
         co_return code.failure();
 
-    const SessionStore::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
-    auto bound = co_await store->connectEvent(code.take(), std::nullopt, options);
+    const SessionBinding::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
+    auto bound = co_await store->binding()->connectEvent(code.take(), std::nullopt, options);
     if (!guard || !store)
         co_return abandoned;
     if (!bound)

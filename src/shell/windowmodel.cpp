@@ -21,6 +21,12 @@ SetupSandbox *WindowModel::sandbox() const
     return sessionStore ? sessionStore->sandbox() : nullptr;
 }
 
+SessionBinding *WindowModel::binding() const
+{
+    SessionStore *sessionStore = store();
+    return sessionStore ? sessionStore->binding() : nullptr;
+}
+
 void WindowModel::setContext(WindowContext *context)
 {
     if (m_context == context)

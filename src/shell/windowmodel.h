@@ -7,6 +7,7 @@
 
 #include <utility>
 
+class SessionBinding;
 class SessionStore;
 class SetupSandbox;
 class WindowContext;
@@ -35,6 +36,8 @@ public:
     [[nodiscard]] SessionStore *store() const;
     // The store's setup-editing sandbox; null without a context.
     [[nodiscard]] SetupSandbox *sandbox() const;
+    // The store's live binding; null without a context.
+    [[nodiscard]] SessionBinding *binding() const;
 
 Q_SIGNALS:
     void contextChanged();

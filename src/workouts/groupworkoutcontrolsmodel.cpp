@@ -17,13 +17,14 @@ void GroupWorkoutControlsModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     follow(store->queue(), &SessionQueue::changed, &GroupWorkoutControlsModel::refresh);
-    // The setup still holds the selection, the current workout's limit and the read-only rule.
+    // The setup still holds the selection and the current workout's limit; the binding holds the
+    // read-only rule.
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged,
                         &SessionStore::preparationStageChanged, &SessionStore::raceReadyChanged,
                         &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
-                        &SessionStore::warmupCompletedChanged, &SessionStore::broadcastChanged,
-                        &SessionStore::errorChanged})
+                        &SessionStore::warmupCompletedChanged, &SessionStore::errorChanged})
         follow(store, signal, &GroupWorkoutControlsModel::refresh);
+    follow(store->binding(), &SessionBinding::readOnlyChanged, &GroupWorkoutControlsModel::refresh);
     // The clock's ticks move only the progress bar.
     for (auto signal : {&SessionStore::elapsedChanged, &SessionStore::warmupRemainingChanged})
         follow(store, signal, &GroupWorkoutControlsModel::refreshProgress);
@@ -41,7 +42,7 @@ GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
         .warmupCompleted = store.warmupCompleted(),
         .preparationStage = store.preparationStage(),
         .raceReady = store.raceReady(),
-        .eventReadOnly = store.eventReadOnly(),
+        .eventReadOnly = store.binding()->readOnly(),
         .nothingSelected = store.selected().isEmpty(),
         .position = store.queue()->position(),
         .currentTitle = store.workout().displayWorkoutTitle(),

@@ -21,9 +21,8 @@ QueueWorkoutEditorModel::QueueWorkoutEditorModel(QObject *parent) : WindowModel(
 void QueueWorkoutEditorModel::followInputs(WindowContext &context)
 {
     follow(context.store()->queue(), &SessionQueue::changed, &QueueWorkoutEditorModel::refresh);
-    // The setup still holds the read-only rule.
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::broadcastChanged})
-        follow(context.store(), signal, &QueueWorkoutEditorModel::refresh);
+    follow(context.store(), &SessionStore::phaseChanged, &QueueWorkoutEditorModel::refresh);
+    follow(context.store()->binding(), &SessionBinding::readOnlyChanged, &QueueWorkoutEditorModel::refresh);
 }
 
 void QueueWorkoutEditorModel::refresh()
@@ -53,7 +52,7 @@ QString QueueWorkoutEditorModel::applyTitle() const { return adding() ? u"Add to
 
 bool QueueWorkoutEditorModel::canApply() const
 {
-    if (!store() || !draft().isValid() || store()->eventReadOnly())
+    if (!store() || !draft().isValid() || binding()->readOnly())
         return false;
     return !adding() || store()->queue()->ordered().size() < SessionQueue::kMostWorkouts;
 }
@@ -100,8 +99,9 @@ Workout QueueWarmupEditorModel::defaultDraft()
 void QueueWarmupEditorModel::followInputs(WindowContext &context)
 {
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::warmupPausedChanged, &SessionStore::broadcastChanged})
+                        &SessionStore::warmupPausedChanged})
         follow(context.store(), signal, &QueueWarmupEditorModel::storeMoved);
+    follow(context.store()->binding(), &SessionBinding::readOnlyChanged, &QueueWarmupEditorModel::storeMoved);
 }
 
 void QueueWarmupEditorModel::storeMoved()
@@ -166,7 +166,7 @@ void QueueWarmupEditorModel::setSecondsText(const QString &text)
 
 bool QueueWarmupEditorModel::canApply() const
 {
-    if (!store() || store()->busy() || store()->eventReadOnly() || m_timeLimit < 1)
+    if (!store() || store()->busy() || binding()->readOnly() || m_timeLimit < 1)
         return false;
     return m_justRow || m_form.workout().isValid();
 }

@@ -81,9 +81,7 @@ void WorkoutPlanBuilderModel::setPortal(PortalBrowser *portal)
 void WorkoutPlanBuilderModel::followInputs(WindowContext &context)
 {
     follow(context.store()->queue(), &SessionQueue::changed, &WorkoutPlanBuilderModel::refresh);
-    // The setup still holds the read-only rule.
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::broadcastChanged})
-        follow(context.store(), signal, &WorkoutPlanBuilderModel::refresh);
+    follow(context.store()->binding(), &SessionBinding::readOnlyChanged, &WorkoutPlanBuilderModel::refresh);
 }
 
 void WorkoutPlanBuilderModel::setDirectLibrary(bool direct)
@@ -103,7 +101,7 @@ void WorkoutPlanBuilderModel::changed()
 
 void WorkoutPlanBuilderModel::refresh()
 {
-    const bool writable = store() && !store()->eventReadOnly();
+    const bool writable = store() && !binding()->readOnly();
     const qsizetype used =
         m_directLibrary ? (store() ? store()->queue()->ordered().size() : 0) : m_drafts.drafts().size();
     const qsizetype room = std::max<qsizetype>(0, kMost - used);

@@ -17,17 +17,18 @@ void WorkoutQueueSidebarModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     follow(store->queue(), &SessionQueue::changed, &WorkoutQueueSidebarModel::refresh);
-    // The setup still holds the warm-up's workout and duration and the read-only rule.
+    // The setup still holds the warm-up's workout and duration; the binding the read-only rule.
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
                         &SessionStore::warmupPausedChanged, &SessionStore::raceReadyChanged,
-                        &SessionStore::broadcastChanged, &SessionStore::resultsChanged})
+                        &SessionStore::resultsChanged})
         follow(store, signal, &WorkoutQueueSidebarModel::refresh);
+    follow(store->binding(), &SessionBinding::readOnlyChanged, &WorkoutQueueSidebarModel::refresh);
     m_lastOrdered = store->queue()->ordered();
     m_lastBusy = store->busy();
 }
 
 bool WorkoutQueueSidebarModel::busy() const { return store() && store()->busy(); }
-bool WorkoutQueueSidebarModel::readOnly() const { return !store() || store()->eventReadOnly(); }
+bool WorkoutQueueSidebarModel::readOnly() const { return !binding() || binding()->readOnly(); }
 bool WorkoutQueueSidebarModel::warmupSelected() const { return store() && store()->warmupSelected(); }
 
 QList<Workout> WorkoutQueueSidebarModel::ordered() const

@@ -156,7 +156,7 @@ TEST_F(AccountScreens, SigningInOnTheServicesPageSignsTheChooserInAndListsTheSes
     auto *headerMenu = screen.item(u"accountMenuSlot"_s)->findChild<AccountMenuModel *>();
     ASSERT_NE(headerMenu, nullptr);
     EXPECT_TRUE(spinUntil([&] { return headerMenu->status() == u"Signed in"_s; }, kBrowserSeconds)) << headerMenu->status().toStdString();
-    EXPECT_FALSE(main.store().liveDestination().has_value());
+    EXPECT_FALSE(main.store().binding()->liveDestination().has_value());
 }
 
 TEST_F(AccountScreens, ACompetitionCreatedOnTheServiceIsBoundToItsNewEvent)
@@ -176,7 +176,7 @@ TEST_F(AccountScreens, ACompetitionCreatedOnTheServiceIsBoundToItsNewEvent)
     ASSERT_TRUE(spinUntil([&] { return !screen.isShown(u"sessionChooser"_s); }, kBrowserSeconds))
         << screen.text(u"chooserError"_s).toStdString();
     EXPECT_EQ(service.requests(Route::CreateEvent).size(), 1);
-    EXPECT_TRUE(main.store().liveDestination().has_value());
+    EXPECT_TRUE(main.store().binding()->liveDestination().has_value());
     EXPECT_EQ(main.store().workout().name, u"Club Champs"_s);
     EXPECT_EQ(main.store().sessionKind(), SessionKind::event);
     EXPECT_TRUE(main.state().raceSetup());
@@ -207,7 +207,7 @@ TEST_F(AccountScreens, AListedSessionOpensWithItsSetupAndAClosedOneOffersItsResu
     ASSERT_TRUE(waitForShown(u"chooserResultsSheet"_s)) << screen.text(u"chooserError"_s).toStdString();
     EXPECT_EQ(screen.text(u"chooserError"_s), u"This session is closed. View its results instead."_s);
     EXPECT_FALSE(screen.isShown(u"chooserResultsLink0"_s));
-    EXPECT_FALSE(main.store().liveDestination().has_value());
+    EXPECT_FALSE(main.store().binding()->liveDestination().has_value());
     screen.screenshot(u"closed"_s);
     screen.click(u"chooserResultsDone"_s);
 
@@ -218,7 +218,7 @@ TEST_F(AccountScreens, AListedSessionOpensWithItsSetupAndAClosedOneOffersItsResu
     screen.click(u"sessionRow0"_s);
     ASSERT_TRUE(spinUntil([&] { return !screen.isShown(u"sessionChooser"_s); }, kBrowserSeconds))
         << screen.text(u"chooserError"_s).toStdString();
-    EXPECT_TRUE(main.store().liveDestination().value_or(QString()).endsWith(openId, Qt::CaseInsensitive));
+    EXPECT_TRUE(main.store().binding()->liveDestination().value_or(QString()).endsWith(openId, Qt::CaseInsensitive));
     EXPECT_TRUE(main.store().saved().resumeSession.value_or(false));
     EXPECT_FALSE(main.state().raceSetup()) << "an existing session opens without its setup";
 }
@@ -239,7 +239,7 @@ TEST_F(AccountScreens, GoingLiveFromTheBroadcastSheetBindsTheSession)
     EXPECT_EQ(screen.text(u"broadcastEventName"_s), u"Spring Regatta"_s);
     EXPECT_FALSE(screen.isShown(u"goLiveButton"_s));
     EXPECT_EQ(service.requests(Route::CreateEvent).size(), 1);
-    EXPECT_TRUE(store.liveDestination().has_value());
+    EXPECT_TRUE(store.binding()->liveDestination().has_value());
     screen.screenshot(u"linked"_s);
 }
 
@@ -324,7 +324,7 @@ TEST_F(AccountScreens, GoingLiveRefusedCreatesNoEventOnTheService)
              SavedState saved = store.saved();
              saved.sessionKind = SessionKind::event;
              store.setSaved(saved);
-             const auto bound = runTask(store.connectEvent(t.newEventCode(u"Heats"_s), std::nullopt, {}))
+             const auto bound = runTask(store.binding()->connectEvent(t.newEventCode(u"Heats"_s), std::nullopt, {}))
                                     .resultOr(Failure{u"unfinished"_s});
              ASSERT_TRUE(bound.ok()) << bound.error().toStdString();
              // The broadcast moves on to another event; the session stays bound to the first.

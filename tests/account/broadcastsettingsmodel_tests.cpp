@@ -53,7 +53,7 @@ protected:
 TEST_F(BroadcastSheetTest, ASessionBoundToTheBroadcastsEventMakesNoAccountRequest)
 {
     const QString code = newEventCode(u"Spring Regatta"_s);
-    ASSERT_TRUE(run(store->connectEvent(code, std::nullopt, {})).ok());
+    ASSERT_TRUE(run(store->binding()->connectEvent(code, std::nullopt, {})).ok());
     const qsizetype before = service.requests(Route::Clubs).size();
 
     sheet->shown();
@@ -71,7 +71,7 @@ TEST_F(BroadcastSheetTest, ASessionBoundToTheBroadcastsEventMakesNoAccountReques
 
 TEST_F(BroadcastSheetTest, ASessionBoundElsewhereIsNotLinkedAndGoingLiveCreatesNothing)
 {
-    ASSERT_TRUE(run(store->connectEvent(newEventCode(u"Heats"_s), std::nullopt, {})).ok());
+    ASSERT_TRUE(run(store->binding()->connectEvent(newEventCode(u"Heats"_s), std::nullopt, {})).ok());
     // The broadcast moves on to another event; the session stays bound to the first.
     ASSERT_TRUE(run(store->broadcast().connect(newEventCode(u"Finals"_s))).ok());
     ASSERT_FALSE(sheet->linked());
@@ -172,7 +172,7 @@ TEST_F(BroadcastSheetTest, GoingLiveCreatesTheEventAndBindsTheSession)
     ASSERT_EQ(created.size(), 1);
     EXPECT_EQ(created[0].json().value(u"title"_s).toString(), u"Spring Regatta"_s);
     EXPECT_EQ(created[0].json().value(u"visibility"_s).toString(), u"public"_s);
-    EXPECT_EQ(store->liveDestination(), store->broadcast().server() + u'/' + store->broadcast().eventId());
+    EXPECT_EQ(store->binding()->liveDestination(), store->broadcast().server() + u'/' + store->broadcast().eventId());
 }
 
 TEST_F(BroadcastSheetTest, AFailedBindingShowsTheStoresMessageAndARetryReusesTheEvent)
@@ -228,7 +228,7 @@ TEST_F(BroadcastSheetTest, ANameTooLongForAConnectionCodeCreatesNoEvent)
 
 TEST_F(BroadcastSheetTest, CopyPutsTheSpectatorLinkOnTheClipboard)
 {
-    ASSERT_TRUE(run(store->connectEvent(newEventCode(u"Spring Regatta"_s), std::nullopt, {})).ok());
+    ASSERT_TRUE(run(store->binding()->connectEvent(newEventCode(u"Spring Regatta"_s), std::nullopt, {})).ok());
     EXPECT_EQ(sheet->copyTitle(), u"Copy"_s);
     EXPECT_EQ(sheet->copySymbol(), u"doc.on.doc"_s);
     QSignalSpy copied(sheet.get(), &BroadcastSettingsModel::copiedChanged);
@@ -252,7 +252,7 @@ TEST_F(BroadcastSheetTest, AGoLiveOutlivedByItsSheetTouchesNothing)
     service.dropHeld();
     ASSERT_TRUE(spinUntil([&] { return transport.inFlight() == 0; }));
     QCoreApplication::processEvents();
-    EXPECT_FALSE(store->liveDestination());
+    EXPECT_FALSE(store->binding()->liveDestination());
 }
 
 TEST_F(BroadcastSheetTest, AGoLiveOutlivedByItsWindowEndsWithoutAMessage)

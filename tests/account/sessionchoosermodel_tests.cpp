@@ -181,7 +181,7 @@ TEST_F(ChooserTest, ContinueStaysBusyUntilItsReconnectionEnds)
 {
     editState(*store, [](SavedState &s) { s.sessionKind = SessionKind::event; });
     rename(u"Spring Regatta"_s);
-    ASSERT_TRUE(run(store->connectEvent(newEventCode(u"Spring Regatta"_s), std::nullopt, {})).ok());
+    ASSERT_TRUE(run(store->binding()->connectEvent(newEventCode(u"Spring Regatta"_s), std::nullopt, {})).ok());
     editState(*store, [](SavedState &s) { s.resumeSession = true; });
     chooser->shown();
     ASSERT_TRUE(spinUntil([&] { return !chooser->start()->checkingLast(); }));
@@ -220,7 +220,7 @@ TEST_F(ChooserTest, EachNewSessionCreatesItsOwnEventAndARetryReusesIt)
     ASSERT_TRUE(spinUntil([&] { return !chooser->busy(); }));
     EXPECT_EQ(opened.size(), 1) << chooser->errorText().toStdString();
     EXPECT_EQ(service.requests(Route::CreateEvent).size(), 1);
-    EXPECT_TRUE(store->liveDestination().has_value());
+    EXPECT_TRUE(store->binding()->liveDestination().has_value());
 }
 
 TEST(OnlineSessions, RowsReadTheClubAndTheKindAndKeepTheirIdentities)

@@ -190,7 +190,7 @@ TEST(HeaderScreens, TheStatusStripFollowsTheLiveLinkAsItDropsAndReturns)
     code.key = key;
     code.eventName = u"Spring Regatta"_s;
     code.club = u"LRC"_s;
-    TaskProbe<Result<void>> connected(store.connectEvent(encodeConnectionCode(code), std::nullopt, {}));
+    TaskProbe<Result<void>> connected(store.binding()->connectEvent(encodeConnectionCode(code), std::nullopt, {}));
     ASSERT_TRUE(spinUntil([&] { return connected.done(); }, 10));
     ASSERT_TRUE(connected.result().ok()) << connected.result().error().toStdString();
     screen.settle();

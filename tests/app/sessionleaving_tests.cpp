@@ -217,10 +217,10 @@ TEST_F(Leaving, ALiveSessionLeavesOnlyOnceItHasSynced)
         code.key = kKey;
         code.eventName = u"Spring Regatta"_s;
         code.club = u"LRC"_s;
-        TaskProbe<Result<void>> connected(main.store().connectEvent(encodeConnectionCode(code), std::nullopt, {}));
+        TaskProbe<Result<void>> connected(main.store().binding()->connectEvent(encodeConnectionCode(code), std::nullopt, {}));
         ASSERT_TRUE(spinUntil([&] { return connected.done(); }, 10));
         ASSERT_TRUE(connected.result().ok()) << connected.result().error().toStdString();
-        ASSERT_TRUE(main.store().liveDestination().has_value());
+        ASSERT_TRUE(main.store().binding()->liveDestination().has_value());
         nameWorkout(main.store(), u"Spring Regatta"_s); // a piece without a name is not published
         harness.settle();
         const auto uploadsBefore = live.requests(Endpoint::Ingest).size();

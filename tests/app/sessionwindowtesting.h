@@ -119,10 +119,10 @@ protected:
         code.key = kKey;
         code.eventName = QStringLiteral("Spring Regatta");
         code.club = QStringLiteral("LRC");
-        TaskProbe<Result<void>> connected(store.connectEvent(encodeConnectionCode(code), std::nullopt, {}));
+        TaskProbe<Result<void>> connected(store.binding()->connectEvent(encodeConnectionCode(code), std::nullopt, {}));
         ASSERT_TRUE(spinUntil([&] { return connected.done(); }, 10));
         ASSERT_TRUE(connected.result().ok()) << connected.result().error().toStdString();
-        ASSERT_TRUE(store.liveDestination().has_value());
+        ASSERT_TRUE(store.binding()->liveDestination().has_value());
     }
 
     // Moves the clock in small steps, letting the local service answer between them, until

@@ -2,6 +2,7 @@
 #include "sessionstates.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 
 namespace {
 
@@ -41,12 +42,61 @@ TEST_F(BindingTest, CodeForAnEventBindsAndTurnsALocalEventIntoAnEvent)
     EXPECT_TRUE(store->broadcast().connected());
     EXPECT_EQ(store->saved().liveBinding, destination());
     EXPECT_EQ(store->sessionKind(), SessionKind::event);
-    EXPECT_EQ(store->liveDestination(), destination());
-    EXPECT_TRUE(store->sessionConnected());
+    EXPECT_EQ(store->binding()->liveDestination(), destination());
+    EXPECT_TRUE(store->binding()->sessionConnected());
     const SavedState written = readState();
     EXPECT_EQ(written.liveBinding, destination());
     EXPECT_EQ(written.sessionKind, SessionKind::event);
     EXPECT_EQ(store->workout().name, u"Heats"_s); // nothing adopted without loadCloud
+}
+
+TEST_F(BindingTest, BindingSaysChangedWhenItsValuesMoveAndOnlyThen)
+{
+    SessionBinding &binding = *store->binding();
+    QSignalSpy changes(&binding, &SessionBinding::changed);
+    QSignalSpy readOnly(&binding, &SessionBinding::readOnlyChanged);
+    QSignalSpy setup(store.get(), &SessionStore::setupChanged);
+
+    // A setup change the binding does not read says nothing of it.
+    editState(*store, [](SavedState &s) { s.ergs.append(demoErg(2)); });
+    EXPECT_GE(setup.count(), 1);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(readOnly.count(), 0);
+
+    const struct
+    {
+        const char *change;
+        std::function<void()> run;
+        std::optional<QString> destination;
+        bool connected;
+        bool readOnly;
+    } moves[] = {
+        // The document alone moves the destination: no broadcast signal comes with it.
+        {"bound in the document", [&] { editState(*store, [&](SavedState &s) { s.liveBinding = destination(kOtherEvent); }); },
+         destination(kOtherEvent), false, false},
+        {"unbound again", [&] { editState(*store, [](SavedState &s) { s.liveBinding.reset(); }); }, std::nullopt, false, false},
+        {"connected", [&] { connectStore(*store); }, destination(), true, false},
+        {"closed", [&] { editState(*store, [](SavedState &s) { s.eventReadOnly = true; }); }, destination(), true, true},
+    };
+    for (const auto &m : moves) {
+        SCOPED_TRACE(m.change);
+        changes.clear();
+        readOnly.clear();
+        const bool wasReadOnly = binding.readOnly();
+        m.run();
+        EXPECT_GE(changes.count(), 1);
+        EXPECT_EQ(binding.liveDestination(), m.destination);
+        EXPECT_EQ(binding.sessionConnected(), m.connected);
+        EXPECT_EQ(binding.property("readOnly").toBool(), m.readOnly);
+        EXPECT_EQ(readOnly.count(), wasReadOnly == m.readOnly ? 0 : 1);
+    }
+
+    // Closed and bound as it is: another unrelated setup change is not passed on.
+    changes.clear();
+    readOnly.clear();
+    editState(*store, [](SavedState &s) { s.ergs.append(demoErg(3)); });
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(readOnly.count(), 0);
 }
 
 TEST_F(BindingTest, CodeOfTheOtherKindIsRefusedAfterThePreview)
@@ -61,7 +111,7 @@ TEST_F(BindingTest, CodeOfTheOtherKindIsRefusedAfterThePreview)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         editState(*store, [&](SavedState &s) { s.sessionKind = c.kind; });
-        const auto result = run(store->connectEvent(code(c.eventId), std::nullopt, {}));
+        const auto result = run(store->binding()->connectEvent(code(c.eventId), std::nullopt, {}));
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(), c.message);
         EXPECT_FALSE(store->broadcast().enabled());
@@ -71,7 +121,7 @@ TEST_F(BindingTest, CodeOfTheOtherKindIsRefusedAfterThePreview)
 
 TEST_F(BindingTest, GroupCodeOpensInACompetitionSessionWhenTheSessionMayChange)
 {
-    const auto result = run(store->connectEvent(code(kGroupEvent), std::nullopt, {.loadCloud = true, .allowSessionChange = true}));
+    const auto result = run(store->binding()->connectEvent(code(kGroupEvent), std::nullopt, {.loadCloud = true, .allowSessionChange = true}));
     ASSERT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_EQ(store->sessionKind(), SessionKind::groupWorkout);
     EXPECT_EQ(store->workout().name, u"Tuesday Rowers"_s);
@@ -82,14 +132,14 @@ TEST_F(BindingTest, CodeForAnotherEventIsRefusedBeforeAnyRequestUnlessTheSession
 {
     connectStore(*store);
     const auto requests = service.requests().size();
-    const auto refused = run(store->connectEvent(code(kOtherEvent), std::nullopt, {}));
+    const auto refused = run(store->binding()->connectEvent(code(kOtherEvent), std::nullopt, {}));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), kOtherSession);
     EXPECT_EQ(service.requests().size(), requests);
-    EXPECT_EQ(store->validateLiveDestination(destination(kOtherEvent)).error(), kOtherSession);
-    EXPECT_TRUE(store->validateLiveDestination(destination()).ok());
+    EXPECT_EQ(store->binding()->validateLiveDestination(destination(kOtherEvent)).error(), kOtherSession);
+    EXPECT_TRUE(store->binding()->validateLiveDestination(destination()).ok());
 
-    const auto rebound = run(store->connectEvent(code(kOtherEvent), std::nullopt, {.allowSessionChange = true}));
+    const auto rebound = run(store->binding()->connectEvent(code(kOtherEvent), std::nullopt, {.allowSessionChange = true}));
     ASSERT_TRUE(rebound.ok()) << rebound.error().toStdString();
     EXPECT_EQ(store->saved().liveBinding, destination(kOtherEvent));
 }
@@ -98,7 +148,7 @@ TEST_F(BindingTest, UndecodableCodePassesTheBroadcastErrorOn)
 {
     const auto expected = decodeConnectionCode(u"not a code"_s);
     ASSERT_FALSE(expected.ok());
-    const auto result = run(store->connectEvent(u"not a code"_s, std::nullopt, {}));
+    const auto result = run(store->binding()->connectEvent(u"not a code"_s, std::nullopt, {}));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), expected.error());
     EXPECT_FALSE(store->saved().liveBinding);
@@ -107,20 +157,20 @@ TEST_F(BindingTest, UndecodableCodePassesTheBroadcastErrorOn)
 TEST_F(BindingTest, BusySessionRefusesAGuardedCallButNotAPlainConnection)
 {
     enterState(*store, clock, room, SessionState::rowing);
-    const auto refused = run(store->connectEvent(code(), std::nullopt, {.loadCloud = true}));
+    const auto refused = run(store->binding()->connectEvent(code(), std::nullopt, {.loadCloud = true}));
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error(), kBusy);
     EXPECT_TRUE(service.requests().isEmpty());
 
     // Unbound and nothing to adopt: the running piece goes out under a new race.
-    const auto connected = run(store->connectEvent(code(), std::nullopt, {}));
+    const auto connected = run(store->binding()->connectEvent(code(), std::nullopt, {}));
     ASSERT_TRUE(connected.ok()) << connected.error().toStdString();
     EXPECT_TRUE(store->broadcast().state().raceId.has_value());
     EXPECT_EQ(store->saved().liveBinding, destination());
     EXPECT_EQ(store->phase(), Phase::rowing);
 
     // Now bound: even a plain connection is guarded.
-    const auto again = run(store->connectEvent(code(), std::nullopt, {}));
+    const auto again = run(store->binding()->connectEvent(code(), std::nullopt, {}));
     ASSERT_FALSE(again.ok());
     EXPECT_EQ(again.error(), kBusy);
 }
@@ -155,7 +205,7 @@ TEST_F(BindingTest, PieceStartedDuringTheWaitsIsNotWipedByTheBinding)
             if (endpoint == Endpoint::Settings && ++seen == c.settingsRequest)
                 c.becomeBusy();
         };
-        const auto result = run(store->connectEvent(code(), std::nullopt, {.loadCloud = true, .allowSessionChange = true}));
+        const auto result = run(store->binding()->connectEvent(code(), std::nullopt, {.loadCloud = true, .allowSessionChange = true}));
         service.onRequest = nullptr;
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(), kBusy);
@@ -296,7 +346,7 @@ TEST_F(BindingTest, LoadingTheEventAdoptsItsSetupAndPublishes)
     settings.insert(u"configuration"_s, jsonOf(setup));
     service.event(kEvent).settings = settings;
 
-    const auto result = run(store->connectEvent(code(), std::nullopt, {.loadCloud = true, .allowSessionChange = true}));
+    const auto result = run(store->binding()->connectEvent(code(), std::nullopt, {.loadCloud = true, .allowSessionChange = true}));
     ASSERT_TRUE(result.ok()) << result.error().toStdString();
     EXPECT_EQ(store->workout().name, u"Spring Regatta"_s);
     EXPECT_EQ(store->workout().amount, 1500);
@@ -327,7 +377,7 @@ TEST_F(BindingTest, StopBroadcastingRecordsTheDestinationThenDisconnects)
 {
     connectStore(*store);
     editState(*store, [](SavedState &s) { s.liveBinding.reset(); });
-    store->stopBroadcasting();
+    store->binding()->stopBroadcasting();
     EXPECT_FALSE(store->broadcast().enabled());
     EXPECT_EQ(store->saved().liveBinding, destination());
     EXPECT_EQ(readState().liveBinding, destination());
@@ -336,7 +386,7 @@ TEST_F(BindingTest, StopBroadcastingRecordsTheDestinationThenDisconnects)
 TEST_F(BindingTest, SwitchingEventsRefusesWhileBusy)
 {
     enterState(*store, clock, room, SessionState::paused);
-    const auto result = run(store->switchLiveEvent(SavedLiveEvent{}));
+    const auto result = run(store->binding()->switchLiveEvent(SavedLiveEvent{}));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), u"Finish the current race before changing events."_s);
 }
@@ -353,12 +403,12 @@ TEST_F(BindingTest, StoreClosedWhileTheBroadcastIsAwaitedIsLeftAlone)
     };
     const Case kCases[] = {
         {"connecting, at the preview",
-         [this](SessionStore &s) { return s.connectEvent(code(), std::nullopt, {}); }},
+         [this](SessionStore &s) { return s.binding()->connectEvent(code(), std::nullopt, {}); }},
         {"resuming the broadcast",
          [this](SessionStore &s) {
              connectStore(s);
              s.broadcast().disconnect();
-             return s.resumeBroadcast();
+             return s.binding()->resumeBroadcast();
          }},
     };
     for (const auto &c : kCases) {
@@ -390,9 +440,9 @@ TEST_F(BindingTest, ScreenVerbsReportTheirFailureInError)
         QString error;
     };
     const Case kCases[] = {
-        {"resuming without a stored key", [](SessionStore &s) { s.resumeBroadcasting(); },
+        {"resuming without a stored key", [](SessionStore &s) { s.binding()->resumeBroadcasting(); },
          u"Paste the event connection code to reconnect."_s},
-        {"switching to an event that is not saved", [](SessionStore &s) { s.switchToSavedEvent(u"nowhere/none"_s); },
+        {"switching to an event that is not saved", [](SessionStore &s) { s.binding()->switchToSavedEvent(u"nowhere/none"_s); },
          u"This event is no longer saved."_s},
     };
     for (const auto &c : kCases) {

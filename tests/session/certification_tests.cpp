@@ -71,7 +71,7 @@ TEST_F(CertificationTest, LocalResultIsCertifiedAtOnce)
     EXPECT_DOUBLE_EQ(*store->latest()->certifiedAt, clock.now());
     EXPECT_EQ(store->saved().history[0].certifiedAt, store->latest()->certifiedAt);
     EXPECT_EQ(store->saved().eventReadOnly, true);
-    EXPECT_TRUE(store->eventReadOnly());
+    EXPECT_TRUE(store->binding()->readOnly());
     EXPECT_FALSE(store->certifyingResults());
     const SavedState written = readState();
     EXPECT_EQ(written.history[0].certifiedAt, store->latest()->certifiedAt);
@@ -118,7 +118,7 @@ TEST_F(CertificationTest, PublishedResultNeedsTheSameLiveEvent)
         {"broadcast disconnected", [&] { store->broadcast().disconnect(); }},
         {"another event",
          [&] {
-             const auto rebound = run(store->connectEvent(code(kOtherEvent), std::nullopt, {.allowSessionChange = true}));
+             const auto rebound = run(store->binding()->connectEvent(code(kOtherEvent), std::nullopt, {.allowSessionChange = true}));
              ASSERT_TRUE(rebound.ok()) << rebound.error().toStdString();
              ASSERT_EQ(store->broadcast().eventId(), kOtherEvent);
          }},

@@ -65,7 +65,7 @@ protected:
 
     void connectStore(SessionStore &store, const QString &eventId = kEvent)
     {
-        const auto result = run(store.connectEvent(code(eventId), std::nullopt, {}));
+        const auto result = run(store.binding()->connectEvent(code(eventId), std::nullopt, {}));
         ASSERT_TRUE(result.ok()) << result.error().toStdString();
     }
 

@@ -90,7 +90,7 @@ TEST_F(SandboxTest, SandboxSaysEditingChangedWhenItOpensOrClosesAndOnlyThen)
     }
 
     // A cancel refused while a piece runs leaves the sandbox open and says nothing.
-    store->stopBroadcasting();
+    store->binding()->stopBroadcasting();
     sandbox.begin();
     enterState(*store, clock, room, SessionState::rowing);
     changes.clear();
@@ -173,7 +173,7 @@ TEST_F(SandboxTest, NewSetupCancelledKeepsTheConnectionAndBringsBackTheOldSetup)
     store->sandbox()->begin();
     store->newConfiguration();
     EXPECT_TRUE(store->broadcast().enabled()); // the disconnect waits for apply
-    EXPECT_FALSE(store->liveDestination()); // treated as gone while the disconnect is pending
+    EXPECT_FALSE(store->binding()->liveDestination()); // treated as gone while the disconnect is pending
     store->sandbox()->cancel();
 
     EXPECT_TRUE(store->broadcast().enabled());
@@ -199,7 +199,7 @@ TEST_F(SandboxTest, NewSetupAppliedDisconnectsTheBroadcast)
 TEST_F(SandboxTest, CancelKeepsACertificationThatArrivedMeanwhile)
 {
     // A piece of this room alone: its result is certified without the service.
-    store->stopBroadcasting();
+    store->binding()->stopBroadcasting();
     enterState(*store, clock, room, SessionState::results);
     ASSERT_EQ(store->latest()->workout.name, u"Heats"_s);
     ASSERT_FALSE(store->latest()->liveEventId);
@@ -263,7 +263,7 @@ TEST_F(SandboxTest, CancelKeepsAMonitorDiscoveredMeanwhile)
 TEST_F(SandboxTest, CancelWritesAPieceFinishedMeanwhile)
 {
     // A piece of this room alone, started and finished while the sheet is open.
-    store->stopBroadcasting();
+    store->binding()->stopBroadcasting();
     store->sandbox()->begin();
     ASSERT_TRUE(store->sandbox()->editing());
     enterState(*store, clock, room, SessionState::results);
@@ -280,7 +280,7 @@ TEST_F(SandboxTest, CancelWritesAPieceFinishedMeanwhile)
 
 TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
 {
-    store->stopBroadcasting();
+    store->binding()->stopBroadcasting();
     store->sandbox()->begin();
     Workout renamed = store->workout();
     renamed.name = u"Repechage"_s;
@@ -324,7 +324,7 @@ TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)
         SCOPED_TRACE(state);
         writeBroadcastState(enabledBroadcast());
         heats();
-        store->stopBroadcasting();
+        store->binding()->stopBroadcasting();
         store->sandbox()->begin();
         ASSERT_TRUE(store->sandbox()->editing());
         enterState(*store, clock, room, state);
@@ -341,7 +341,7 @@ TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)
     // Once the piece is over, the cancel goes through and keeps its result.
     writeBroadcastState(enabledBroadcast());
     heats();
-    store->stopBroadcasting();
+    store->binding()->stopBroadcasting();
     store->sandbox()->begin();
     enterState(*store, clock, room, SessionState::rowing);
     store->sandbox()->cancel();

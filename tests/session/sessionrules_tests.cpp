@@ -162,7 +162,7 @@ TEST_F(SessionTest, ClosedOrCertifiedEventOfTheCurrentWorkoutMakesTheSessionRead
         state.eventReadOnly = c.savedReadOnly;
         writeState(state);
         writeBroadcastState(enabledBroadcast(c.settings));
-        EXPECT_EQ(make()->eventReadOnly(), c.readOnly);
+        EXPECT_EQ(make()->binding()->readOnly(), c.readOnly);
     }
 }
 

@@ -49,7 +49,7 @@ namespace sessionstates_detail {
 // a local event runs the same code.
 inline void runLocallyIfUnconnected(SessionStore &store)
 {
-    if (store.requiresLiveConnection())
+    if (store.binding()->requiresLiveConnection())
         editState(store, [](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
 }
 

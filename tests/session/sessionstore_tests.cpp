@@ -644,11 +644,11 @@ TEST_F(SessionTest, ReportedFundraisingIsStoredAndSavedOnlyWhenItDiffers)
     EXPECT_EQ(readState().fundraising, euros);
 }
 
-TEST_F(SessionTest, BroadcastChangesArePassedOnAsTheStoresOwn)
+TEST_F(SessionTest, BroadcastChangesArePassedOnAsTheBindingsOwn)
 {
     writeBroadcastState(enabledBroadcast());
     auto store = make();
-    QSignalSpy changed(store.get(), &SessionStore::broadcastChanged);
+    QSignalSpy changed(store->binding(), &SessionBinding::changed);
     store->broadcast().disconnect();
     EXPECT_GE(changed.count(), 1);
 }

@@ -263,9 +263,9 @@ TEST_F(SessionTest, BindingIsTheDestinationWhateverTheBroadcastsState)
         writeState(state);
         writeBroadcastState(BroadcastDiskState{}); // disabled
         auto store = make();
-        EXPECT_EQ(store->liveDestination(), u"https://live.example.org/evt-42"_s);
-        EXPECT_FALSE(store->sessionConnected());
-        EXPECT_EQ(store->requiresLiveConnection(), c.requiresConnection);
+        EXPECT_EQ(store->binding()->liveDestination(), u"https://live.example.org/evt-42"_s);
+        EXPECT_FALSE(store->binding()->sessionConnected());
+        EXPECT_EQ(store->binding()->requiresLiveConnection(), c.requiresConnection);
     }
 }
 
@@ -299,9 +299,9 @@ TEST_F(SessionTest, UnboundSessionTakesTheBroadcastsEventOnlyOfItsOwnKind)
         writeBroadcastState(enabledBroadcast(c.settings));
         auto store = make();
         if (c.bound)
-            EXPECT_EQ(store->liveDestination(), u"https://live.example.org/evt-42"_s);
+            EXPECT_EQ(store->binding()->liveDestination(), u"https://live.example.org/evt-42"_s);
         else
-            EXPECT_FALSE(store->liveDestination());
+            EXPECT_FALSE(store->binding()->liveDestination());
     }
 }
 
@@ -313,9 +313,9 @@ TEST_F(SessionTest, DisabledBroadcastOrMissingSettingsGiveNoDestination)
     BroadcastDiskState disabled = enabledBroadcast();
     disabled.enabled = false;
     writeBroadcastState(disabled);
-    EXPECT_FALSE(make()->liveDestination());
+    EXPECT_FALSE(make()->binding()->liveDestination());
     writeBroadcastState(enabledBroadcast(std::nullopt));
-    EXPECT_FALSE(make()->liveDestination());
+    EXPECT_FALSE(make()->binding()->liveDestination());
 }
 
 TEST_F(SessionTest, SetupThatWillDisconnectOnApplyHasNoDestination)
@@ -327,16 +327,16 @@ TEST_F(SessionTest, SetupThatWillDisconnectOnApplyHasNoDestination)
     auto store = make();
     // Construction took the broadcast's event as the binding; an unbound session is asked here.
     editState(*store, [](SavedState &s) { s.liveBinding.reset(); });
-    EXPECT_TRUE(store->liveDestination());
+    EXPECT_TRUE(store->binding()->liveDestination());
     // Loading a saved setup in the setup sheet leaves the live event when the sheet is applied.
     store->saveConfiguration(u"Setup"_s, SaveTarget::activeSetup);
     const QUuid setup = store->saved().configurations.first().id;
     store->sandbox()->begin();
     ASSERT_TRUE(store->sandbox()->editing());
-    EXPECT_TRUE(store->liveDestination());
+    EXPECT_TRUE(store->binding()->liveDestination());
     store->loadConfiguration(setup);
-    EXPECT_FALSE(store->liveDestination());
-    EXPECT_FALSE(store->sessionConnected());
+    EXPECT_FALSE(store->binding()->liveDestination());
+    EXPECT_FALSE(store->binding()->sessionConnected());
 }
 
 TEST_F(SessionTest, ActiveConfigurationIsTheSavedSetupWithTheActiveId)
@@ -434,27 +434,27 @@ TEST_F(ConnectedSessionTest, SessionIsConnectedWhenBoundToTheBroadcastsConnected
     state.sessionKind = SessionKind::event;
     writeState(state);
     auto store = make();
-    EXPECT_TRUE(store->requiresLiveConnection());
+    EXPECT_TRUE(store->binding()->requiresLiveConnection());
     connect(*store);
     ASSERT_TRUE(store->broadcast().connected());
-    EXPECT_EQ(store->liveDestination(), store->broadcastDestination());
-    EXPECT_TRUE(store->sessionConnected());
-    EXPECT_FALSE(store->requiresLiveConnection());
+    EXPECT_EQ(store->binding()->liveDestination(), store->binding()->broadcastDestination());
+    EXPECT_TRUE(store->binding()->sessionConnected());
+    EXPECT_FALSE(store->binding()->requiresLiveConnection());
 
     // Bound to another event: not this session's connection.
     editState(*store, [](SavedState &s) { s.liveBinding = u"https://other.example.org/x"_s; });
-    EXPECT_FALSE(store->sessionConnected());
-    EXPECT_TRUE(store->requiresLiveConnection());
+    EXPECT_FALSE(store->binding()->sessionConnected());
+    EXPECT_TRUE(store->binding()->requiresLiveConnection());
 }
 
 TEST_F(ConnectedSessionTest, SettingsDoNotMatchWhileTheBroadcastConnects)
 {
     auto store = make();
-    EXPECT_TRUE(store->eventSettingsMatch());
+    EXPECT_TRUE(store->binding()->eventSettingsMatch());
     service.setFault(FakeLiveService::Endpoint::Settings, FakeLiveService::Fault::stall(), 1);
     TaskProbe<Result<void>> probe(store->broadcast().connect(code()));
     ASSERT_TRUE(spinUntil([&] { return service.stalledCount() == 1; }));
     EXPECT_TRUE(store->broadcast().connecting());
-    EXPECT_FALSE(store->eventSettingsMatch());
+    EXPECT_FALSE(store->binding()->eventSettingsMatch());
     EXPECT_FALSE(store->canStart());
 }

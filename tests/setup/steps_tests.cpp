@@ -518,7 +518,7 @@ TEST_F(StepsTest, TheReviewsBroadcastRowFollowsTheBroadcastsConnection)
         }
         if (c.boundElsewhere) {
             editState(*store, [&](SavedState &s) { s.liveBinding = *c.boundElsewhere; });
-            ASSERT_FALSE(store->sessionConnected());
+            ASSERT_FALSE(store->binding()->sessionConnected());
         }
         EXPECT_EQ(review.broadcastText(), c.row);
         store->broadcast().disconnect();

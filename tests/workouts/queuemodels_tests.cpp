@@ -234,6 +234,33 @@ TEST_F(QueueModelsTest, WorkoutEditorStaysOpenWithTheRefusal)
     EXPECT_FALSE(editor.canApply());
 }
 
+TEST_F(QueueModelsTest, TheEditorsAndTheSidebarFollowTheEventClosingAndReopening)
+{
+    QueueWorkoutEditorModel editor;
+    editor.setContext(contextOf(*store));
+    editor.begin(-1);
+    QueueWarmupEditorModel warmup;
+    warmup.setContext(contextOf(*store));
+    QSignalSpy editorState(&editor, &QueueWorkoutEditorModel::stateChanged);
+    QSignalSpy warmupState(&warmup, &QueueWarmupEditorModel::stateChanged);
+    QSignalSpy sidebarChanged(&sidebar, &WorkoutQueueSidebarModel::changed);
+
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "reopened");
+        editorState.clear();
+        warmupState.clear();
+        sidebarChanged.clear();
+        editState(*store, [&](SavedState &s) { s.eventReadOnly = closed; });
+        EXPECT_EQ(editorState.count(), 1);
+        EXPECT_EQ(warmupState.count(), 1);
+        EXPECT_GE(sidebarChanged.count(), 1);
+        EXPECT_EQ(editor.canApply(), !closed);
+        EXPECT_EQ(warmup.canApply(), !closed);
+        EXPECT_EQ(sidebar.canAdd(), !closed);
+        EXPECT_EQ(sidebar.canEditWarmup(), !closed);
+    }
+}
+
 TEST_F(QueueModelsTest, WarmupEditorStartsFromWhatIsSavedAndClampsTheDuration)
 {
     QueueWarmupEditorModel warmup;
