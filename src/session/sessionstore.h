@@ -32,6 +32,7 @@
 #include "session/readycheck.h"
 #include "session/sessionoptions.h"
 #include "session/sessionqueue.h"
+#include "session/sessionroster.h"
 #include "session/warmuptimer.h"
 #include "session/workoutqueue.h"
 
@@ -104,6 +105,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(OarfestBroadcast *broadcast READ broadcastObject CONSTANT FINAL)
     Q_PROPERTY(BluetoothStore *bluetooth READ bluetoothObject CONSTANT FINAL)
     Q_PROPERTY(SessionQueue *queue READ queue CONSTANT FINAL)
+    Q_PROPERTY(SessionRoster *roster READ roster CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
@@ -230,14 +232,11 @@ public:
     // Derived session views (sessionviews.cpp)
     // ===========================================================================================
 
-    [[nodiscard]] QList<Erg> available() const;       // the roster of the current mode
     [[nodiscard]] QList<Erg> readinessErgs() const;   // the selected ones: what the ready check loads
     [[nodiscard]] QList<Erg> entries() const;         // the frozen participants, else readinessErgs
     [[nodiscard]] Workout configuredWorkout() const;  // the workout of the next piece, stroke seats filled in
     [[nodiscard]] Workout sessionWorkout() const;     // the workout in effect
     [[nodiscard]] double totalGoal() const;           // amount × repetitions of the workout in effect
-    [[nodiscard]] std::optional<QString> teamName(const std::optional<QUuid> &teamId) const;
-    [[nodiscard]] QList<Crew> raceTeams() const;
     [[nodiscard]] QList<Erg> chosenErgs() const;
     [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
     [[nodiscard]] std::optional<QString> liveDestination() const;
@@ -249,8 +248,6 @@ public:
 
     // A demo erg, or a monitor whose link is connected.
     [[nodiscard]] bool isConnected(const Erg &erg) const;
-    // A demo crew: marked so, or unmarked with members who are all demo ergs.
-    [[nodiscard]] bool isDemoCrew(const Crew &crew) const;
     // The broadcast's server + "/" + event id.
     [[nodiscard]] QString broadcastDestination() const;
 
@@ -405,6 +402,7 @@ public:
     // The sequence's reads and the edits of the queue are the queue's (sessionqueue.h); moving
     // through the sequence ends a piece or the warm-up, so it is the store's.
     [[nodiscard]] SessionQueue *queue() const { return m_queue.get(); }
+    [[nodiscard]] SessionRoster *roster() const { return m_roster.get(); }
 
     [[nodiscard]] bool warmupSelected() const;             // the warm-up is running or paused
     // A position in queue()->workouts(), or -1 for the warm-up.
@@ -418,55 +416,11 @@ public:
     Q_INVOKABLE void overrideWorkout(const QUuid &id, Toggle override);
 
     // ===========================================================================================
-    // Roster: ergs, discovery and demo roster (roster.cpp)
+    // Roster: an erg leaving a running piece (roster.cpp)
     // ===========================================================================================
 
-    // Discovered monitors that are neither registered nor connected, in ascending order of their
-    // upper-case id text: what the picker of new ergs offers.
-    [[nodiscard]] QList<QUuid> newErgIds() const;
-    // In a group workout outside demo mode, adds every given monitor that is not yet an erg,
-    // unselected; saves when one was added.
-    void discoverWorkoutErgs(const MonitorTexts &monitors);
-    // Creates the demo crews and ergs the first time demo mode is used; the caller saves.
-    void ensureDemo();
-    // Switches between the real and the demo roster, selecting the whole roster of the new mode
-    // and clearing the ready check. Refused while busy.
-    void setMode(RosterMode mode);
-    // Adds a real erg for a monitor and selects and connects it. Refused while the ready check
-    // programs the monitors, and for an id already in the roster. (`register` is a C++ keyword.)
-    void registerErg(const QUuid &id, const QString &name, const std::optional<QString> &nickname = std::nullopt);
-    // Deletes an erg: it leaves a running piece first and its monitor is disconnected. Refused
-    // while the ready check programs the monitors.
-    void removeErg(const QUuid &id);
     // The erg stops at the current race time; the last participant to leave ends the piece.
     void leavePiece(const QUuid &id);
-    // Puts an erg in a crew, or in none; also while a piece runs.
-    void assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId);
-    // Sets an erg's nickname; blank text clears it.
-    void setNickname(const QUuid &ergId, const QString &name);
-    // Deletes a crew; its ergs become single ergs. Refused while busy.
-    void removeTeam(const QUuid &teamId);
-
-    // ===========================================================================================
-    // Race entries: crews and single ergs (entries.cpp)
-    // ===========================================================================================
-
-    // Typed names are trimmed and cut to this many characters; long names to kMaxLongName.
-    static constexpr qsizetype kMaxEntryName = RaceEntries::kMaxEntryName;
-    static constexpr qsizetype kMaxLongName = RaceEntries::kMaxLongName;
-
-    // Each refuses while busy and otherwise saves and publishes the setup. Removing, combining
-    // and splitting keep the setup they replace as the previous setup.
-    void addRaceTeam(const QString &name);
-    void addIndividual(const QString &name);
-    void removeRaceEntry(const QUuid &id);
-    void combineRaceEntries(const QSet<QUuid> &ids);
-    void splitRaceTeam(const QUuid &id);
-    // A pace boat's "Disable"/"Enable" (the first boat with this id) and "Remove" (every boat
-    // with it). Each refuses while busy, so a running piece keeps the boats it started with,
-    // and otherwise saves.
-    void togglePaceErg(const QUuid &id);
-    void removePaceErg(const QUuid &id);
 
     // ===========================================================================================
     // Device assignment and start summaries (rosterdevices.cpp)
@@ -474,8 +428,6 @@ public:
 
     using ErgStatusCounts = ::ErgStatusCounts;
 
-    // Puts a monitor in the place of a placeholder seat: the rower keeps seat, crew and name.
-    void assignDevice(const QUuid &monitorId, const QUuid &seatId);
     [[nodiscard]] ErgStatusCounts ergStatusCounts() const;
     // Some erg will row, or some pace boat is enabled.
     [[nodiscard]] bool hasStartableBoat() const;
@@ -591,11 +543,12 @@ Q_SIGNALS:
 
     // The setup changed: the workout, the selection, or the document outside its results (crews,
     // ergs, pace boats, the queue, saved setups, the live binding, goals and settings). Covers
-    // saved(), workout(), selected(), sessionKind(), available(), readinessErgs(), entries()
-    // between pieces, configuredWorkout(), sessionWorkout() between pieces, the queue's sequence
-    // (whose own changed() follows the sequence alone), raceTeams(), chosenErgs(),
-    // startEntryConnections(), activeConfiguration(), configurationHasChanges(),
-    // raceConfigurationIssues(), newErgIds(), fundraisingGoal(), teamName() and colorHex().
+    // saved(), workout(), selected(), sessionKind(), readinessErgs(), entries() between pieces,
+    // configuredWorkout(), sessionWorkout() between pieces, the queue's sequence (whose own
+    // changed() follows the sequence alone), the roster (whose own changed() follows the ergs,
+    // crews, pace boats and the mode alone), chosenErgs(), startEntryConnections(),
+    // activeConfiguration(), configurationHasChanges(), raceConfigurationIssues(),
+    // fundraisingGoal() and colorHex().
     void setupChanged();
     // The monitors as the session sees them changed: a link, an erg's programming, or the ready
     // check's hand overrides. Covers programming(), readinessOverrides(), readyCheck(),
@@ -662,8 +615,6 @@ private:
     void monitorReadingsChanged(const MonitorMetrics &metrics);
     void monitorReportReceived(const QUuid &id);
     void monitorLinksChanged(const MonitorLinks &links);
-    // The roster's handler of discovered monitors and their names; the roster fills it in.
-    void monitorsDiscovered(const MonitorTexts &discovered);
 
     // Setters of the published state, each telling observers only of a real change.
     void setDemoMode(bool demoMode);
@@ -772,6 +723,7 @@ private:
 
     // The queue's edits pass through the store's busy rule, writing, saving and sending.
     friend class SessionQueue;
+    friend class SessionRoster;
 
     // Busy: an edit may change the queue but not the current place.
     [[nodiscard]] workoutqueue::Access queueAccess() const;
@@ -865,6 +817,7 @@ private:
     // Warm-up; changed only through changeWarmup().
     WarmupTimer m_warmup;
     std::unique_ptr<SessionQueue> m_queue; // made once the state file is read
+    std::unique_ptr<SessionRoster> m_roster; // made with the queue
 
     // Countdown, piece time and what the screens show of a piece.
     int m_countdown = 0; // whole seconds left in the start countdown

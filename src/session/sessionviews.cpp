@@ -1,6 +1,6 @@
-// The derived views of the session: which ergs are in play, which workout is in effect, which
-// crews race, how the entries stand for the start, and whether the session is bound and
-// connected to its live event. Each is computed afresh on every read.
+// The derived views of the session: which ergs are in play, which workout is in effect, how the
+// entries stand for the start, and whether the session is bound and connected to its live event.
+// Each is computed afresh on every read; the roster's own reads are the roster's.
 
 #include "session/sessionstore.h"
 
@@ -32,34 +32,9 @@ bool SessionStore::isConnected(const Erg &erg) const
     return erg.isDemo || m_bluetooth.isConnected(erg.id);
 }
 
-bool SessionStore::isDemoCrew(const Crew &crew) const
-{
-    if (crew.isDemo)
-        return *crew.isDemo;
-    bool hasMembers = false;
-    for (const Erg &erg : m_saved.ergs) {
-        if (erg.teamId != crew.id)
-            continue;
-        if (!erg.isDemo)
-            return false;
-        hasMembers = true;
-    }
-    return hasMembers;
-}
-
 QString SessionStore::broadcastDestination() const
 {
     return m_broadcast->server() + u'/' + m_broadcast->eventId();
-}
-
-QList<Erg> SessionStore::available() const
-{
-    QList<Erg> ergs;
-    for (const Erg &erg : m_saved.ergs) {
-        if (erg.isDemo == m_demoMode)
-            ergs.append(erg);
-    }
-    return ergs;
 }
 
 QList<Erg> SessionStore::readinessErgs() const
@@ -95,33 +70,10 @@ double SessionStore::totalGoal() const
     return double(workout.amount) * double(workout.repetitions);
 }
 
-std::optional<QString> SessionStore::teamName(const std::optional<QUuid> &teamId) const
-{
-    if (!teamId)
-        return std::nullopt;
-    for (const Crew &crew : m_saved.teams) {
-        if (crew.id == *teamId)
-            return crew.displayName();
-    }
-    return std::nullopt;
-}
-
-QList<Crew> SessionStore::raceTeams() const
-{
-    QList<Crew> crews;
-    for (const Crew &crew : m_saved.teams) {
-        if (!crew.inRace.value_or(true))
-            continue;
-        if (m_demoMode || !isDemoCrew(crew))
-            crews.append(crew);
-    }
-    return crews;
-}
-
 QList<Erg> SessionStore::chosenErgs() const
 {
     QList<Erg> ergs;
-    for (const Erg &erg : available()) {
+    for (const Erg &erg : m_roster->available()) {
         if (!isPlaceholder(erg) && m_selected.contains(erg.id) && isConnected(erg))
             ergs.append(erg);
     }
@@ -130,9 +82,9 @@ QList<Erg> SessionStore::chosenErgs() const
 
 QList<EntryConnection> SessionStore::startEntryConnections() const
 {
-    const QList<Erg> ergs = available();
+    const QList<Erg> ergs = m_roster->available();
     QList<EntryConnection> rows;
-    for (const Crew &crew : raceTeams()) {
+    for (const Crew &crew : m_roster->raceTeams()) {
         int members = 0;
         int connected = 0;
         for (const Erg &erg : ergs) {

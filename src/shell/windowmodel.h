@@ -7,6 +7,7 @@
 
 #include <utility>
 
+class SessionRoster;
 class SessionStore;
 class WindowContext;
 Q_MOC_INCLUDE("shell/windowcontext.h")
@@ -32,6 +33,8 @@ public:
     void setContext(WindowContext *context);
     // The window's session store; null without a context.
     [[nodiscard]] SessionStore *store() const;
+    // The window's roster; null without a context.
+    [[nodiscard]] SessionRoster *roster() const;
 
 Q_SIGNALS:
     void contextChanged();
