@@ -50,9 +50,6 @@ public:
     // In a group workout outside demo mode, adds every given monitor that is not yet an erg,
     // unselected; saves when one was added.
     void discoverWorkoutErgs(const MonitorTexts &monitors);
-    // Adopts discovered monitors and follows the names they advertise: the store's handler of
-    // the Bluetooth store's discovered monitors.
-    void monitorsDiscovered(const MonitorTexts &discovered);
     // Creates the demo crews and ergs the first time demo mode is used; the caller saves.
     void ensureDemo();
     // Switches between the real and the demo roster, selecting the whole roster of the new mode
@@ -99,6 +96,11 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // The store's subscription to the Bluetooth store hands the discovered monitors over here.
+    friend class SessionStore;
+    // Adopts discovered monitors and follows the names they advertise.
+    void monitorsDiscovered(const MonitorTexts &discovered);
+
     // What the roster looked like when changed() was last said, so that a store change that
     // leaves it alone is not passed on. The lists share their data with the document until an
     // edit, so keeping and comparing them is cheap.
