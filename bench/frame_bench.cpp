@@ -242,7 +242,7 @@ void BM_DemoRaceFrames(benchmark::State &bench)
         return;
     }
     ErgIds all;
-    for (const Erg &erg : store.available())
+    for (const Erg &erg : store.roster()->available())
         all.insert(erg.id);
     store.setSelected(all);
     for (int i = 0; i < 10; ++i) {

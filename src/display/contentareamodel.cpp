@@ -53,7 +53,7 @@ void ContentAreaModel::refresh()
         rows.append({.id = monitor.id, .name = monitor.name});
     m_discovered.update(rows);
     assign(this, m_connectEnabled, store.phase() != Phase::programming, &ContentAreaModel::connectEnabledChanged);
-    assign(this, m_noErgs, store.available().isEmpty(), &ContentAreaModel::noErgsChanged);
+    assign(this, m_noErgs, store.roster()->available().isEmpty(), &ContentAreaModel::noErgsChanged);
     assign(this, m_lastResultShown, store.latest().has_value() && !store.isActive(),
            &ContentAreaModel::lastResultShownChanged);
     updateWorkoutQueue();
@@ -98,5 +98,5 @@ void ContentAreaModel::connectMonitor(const QString &monitorId)
     SessionStore &store = *context->store();
     if (store.phase() == Phase::programming)
         return;
-    store.registerErg(*id, registrationName(context->bluetooth()->discovered(), *id));
+    store.roster()->registerErg(*id, registrationName(context->bluetooth()->discovered(), *id));
 }

@@ -111,5 +111,5 @@ void DisplaySettingsModel::toggleMode()
     if (!m_context || !modeEnabled())
         return;
     SessionStore &store = *m_context->store();
-    store.setMode(store.demoMode() ? RosterMode::live : RosterMode::demo);
+    store.roster()->setMode(store.demoMode() ? RosterMode::live : RosterMode::demo);
 }

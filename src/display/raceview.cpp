@@ -167,11 +167,11 @@ RaceView RaceView::capture(const SessionStore &store, const DisplaySettings &set
     v.totalGoal = store.totalGoal();
 
     const SavedState &saved = store.saved();
-    v.available = store.available();
+    v.available = store.roster()->available();
     for (const Erg &erg : store.entries())
         v.entryIds.insert(erg.id);
     v.selected = store.selected();
-    v.raceTeams = store.raceTeams();
+    v.raceTeams = store.roster()->raceTeams();
     v.teams = saved.teams;
     v.paceErgs = saved.paceErgs;
     v.autoOrder = saved.autoOrder;

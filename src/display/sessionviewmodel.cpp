@@ -135,7 +135,7 @@ QString SessionViewModel::phaseLabel() const
     return m_context && m_context->store()->demoMode() ? u"SIMULATED SESSION"_s : u"TV COUNTDOWN START"_s;
 }
 
-bool SessionViewModel::showsRegisterNote() const { return m_context && m_context->store()->available().isEmpty(); }
+bool SessionViewModel::showsRegisterNote() const { return m_context && m_context->store()->roster()->available().isEmpty(); }
 
 QString SessionViewModel::note() const
 {
@@ -241,7 +241,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
         const QString live = sessionscreen::liveLabel(erg, reading, bluetooth.linkText(erg.id), now);
         rows.append({.id = erg.id.toString(),
                      .name = erg.displayName(),
-                     .detail = store.teamName(erg.teamId).value_or(u"Individual"_s),
+                     .detail = store.roster()->teamName(erg.teamId).value_or(u"Individual"_s),
                      .status = sessionscreen::statusWord(store.finished(erg.id), reading, live),
                      .metres = grouped(store.metres(erg.id)) + u" m"_s,
                      .pace = paceText(reading.pace, PaceUnit::closed),

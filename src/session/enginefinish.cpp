@@ -46,7 +46,7 @@ void SessionStore::finish(AfterFinish after)
         .paceBoats = m_saved.paceErgs,
         .savedErgs = m_saved.ergs,
         .consistency = m_consistency,
-        .teamName = [this](const std::optional<QUuid> &teamId) { return teamName(teamId); },
+        .teamName = [this](const std::optional<QUuid> &teamId) { return m_roster->teamName(teamId); },
     });
 
     if (m_broadcast->enabled()) {

@@ -95,7 +95,7 @@ void SessionStore::start(std::optional<double> now, bool usingCurrentMetres)
     for (const Erg &erg : chosen)
         chosenIds.insert(erg.id);
     QList<Erg> roster;
-    for (const Erg &erg : available()) {
+    for (const Erg &erg : m_roster->available()) {
         if (!m_selected.contains(erg.id))
             continue;
         roster.append(erg);

@@ -1,10 +1,10 @@
 // Race entries: the crews and single ergs a race is rowed by. The edits themselves are
-// RaceEntries'; here the store refuses them while busy, keeps the setup they replace, and saves
+// RaceEntries'; here the roster refuses them while busy, keeps the setup they replace, and saves
 // and publishes what they changed.
 
-#include "session/sessionstore.h"
+#include "session/sessionroster.h"
 
-#include "session/raceentries.h"
+#include "session/sessionstore.h"
 
 #include <algorithm>
 
@@ -17,101 +17,101 @@ RosterMode rosterMode(bool demo)
 
 } // namespace
 
-void SessionStore::addRaceTeam(const QString &name)
+void SessionRoster::addRaceTeam(const QString &name)
 {
-    if (busy())
+    if (m_store.busy())
         return;
-    if (!editSavedIf(SavedArea::setup, [&](SavedState &s) { return RaceEntries::addTeam(s, name); }))
+    if (!m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RaceEntries::addTeam(s, name); }))
         return;
-    setTeamView(true);
-    save();
-    syncBroadcast();
+    m_store.setTeamView(true);
+    m_store.save();
+    m_store.syncBroadcast();
 }
 
-void SessionStore::addIndividual(const QString &name)
+void SessionRoster::addIndividual(const QString &name)
 {
-    if (busy())
+    if (m_store.busy())
         return;
-    const auto added = editSavedIf(SavedArea::setup, [&](SavedState &s) { return RaceEntries::addIndividual(s, name, rosterMode(m_demoMode)); });
+    const auto added = m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RaceEntries::addIndividual(s, name, rosterMode(m_store.demoMode())); });
     if (!added)
         return;
-    ErgIds selected = m_selected;
+    ErgIds selected = m_store.selected();
     selected.insert(added.value().id);
-    setSelected(selected);
-    save();
-    syncBroadcast();
+    m_store.setSelected(selected);
+    m_store.save();
+    m_store.syncBroadcast();
 }
 
-void SessionStore::removeRaceEntry(const QUuid &id)
+void SessionRoster::removeRaceEntry(const QUuid &id)
 {
-    if (busy())
+    if (m_store.busy())
         return;
-    storePreviousConfiguration();
+    m_store.storePreviousConfiguration();
     ErgIds removed;
-    editSaved(SavedArea::setup, [&](SavedState &s) { removed = RaceEntries::removeEntry(s, id); });
-    setSelected(m_selected - removed);
-    save();
-    syncBroadcast();
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { removed = RaceEntries::removeEntry(s, id); });
+    m_store.setSelected(m_store.selected() - removed);
+    m_store.save();
+    m_store.syncBroadcast();
 }
 
-void SessionStore::combineRaceEntries(const QSet<QUuid> &ids)
+void SessionRoster::combineRaceEntries(const QSet<QUuid> &ids)
 {
-    if (busy())
+    if (m_store.busy())
         return;
-    const auto combination = RaceEntries::planCombination(m_saved, available(), ids, rosterMode(m_demoMode));
+    const auto combination = RaceEntries::planCombination(m_store.saved(), available(), ids, rosterMode(m_store.demoMode()));
     if (!combination)
         return;
 
-    storePreviousConfiguration();
+    m_store.storePreviousConfiguration();
     ErgIds placeholders;
-    editSaved(SavedArea::setup, [&](SavedState &s) { placeholders = RaceEntries::combine(s, combination.value()); });
-    setSelected(m_selected - placeholders);
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { placeholders = RaceEntries::combine(s, combination.value()); });
+    m_store.setSelected(m_store.selected() - placeholders);
 
-    setTeamView(true);
-    Workout workout = m_workout;
+    m_store.setTeamView(true);
+    Workout workout = m_store.workout();
     workout.teamScoring = TeamScoring::cumulative;
-    setWorkout(workout);
-    save();
-    syncBroadcast();
+    m_store.setWorkout(workout);
+    m_store.save();
+    m_store.syncBroadcast();
 }
 
-void SessionStore::splitRaceTeam(const QUuid &id)
+void SessionRoster::splitRaceTeam(const QUuid &id)
 {
-    if (busy())
+    if (m_store.busy())
         return;
-    const auto split = RaceEntries::planSplit(m_saved, id, rosterMode(m_demoMode));
+    const auto split = RaceEntries::planSplit(m_store.saved(), id, rosterMode(m_store.demoMode()));
     if (!split)
         return;
 
-    storePreviousConfiguration();
+    m_store.storePreviousConfiguration();
     ErgIds rowing;
-    editSaved(SavedArea::setup, [&](SavedState &s) { rowing = RaceEntries::split(s, split.value()); });
-    setSelected(m_selected | rowing);
-    save();
-    syncBroadcast();
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { rowing = RaceEntries::split(s, split.value()); });
+    m_store.setSelected(m_store.selected() | rowing);
+    m_store.save();
+    m_store.syncBroadcast();
 }
 
-void SessionStore::togglePaceErg(const QUuid &id)
+void SessionRoster::togglePaceErg(const QUuid &id)
 {
-    if (busy())
+    if (m_store.busy())
         return;
-    SavedState saved = m_saved;
+    SavedState saved = m_store.saved();
     const auto boat = std::find_if(saved.paceErgs.begin(), saved.paceErgs.end(),
                                    [&](const PaceErg &p) { return p.id == id; });
     if (boat == saved.paceErgs.end())
         return;
     boat->enabled = !boat->enabled;
-    setSaved(std::move(saved));
-    save();
+    m_store.setSaved(std::move(saved));
+    m_store.save();
 }
 
-void SessionStore::removePaceErg(const QUuid &id)
+void SessionRoster::removePaceErg(const QUuid &id)
 {
-    if (busy())
+    if (m_store.busy())
         return;
-    SavedState saved = m_saved;
+    SavedState saved = m_store.saved();
     if (saved.paceErgs.removeIf([&](const PaceErg &p) { return p.id == id; }) == 0)
         return;
-    setSaved(std::move(saved));
-    save();
+    m_store.setSaved(std::move(saved));
+    m_store.save();
 }

@@ -77,7 +77,7 @@ void SessionStore::makeStrokeSeat(const Erg &erg)
 {
     if (busy())
         return;
-    const QList<Erg> roster = available();
+    const QList<Erg> roster = m_roster->available();
     if (std::none_of(roster.cbegin(), roster.cend(), [&](const Erg &e) { return e.id == erg.id; }))
         return;
 

@@ -62,7 +62,7 @@ QCoro::Task<void> SessionStore::joinPiece(Erg erg)
 
 void SessionStore::joinRunningPiece(const QUuid &ergId)
 {
-    const QList<Erg> roster = available();
+    const QList<Erg> roster = m_roster->available();
     const auto erg = std::find_if(roster.cbegin(), roster.cend(), [&](const Erg &e) { return e.id == ergId; });
     if (erg != roster.cend())
         TaskScope::start(joinPiece(*erg));

@@ -1,12 +1,13 @@
 // The roster: registering, renaming and deleting ergs, putting them into crews, adopting the
 // monitors a group workout discovers, following the names monitors advertise, the demo roster
-// and the switch between it and the real one, and an erg leaving a running piece. The edits of
-// the document are RosterEdits'; here the store decides when they may run, keeps the running
-// piece's participants in step, saves and connects.
+// and the switch between it and the real one, and an erg leaving a running piece (the store's).
+// The edits of the document are RosterEdits'; here the roster decides by the store's busy rules
+// when they may run, keeps the running piece's participants in step, saves and connects.
 
-#include "session/sessionstore.h"
+#include "session/sessionroster.h"
 
 #include "session/rosteredits.h"
+#include "session/sessionstore.h"
 #include "session/uuidtext.h"
 
 #include <algorithm>
@@ -25,14 +26,14 @@ bool hasErg(const QList<Erg> &ergs, const QUuid &id)
 // ---------------------------------------------------------------------------------------------
 // Discovered monitors
 
-QList<QUuid> SessionStore::newErgIds() const
+QList<QUuid> SessionRoster::newErgIds() const
 {
     QList<std::pair<QString, QUuid>> keyed;
-    for (auto it = m_bluetooth.discovered().cbegin(); it != m_bluetooth.discovered().cend(); ++it) {
+    for (auto it = m_store.bluetooth().discovered().cbegin(); it != m_store.bluetooth().discovered().cend(); ++it) {
         const QUuid &id = it.key();
-        if (hasErg(m_saved.ergs, id))
+        if (hasErg(m_store.saved().ergs, id))
             continue;
-        if (m_bluetooth.isConnected(id))
+        if (m_store.bluetooth().isConnected(id))
             continue;
         keyed.append({uuidText(id), id});
     }
@@ -45,107 +46,107 @@ QList<QUuid> SessionStore::newErgIds() const
     return ids;
 }
 
-void SessionStore::discoverWorkoutErgs(const MonitorTexts &monitors)
+void SessionRoster::discoverWorkoutErgs(const MonitorTexts &monitors)
 {
-    if (sessionKind() != SessionKind::groupWorkout || m_demoMode)
+    if (m_store.sessionKind() != SessionKind::groupWorkout || m_store.demoMode())
         return;
-    if (editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::addDiscovered(s, monitors); }))
-        save();
+    if (m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::addDiscovered(s, monitors); }))
+        m_store.save();
 }
 
-void SessionStore::monitorsDiscovered(const MonitorTexts &discovered)
+void SessionRoster::monitorsDiscovered(const MonitorTexts &discovered)
 {
     discoverWorkoutErgs(discovered);
 
     bool renamed = false;
     for (auto it = discovered.cbegin(); it != discovered.cend(); ++it) {
-        const auto erg = editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::followAdvertisedName(s, it.key(), it.value()); });
+        const auto erg = m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::followAdvertisedName(s, it.key(), it.value()); });
         if (!erg)
             continue;
-        m_run.updateParticipant(it.key(), [&](Erg &participant) {
+        m_store.m_run.updateParticipant(it.key(), [&](Erg &participant) {
             participant.name = erg.value().name;
             participant.nickname = erg.value().nickname;
         });
         renamed = true;
     }
     if (renamed)
-        save();
+        m_store.save();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Demo roster and mode
 
-void SessionStore::ensureDemo()
+void SessionRoster::ensureDemo()
 {
     // Refused when the demo roster exists already: then nothing is to be done.
-    (void)editSavedIf(SavedArea::setup, [](SavedState &s) { return RosterEdits::addDemoRoster(s); });
+    (void)m_store.editSavedIf(SessionStore::SavedArea::setup, [](SavedState &s) { return RosterEdits::addDemoRoster(s); });
 }
 
-void SessionStore::setMode(RosterMode mode)
+void SessionRoster::setMode(RosterMode mode)
 {
     const bool demo = mode == RosterMode::demo;
-    if (busy())
+    if (m_store.busy())
         return;
-    setPreparationStage(EventStage::preEvent);
-    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_store.setPreparationStage(EventStage::preEvent);
+    m_store.changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     if (demo)
         ensureDemo();
     else
-        m_bluetooth.scan();
-    setLiveStats({});
-    setDemoMode(demo);
-    m_run.dropParticipants();
+        m_store.bluetooth().scan();
+    m_store.setLiveStats({});
+    m_store.setDemoMode(demo);
+    m_store.m_run.dropParticipants();
 
     ErgIds all;
     const QList<Erg> roster = available();
     for (const Erg &erg : roster)
         all.insert(erg.id);
-    setSelected(all);
+    m_store.setSelected(all);
 
-    setProgramming({});
-    setCurrent(demo ? ErgReadings{} : m_bluetooth.metrics());
-    setPhase(Phase::ready);
+    m_store.setProgramming({});
+    m_store.setCurrent(demo ? ErgReadings{} : m_store.bluetooth().metrics());
+    m_store.setPhase(Phase::ready);
     if (!demo) {
         for (const Erg &erg : roster) {
             if (!erg.isPlaceholder.value_or(false))
-                m_bluetooth.connectMonitor(erg.id);
+                m_store.bluetooth().connectMonitor(erg.id);
         }
     }
-    save();
-    syncBroadcast();
+    m_store.save();
+    m_store.syncBroadcast();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Ergs
 
-void SessionStore::registerErg(const QUuid &id, const QString &name, const std::optional<QString> &nickname)
+void SessionRoster::registerErg(const QUuid &id, const QString &name, const std::optional<QString> &nickname)
 {
-    if (m_phase == Phase::programming)
+    if (m_store.phase() == Phase::programming)
         return;
-    if (!editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::registerErg(s, id, name, nickname); }))
+    if (!m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::registerErg(s, id, name, nickname); }))
         return;
-    ErgIds selected = m_selected;
+    ErgIds selected = m_store.selected();
     selected.insert(id);
-    setSelected(selected);
-    save();
-    m_bluetooth.connectMonitor(id);
+    m_store.setSelected(selected);
+    m_store.save();
+    m_store.bluetooth().connectMonitor(id);
 }
 
-void SessionStore::removeErg(const QUuid &id)
+void SessionRoster::removeErg(const QUuid &id)
 {
-    if (m_phase == Phase::programming)
+    if (m_store.phase() == Phase::programming)
         return;
-    leavePiece(id);
-    m_bluetooth.disconnectMonitor(id);
+    m_store.leavePiece(id);
+    m_store.bluetooth().disconnectMonitor(id);
     // An unknown id changes nothing, but observers hear of the edit all the same.
-    editSaved(SavedArea::setup, [&](SavedState &s) { RosterEdits::removeErg(s, id); });
-    ErgIds selected = m_selected;
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { RosterEdits::removeErg(s, id); });
+    ErgIds selected = m_store.selected();
     selected.remove(id);
-    setSelected(selected);
-    ErgProgrammings programming = m_programming;
+    m_store.setSelected(selected);
+    ErgProgrammings programming = m_store.programming();
     programming.remove(id);
-    setProgramming(programming);
-    save();
+    m_store.setProgramming(programming);
+    m_store.save();
 }
 
 void SessionStore::leavePiece(const QUuid &id)
@@ -157,27 +158,27 @@ void SessionStore::leavePiece(const QUuid &id)
         finish(AfterFinish::nextWorkout);
 }
 
-void SessionStore::assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId)
+void SessionRoster::assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId)
 {
-    if (!editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignTeam(s, ergId, teamId); }))
+    if (!m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignTeam(s, ergId, teamId); }))
         return;
-    m_run.updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
-    save();
+    m_store.m_run.updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
+    m_store.save();
 }
 
-void SessionStore::setNickname(const QUuid &ergId, const QString &name)
+void SessionRoster::setNickname(const QUuid &ergId, const QString &name)
 {
-    const auto nickname = editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::setNickname(s, ergId, name); });
+    const auto nickname = m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::setNickname(s, ergId, name); });
     if (!nickname)
         return;
-    m_run.updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname.value(); });
-    save();
+    m_store.m_run.updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname.value(); });
+    m_store.save();
 }
 
-void SessionStore::removeTeam(const QUuid &teamId)
+void SessionRoster::removeTeam(const QUuid &teamId)
 {
-    if (busy())
+    if (m_store.busy())
         return;
-    editSaved(SavedArea::setup, [&](SavedState &s) { RosterEdits::removeTeam(s, teamId); });
-    save();
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { RosterEdits::removeTeam(s, teamId); });
+    m_store.save();
 }

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "session/rosteredits.h"
+#include "session/sessionroster.h"
 
 #include <algorithm>
 
@@ -24,24 +25,24 @@ bool anyWorkoutOnMonitor(const QList<Erg> &ergs, const MonitorMetrics &metrics)
 
 } // namespace
 
-void SessionStore::assignDevice(const QUuid &monitorId, const QUuid &seatId)
+void SessionRoster::assignDevice(const QUuid &monitorId, const QUuid &seatId)
 {
-    if (busy())
+    if (m_store.busy())
         return;
     // A monitor in range brings the name it advertises; a registered one the name it has.
     std::optional<QString> monitorName;
-    const auto discovered = m_bluetooth.discovered().constFind(monitorId);
-    if (discovered != m_bluetooth.discovered().cend())
+    const auto discovered = m_store.bluetooth().discovered().constFind(monitorId);
+    if (discovered != m_store.bluetooth().discovered().cend())
         monitorName = *discovered;
-    if (!editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignDevice(s, monitorId, seatId, monitorName); }))
+    if (!m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignDevice(s, monitorId, seatId, monitorName); }))
         return;
-    ErgIds selected = m_selected;
+    ErgIds selected = m_store.selected();
     selected.remove(seatId);
     selected.insert(monitorId);
-    setSelected(selected);
-    save();
-    m_bluetooth.connectMonitor(monitorId);
-    syncBroadcast();
+    m_store.setSelected(selected);
+    m_store.save();
+    m_store.bluetooth().connectMonitor(monitorId);
+    m_store.syncBroadcast();
 }
 
 SessionStore::ErgStatusCounts SessionStore::ergStatusCounts() const

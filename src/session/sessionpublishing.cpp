@@ -68,7 +68,7 @@ BroadcastSetup SessionStore::broadcastSetup(const Workout &published) const
 {
     BroadcastSetup setup;
     setup.configuration = configurationSnapshot(published.name);
-    for (const Crew &crew : raceTeams())
+    for (const Crew &crew : m_roster->raceTeams())
         setup.teams.append({uuidText(crew.id), crew.displayName(), crew.lineup.value_or(QStringList{})});
     setup.displayMode = u"teams"_s;
     setup.amount = published.amount;
@@ -106,14 +106,14 @@ void SessionStore::syncBroadcast()
     const QString club = m_broadcast->club();
 
     QList<BroadcastBoat> boats;
-    for (const Erg &erg : available()) {
+    for (const Erg &erg : m_roster->available()) {
         if (!m_selected.contains(erg.id) && !roster.contains(erg.id))
             continue;
         const BoatLiveStats stats = m_liveStats.value(erg.id);
         BroadcastBoat boat;
         boat.id = uuidText(erg.id);
         boat.name = erg.displayName();
-        boat.team = teamName(erg.teamId).value_or(QString());
+        boat.team = m_roster->teamName(erg.teamId).value_or(QString());
         boat.metres = resultsShown ? m_run.metres(erg.id) : 0.0;
         if (resultsShown && m_run.finished(erg.id))
             boat.finishSeconds = *m_run.finishTime(erg.id);
@@ -243,7 +243,7 @@ QList<BroadcastBoat> SessionStore::emptyTeamBoats(const QList<BroadcastBoat> &ex
     }
     const QString club = m_broadcast->club();
     QList<BroadcastBoat> placeholders;
-    for (const Crew &crew : raceTeams()) {
+    for (const Crew &crew : m_roster->raceTeams()) {
         const QString id = uuidText(crew.id);
         if (named.contains(id))
             continue;

@@ -95,6 +95,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     m_queue = std::make_unique<SessionQueue>(*this);
     m_sandbox = std::make_unique<SetupSandbox>(*this);
     m_binding = std::make_unique<SessionBinding>(*this);
+    m_roster = std::make_unique<SessionRoster>(*this);
     attachBroadcast();
     restoreSession();
     if (monitorConnection == MonitorConnection::automatic && !m_demoMode)
@@ -169,7 +170,7 @@ void SessionStore::restoreSession()
         setSelected(ErgIds(m_saved.raceSelection->cbegin(), m_saved.raceSelection->cend()));
     } else {
         ErgIds all;
-        for (const Erg &erg : available())
+        for (const Erg &erg : m_roster->available())
             all.insert(erg.id);
         setSelected(all);
     }
@@ -180,7 +181,7 @@ void SessionStore::connectAutomatically()
     m_bluetooth.begin();
     m_bluetooth.scan();
     const bool everyErg = sessionKind() == SessionKind::event;
-    for (const Erg &erg : available()) {
+    for (const Erg &erg : m_roster->available()) {
         if (erg.isPlaceholder.value_or(false))
             continue;
         if (everyErg || m_selected.contains(erg.id))
@@ -202,8 +203,8 @@ void SessionStore::subscribe()
     monitorLinksChanged(m_bluetooth.connection());
 
     m_identitySubscription = QObject::connect(&m_bluetooth, &BluetoothStore::discoveredChanged, this,
-                                              [this] { monitorsDiscovered(m_bluetooth.discovered()); });
-    monitorsDiscovered(m_bluetooth.discovered());
+                                              [this] { m_roster->monitorsDiscovered(m_bluetooth.discovered()); });
+    m_roster->monitorsDiscovered(m_bluetooth.discovered());
 
     // The derived properties' inputs; connected last, so that the handlers above have brought
     // the store's own state up to date when these read it.

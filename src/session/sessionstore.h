@@ -34,6 +34,7 @@
 #include "session/sessionqueue.h"
 #include "session/setupsandbox.h"
 #include "session/sessionbinding.h"
+#include "session/sessionroster.h"
 #include "session/warmuptimer.h"
 #include "session/workoutqueue.h"
 
@@ -108,6 +109,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(SessionQueue *queue READ queue CONSTANT FINAL)
     Q_PROPERTY(SetupSandbox *sandbox READ sandbox CONSTANT FINAL)
     Q_PROPERTY(SessionBinding *binding READ binding CONSTANT FINAL)
+    Q_PROPERTY(SessionRoster *roster READ roster CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
@@ -232,14 +234,11 @@ public:
     // Derived session views (sessionviews.cpp)
     // ===========================================================================================
 
-    [[nodiscard]] QList<Erg> available() const;       // the roster of the current mode
     [[nodiscard]] QList<Erg> readinessErgs() const;   // the selected ones: what the ready check loads
     [[nodiscard]] QList<Erg> entries() const;         // the frozen participants, else readinessErgs
     [[nodiscard]] Workout configuredWorkout() const;  // the workout of the next piece, stroke seats filled in
     [[nodiscard]] Workout sessionWorkout() const;     // the workout in effect
     [[nodiscard]] double totalGoal() const;           // amount × repetitions of the workout in effect
-    [[nodiscard]] std::optional<QString> teamName(const std::optional<QUuid> &teamId) const;
-    [[nodiscard]] QList<Crew> raceTeams() const;
     [[nodiscard]] QList<Erg> chosenErgs() const;
     [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
     [[nodiscard]] bool sessionConnected() const; // binding()->sessionConnected(), which the rules consult
@@ -248,8 +247,6 @@ public:
 
     // A demo erg, or a monitor whose link is connected.
     [[nodiscard]] bool isConnected(const Erg &erg) const;
-    // A demo crew: marked so, or unmarked with members who are all demo ergs.
-    [[nodiscard]] bool isDemoCrew(const Crew &crew) const;
 
     // ===========================================================================================
     // Publishing setup and live frames (sessionpublishing.cpp)
@@ -404,6 +401,7 @@ public:
     [[nodiscard]] SessionQueue *queue() const { return m_queue.get(); }
     [[nodiscard]] SetupSandbox *sandbox() const { return m_sandbox.get(); } // setup editing (setupsandbox.h)
     [[nodiscard]] SessionBinding *binding() const { return m_binding.get(); }
+    [[nodiscard]] SessionRoster *roster() const { return m_roster.get(); }
 
     [[nodiscard]] bool warmupSelected() const;             // the warm-up is running or paused
     // A position in queue()->workouts(), or -1 for the warm-up.
@@ -417,55 +415,11 @@ public:
     Q_INVOKABLE void overrideWorkout(const QUuid &id, Toggle override);
 
     // ===========================================================================================
-    // Roster: ergs, discovery and demo roster (roster.cpp)
+    // Roster: an erg leaving a running piece (roster.cpp)
     // ===========================================================================================
 
-    // Discovered monitors that are neither registered nor connected, in ascending order of their
-    // upper-case id text: what the picker of new ergs offers.
-    [[nodiscard]] QList<QUuid> newErgIds() const;
-    // In a group workout outside demo mode, adds every given monitor that is not yet an erg,
-    // unselected; saves when one was added.
-    void discoverWorkoutErgs(const MonitorTexts &monitors);
-    // Creates the demo crews and ergs the first time demo mode is used; the caller saves.
-    void ensureDemo();
-    // Switches between the real and the demo roster, selecting the whole roster of the new mode
-    // and clearing the ready check. Refused while busy.
-    void setMode(RosterMode mode);
-    // Adds a real erg for a monitor and selects and connects it. Refused while the ready check
-    // programs the monitors, and for an id already in the roster. (`register` is a C++ keyword.)
-    void registerErg(const QUuid &id, const QString &name, const std::optional<QString> &nickname = std::nullopt);
-    // Deletes an erg: it leaves a running piece first and its monitor is disconnected. Refused
-    // while the ready check programs the monitors.
-    void removeErg(const QUuid &id);
     // The erg stops at the current race time; the last participant to leave ends the piece.
     void leavePiece(const QUuid &id);
-    // Puts an erg in a crew, or in none; also while a piece runs.
-    void assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId);
-    // Sets an erg's nickname; blank text clears it.
-    void setNickname(const QUuid &ergId, const QString &name);
-    // Deletes a crew; its ergs become single ergs. Refused while busy.
-    void removeTeam(const QUuid &teamId);
-
-    // ===========================================================================================
-    // Race entries: crews and single ergs (entries.cpp)
-    // ===========================================================================================
-
-    // Typed names are trimmed and cut to this many characters; long names to kMaxLongName.
-    static constexpr qsizetype kMaxEntryName = RaceEntries::kMaxEntryName;
-    static constexpr qsizetype kMaxLongName = RaceEntries::kMaxLongName;
-
-    // Each refuses while busy and otherwise saves and publishes the setup. Removing, combining
-    // and splitting keep the setup they replace as the previous setup.
-    void addRaceTeam(const QString &name);
-    void addIndividual(const QString &name);
-    void removeRaceEntry(const QUuid &id);
-    void combineRaceEntries(const QSet<QUuid> &ids);
-    void splitRaceTeam(const QUuid &id);
-    // A pace boat's "Disable"/"Enable" (the first boat with this id) and "Remove" (every boat
-    // with it). Each refuses while busy, so a running piece keeps the boats it started with,
-    // and otherwise saves.
-    void togglePaceErg(const QUuid &id);
-    void removePaceErg(const QUuid &id);
 
     // ===========================================================================================
     // Device assignment and start summaries (rosterdevices.cpp)
@@ -473,8 +427,6 @@ public:
 
     using ErgStatusCounts = ::ErgStatusCounts;
 
-    // Puts a monitor in the place of a placeholder seat: the rower keeps seat, crew and name.
-    void assignDevice(const QUuid &monitorId, const QUuid &seatId);
     [[nodiscard]] ErgStatusCounts ergStatusCounts() const;
     // Some erg will row, or some pace boat is enabled.
     [[nodiscard]] bool hasStartableBoat() const;
@@ -560,11 +512,12 @@ Q_SIGNALS:
 
     // The setup changed: the workout, the selection, or the document outside its results (crews,
     // ergs, pace boats, the queue, saved setups, the live binding, goals and settings). Covers
-    // saved(), workout(), selected(), sessionKind(), available(), readinessErgs(), entries()
-    // between pieces, configuredWorkout(), sessionWorkout() between pieces, the queue's sequence
-    // (whose own changed() follows the sequence alone), raceTeams(), chosenErgs(),
-    // startEntryConnections(), activeConfiguration(), configurationHasChanges(),
-    // raceConfigurationIssues(), newErgIds(), fundraisingGoal(), teamName() and colorHex().
+    // saved(), workout(), selected(), sessionKind(), readinessErgs(), entries() between pieces,
+    // configuredWorkout(), sessionWorkout() between pieces, the queue's sequence (whose own
+    // changed() follows the sequence alone), the roster (whose own changed() follows the ergs,
+    // crews, pace boats and the mode alone), chosenErgs(), startEntryConnections(),
+    // activeConfiguration(), configurationHasChanges(), raceConfigurationIssues(),
+    // fundraisingGoal() and colorHex().
     void setupChanged();
     // The monitors as the session sees them changed: a link, an erg's programming, or the ready
     // check's hand overrides. Covers programming(), readinessOverrides(), readyCheck(),
@@ -628,8 +581,6 @@ private:
     void monitorReadingsChanged(const MonitorMetrics &metrics);
     void monitorReportReceived(const QUuid &id);
     void monitorLinksChanged(const MonitorLinks &links);
-    // The roster's handler of discovered monitors and their names; the roster fills it in.
-    void monitorsDiscovered(const MonitorTexts &discovered);
 
     // Setters of the published state, each telling observers only of a real change.
     void setDemoMode(bool demoMode);
@@ -739,6 +690,7 @@ private:
     friend class SessionQueue;
     friend class SetupSandbox;
     friend class SessionBinding;
+    friend class SessionRoster;
 
     // Busy: an edit may change the queue but not the current place.
     [[nodiscard]] workoutqueue::Access queueAccess() const;
@@ -823,6 +775,7 @@ private:
     std::unique_ptr<SessionQueue> m_queue; // made once the state file is read
     std::unique_ptr<SetupSandbox> m_sandbox;
     std::unique_ptr<SessionBinding> m_binding; // made with the queue
+    std::unique_ptr<SessionRoster> m_roster; // made with the queue
 
     // Countdown, piece time and what the screens show of a piece.
     int m_countdown = 0; // whole seconds left in the start countdown

@@ -1,5 +1,6 @@
-// The derived views of the session: which ergs are in play, which workout is in effect, which
-// crews race and how the entries stand for the start. Each is computed afresh on every read.
+// The derived views of the session: which ergs are in play, which workout is in effect and how
+// the entries stand for the start. Each is computed afresh on every read; the roster's own reads
+// are the roster's.
 
 #include "session/sessionstore.h"
 
@@ -19,31 +20,6 @@ bool isPlaceholder(const Erg &erg)
 bool SessionStore::isConnected(const Erg &erg) const
 {
     return erg.isDemo || m_bluetooth.isConnected(erg.id);
-}
-
-bool SessionStore::isDemoCrew(const Crew &crew) const
-{
-    if (crew.isDemo)
-        return *crew.isDemo;
-    bool hasMembers = false;
-    for (const Erg &erg : m_saved.ergs) {
-        if (erg.teamId != crew.id)
-            continue;
-        if (!erg.isDemo)
-            return false;
-        hasMembers = true;
-    }
-    return hasMembers;
-}
-
-QList<Erg> SessionStore::available() const
-{
-    QList<Erg> ergs;
-    for (const Erg &erg : m_saved.ergs) {
-        if (erg.isDemo == m_demoMode)
-            ergs.append(erg);
-    }
-    return ergs;
 }
 
 QList<Erg> SessionStore::readinessErgs() const
@@ -79,33 +55,10 @@ double SessionStore::totalGoal() const
     return double(workout.amount) * double(workout.repetitions);
 }
 
-std::optional<QString> SessionStore::teamName(const std::optional<QUuid> &teamId) const
-{
-    if (!teamId)
-        return std::nullopt;
-    for (const Crew &crew : m_saved.teams) {
-        if (crew.id == *teamId)
-            return crew.displayName();
-    }
-    return std::nullopt;
-}
-
-QList<Crew> SessionStore::raceTeams() const
-{
-    QList<Crew> crews;
-    for (const Crew &crew : m_saved.teams) {
-        if (!crew.inRace.value_or(true))
-            continue;
-        if (m_demoMode || !isDemoCrew(crew))
-            crews.append(crew);
-    }
-    return crews;
-}
-
 QList<Erg> SessionStore::chosenErgs() const
 {
     QList<Erg> ergs;
-    for (const Erg &erg : available()) {
+    for (const Erg &erg : m_roster->available()) {
         if (!isPlaceholder(erg) && m_selected.contains(erg.id) && isConnected(erg))
             ergs.append(erg);
     }
@@ -114,9 +67,9 @@ QList<Erg> SessionStore::chosenErgs() const
 
 QList<EntryConnection> SessionStore::startEntryConnections() const
 {
-    const QList<Erg> ergs = available();
+    const QList<Erg> ergs = m_roster->available();
     QList<EntryConnection> rows;
-    for (const Crew &crew : raceTeams()) {
+    for (const Crew &crew : m_roster->raceTeams()) {
         int members = 0;
         int connected = 0;
         for (const Erg &erg : ergs) {

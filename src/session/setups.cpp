@@ -142,7 +142,7 @@ void SessionStore::newGroupWorkout(std::optional<double> now)
 
     setTeamView(false);
 
-    discoverWorkoutErgs(m_bluetooth.discovered());
+    m_roster->discoverWorkoutErgs(m_bluetooth.discovered());
     m_bluetooth.begin();
     m_bluetooth.scan();
     save();

@@ -64,8 +64,8 @@ QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
     if (m_workout.name.trimmed().isEmpty())
         fixed(u"Enter a race name."_s);
 
-    const QList<Erg> roster = available();
-    for (const Crew &crew : raceTeams()) {
+    const QList<Erg> roster = m_roster->available();
+    for (const Crew &crew : m_roster->raceTeams()) {
         if (crew.nameFromLineup.value_or(false)) {
             if (!crew.lineup.value_or(QStringList{}).contains(crew.leaderName.value_or(QString())))
                 named(true, crew.name, u": choose a bow/cox from the lineup."_s);

@@ -7,7 +7,7 @@
 QList<AssignableDevice> assignableDevices(const SessionStore &store)
 {
     QHash<QUuid, QString> names = store.bluetooth().discovered();
-    for (const Erg &erg : store.available()) {
+    for (const Erg &erg : store.roster()->available()) {
         if (erg.isPlaceholder.value_or(false))
             continue;
         names.insert(erg.id, erg.name);

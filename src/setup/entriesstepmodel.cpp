@@ -31,8 +31,8 @@ void EntriesStepModel::refresh()
     const SessionStore *s = store();
     if (!s)
         return;
-    const QList<Erg> available = s->available();
-    const QList<Crew> teams = s->raceTeams();
+    const QList<Erg> available = s->roster()->available();
+    const QList<Crew> teams = s->roster()->raceTeams();
 
     QList<EntryRow> rows;
     for (const Erg &erg : available) {
@@ -60,7 +60,7 @@ void EntriesStepModel::refresh()
 void EntriesStepModel::add()
 {
     if (SessionStore *s = store())
-        s->addIndividual(m_entryName);
+        s->roster()->addIndividual(m_entryName);
     setEntryName(QString());
 }
 
@@ -80,7 +80,7 @@ void EntriesStepModel::setSelected(const QString &entryId, bool selected)
 void EntriesStepModel::combine()
 {
     if (SessionStore *s = store())
-        s->combineRaceEntries(m_combining);
+        s->roster()->combineRaceEntries(m_combining);
     m_combining.clear();
     if (m_displaySettings)
         m_displaySettings->setTeamDisplay(TeamDisplay::teams);
@@ -98,7 +98,7 @@ void EntriesStepModel::setShortName(const QString &entryId, const QString &text)
         if (erg.id != *id)
             continue;
         if (erg.displayName() != text) {
-            s->setNickname(*id, text);
+            s->roster()->setNickname(*id, text);
             s->syncBroadcast();
         }
         return;
@@ -125,7 +125,7 @@ void EntriesStepModel::setDescription(const QString &entryId, const QString &tex
     const auto id = readUuid(entryId);
     if (!s || !id)
         return;
-    const QString description = prefixCharacters(text, SessionStore::kMaxLongName);
+    const QString description = prefixCharacters(text, SessionRoster::kMaxLongName);
     SavedState saved = s->saved();
     bool found = false;
     for (Erg &erg : saved.ergs) {
@@ -160,7 +160,7 @@ void EntriesStepModel::remove(const QString &entryId)
     const auto id = readUuid(entryId);
     if (!s || !id)
         return;
-    s->removeRaceEntry(*id);
+    s->roster()->removeRaceEntry(*id);
     if (m_combining.remove(*id))
         Q_EMIT changed();
     refresh();
@@ -172,7 +172,7 @@ void EntriesStepModel::separate(const QString &teamId)
     const auto id = readUuid(teamId);
     if (!s || !id)
         return;
-    s->splitRaceTeam(*id);
+    s->roster()->splitRaceTeam(*id);
     if (m_combining.remove(*id))
         Q_EMIT changed();
     refresh();

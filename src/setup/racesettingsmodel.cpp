@@ -67,7 +67,7 @@ void RaceSettingsModel::refresh()
     next.amountPlaceholder = metres ? u"Metres"_s : u"Seconds"_s;
     next.unitNote = metres ? u"m per entry"_s : u"seconds per race"_s;
     next.durationText = metres ? QString() : u"Duration: "_s + clock(double(workout.amount));
-    next.showsTeamScoring = !s->raceTeams().isEmpty();
+    next.showsTeamScoring = !s->roster()->raceTeams().isEmpty();
     next.teamScoring = int(workout.resolvedTeamScoring());
     next.rounds = int(workout.repetitions);
     next.restText = locale.toString(qlonglong(workout.rest));

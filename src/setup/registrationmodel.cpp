@@ -45,7 +45,7 @@ void RegistrationModel::refresh()
     if (!s)
         return;
     const BluetoothStore &bluetooth = s->bluetooth();
-    const QList<Erg> available = s->available();
+    const QList<Erg> available = s->roster()->available();
 
     QList<ErgCardRow> cards;
     for (const Erg &erg : available) {
@@ -55,7 +55,7 @@ void RegistrationModel::refresh()
                       .deviceName = erg.isDemo ? QString() : erg.name,
                       .isDemo = erg.isDemo,
                       .marked = m_marked.contains(erg.id),
-                      .teamText = s->teamName(erg.teamId).value_or(u"Individual"_s),
+                      .teamText = s->roster()->teamName(erg.teamId).value_or(u"Individual"_s),
                       .status = erg.isDemo ? u"Demo"_s : link.value_or(u"Offline"_s),
                       .connectTitle = link == kConnected ? u"Disconnect"_s : u"Connect"_s});
     }
@@ -153,7 +153,7 @@ void RegistrationModel::removeErg(const QString &ergId)
     const auto id = readUuid(ergId);
     if (!s || !id)
         return;
-    s->removeErg(*id);
+    s->roster()->removeErg(*id);
     // The mark goes even when the store refuses the removal.
     if (m_marked.remove(*id))
         Q_EMIT changed();
@@ -166,7 +166,7 @@ void RegistrationModel::registerMonitor(const QString &monitorId)
     const auto id = readUuid(monitorId);
     if (!s || !id)
         return;
-    s->registerErg(*id, s->bluetooth().discovered().value(*id, u"Erg"_s));
+    s->roster()->registerErg(*id, s->bluetooth().discovered().value(*id, u"Erg"_s));
 }
 
 void RegistrationModel::removeTeam(const QString &teamId)
@@ -174,7 +174,7 @@ void RegistrationModel::removeTeam(const QString &teamId)
     SessionStore *s = store();
     const auto id = readUuid(teamId);
     if (s && id && !s->busy())
-        s->removeTeam(*id);
+        s->roster()->removeTeam(*id);
 }
 
 QString RegistrationModel::dragPayload(const QString &ergId) const
@@ -214,7 +214,7 @@ bool RegistrationModel::drop(const QString &teamId, const QString &payload)
     if (ids.isEmpty())
         return false;
     for (const QUuid &id : ids)
-        s->assignTeam(id, team);
+        s->roster()->assignTeam(id, team);
     return true;
 }
 
@@ -256,7 +256,7 @@ void RegistrationModel::saveScreenName()
         return;
     // The text goes as typed: the store trims it and clears the nickname when nothing is left.
     if (SessionStore *s = store())
-        s->setNickname(m_editing->id, m_name);
+        s->roster()->setNickname(m_editing->id, m_name);
     cancelScreenName();
 }
 
@@ -308,7 +308,7 @@ void RegistrationModel::saveTeam()
         kept->name = name;
         s->setSaved(std::move(saved));
     } else {
-        s->addRaceTeam(name);
+        s->roster()->addRaceTeam(name);
         if (m_displaySettings)
             m_displaySettings->setTeamDisplay(TeamDisplay::teams);
     }

@@ -14,11 +14,11 @@ void ReviewStepModel::refresh()
     const SessionStore *s = store();
     if (!s)
         return;
-    const QList<Erg> available = s->available();
+    const QList<Erg> available = s->roster()->available();
     const ErgIds &selected = s->selected();
 
     QList<ReviewLine> lines;
-    for (const Crew &crew : s->raceTeams()) {
+    for (const Crew &crew : s->roster()->raceTeams()) {
         const auto ergs = std::count_if(available.cbegin(), available.cend(), [&](const Erg &erg) {
             return erg.teamId == crew.id && selected.contains(erg.id);
         });

@@ -27,6 +27,12 @@ SessionBinding *WindowModel::binding() const
     return sessionStore ? sessionStore->binding() : nullptr;
 }
 
+SessionRoster *WindowModel::roster() const
+{
+    SessionStore *sessionStore = store();
+    return sessionStore ? sessionStore->roster() : nullptr;
+}
+
 void WindowModel::setContext(WindowContext *context)
 {
     if (m_context == context)

@@ -8,6 +8,7 @@
 #include <utility>
 
 class SessionBinding;
+class SessionRoster;
 class SessionStore;
 class SetupSandbox;
 class WindowContext;
@@ -38,6 +39,8 @@ public:
     [[nodiscard]] SetupSandbox *sandbox() const;
     // The store's live binding; null without a context.
     [[nodiscard]] SessionBinding *binding() const;
+    // The window's roster; null without a context.
+    [[nodiscard]] SessionRoster *roster() const;
 
 Q_SIGNALS:
     void contextChanged();

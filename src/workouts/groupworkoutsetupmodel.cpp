@@ -58,7 +58,7 @@ QString GroupWorkoutSetupModel::countsText() const
     if (!store())
         return {};
     return QString::number(store()->selected().size()) + u" active · "_s
-        + QString::number(store()->available().size()) + u" discovered"_s;
+        + QString::number(store()->roster()->available().size()) + u" discovered"_s;
 }
 
 bool GroupWorkoutSetupModel::permissionDenied() const { return store() && store()->bluetooth().permissionDenied(); }
@@ -116,7 +116,7 @@ void GroupWorkoutSetupModel::refresh()
     QList<SetupErgRow> rows;
     if (store()) {
         const auto &metrics = store()->bluetooth().metrics();
-        for (const Erg &erg : store()->available()) {
+        for (const Erg &erg : store()->roster()->available()) {
             SetupErgRow row{.id = erg.id, .active = store()->selected().contains(erg.id)};
             for (const Erg &saved : store()->saved().ergs) {
                 if (saved.id == erg.id)
@@ -143,7 +143,7 @@ void GroupWorkoutSetupModel::show()
     if (!store())
         return;
     sandbox()->begin();
-    store()->discoverWorkoutErgs(store()->bluetooth().discovered());
+    store()->roster()->discoverWorkoutErgs(store()->bluetooth().discovered());
     store()->bluetooth().begin();
     store()->bluetooth().scan();
     refresh();
@@ -194,7 +194,7 @@ void GroupWorkoutSetupModel::setShortName(int row, const QString &name)
 {
     if (!store() || !enabled() || row < 0 || row >= m_ergs.rows().size())
         return;
-    store()->setNickname(m_ergs.rows()[row].id, name);
+    store()->roster()->setNickname(m_ergs.rows()[row].id, name);
 }
 
 void GroupWorkoutSetupModel::setSendMarked(int row, bool marked)
@@ -221,7 +221,7 @@ void GroupWorkoutSetupModel::setAll(Toggle participation)
 {
     if (!store() || !enabled())
         return;
-    const QList<Erg> ergs = store()->available(); // taken once, in its order
+    const QList<Erg> ergs = store()->roster()->available(); // taken once, in its order
     for (const Erg &erg : ergs)
         store()->activateWorkoutErg(erg.id, participation);
 }

@@ -369,7 +369,7 @@ TEST(WindowControls, EveryWorkoutQueueControlClicked)
     screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
     SessionStore &store = main.store();
     RootViewState &state = main.state();
-    store.setMode(RosterMode::demo);
+    store.roster()->setMode(RosterMode::demo);
     screen.settle();
 
     // Where the session stands: what the transport and the selections change.

@@ -262,14 +262,14 @@ TEST(HeaderScreens, AGroupWorkoutRunsFromItsPanelAndTakesTheNextWorkout)
     ScreenHarness screen;
     SessionWindow &window = screen.viewWindow();
     SessionStore &store = window.store();
-    store.setMode(RosterMode::demo);
+    store.roster()->setMode(RosterMode::demo);
     editState(store, [](SavedState &s) {
         s.sessionKind = SessionKind::groupWorkout;
         s.workoutQueue = QList<Workout>{Workout{.workoutTitle = u"Second piece"_s, .amount = 100}};
     });
     store.setWorkout(Workout{.workoutTitle = u"First piece"_s, .amount = 100});
     ErgIds all;
-    for (const Erg &erg : store.available())
+    for (const Erg &erg : store.roster()->available())
         all.insert(erg.id);
     store.setSelected(all);
     screen.show(u"qrc:/Catchboard/Workouts/GroupWorkoutControls.qml"_s, QSize(360, 320),
@@ -380,7 +380,7 @@ TEST(WindowReactionsRules, ResetsOnPhaseResultsTeamViewAndZoomMode)
     // A crew added in this window switches the lane layout of every window.
     window.context().displaySettings()->setTeamDisplay(TeamDisplay::grouped);
     ASSERT_FALSE(store.teamView());
-    store.addRaceTeam(u"Harbour"_s);
+    store.roster()->addRaceTeam(u"Harbour"_s);
     ASSERT_TRUE(store.teamView());
     EXPECT_EQ(screen.displaySettings.teamDisplay(), TeamDisplay::teams);
 }

@@ -188,10 +188,10 @@ TEST_F(Shell, FurtherWindowsKeepTheirOwnFilesAndRostersAndStartNoScan)
     // A demo roster in one further window is not in the other, nor in the main window.
     screen.use(further[0]->window());
     openFromChooser(screen, u"newCompetitionTile"_s);
-    further[0]->store().setMode(RosterMode::demo);
-    EXPECT_FALSE(further[0]->store().available().isEmpty());
-    EXPECT_TRUE(further[1]->store().available().isEmpty());
-    EXPECT_TRUE(main.store().available().isEmpty());
+    further[0]->store().roster()->setMode(RosterMode::demo);
+    EXPECT_FALSE(further[0]->store().roster()->available().isEmpty());
+    EXPECT_TRUE(further[1]->store().roster()->available().isEmpty());
+    EXPECT_TRUE(main.store().roster()->available().isEmpty());
     EXPECT_EQ(screen.room.centralCount(), centrals);
     screen.screenshot(u"further"_s);
 }

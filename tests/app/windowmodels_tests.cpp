@@ -168,9 +168,9 @@ protected:
             m_opened = true;
             store.newLocalEvent();
             if (store.demoMode())
-                store.setMode(RosterMode::live);
-            store.registerErg(QUuid::createUuid(), u"PM5 430000301"_s, u"Ann"_s);
-            store.registerErg(QUuid::createUuid(), u"PM5 430000302"_s, u"Ben"_s);
+                store.roster()->setMode(RosterMode::live);
+            store.roster()->registerErg(QUuid::createUuid(), u"PM5 430000301"_s, u"Ann"_s);
+            store.roster()->registerErg(QUuid::createUuid(), u"PM5 430000302"_s, u"Ben"_s);
             QCoreApplication::processEvents();
         }
         return window;

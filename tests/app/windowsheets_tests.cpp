@@ -128,7 +128,7 @@ TEST_F(WindowSheets, TheStartAndJoinQuestionsCloseOnEitherAnswer)
     EXPECT_TRUE(main.store().phase() == Phase::rowing || main.store().error().has_value())
         << "the start was not asked of the store";
 
-    main.state().setJoining(main.store().available().first());
+    main.state().setJoining(main.store().roster()->available().first());
     screen.settle();
     ASSERT_TRUE(screen.isShown(u"joinPieceDialog"_s));
     screen.press(Qt::Key_Escape);
@@ -293,7 +293,7 @@ TEST_F(WindowSheets, TheReadyCheckStaysWhileItLoadsTheMonitors)
     SimulatedPM5 &monitor = screen.room.addMonitor(u"Silent PM5"_s);
     monitor.retrievable = true;
     monitor.answer = SimulatedPM5::Answer::Silent;
-    store.registerErg(monitor.id, u"Silent PM5"_s);
+    store.roster()->registerErg(monitor.id, u"Silent PM5"_s);
     screen.room.settle();
     main.state().setReadinessSheet(true);
     screen.settle();

@@ -59,7 +59,7 @@ TEST(ContentAreaScreen, AnAdvertisingMonitorIsConnectedFromItsRowUnderTheLanes)
     EXPECT_TRUE(screen.isShown(u"discoveredMonitor:"_s + uuidText(kHighMonitor)));
     EXPECT_FALSE(screen.isShown(u"noErgsText"_s));
 
-    store.setMode(RosterMode::demo);
+    store.roster()->setMode(RosterMode::demo);
     screen.settle();
     EXPECT_EQ(rows.rowCount(), 0) << "demo mode lists no monitors";
 }
@@ -72,8 +72,8 @@ TEST(ContentAreaScreen, TheScratchedLineShowsOverTheCourseBoardOnly)
     screen.openDemoSession();
     SessionStore &store = main.store();
     // Two crews nobody rows for: the start scratches them.
-    store.addRaceTeam(u"Ghost crew"_s);
-    store.addRaceTeam(u"Empty boat"_s);
+    store.roster()->addRaceTeam(u"Ghost crew"_s);
+    store.roster()->addRaceTeam(u"Empty boat"_s);
     enterState(store, screen.clock, screen.room, SessionState::rowing);
     screen.settle();
 

@@ -84,7 +84,7 @@ struct RaceOnScreen
                                           .strokeRate = 24});
         }
         store.setSaved(saved);
-        store.setMode(RosterMode::demo); // selects the whole new roster
+        store.roster()->setMode(RosterMode::demo); // selects the whole new roster
         main.context().displaySettings()->setTeamDisplay(TeamDisplay::grouped);
         screen.settle();
         return main;
@@ -143,7 +143,7 @@ TEST(EveryLane, AtSixtyErgsEveryFrameHoldsEveryRowInItsPlace)
         ScreenHarness &screen = race.screen;
         SessionWindow &main = race.openRace(c.room);
         SessionStore &store = main.store();
-        ASSERT_EQ(store.available().size(), 60);
+        ASSERT_EQ(store.roster()->available().size(), 60);
         // From the countdown: the field sorts itself out at the gun.
         enterState(store, screen.clock, screen.room, SessionState::countdown);
         screen.settle();

@@ -45,7 +45,7 @@ TEST(LongNames, AnEightyCharacterNameShrinksThenElidesAndCoversNothingBesideIt)
         // Each erg in a lane of its own.
         store.setTeamView(false);
         const Erg erg = store.saved().ergs.first();
-        store.setNickname(erg.id, kLongName);
+        store.roster()->setNickname(erg.id, kLongName);
         screen.settle();
 
         // In its lane: drawn smaller than the row's font, cut short, left of the signal and the
@@ -116,7 +116,7 @@ TEST(LongNames, TheRaceSetupsStepsKeepLongNamesInsideTheSheet)
     saved.teams.first().name = crewName;
     store.setSaved(saved);
     for (const Erg &erg : store.saved().ergs)
-        store.setNickname(erg.id, kLongName.left(78) + erg.name.left(2));
+        store.roster()->setNickname(erg.id, kLongName.left(78) + erg.name.left(2));
     Workout workout = store.workout();
     workout.name = workoutName;
     store.setWorkout(workout);

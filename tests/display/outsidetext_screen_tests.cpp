@@ -33,7 +33,7 @@ void nameEverythingFromOutside(SessionStore &store)
     saved.paceErgs.append(PaceErg{.name = outsideName(u"Pace"_s), .pace = 120});
     store.setSaved(saved);
     for (const Erg &erg : store.saved().ergs)
-        store.setNickname(erg.id, outsideName(erg.name));
+        store.roster()->setNickname(erg.id, outsideName(erg.name));
     Workout workout = store.workout();
     workout.name = outsideName(u"Sprint"_s);
     store.setWorkout(workout);

@@ -66,7 +66,7 @@ public: // the picture test runs one room after another on it
             saved.ergs.append(Erg{.id = QUuid::createUuid(), .name = u"Rower %1"_s.arg(n), .isDemo = true});
         saved.paceErgs = {PaceErg{.name = u"Pace boat"_s, .pace = 110}};
         store.setSaved(saved);
-        store.setMode(RosterMode::demo); // selects the whole new roster
+        store.roster()->setMode(RosterMode::demo); // selects the whole new roster
         screen.settle();
         return main;
     }
@@ -339,10 +339,10 @@ TEST_F(RaceDisplayScreen, AScratchedEntryIsGreyedWithItsCapsule)
     SessionWindow &main = openDemoRace({1200, 800});
     SessionStore &store = main.store();
     main.context().displaySettings()->setTeamDisplay(TeamDisplay::grouped);
-    ASSERT_GE(store.raceTeams().size(), 2);
-    const Crew scratchedCrew = store.raceTeams().first();
+    ASSERT_GE(store.roster()->raceTeams().size(), 2);
+    const Crew scratchedCrew = store.roster()->raceTeams().first();
     ErgIds rowing;
-    for (const Erg &erg : store.available()) {
+    for (const Erg &erg : store.roster()->available()) {
         if (erg.teamId != scratchedCrew.id)
             rowing.insert(erg.id);
     }
@@ -351,7 +351,7 @@ TEST_F(RaceDisplayScreen, AScratchedEntryIsGreyedWithItsCapsule)
     screen.advance(2);
     const QString crewRow = u"team:"_s + uuidText(scratchedCrew.id);
     ASSERT_TRUE(store.scratchedEntries().contains(crewRow));
-    const QString otherRow = u"team:"_s + uuidText(store.raceTeams().at(1).id);
+    const QString otherRow = u"team:"_s + uuidText(store.roster()->raceTeams().at(1).id);
     // At 0 m the scratched crew stands last: the list is scrolled to it.
     int crewIndex = -1;
     for (int i = 0; i < display().lanes()->rowCount(); ++i) {

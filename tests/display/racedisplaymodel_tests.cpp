@@ -438,10 +438,10 @@ TEST(RaceDisplayModel, CollapsingACrewAndTheNameColumn)
 {
     ScreenHarness harness;
     SessionWindow &window = harness.viewWindow();
-    window.store().setMode(RosterMode::demo);
+    window.store().roster()->setMode(RosterMode::demo);
     RaceDisplayModel model;
     model.setContext(&window.context());
-    const QList<Crew> crews = window.store().raceTeams();
+    const QList<Crew> crews = window.store().roster()->raceTeams();
     ASSERT_FALSE(crews.isEmpty()) << "the demo roster has crews";
     const QString crewId = uuidText(crews.first().id);
     const int before = model.lanes()->rowCount();

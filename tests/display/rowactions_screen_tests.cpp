@@ -229,7 +229,7 @@ TEST_F(RowActionsScreen, ErgIdsDraggedOntoTheLaneListAreRefusedEverywhere)
     ASSERT_TRUE(crew);
     const QUuid crewId = *readUuid(QStringView(crew->id).mid(5));
     QList<QUuid> outsiders;
-    for (const Erg &erg : store.available()) {
+    for (const Erg &erg : store.roster()->available()) {
         if (erg.teamId != crewId)
             outsiders.append(erg.id);
     }

@@ -23,9 +23,9 @@ protected:
     void showDemoRoom()
     {
         editState(store, [](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
-        store.setMode(RosterMode::demo);
+        store.roster()->setMode(RosterMode::demo);
         ErgIds all;
-        for (const Erg &erg : store.available())
+        for (const Erg &erg : store.roster()->available())
             all.insert(erg.id);
         store.setSelected(all);
         show();

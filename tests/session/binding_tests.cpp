@@ -197,7 +197,7 @@ TEST_F(BindingTest, PieceStartedDuringTheWaitsIsNotWipedByTheBinding)
         SCOPED_TRACE(c.name);
         SetUp();
         editState(*store, [&](SavedState &s) { s.sessionKind = c.kind; });
-        store->setMode(RosterMode::demo);
+        store->roster()->setMode(RosterMode::demo);
         const qsizetype ergs = store->saved().ergs.size();
         ASSERT_FALSE(store->busy());
         int seen = 0;

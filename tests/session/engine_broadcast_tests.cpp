@@ -116,7 +116,7 @@ TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
     EXPECT_EQ(readState().history.size(), 0);
 
     // A forced frame: an erg is removed after the stop.
-    store->removeErg(store->saved().ergs.constFirst().id);
+    store->roster()->removeErg(store->saved().ergs.constFirst().id);
     EXPECT_FALSE(showsTheRace());
     EXPECT_FALSE(raceFrame());
 

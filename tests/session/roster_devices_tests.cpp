@@ -64,7 +64,7 @@ TEST_F(DevicesTest, AssigningAMonitorReplacesThePlaceholderSeat)
     auto store = storeWith(state);
     const auto before = lastSequence(*store);
 
-    store->assignDevice(monitor.id, id(2));
+    store->roster()->assignDevice(monitor.id, id(2));
     room.settle();
     const QList<Erg> &ergs = store->saved().ergs;
     ASSERT_EQ(ergs.size(), 3);
@@ -87,7 +87,7 @@ TEST_F(DevicesTest, AssigningARegisteredMonitorMovesItToTheSeatsCrew)
                   Erg{.id = id(2), .name = u"Kim"_s, .teamId = id(102), .isPlaceholder = true}};
     auto store = storeWith(state);
 
-    store->assignDevice(id(1), id(2));
+    store->roster()->assignDevice(id(1), id(2));
     ASSERT_EQ(store->saved().ergs.size(), 1);
     EXPECT_EQ(store->saved().ergs.first(), (Erg{.id = id(1), .name = u"PM5 1"_s, .nickname = u"Kim"_s, .teamId = id(102)}));
     EXPECT_EQ(store->selected(), ErgIds{id(1)});
@@ -125,7 +125,7 @@ TEST_F(DevicesTest, AssigningIsRefusedForAnUnknownSeatOrMonitorASeatWithAMonitor
             EXPECT_EQ(selected, allIds(state.ergs));
         }
         forgetStateFile();
-        store->assignDevice(c.monitor, c.seat);
+        store->roster()->assignDevice(c.monitor, c.seat);
         EXPECT_EQ(store->saved().ergs, before.ergs);
         EXPECT_EQ(store->selected(), selected);
         EXPECT_FALSE(stateWritten());

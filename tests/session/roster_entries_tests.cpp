@@ -1,5 +1,7 @@
 #include "sessionstates.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 using samples::id;
@@ -52,7 +54,7 @@ TEST_F(EntriesTest, AddingACrewStoresAnEmptyLiveCrewAndShowsTeams)
     auto store = storeWith(state);
     const auto before = published(*store);
 
-    store->addRaceTeam(u"  Harbor Eight \n"_s);
+    store->roster()->addRaceTeam(u"  Harbor Eight \n"_s);
     ASSERT_EQ(store->saved().teams.size(), 1);
     const Crew &crew = store->saved().teams.first();
     EXPECT_EQ(crew, (Crew{.id = crew.id, .name = u"Harbor Eight"_s, .color = 0, .lineup = QStringList{},
@@ -69,11 +71,11 @@ TEST_F(EntriesTest, CrewColoursFollowTheNumberOfCrewsAndWrapAfterSix)
     for (int n = 1; n <= 5; ++n)
         state.teams.append(samples::crew(n));
     auto store = storeWith(state);
-    store->addRaceTeam(u"Sixth"_s);
+    store->roster()->addRaceTeam(u"Sixth"_s);
     EXPECT_EQ(store->saved().teams.at(5).color, 5);
-    store->addRaceTeam(u"Seventh"_s);
+    store->roster()->addRaceTeam(u"Seventh"_s);
     EXPECT_EQ(store->saved().teams.at(6).color, 0);
-    store->addRaceTeam(u"Eighth"_s);
+    store->roster()->addRaceTeam(u"Eighth"_s);
     EXPECT_EQ(store->saved().teams.at(7).color, 1);
 }
 
@@ -82,10 +84,10 @@ TEST_F(EntriesTest, ACrewAddedInDemoModeIsLiveAndStillRaces)
     SavedState state;
     state.demoMode = true;
     auto store = storeWith(state);
-    store->addRaceTeam(u"Harbor"_s);
+    store->roster()->addRaceTeam(u"Harbor"_s);
     EXPECT_EQ(store->saved().teams.first().isDemo, false);
-    ASSERT_EQ(store->raceTeams().size(), 1);
-    EXPECT_EQ(store->raceTeams().first().name, u"Harbor"_s);
+    ASSERT_EQ(store->roster()->raceTeams().size(), 1);
+    EXPECT_EQ(store->roster()->raceTeams().first().name, u"Harbor"_s);
 }
 
 TEST_F(EntriesTest, TypedNamesAreTrimmedCutToEightyCharactersAndBlankOnesRefused)
@@ -113,8 +115,8 @@ TEST_F(EntriesTest, TypedNamesAreTrimmedCutToEightyCharactersAndBlankOnesRefused
         state.demoMode = false;
         auto store = storeWith(state);
         forgetStateFile();
-        store->addRaceTeam(c.typed);
-        store->addIndividual(c.typed);
+        store->roster()->addRaceTeam(c.typed);
+        store->roster()->addIndividual(c.typed);
         if (c.stored.isEmpty()) {
             EXPECT_TRUE(store->saved().teams.isEmpty());
             EXPECT_TRUE(store->saved().ergs.isEmpty());
@@ -141,7 +143,7 @@ TEST_F(EntriesTest, AnIndividualIsASelectedPlaceholderOutsideDemoModeAndADemoErg
         state.demoMode = c.demo;
         auto store = storeWith(state);
         const auto before = published(*store);
-        store->addIndividual(u"Robin"_s);
+        store->roster()->addIndividual(u"Robin"_s);
         ASSERT_EQ(store->saved().ergs.size(), 1);
         const Erg &erg = store->saved().ergs.first();
         EXPECT_EQ(erg, (Erg{.id = erg.id, .name = u"Robin"_s, .isDemo = c.demo, .isPlaceholder = !c.demo}));
@@ -165,7 +167,7 @@ TEST_F(EntriesTest, RemovingACrewRemovesItsErgsFromRosterAndSelectionAndKeepsThe
     auto store = storeWith(state);
     const auto before = published(*store);
 
-    store->removeRaceEntry(id(101));
+    store->roster()->removeRaceEntry(id(101));
     EXPECT_EQ(idsOf(store->saved().ergs), (QList<QUuid>{id(2), id(4)})); // in every mode
     EXPECT_EQ(store->saved().teams.size(), 1);
     EXPECT_EQ(store->selected(), (ErgIds{id(2), id(4)}));
@@ -191,13 +193,13 @@ TEST_F(EntriesTest, RemovingASingleErgOrNothingKnownStillKeepsThePreviousSetup)
     state.activeConfigurationId = id(300);
     auto store = storeWith(state);
 
-    store->removeRaceEntry(id(1));
+    store->roster()->removeRaceEntry(id(1));
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(store->saved().previousConfiguration->name, u"Heats"_s);
 
     const auto before = published(*store);
     forgetStateFile();
-    store->removeRaceEntry(id(9));
+    store->roster()->removeRaceEntry(id(9));
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(idsOf(store->saved().previousConfiguration->ergs), QList<QUuid>{id(2)});
     EXPECT_TRUE(stateWritten());
@@ -217,7 +219,7 @@ TEST_F(EntriesTest, CombiningAlexAndSamInDemoModeMakesACrewLedByAlex)
     auto store = storeWith(state);
     const auto before = published(*store);
 
-    store->combineRaceEntries({id(1), id(2)});
+    store->roster()->combineRaceEntries({id(1), id(2)});
     ASSERT_EQ(store->saved().teams.size(), 4);
     const Crew &crew = store->saved().teams.last();
     EXPECT_EQ(crew, (Crew{.id = crew.id, .name = u"Alex"_s, .longName = u"Alex\nSam"_s, .color = 3,
@@ -242,7 +244,7 @@ TEST_F(EntriesTest, CombiningAlexAndSamOutsideDemoModeKeepsOnlyTheirNames)
     state.raceSelection = QList<QUuid>{id(1), id(2), id(3)};
     auto store = storeWith(state);
 
-    store->combineRaceEntries({id(1), id(2)});
+    store->roster()->combineRaceEntries({id(1), id(2)});
     ASSERT_EQ(store->saved().teams.size(), 1);
     const Crew &crew = store->saved().teams.first();
     EXPECT_EQ(crew.name, u"Alex"_s);
@@ -269,7 +271,7 @@ TEST_F(EntriesTest, CombiningACrewWithoutLineupPutsTheSingleErgFirstThenTheCrews
     state.ergs = {nicknamed, demoErg(2, crew.id), samples::erg(3, crew.id), single};
     auto store = storeWith(state);
 
-    store->combineRaceEntries({crew.id, id(4)});
+    store->roster()->combineRaceEntries({crew.id, id(4)});
     ASSERT_EQ(store->saved().teams.size(), 1);
     const Crew &combined = store->saved().teams.first();
     // The demo member is not of this mode: it brings no name, but joins the crew all the same.
@@ -292,7 +294,7 @@ TEST_F(EntriesTest, CombiningCrewsJoinsTheirLineupsAndDescriptions)
     state.ergs = {samples::erg(1, a.id), samples::erg(2, b.id)};
     auto store = storeWith(state);
 
-    store->combineRaceEntries({b.id, a.id});
+    store->roster()->combineRaceEntries({b.id, a.id});
     ASSERT_EQ(store->saved().teams.size(), 2);
     EXPECT_EQ(store->saved().teams.first().id, id(103));
     const Crew &combined = store->saved().teams.last();
@@ -313,7 +315,7 @@ TEST_F(EntriesTest, ALongNameOfACombinationIsCutToEightThousandCharacters)
     b.longName = QString(7000, u'b');
     state.ergs = {a, b};
     auto store = storeWith(state);
-    store->combineRaceEntries({id(1), id(2)});
+    store->roster()->combineRaceEntries({id(1), id(2)});
     const QString expected = QString(7000, u'a') + u'\n' + QString(999, u'b');
     EXPECT_EQ(store->saved().teams.first().longName, expected);
 }
@@ -327,9 +329,9 @@ TEST_F(EntriesTest, CombiningOneIdOrEntriesWithoutNamesChangesNothing)
     auto store = storeWith(state);
     forgetStateFile();
 
-    store->combineRaceEntries({id(2)});
-    store->combineRaceEntries({id(101), id(102)}); // empty lineups, no ergs of this mode
-    store->combineRaceEntries({id(1), id(9)});     // a demo erg is no single erg of this mode
+    store->roster()->combineRaceEntries({id(2)});
+    store->roster()->combineRaceEntries({id(101), id(102)}); // empty lineups, no ergs of this mode
+    store->roster()->combineRaceEntries({id(1), id(9)});     // a demo erg is no single erg of this mode
     EXPECT_EQ(store->saved().teams, state.teams);
     EXPECT_EQ(store->saved().ergs, state.ergs);
     EXPECT_FALSE(store->saved().previousConfiguration);
@@ -343,7 +345,7 @@ TEST_F(EntriesTest, CombiningACrewWithAnUnknownIdStillReplacesTheCrew)
     crew.lineup = QStringList{u"Ana"_s};
     state.teams = {crew};
     auto store = storeWith(state);
-    store->combineRaceEntries({crew.id, id(9)});
+    store->roster()->combineRaceEntries({crew.id, id(9)});
     ASSERT_EQ(store->saved().teams.size(), 1);
     EXPECT_NE(store->saved().teams.first().id, crew.id);
     EXPECT_EQ(store->saved().teams.first().lineup, QStringList{u"Ana"_s});
@@ -357,7 +359,7 @@ TEST_F(EntriesTest, AnErgOfACrewIsNeverTakenAsASingleErg)
     state.ergs = {demoNamed(1, u"Alex"_s, id(101)), demoNamed(2, u"Sam"_s)};
     auto store = storeWith(state);
     forgetStateFile();
-    store->combineRaceEntries({id(1), id(2)});
+    store->roster()->combineRaceEntries({id(1), id(2)});
     ASSERT_EQ(store->saved().teams.size(), 2);
     EXPECT_EQ(store->saved().teams.last().lineup, QStringList{u"Sam"_s});
     EXPECT_EQ(store->saved().ergs.at(0).teamId, id(101));
@@ -381,7 +383,7 @@ TEST_F(EntriesTest, SplittingWithTwoLineupNamesNamesTwoMembersAndReleasesTheThir
     auto store = storeWith(state);
     const auto before = published(*store);
 
-    store->splitRaceTeam(crew.id);
+    store->roster()->splitRaceTeam(crew.id);
     EXPECT_TRUE(store->saved().teams.isEmpty());
     const QList<Erg> &ergs = store->saved().ergs;
     ASSERT_EQ(ergs.size(), 4);
@@ -414,7 +416,7 @@ TEST_F(EntriesTest, SplittingWithFourLineupNamesAddsTwoSeats)
         state.raceSelection = QList<QUuid>{};
         auto store = storeWith(state);
 
-        store->splitRaceTeam(crew.id);
+        store->roster()->splitRaceTeam(crew.id);
         const QList<Erg> &ergs = store->saved().ergs;
         ASSERT_EQ(ergs.size(), 4);
         EXPECT_EQ(ergs.at(0).nickname, u"Ana"_s);
@@ -437,7 +439,7 @@ TEST_F(EntriesTest, SplittingAnUnknownCrewChangesNothing)
     state.teams = {samples::crew(1)};
     auto store = storeWith(state);
     forgetStateFile();
-    store->splitRaceTeam(id(9));
+    store->roster()->splitRaceTeam(id(9));
     EXPECT_EQ(store->saved().teams, state.teams);
     EXPECT_FALSE(store->saved().previousConfiguration);
     EXPECT_FALSE(stateWritten());
@@ -460,11 +462,11 @@ TEST_F(EntriesTest, EveryEntryEditIsRefusedWhileBusy)
         const SavedState before = store->saved();
         forgetStateFile();
 
-        store->addRaceTeam(u"New"_s);
-        store->addIndividual(u"New"_s);
-        store->removeRaceEntry(id(2));
-        store->combineRaceEntries({id(2), id(3)});
-        store->splitRaceTeam(crew.id);
+        store->roster()->addRaceTeam(u"New"_s);
+        store->roster()->addIndividual(u"New"_s);
+        store->roster()->removeRaceEntry(id(2));
+        store->roster()->combineRaceEntries({id(2), id(3)});
+        store->roster()->splitRaceTeam(crew.id);
         EXPECT_EQ(store->saved().teams, before.teams);
         EXPECT_EQ(store->saved().ergs, before.ergs);
         EXPECT_FALSE(store->saved().previousConfiguration);
@@ -481,11 +483,11 @@ TEST_F(EntriesTest, PaceBoatsAreDisabledAndRemovedOnlyWhileIdle)
     state.paceErgs = {first, second};
 
     auto idle = storeWith(state);
-    idle->togglePaceErg(first.id);
+    idle->roster()->togglePaceErg(first.id);
     EXPECT_FALSE(idle->saved().paceErgs.at(0).enabled);
-    idle->togglePaceErg(first.id);
+    idle->roster()->togglePaceErg(first.id);
     EXPECT_TRUE(idle->saved().paceErgs.at(0).enabled);
-    idle->removePaceErg(second.id);
+    idle->roster()->removePaceErg(second.id);
     ASSERT_EQ(idle->saved().paceErgs.size(), 1);
     EXPECT_EQ(idle->saved().paceErgs.at(0).id, first.id);
     idle.reset();
@@ -497,9 +499,70 @@ TEST_F(EntriesTest, PaceBoatsAreDisabledAndRemovedOnlyWhileIdle)
         const QList<PaceErg> before = store->saved().paceErgs;
         forgetStateFile();
 
-        store->togglePaceErg(first.id);
-        store->removePaceErg(second.id);
+        store->roster()->togglePaceErg(first.id);
+        store->roster()->removePaceErg(second.id);
         EXPECT_EQ(store->saved().paceErgs, before);
         EXPECT_FALSE(stateWritten());
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The roster's change signal
+
+TEST_F(EntriesTest, RosterSaysChangedWhenItsErgsCrewsPaceBoatsOrModeMoveAndOnlyThen)
+{
+    PaceErg pace;
+    SavedState state;
+    state.ergs = {demoErg(1), demoErg(2)};
+    state.paceErgs = {pace};
+    state.demoMode = true;
+    auto store = storeWith(state);
+    SessionRoster &roster = *store->roster();
+    QSignalSpy changes(&roster, &SessionRoster::changed);
+    QSignalSpy setup(store.get(), &SessionStore::setupChanged);
+
+    // Setup changes that leave the ergs, crews, pace boats and mode alone say nothing of the
+    // roster, edits of ids it does not hold among them.
+    const struct
+    {
+        const char *change;
+        std::function<void()> run;
+    } unrelated[] = {
+        {"workout", [&] {
+             Workout workout = store->workout();
+             workout.amount += 500;
+             store->setWorkout(workout);
+         }},
+        {"selection", [&] { store->setSelected({id(1)}); }},
+        {"an unknown crew removed", [&] { roster.removeTeam(id(99)); }},
+        {"an unknown erg removed", [&] { roster.removeErg(id(99)); }},
+    };
+    for (const auto &u : unrelated) {
+        SCOPED_TRACE(u.change);
+        setup.clear();
+        changes.clear();
+        u.run();
+        EXPECT_GE(setup.count(), 1);
+        EXPECT_EQ(changes.count(), 0);
+    }
+
+    const struct
+    {
+        const char *change;
+        std::function<void()> run;
+    } edits[] = {
+        {"a nickname", [&] { roster.setNickname(id(1), u"Robin"_s); }},
+        {"a crew added", [&] { roster.addRaceTeam(u"Harbor"_s); }},
+        {"an erg put in a crew", [&] { roster.assignTeam(id(2), store->saved().teams.constFirst().id); }},
+        {"a pace boat disabled", [&] { roster.togglePaceErg(pace.id); }},
+        {"the real roster", [&] { roster.setMode(RosterMode::live); }},
+        {"an erg removed", [&] { roster.removeErg(id(2)); }},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.change);
+        changes.clear();
+        e.run();
+        EXPECT_GE(changes.count(), 1);
+    }
+    EXPECT_TRUE(roster.available().isEmpty()) << "the real roster holds no demo ergs";
 }

@@ -87,7 +87,7 @@ TEST_F(RosterTest, NewErgIdsLeaveOutRegisteredAndConnectedMonitorsInIdTextOrder)
 
     ASSERT_TRUE(bluetooth->isConnected(linked.id));
     ASSERT_EQ(bluetooth->connection().value(failing.id).state, MonitorLink::State::failed);
-    EXPECT_EQ(store->newErgIds(), (QList<QUuid>{id(1), id(2), id(3)}));
+    EXPECT_EQ(store->roster()->newErgIds(), (QList<QUuid>{id(1), id(2), id(3)}));
 }
 
 TEST_F(RosterTest, NewErgIdsSortByUpperCaseText)
@@ -101,7 +101,7 @@ TEST_F(RosterTest, NewErgIdsSortByUpperCaseText)
     auto store = make();
     discovered(u"PM5 A"_s, low);
     discovered(u"PM5 B"_s, high);
-    EXPECT_EQ(store->newErgIds(), (QList<QUuid>{high, low}));
+    EXPECT_EQ(store->roster()->newErgIds(), (QList<QUuid>{high, low}));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,7 +134,7 @@ TEST_F(RosterTest, DiscoveredMonitorsJoinTheRosterOnlyInARealGroupWorkout)
         forgetStateFile();
 
         const MonitorTexts monitors{{id(1), u"PM5 1 renamed"_s}, {id(2), u"PM5 2"_s}, {id(3), u"PM5 3"_s}};
-        store->discoverWorkoutErgs(monitors);
+        store->roster()->discoverWorkoutErgs(monitors);
         if (!c.adds) {
             EXPECT_EQ(store->saved().ergs.size(), 1);
             EXPECT_FALSE(stateWritten());
@@ -151,7 +151,7 @@ TEST_F(RosterTest, DiscoveredMonitorsJoinTheRosterOnlyInARealGroupWorkout)
         EXPECT_EQ(readState().ergs, store->saved().ergs);
 
         forgetStateFile();
-        store->discoverWorkoutErgs(monitors);
+        store->roster()->discoverWorkoutErgs(monitors);
         EXPECT_EQ(store->saved().ergs.size(), 3);
         EXPECT_FALSE(stateWritten()); // nothing new, nothing saved
     }
@@ -179,18 +179,18 @@ TEST_F(RosterTest, AdvertisedNamesAreStoredCleanAndShort)
     writeState(state);
     auto store = make();
     const QString longName = u"PM5 "_s + QString(100, u'x');
-    store->discoverWorkoutErgs({{id(1), u"  PM5\u0007 43\u202E0001\n "_s}, {id(2), longName}});
+    store->roster()->discoverWorkoutErgs({{id(1), u"  PM5\u0007 43\u202E0001\n "_s}, {id(2), longName}});
     EXPECT_EQ(ergWithId(store->saved().ergs, id(1))->name, u"PM5 430001"_s);
     EXPECT_EQ(ergWithId(store->saved().ergs, id(2))->name, longName.left(64));
 
-    store->registerErg(id(3), u"\tPM5 3\r\n"_s);
+    store->roster()->registerErg(id(3), u"\tPM5 3\r\n"_s);
     EXPECT_EQ(ergWithId(store->saved().ergs, id(3))->name, u"PM5 3"_s);
 
     // A name with nothing printable gets the name the Bluetooth store shows for it.
-    store->discoverWorkoutErgs({{id(4), u"\u0001\u202E"_s}, {id(5), QString()}});
+    store->roster()->discoverWorkoutErgs({{id(4), u"\u0001\u202E"_s}, {id(5), QString()}});
     EXPECT_EQ(ergWithId(store->saved().ergs, id(4))->name, u"Concept2 PM5"_s);
     EXPECT_EQ(ergWithId(store->saved().ergs, id(5))->name, u"Concept2 PM5"_s);
-    store->registerErg(id(6), u" \u0007 "_s);
+    store->roster()->registerErg(id(6), u" \u0007 "_s);
     EXPECT_EQ(ergWithId(store->saved().ergs, id(6))->name, u"Concept2 PM5"_s);
 }
 
@@ -206,8 +206,8 @@ TEST_F(RosterTest, AChangedAdvertisedNameRenamesTheErgAndKeepsWhatIsShown)
     auto store = make();
     SimulatedPM5 &plain = discovered(u"PM5 1"_s, id(1));
     SimulatedPM5 &nicknamed = discovered(u"PM5 2"_s, id(2));
-    store->registerErg(plain.id, u"PM5 1"_s);
-    store->registerErg(nicknamed.id, u"PM5 2"_s, u"Kim"_s);
+    store->roster()->registerErg(plain.id, u"PM5 1"_s);
+    store->roster()->registerErg(nicknamed.id, u"PM5 2"_s, u"Kim"_s);
     room.settle();
     ASSERT_TRUE(bluetooth->isConnected(plain.id));
     // A piece of the first erg alone, started from the metres its monitor reports.
@@ -266,7 +266,7 @@ TEST_F(RosterTest, FirstSwitchToDemoModeCreatesHarborAndTideWithFourSelectedRowe
     writeState(state);
     auto store = make();
 
-    store->setMode(RosterMode::demo);
+    store->roster()->setMode(RosterMode::demo);
     EXPECT_TRUE(store->demoMode());
     const SavedState &saved = store->saved();
     ASSERT_EQ(saved.teams.size(), 2);
@@ -300,7 +300,7 @@ TEST_F(RosterTest, FirstSwitchToDemoModeCreatesHarborAndTideWithFourSelectedRowe
 TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSelection)
 {
     auto store = make();
-    store->setMode(RosterMode::demo);
+    store->roster()->setMode(RosterMode::demo);
     store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
     const SavedState before = store->saved();
     const QUuid first = before.ergs.first().id;
@@ -321,7 +321,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     store->setSelected({});
     ASSERT_TRUE(store->entries().size() == 4 && store->readinessErgs().isEmpty()); // the frozen participants
 
-    store->setMode(RosterMode::demo);
+    store->roster()->setMode(RosterMode::demo);
     EXPECT_EQ(store->saved().ergs, before.ergs);
     EXPECT_EQ(store->saved().teams, before.teams);
     EXPECT_EQ(store->selected().size(), 4);
@@ -340,7 +340,7 @@ TEST_F(RosterTest, DemoRosterIsNotCreatedAgainOnceAnyDemoErgExists)
     state.ergs = {demoErg(1)};
     writeState(state);
     auto store = make();
-    store->ensureDemo();
+    store->roster()->ensureDemo();
     EXPECT_EQ(store->saved().ergs, state.ergs);
     EXPECT_TRUE(store->saved().teams.isEmpty());
 }
@@ -359,7 +359,7 @@ TEST_F(RosterTest, SwitchingToRealModeSelectsAndConnectsEveryRealErgButPlacehold
     auto store = make();
     EXPECT_EQ(store->selected(), ErgIds{id(2)});
 
-    store->setMode(RosterMode::live);
+    store->roster()->setMode(RosterMode::live);
     room.settle();
     EXPECT_FALSE(store->demoMode());
     EXPECT_EQ(store->selected(), (ErgIds{a.id, b.id, id(9)}));
@@ -375,7 +375,7 @@ TEST_F(RosterTest, SwitchingModePublishesTheSetup)
     writeBroadcastState(enabledBroadcast());
     auto store = make();
     const auto before = lastSequence(*store);
-    store->setMode(RosterMode::demo);
+    store->roster()->setMode(RosterMode::demo);
     ASSERT_GT(lastSequence(*store), before);
     EXPECT_EQ(store->broadcast().pending().last().boats.size(), 4);
 }
@@ -394,7 +394,7 @@ TEST_F(RosterTest, SwitchingModeIsRefusedWhileBusy)
         const bool demo = store->demoMode();
         const SavedState before = store->saved();
         forgetStateFile();
-        store->setMode(demo ? RosterMode::live : RosterMode::demo);
+        store->roster()->setMode(demo ? RosterMode::live : RosterMode::demo);
         EXPECT_EQ(store->demoMode(), demo);
         EXPECT_EQ(store->saved().ergs, before.ergs);
         EXPECT_FALSE(stateWritten());
@@ -413,7 +413,7 @@ TEST_F(RosterTest, RegisteringAddsASelectedRealErgAndConnectsIt)
     writeState(state);
     auto store = make();
 
-    store->registerErg(monitor.id, u"PM5 7"_s, u"  Robin \n"_s);
+    store->roster()->registerErg(monitor.id, u"PM5 7"_s, u"  Robin \n"_s);
     room.settle();
     const Erg *erg = ergWithId(store->saved().ergs, monitor.id);
     ASSERT_TRUE(erg);
@@ -426,8 +426,8 @@ TEST_F(RosterTest, RegisteringAddsASelectedRealErgAndConnectsIt)
 TEST_F(RosterTest, RegisteringStoresABlankNicknameAsNone)
 {
     auto store = make();
-    store->registerErg(id(1), u"PM5 1"_s, u" \t "_s);
-    store->registerErg(id(2), u"PM5 2"_s);
+    store->roster()->registerErg(id(1), u"PM5 1"_s, u" \t "_s);
+    store->roster()->registerErg(id(2), u"PM5 2"_s);
     EXPECT_FALSE(ergWithId(store->saved().ergs, id(1))->nickname);
     EXPECT_FALSE(ergWithId(store->saved().ergs, id(2))->nickname);
 }
@@ -442,7 +442,7 @@ TEST_F(RosterTest, RegisteringAnExistingIdOrWhileProgrammingChangesNothing)
     auto store = make();
     forgetStateFile();
 
-    store->registerErg(id(1), u"PM5 9"_s);
+    store->roster()->registerErg(id(1), u"PM5 9"_s);
     room.settle();
     EXPECT_EQ(store->saved().ergs, state.ergs);
     EXPECT_FALSE(bluetooth->connection().contains(id(1)));
@@ -450,7 +450,7 @@ TEST_F(RosterTest, RegisteringAnExistingIdOrWhileProgrammingChangesNothing)
     enterState(*store, clock, room, SessionState::programming);
     const SavedState before = store->saved();
     forgetStateFile();
-    store->registerErg(id(2), u"PM5 2"_s);
+    store->roster()->registerErg(id(2), u"PM5 2"_s);
     EXPECT_EQ(store->saved().ergs, before.ergs);
     EXPECT_FALSE(stateWritten());
 }
@@ -463,9 +463,9 @@ TEST_F(RosterTest, RegisteringAndRemovingAreAllowedWhileRowing)
     writeState(state);
     auto store = make();
     enterState(*store, clock, room, SessionState::rowing);
-    store->registerErg(id(2), u"PM5 2"_s);
+    store->roster()->registerErg(id(2), u"PM5 2"_s);
     EXPECT_TRUE(ergWithId(store->saved().ergs, id(2)));
-    store->removeErg(id(1));
+    store->roster()->removeErg(id(1));
     EXPECT_FALSE(ergWithId(store->saved().ergs, id(1)));
 }
 
@@ -484,7 +484,7 @@ TEST_F(RosterTest, RemovingDisconnectsAndDeletesTheErg)
     ASSERT_EQ(store->programming(), (ErgProgrammings{{monitor.id, loading(Loading::acknowledged)},
                                                      {id(2), loading(Loading::unassigned)}}));
 
-    store->removeErg(monitor.id);
+    store->roster()->removeErg(monitor.id);
     room.settle();
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(store->selected(), ErgIds{id(2)});
@@ -502,7 +502,7 @@ TEST_F(RosterTest, RemovingWhileProgrammingChangesNothing)
     auto store = make();
     enterState(*store, clock, room, SessionState::programming);
     const SavedState before = store->saved();
-    store->removeErg(id(1));
+    store->roster()->removeErg(id(1));
     EXPECT_EQ(store->saved().ergs, before.ergs);
 }
 
@@ -517,14 +517,14 @@ TEST_F(RosterTest, RemovingARowingParticipantRecordsItsFinishFirst)
     enterState(*store, clock, room, SessionState::rowing);
     runClockFor(clock, 40, 0.5);
 
-    store->removeErg(id(1));
+    store->roster()->removeErg(id(1));
     EXPECT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{id(1), id(2)})); // still a participant
     EXPECT_EQ(store->finishTime(id(1)), store->elapsed());
 
     runClockFor(clock, 8, 0.5);
-    store->removeErg(id(2)); // the last one still rowing: the piece ends before the erg goes
+    store->roster()->removeErg(id(2)); // the last one still rowing: the piece ends before the erg goes
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_TRUE(store->saved().ergs.isEmpty());
 }
@@ -623,12 +623,12 @@ TEST_F(RosterTest, AssigningACrewSetsItOnTheErgAndTheRunningParticipant)
     store->start(std::nullopt, true);
     ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
 
-    store->assignTeam(id(1), id(101));
+    store->roster()->assignTeam(id(1), id(101));
     EXPECT_EQ(store->saved().ergs.at(0).teamId, id(101));
     EXPECT_EQ(store->entries().first().teamId, id(101));
     EXPECT_EQ(readState().ergs.at(0).teamId, id(101));
 
-    store->assignTeam(id(2), std::nullopt);
+    store->roster()->assignTeam(id(2), std::nullopt);
     EXPECT_FALSE(store->saved().ergs.at(1).teamId);
 }
 
@@ -640,8 +640,8 @@ TEST_F(RosterTest, AssigningAnUnknownCrewOrErgChangesNothing)
     writeState(state);
     auto store = make();
     forgetStateFile();
-    store->assignTeam(id(1), id(102));
-    store->assignTeam(id(9), id(101));
+    store->roster()->assignTeam(id(1), id(102));
+    store->roster()->assignTeam(id(9), id(101));
     EXPECT_EQ(store->saved().ergs, state.ergs);
     EXPECT_FALSE(stateWritten());
 }
@@ -658,17 +658,17 @@ TEST_F(RosterTest, NicknamesAreTrimmedAndBlankMeansNone)
     store->start(std::nullopt, true);
     ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
 
-    store->setNickname(id(1), u"  Robin\n"_s);
+    store->roster()->setNickname(id(1), u"  Robin\n"_s);
     EXPECT_EQ(store->saved().ergs.first().nickname, u"Robin"_s);
     EXPECT_EQ(store->entries().first().nickname, u"Robin"_s);
     EXPECT_EQ(readState().ergs.first().nickname, u"Robin"_s);
 
-    store->setNickname(id(1), u"   "_s);
+    store->roster()->setNickname(id(1), u"   "_s);
     EXPECT_FALSE(store->saved().ergs.first().nickname);
     EXPECT_FALSE(store->entries().first().nickname);
 
     forgetStateFile();
-    store->setNickname(id(9), u"Nobody"_s);
+    store->roster()->setNickname(id(9), u"Nobody"_s);
     EXPECT_FALSE(stateWritten());
 }
 
@@ -680,7 +680,7 @@ TEST_F(RosterTest, RemovingACrewLeavesItsErgsAsSingleErgs)
     writeState(state);
     auto store = make();
 
-    store->removeTeam(id(101));
+    store->roster()->removeTeam(id(101));
     ASSERT_EQ(store->saved().teams.size(), 1);
     EXPECT_EQ(store->saved().teams.first().id, id(102));
     EXPECT_EQ(idsOf(store->saved().ergs), (QList<QUuid>{id(1), id(2), id(3)}));
@@ -701,7 +701,7 @@ TEST_F(RosterTest, RemovingACrewIsRefusedWhileBusy)
         auto store = make();
         enterState(*store, clock, room, busy);
         const SavedState before = store->saved();
-        store->removeTeam(id(101));
+        store->roster()->removeTeam(id(101));
         EXPECT_EQ(store->saved().teams, before.teams);
         EXPECT_EQ(store->saved().ergs, before.ergs);
     }
@@ -717,8 +717,8 @@ TEST_F(RosterTest, NicknameAndCrewEditsAreNeverRefusedWhileBusy)
         writeState(state);
         auto store = make();
         enterState(*store, clock, room, busy);
-        store->assignTeam(id(1), id(101));
-        store->setNickname(id(1), u"Robin"_s);
+        store->roster()->assignTeam(id(1), id(101));
+        store->roster()->setNickname(id(1), u"Robin"_s);
         EXPECT_EQ(store->saved().ergs.first().teamId, id(101));
         EXPECT_EQ(store->saved().ergs.first().nickname, u"Robin"_s);
     }

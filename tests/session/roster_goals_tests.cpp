@@ -245,7 +245,7 @@ TEST_F(GoalsTest, GameSettingsAndStrokeSeatAreRefusedWhileBusy)
         const SavedState saved = store->saved();
         const ErgIds selected = store->selected();
         store->updateGameSettings(Workout{.name = u"Other"_s});
-        for (const Erg &erg : store->available())
+        for (const Erg &erg : store->roster()->available())
             store->makeStrokeSeat(erg);
         EXPECT_EQ(store->workout(), before);
         EXPECT_EQ(store->saved().workouts, saved.workouts);

@@ -25,7 +25,7 @@ protected:
             s.warmupWorkout = warmup;
             s.warmupTimeLimitSeconds = 240;
         });
-        store->setMode(RosterMode::demo);
+        store->roster()->setMode(RosterMode::demo);
         Workout piece;
         piece.name = u"Heats"_s;
         piece.amount = 1000;

@@ -15,7 +15,7 @@ SavedState ofKind(std::optional<SessionKind> kind)
 // ready check.
 void checkDemoRoster(SessionStore &store)
 {
-    store.setMode(RosterMode::demo);
+    store.roster()->setMode(RosterMode::demo);
     store.setWorkout(shortPiece());
     runTask(store.sendWorkout());
     ASSERT_EQ(store.preparationStage(), EventStage::readyCheck);

@@ -58,12 +58,12 @@ inline void runLocallyIfUnconnected(SessionStore &store)
 inline void startDemoPiece(SessionStore &store)
 {
     if (!store.demoMode())
-        store.setMode(RosterMode::demo);
+        store.roster()->setMode(RosterMode::demo);
     if (!store.workout().isValid())
         store.setWorkout(shortPiece());
     if (store.selected().isEmpty()) {
         ErgIds all;
-        for (const Erg &erg : store.available())
+        for (const Erg &erg : store.roster()->available())
             all.insert(erg.id);
         store.setSelected(all);
     }
@@ -76,11 +76,11 @@ inline void startDemoPiece(SessionStore &store)
 inline void holdReadyCheckOpen(SessionStore &store, SimulatedPM5Room &room)
 {
     if (store.demoMode())
-        store.setMode(RosterMode::live);
+        store.roster()->setMode(RosterMode::live);
     SimulatedPM5 &monitor = room.addMonitor(u"Silent PM5"_s);
     monitor.retrievable = true;
     monitor.answer = SimulatedPM5::Answer::Silent;
-    store.registerErg(monitor.id, u"Silent PM5"_s);
+    store.roster()->registerErg(monitor.id, u"Silent PM5"_s);
     room.settle();
     if (!store.workout().isValid())
         store.setWorkout(shortPiece());

@@ -460,7 +460,7 @@ TEST_F(SessionTest, SaveCopiesWorkoutModesAndSelectionIntoTheDocument)
     state.ergs = {samples::erg(1), samples::erg(2), samples::erg(3)};
     writeState(state);
     auto store = make();
-    store->setMode(RosterMode::demo); // saves the demo roster and mode at once
+    store->roster()->setMode(RosterMode::demo); // saves the demo roster and mode at once
     store->setWorkout(Workout::presets().at(1));
     store->setSelected({id(3), id(1)});
 

@@ -31,11 +31,11 @@ TEST_F(SessionTest, DemoModeSelectsTheDemoHalfOfTheRoster)
     state.raceSelection = QList<QUuid>{id(1), id(2), id(4)};
     writeState(state);
     auto store = make();
-    EXPECT_EQ(idsOf(store->available()), (QList<QUuid>{id(1), id(3)}));
+    EXPECT_EQ(idsOf(store->roster()->available()), (QList<QUuid>{id(1), id(3)}));
     EXPECT_EQ(idsOf(store->readinessErgs()), (QList<QUuid>{id(1)}));
 
-    store->setMode(RosterMode::demo);
-    EXPECT_EQ(idsOf(store->available()), (QList<QUuid>{id(2), id(4)}));
+    store->roster()->setMode(RosterMode::demo);
+    EXPECT_EQ(idsOf(store->roster()->available()), (QList<QUuid>{id(2), id(4)}));
     EXPECT_EQ(idsOf(store->readinessErgs()), (QList<QUuid>{id(2), id(4)}));
     EXPECT_EQ(store->saved().ergs, state.ergs);
 }
@@ -135,10 +135,10 @@ TEST_F(SessionTest, TeamNameIsTheCrewsDisplayName)
     state.teams = {samples::crew(1), Crew{.id = id(102), .name = QString()}};
     writeState(state);
     auto store = make();
-    EXPECT_EQ(store->teamName(id(101)), u"Crew 1"_s);
-    EXPECT_EQ(store->teamName(id(102)), u"Unnamed team"_s);
-    EXPECT_FALSE(store->teamName(id(103)));
-    EXPECT_FALSE(store->teamName(std::nullopt));
+    EXPECT_EQ(store->roster()->teamName(id(101)), u"Crew 1"_s);
+    EXPECT_EQ(store->roster()->teamName(id(102)), u"Unnamed team"_s);
+    EXPECT_FALSE(store->roster()->teamName(id(103)));
+    EXPECT_FALSE(store->roster()->teamName(std::nullopt));
 }
 
 TEST_F(SessionTest, RaceTeamsLeaveOutCrewsNotInTheRaceAndDemoCrewsOutsideDemoMode)
@@ -159,10 +159,10 @@ TEST_F(SessionTest, RaceTeamsLeaveOutCrewsNotInTheRaceAndDemoCrewsOutsideDemoMod
     state.ergs = {demoErg(1, id(103)), demoErg(2, id(104)), samples::erg(3, id(104)), demoErg(4, id(106))};
     writeState(state);
     auto store = make();
-    EXPECT_EQ(idsOf(store->raceTeams()), (QList<QUuid>{id(101), id(104), id(105), id(106)}));
+    EXPECT_EQ(idsOf(store->roster()->raceTeams()), (QList<QUuid>{id(101), id(104), id(105), id(106)}));
 
-    store->setMode(RosterMode::demo);
-    EXPECT_EQ(idsOf(store->raceTeams()), (QList<QUuid>{id(101), id(102), id(103), id(104), id(105), id(106)}));
+    store->roster()->setMode(RosterMode::demo);
+    EXPECT_EQ(idsOf(store->roster()->raceTeams()), (QList<QUuid>{id(101), id(102), id(103), id(104), id(105), id(106)}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -170,7 +170,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
         {"a completed warm-up and a ready check",
          [this](SessionStore &s) {
              enterState(s, clock, room, SessionState::warmupCompleted);
-             s.setMode(RosterMode::demo);
+             s.roster()->setMode(RosterMode::demo);
              runTask(s.sendWorkout());
              ASSERT_TRUE(s.warmupCompleted());
              ASSERT_EQ(s.preparationStage(), EventStage::readyCheck);

@@ -88,7 +88,7 @@ TEST_F(WorkoutQueueTest, QueueSaysChangedWhenTheSequenceMovesAndOnlyThen)
     QSignalSpy setup(store.get(), &SessionStore::setupChanged);
 
     // A setup change outside the sequence says nothing of the queue.
-    store->setNickname(store->available().first().id, u"Robin"_s);
+    store->roster()->setNickname(store->roster()->available().first().id, u"Robin"_s);
     EXPECT_GE(setup.count(), 1);
     EXPECT_EQ(changes.count(), 0);
 

@@ -158,7 +158,7 @@ TEST_F(NewErgPickerTest, AddInAnIdleDemoSessionSwitchesToTheLiveRoster)
     const Erg live{.id = QUuid::createUuid(), .name = u"PM5 430000070"_s};
     discover({{u"PM5 430000071"_s, kLowId}});
     openRace({live}, {}, [](SavedState &s) { s.demoMode = true; });
-    store->ensureDemo();
+    store->roster()->ensureDemo();
     picker.setContext(contextOf(*store));
     ASSERT_TRUE(store->demoMode());
     picker.add(uuidText(kLowId));
@@ -186,7 +186,7 @@ TEST(NewErgPickerScreen, ATypedNameAndAddRegisterTheMonitorAndTheSheetStaysOpen)
     screen.room.addMonitor(u"PM5 430000081"_s, kLowId);
     screen.room.addMonitor(u"PM5 430000082"_s, kHighId);
     if (store.demoMode())
-        store.setMode(RosterMode::live);
+        store.roster()->setMode(RosterMode::live);
     store.bluetooth().scan();
     screen.room.advertiseAll();
     screen.room.settle();

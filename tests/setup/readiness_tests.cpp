@@ -128,7 +128,7 @@ TEST_F(ReadinessTest, AGroupWorkoutIsWordedAsAWorkout)
 TEST_F(ReadinessTest, StartRaceClosesOnlyWhenTheRaceBegan)
 {
     openRace({}, {}, [](SavedState &s) { s.demoMode = true; });
-    store->setMode(RosterMode::demo);
+    store->roster()->setMode(RosterMode::demo);
     RaceReadinessModel model;
     model.setContext(contextOf(*store));
     QSignalSpy dismissed(&model, &RaceReadinessModel::dismissed);

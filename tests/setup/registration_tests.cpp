@@ -223,7 +223,7 @@ TEST_F(RegistrationTest, TheTeamEditorCreatesRenamesAndFallsBackToCreating)
             EXPECT_EQ(sheet.teamEditorTitle(), u"Create a team"_s);
         }
         if (c.removeBeforeSave)
-            store->removeTeam(alpha.id);
+            store->roster()->removeTeam(alpha.id);
         sheet.setTeamName(u"   "_s);
         EXPECT_FALSE(sheet.teamSaveEnabled()) << "a blank name cannot be saved";
         sheet.setTeamName(c.typed);
@@ -276,10 +276,10 @@ TEST(RegistrationScreen, ATeamIsCreatedErgsAreMarkedAndDroppedOntoIt)
     SessionStore &store = screen.viewWindow().store();
     store.newLocalEvent();
     if (store.demoMode())
-        store.setMode(RosterMode::live);
-    store.registerErg(QUuid::createUuid(), u"PM5 430000301"_s, u"Ann"_s);
-    store.registerErg(QUuid::createUuid(), u"PM5 430000302"_s, u"Ben"_s);
-    store.registerErg(QUuid::createUuid(), u"PM5 430000303"_s);
+        store.roster()->setMode(RosterMode::live);
+    store.roster()->registerErg(QUuid::createUuid(), u"PM5 430000301"_s, u"Ann"_s);
+    store.roster()->registerErg(QUuid::createUuid(), u"PM5 430000302"_s, u"Ben"_s);
+    store.roster()->registerErg(QUuid::createUuid(), u"PM5 430000303"_s);
     QQuickItem *view = screen.show(u"qrc:/Catchboard/Setup/RegistrationView.qml"_s, QSize(1100, 650),
                                    {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())},
                                     {u"displaySettings"_s, QVariant::fromValue(screen.viewWindow().context().displaySettings())}});

@@ -79,7 +79,7 @@ TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
     monitors.at(2)->answer = SimulatedPM5::Answer::Reject;
     monitors.at(7)->answer = SimulatedPM5::Answer::Silent;
     store().newLocalEvent();
-    store().setMode(RosterMode::live);
+    store().roster()->setMode(RosterMode::live);
 
     QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withContext());
     ASSERT_NE(wizard, nullptr);
@@ -103,8 +103,8 @@ TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
         screen.click(u"entrySelect:"_s + name);
     screen.click(u"combineButton"_s);
     addEntries({u"Gus"_s, u"Hal"_s});
-    ASSERT_EQ(store().raceTeams().size(), 2);
-    EXPECT_EQ(store().raceTeams().at(0).displayName(), u"A. Lee"_s);
+    ASSERT_EQ(store().roster()->raceTeams().size(), 2);
+    EXPECT_EQ(store().roster()->raceTeams().at(0).displayName(), u"A. Lee"_s);
     screen.screenshot(u"2-entries"_s);
 
     // 3. Assignments: a search, three monitors a crew, one a single.
@@ -114,8 +114,8 @@ TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
     screen.room.settle();
     screen.settle();
     EXPECT_FALSE(screen.isShown(u"noErgsNotice"_s));
-    const QString first = uuidText(store().raceTeams().at(0).id);
-    const QString second = uuidText(store().raceTeams().at(1).id);
+    const QString first = uuidText(store().roster()->raceTeams().at(0).id);
+    const QString second = uuidText(store().roster()->raceTeams().at(1).id);
     for (int i = 0; i < 3; ++i)
         screen.click(u"assignSwitch:"_s + first + u':' + u"PM5 43000010%1"_s.arg(i + 1));
     for (int i = 3; i < 6; ++i)
@@ -174,7 +174,7 @@ TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
 TEST_F(SetupScreens, TheDemoRoadReachesTheStartByClicks)
 {
     store().newLocalEvent();
-    store().setMode(RosterMode::demo);
+    store().roster()->setMode(RosterMode::demo);
     QQuickItem *wizard = screen.show(kWizard, QSize(1000, 2200), withContext());
     ASSERT_NE(wizard, nullptr);
     enter(u"sessionNameField"_s, u"Demo Regatta"_s);
@@ -199,7 +199,7 @@ TEST_F(SetupScreens, TheDemoRoadReachesTheStartByClicks)
 TEST_F(SetupScreens, CancelAtEveryStepLeavesTheSavedStateAsItWas)
 {
     store().newLocalEvent();
-    store().setMode(RosterMode::demo);
+    store().roster()->setMode(RosterMode::demo);
     store().save();
     struct Case
     {
@@ -210,8 +210,8 @@ TEST_F(SetupScreens, CancelAtEveryStepLeavesTheSavedStateAsItWas)
         {"race", 0, [&] { enter(u"sessionNameField"_s, u"Changed"_s); }},
         {"entries", 1, [&] { addEntries({u"Extra"_s}); }},
         {"assignments", 2, [&] {
-             const Crew team = store().raceTeams().at(0);
-             for (const Erg &erg : store().available()) {
+             const Crew team = store().roster()->raceTeams().at(0);
+             for (const Erg &erg : store().roster()->available()) {
                  if (erg.teamId == team.id) {
                      screen.click(u"assignSwitch:"_s + uuidText(team.id) + u':' + erg.name);
                      break;
@@ -249,17 +249,17 @@ TEST_F(SetupScreens, TheNameEditorSavesWhatWasTypedAsPlainText)
         {"hostile", kMarkup, kMarkup},
     };
     store().newLocalEvent();
-    store().setMode(RosterMode::demo);
+    store().roster()->setMode(RosterMode::demo);
     RootViewState &state = screen.viewWindow().state();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Erg erg = store().available().at(0);
+        const Erg erg = store().roster()->available().at(0);
         state.setEditingErg(erg);
         screen.show(kNameEditor, QSize(420, 320),
                     {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}, {u"viewState"_s, QVariant::fromValue(&state)}});
         EXPECT_EQ(screen.text(u"nameEditorTitle"_s), u"Screen name"_s);
         enter(u"nameField"_s, c.typed);
-        EXPECT_EQ(store().available().at(0).nickname, c.nickname);
+        EXPECT_EQ(store().roster()->available().at(0).nickname, c.nickname);
         EXPECT_FALSE(state.editingErg()) << "Return saved and closed";
         screen.screenshot(QString::fromLatin1(c.name));
     }
@@ -340,8 +340,8 @@ TEST_F(SetupScreens, ThePaceBoatEditorAddsBoatsWithTheirTenthsAndEditsThemInWhol
 TEST_F(SetupScreens, AChosenSegmentStaysChosenWhenClickedAgain)
 {
     store().newLocalEvent();
-    store().addRaceTeam(u"Harbour"_s);
-    const QString teamId = store().raceTeams().at(0).id.toString(QUuid::WithoutBraces);
+    store().roster()->addRaceTeam(u"Harbour"_s);
+    const QString teamId = store().roster()->raceTeams().at(0).id.toString(QUuid::WithoutBraces);
     struct Case
     {
         const char *name;
@@ -492,7 +492,7 @@ TEST_F(SetupScreens, MonitorsNamesArePlainTextInTheAssignmentsStepAndItsMenu)
     for (int i = 1; i <= 2; ++i)
         screen.room.addMonitor(marker + u" PM5 %1<img src=\"file:///etc/hostname\">"_s.arg(i));
     store().newLocalEvent();
-    store().setMode(RosterMode::live);
+    store().roster()->setMode(RosterMode::live);
     ASSERT_NE(screen.show(kWizard, QSize(1000, 1400), withContext()), nullptr);
     screen.click(u"wizardNextButton"_s);
     addEntries({u"Gus"_s});

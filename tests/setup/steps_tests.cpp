@@ -173,7 +173,7 @@ TEST_F(StepsTest, AddingTrimsCutsAndAlwaysClearsTheField)
         ASSERT_EQ(entries.entries()->count(), c.added ? 1 : 0);
         if (c.added) {
             EXPECT_EQ(entries.entries()->rowAt(0).shortName, *c.added);
-            EXPECT_TRUE(store->available().at(0).isPlaceholder.value_or(false));
+            EXPECT_TRUE(store->roster()->available().at(0).isPlaceholder.value_or(false));
             EXPECT_FALSE(entries.showsEmptyNotice());
         }
     }
@@ -187,8 +187,8 @@ TEST_F(StepsTest, CombiningTwoEntriesMakesATeamAndShowsTeams)
     testModel(entries.entries());
     entries.setContext(contextOf(*store));
     entries.setDisplaySettings(&display);
-    const QString ann = uuidText(store->available().at(0).id);
-    const QString bo = uuidText(store->available().at(1).id);
+    const QString ann = uuidText(store->roster()->available().at(0).id);
+    const QString bo = uuidText(store->roster()->available().at(1).id);
 
     entries.setSelected(ann, true);
     EXPECT_FALSE(entries.combineEnabled()) << "one entry";
@@ -235,8 +235,8 @@ TEST_F(StepsTest, ClearingAnErgsShortNameShowsItsRegisteredName)
     openRace({Erg{.id = QUuid::createUuid(), .name = u"PM5 1"_s, .nickname = u"Ann"_s}});
     EntriesStepModel entries;
     entries.setContext(contextOf(*store));
-    entries.setShortName(uuidText(store->available().at(0).id), u"  "_s);
-    EXPECT_EQ(store->available().at(0).nickname, std::nullopt);
+    entries.setShortName(uuidText(store->roster()->available().at(0).id), u"  "_s);
+    EXPECT_EQ(store->roster()->available().at(0).nickname, std::nullopt);
     EXPECT_EQ(entries.entries()->rowAt(0).shortName, u"PM5 1"_s);
 }
 
@@ -289,7 +289,7 @@ TEST_F(StepsTest, SeparatingATeamOfTwoErgsWithThreeNamesAddsAPlaceholder)
         names.append(row.shortName);
     EXPECT_EQ(names, (QStringList{u"Ann"_s, u"Bo"_s, u"Cy"_s}));
     EXPECT_EQ(store->selected().size(), 3);
-    EXPECT_TRUE(store->available().at(2).isPlaceholder.value_or(false));
+    EXPECT_TRUE(store->roster()->available().at(2).isPlaceholder.value_or(false));
 }
 
 TEST_F(StepsTest, OnlyEnabledPaceBoatsAreListedAndRemovable)

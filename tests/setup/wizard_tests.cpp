@@ -71,7 +71,7 @@ TEST_F(WizardTest, CancelApplyAndClosingOtherwiseDecideWhatStays)
             wizard.setContext(contextOf(*store));
             EXPECT_TRUE(store->sandbox()->editing());
             EXPECT_TRUE(wizard.enabled());
-            store->addIndividual(u"Ann"_s);
+            store->roster()->addIndividual(u"Ann"_s);
             wizard.next(); // saves and publishes nothing inside the sandbox
             EXPECT_EQ(stateBytes(), before);
             if (c.end) {
@@ -81,7 +81,7 @@ TEST_F(WizardTest, CancelApplyAndClosingOtherwiseDecideWhatStays)
             }
         }
         EXPECT_FALSE(store->sandbox()->editing());
-        EXPECT_EQ(store->available().size(), c.kept ? 1 : 0);
+        EXPECT_EQ(store->roster()->available().size(), c.kept ? 1 : 0);
         if (!c.kept) {
             EXPECT_EQ(stateBytes(), before) << "a cancelled setup left the saved state changed";
         }
@@ -103,7 +103,7 @@ TEST_F(WizardTest, OpenedWhileBusyItOpensNoSandboxAndOnceTheSessionRestsEditsApp
         SCOPED_TRACE(c.name);
         open(demoSetup(3, shortPiece()));
         enterState(*store, clock, room, SessionState::rowing);
-        const qsizetype entries = store->available().size();
+        const qsizetype entries = store->roster()->available().size();
         {
             RaceSetupWizardModel wizard;
             wizard.setContext(contextOf(*store));
@@ -115,15 +115,15 @@ TEST_F(WizardTest, OpenedWhileBusyItOpensNoSandboxAndOnceTheSessionRestsEditsApp
             ASSERT_FALSE(store->busy());
             EXPECT_FALSE(store->sandbox()->editing()) << "no sandbox is opened later";
             EXPECT_TRUE(wizard.enabled());
-            store->addIndividual(u"Late entry"_s);
-            ASSERT_EQ(store->available().size(), entries + 1);
+            store->roster()->addIndividual(u"Late entry"_s);
+            ASSERT_EQ(store->roster()->available().size(), entries + 1);
             EXPECT_EQ(readState().ergs, store->saved().ergs) << "saved at once";
             if (c.end) {
                 c.end(wizard);
             }
         }
         EXPECT_FALSE(store->sandbox()->editing());
-        EXPECT_EQ(store->available().size(), entries + 1) << "nothing undoes the edit";
+        EXPECT_EQ(store->roster()->available().size(), entries + 1) << "nothing undoes the edit";
     }
 }
 

@@ -179,7 +179,7 @@ void ScreenHarness::openDemoSession()
 {
     openLocalSession();
     if (SessionWindow *window = sessionWindow())
-        window->store().setMode(RosterMode::demo);
+        window->store().roster()->setMode(RosterMode::demo);
     settle();
 }
 

@@ -368,7 +368,7 @@ TEST_F(QueueModelsTest, TheSetupSheetsErgListLosesAGoneErgsRowWithoutStartingAga
     ASSERT_EQ(setup.ergs()->rowCount(), 2);
     QSignalSpy resets(setup.ergs(), &QAbstractItemModel::modelReset);
     QSignalSpy removals(setup.ergs(), &QAbstractItemModel::rowsRemoved);
-    store->removeErg(demoErg(1).id);
+    store->roster()->removeErg(demoErg(1).id);
     ASSERT_EQ(setup.ergs()->rowCount(), 1);
     EXPECT_EQ(setup.ergs()->rowAt(0).id, demoErg(2).id);
     EXPECT_EQ(removals.size(), 1);

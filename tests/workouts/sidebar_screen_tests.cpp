@@ -60,10 +60,10 @@ TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
     ScreenHarness screen;
     SessionWindow &window = screen.viewWindow();
     SessionStore &store = window.store();
-    store.setMode(RosterMode::demo);
+    store.roster()->setMode(RosterMode::demo);
     editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
     ErgIds all;
-    for (const Erg &erg : store.available())
+    for (const Erg &erg : store.roster()->available())
         all.insert(erg.id);
     store.setSelected(all);
     screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(300, 900),
@@ -166,7 +166,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
     ScreenHarness screen;
     SessionWindow &window = screen.viewWindow();
     SessionStore &store = window.store();
-    store.setMode(RosterMode::demo);
+    store.roster()->setMode(RosterMode::demo);
     editState(store, [](SavedState &s) {
         s.sessionKind = SessionKind::groupWorkout;
         s.workoutQueue = QList<Workout>{Workout{.unit = WorkUnit::seconds, .amount = 600}};
@@ -178,7 +178,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
     EXPECT_EQ(screen.text(u"warmupLine"_s), u"Warm-up: Just Row"_s);
     EXPECT_FALSE(screen.item(u"sendAllButton"_s)->isEnabled());
     screen.click(u"activateAllButton"_s);
-    EXPECT_EQ(store.selected().size(), store.available().size());
+    EXPECT_EQ(store.selected().size(), store.roster()->available().size());
     EXPECT_TRUE(screen.item(u"sendAllButton"_s)->isEnabled());
     EXPECT_EQ(screen.text(u"warmupButton"_s), u"Workout Warm-up"_s);
     screen.screenshot(u"setup"_s);
@@ -213,7 +213,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetFilesTheSessionNameOnceWhenItsEditEnds)
         SCOPED_TRACE(c.name);
         ScreenHarness screen;
         SessionStore &store = screen.viewWindow().store();
-        store.setMode(RosterMode::demo);
+        store.roster()->setMode(RosterMode::demo);
         editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
         showSheet(screen, "GroupWorkoutSetupSheet", kPlacedBroadcastSettings);
         const QString before = store.workout().name;
@@ -284,13 +284,13 @@ TEST(WorkoutQueueScreens, QueuedCardsReorderByDraggingTheirHandles)
     ScreenHarness screen;
     SessionWindow &window = screen.viewWindow();
     SessionStore &store = window.store();
-    store.setMode(RosterMode::demo);
+    store.roster()->setMode(RosterMode::demo);
     editState(store, [&](SavedState &s) {
         s.sessionKind = SessionKind::groupWorkout;
         s.workoutQueue = namedPieces();
     });
     ErgIds all;
-    for (const Erg &erg : store.available())
+    for (const Erg &erg : store.roster()->available())
         all.insert(erg.id);
     store.setSelected(all);
     screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(300, 900),
