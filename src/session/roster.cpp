@@ -62,7 +62,7 @@ void SessionStore::monitorsDiscovered(const MonitorTexts &discovered)
         const auto erg = editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::followAdvertisedName(s, it.key(), it.value()); });
         if (!erg)
             continue;
-        m_run.updateParticipant(it.key(), [&](Erg &participant) {
+        m_run->rowing().updateParticipant(it.key(), [&](Erg &participant) {
             participant.name = erg.value().name;
             participant.nickname = erg.value().nickname;
         });
@@ -92,9 +92,9 @@ void SessionStore::setMode(RosterMode mode)
         ensureDemo();
     else
         m_bluetooth.scan();
-    setLiveStats({});
+    m_run->setLiveStats({});
     setDemoMode(demo);
-    m_run.dropParticipants();
+    m_run->rowing().dropParticipants();
 
     ErgIds all;
     const QList<Erg> roster = available();
@@ -135,7 +135,7 @@ void SessionStore::removeErg(const QUuid &id)
 {
     if (m_phase == Phase::programming)
         return;
-    leavePiece(id);
+    m_run->leavePiece(id);
     m_bluetooth.disconnectMonitor(id);
     // An unknown id changes nothing, but observers hear of the edit all the same.
     editSaved(SavedArea::setup, [&](SavedState &s) { RosterEdits::removeErg(s, id); });
@@ -148,20 +148,11 @@ void SessionStore::removeErg(const QUuid &id)
     save();
 }
 
-void SessionStore::leavePiece(const QUuid &id)
-{
-    captureBroadcast(FrameKind::forced);
-    if (!isActive() || !m_run.leave(id, m_elapsed))
-        return;
-    if (m_run.everyoneFinished())
-        finish(AfterFinish::nextWorkout);
-}
-
 void SessionStore::assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId)
 {
     if (!editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignTeam(s, ergId, teamId); }))
         return;
-    m_run.updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
+    m_run->rowing().updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
     save();
 }
 
@@ -170,7 +161,7 @@ void SessionStore::setNickname(const QUuid &ergId, const QString &name)
     const auto nickname = editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::setNickname(s, ergId, name); });
     if (!nickname)
         return;
-    m_run.updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname.value(); });
+    m_run->rowing().updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname.value(); });
     save();
 }
 

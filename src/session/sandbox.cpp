@@ -48,13 +48,13 @@ void SessionStore::beginSetupEditing()
         .demoMode = m_demoMode,
         .teamView = m_teamView,
         .phase = m_phase,
-        .elapsed = m_elapsed,
-        .scratchedEntries = m_run.scratchedEntries(),
-        .entrants = m_run.entrants(),
-        .liveStats = m_liveStats,
+        .elapsed = m_run->elapsed(),
+        .scratchedEntries = m_run->scratchedEntries(),
+        .entrants = m_run->rowingRun().entrants(),
+        .liveStats = m_run->liveStats(),
         .current = m_current,
         .programming = m_programming,
-        .consistency = m_consistency,
+        .consistency = m_run->consistency(),
         .error = m_error,
     });
 
@@ -117,12 +117,12 @@ void SessionStore::beginSetupEditing()
         store->setTeamView(r.teamView);
         if (!rowedMeanwhile) {
             store->setPhase(r.phase);
-            store->setElapsed(r.elapsed);
-            store->setScratchedEntries(r.scratchedEntries);
-            store->m_run.restoreEntrants(r.entrants);
-            store->setLiveStats(r.liveStats);
+            store->m_run->setElapsed(r.elapsed);
+            store->m_run->setScratchedEntries(r.scratchedEntries);
+            store->m_run->rowing().restoreEntrants(r.entrants);
+            store->m_run->setLiveStats(r.liveStats);
             store->setProgramming(r.programming);
-            store->setConsistency(r.consistency);
+            store->m_run->setConsistency(r.consistency);
         }
         store->setCurrent(r.current);
         store->setError(r.error);

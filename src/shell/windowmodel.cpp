@@ -1,5 +1,6 @@
 #include "shell/windowmodel.h"
 
+#include "session/sessionstore.h"
 #include "shell/windowcontext.h"
 
 WindowModel::WindowModel(QObject *parent) : QObject(parent) {}
@@ -12,6 +13,11 @@ WindowContext *WindowModel::context() const
 SessionStore *WindowModel::store() const
 {
     return m_context ? m_context->store() : nullptr;
+}
+
+SessionRun *WindowModel::run() const
+{
+    return m_context ? m_context->store()->run() : nullptr;
 }
 
 void WindowModel::setContext(WindowContext *context)

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+class SessionRun;
 class SessionStore;
 class WindowContext;
 Q_MOC_INCLUDE("shell/windowcontext.h")
@@ -32,6 +33,8 @@ public:
     void setContext(WindowContext *context);
     // The window's session store; null without a context.
     [[nodiscard]] SessionStore *store() const;
+    // The run of the window's session; null without a context.
+    [[nodiscard]] SessionRun *run() const;
 
 Q_SIGNALS:
     void contextChanged();

@@ -205,7 +205,7 @@ void WorkoutPlanBuilderModel::apply()
     store()->setSaved(std::move(saved));
     store()->setWorkout(first);
     store()->normalizeWorkoutNames();
-    store()->invalidateWorkout();
+    run()->invalidateWorkout();
     m_done = true;
     emit stateChanged();
 }
