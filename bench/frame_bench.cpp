@@ -260,7 +260,7 @@ void BM_DemoRaceFrames(benchmark::State &bench)
         }
         firstRow = first->laidOutY - before.originY;
     }
-    store.start(std::nullopt, false);
+    store.run()->start(std::nullopt, false);
     // The countdown, then a few seconds for the field to spread, all unmeasured.
     for (int tick = 0; tick < 60; ++tick) {
         clock.advance(SessionStore::kClockPeriod);

@@ -184,7 +184,7 @@ void BM_HeaderPerTickWithSixtyMonitors(benchmark::State &bench)
     for (QObject *input : inputs)
         connectEverySignal(input, &probe, "leave()");
 
-    store.start(clock.now(), true);
+    store.run()->start(clock.now(), true);
     if (store.phase() != Phase::rowing || store.entries().size() != kErgs) {
         bench.SkipWithError(qPrintable(u"the race did not start: "_s + store.errorText()));
         return;

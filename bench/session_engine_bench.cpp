@@ -140,7 +140,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
         room.settle();
     };
     reportAll();
-    store->start(clock.now(), true);
+    store->run()->start(clock.now(), true);
     if (store->phase() != Phase::rowing || store->entries().size() != kErgs || !store->broadcast().enabled()) {
         bench.SkipWithError(qPrintable(u"the race did not start: "_s + store->errorText()));
         return;

@@ -103,12 +103,12 @@ bool sampledRefusal(Bytes data)
 
 void World::rowBriefly(SessionStore &store)
 {
-    store.start(std::nullopt, false);
+    store.run()->start(std::nullopt, false);
     for (int step = 0; step < 40; ++step) {
         clock.advance(0.5);
         settle();
     }
-    store.finish();
+    store.run()->finish();
     settle();
     store.save();
 }

@@ -19,7 +19,7 @@ void HeaderModel::followInputs(WindowContext &context)
                         &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
                         &SessionStore::preparationStageChanged})
         follow(store, signal, &HeaderModel::refreshHeader);
-    follow(store, &SessionStore::elapsedChanged, &HeaderModel::refreshClock);
+    follow(store->run(), &SessionRun::elapsedChanged, &HeaderModel::refreshClock);
     follow(context.bluetooth(), &BluetoothStore::permissionDeniedChanged, &HeaderModel::refreshHeader);
     follow(context.displaySettings(), &DisplaySettings::autoHideControlsChanged, &HeaderModel::refreshHeader);
     for (auto signal : {&RootViewState::eventWelcomeChanged, &RootViewState::toolbarHoverChanged,
@@ -40,7 +40,7 @@ void HeaderModel::refresh()
 void HeaderModel::refreshClock()
 {
     // The session clock ticks ten times a second; the text changes once a second.
-    const QString text = m_context ? clock(m_context->store()->elapsed()) : QString();
+    const QString text = m_context ? clock(run()->elapsed()) : QString();
     if (text == m_raceClock)
         return;
     m_raceClock = text;

@@ -27,7 +27,7 @@ void startRace(SessionWindow &window)
             report("race-finished");
     });
     window.state().setEventWelcome(false);
-    store.start(std::nullopt, false);
+    store.run()->start(std::nullopt, false);
 }
 
 } // namespace

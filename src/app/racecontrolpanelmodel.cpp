@@ -139,7 +139,7 @@ void RaceControlPanelModel::activate(int stageIndex)
         setConfirmations(true, m_finishing);
         break;
     case TileClick::returnNow:
-        store.returnCompetition(tile, RestartConfirmation::unconfirmed);
+        store.run()->returnCompetition(tile, RestartConfirmation::unconfirmed);
         break;
     case TileClick::enterWarmUp:
         store.enterWarmUp();
@@ -151,13 +151,13 @@ void RaceControlPanelModel::activate(int stageIndex)
             state.setReadinessSheet(true);
         break;
     case TileClick::startRace:
-        store.startCheckedRace();
+        store.run()->startCheckedRace();
         break;
     case TileClick::resume:
-        store.resumeWorkout();
+        store.run()->resumeWorkout();
         break;
     case TileClick::pause:
-        store.pauseWorkout();
+        store.run()->pauseWorkout();
         break;
     case TileClick::askFinish:
         setConfirmations(m_restarting, true);
@@ -174,7 +174,7 @@ void RaceControlPanelModel::confirmReturn()
         return;
     setConfirmations(false, m_finishing);
     if (m_context)
-        m_context->store()->returnCompetition(m_returnStage, RestartConfirmation::confirmed);
+        run()->returnCompetition(m_returnStage, RestartConfirmation::confirmed);
 }
 
 void RaceControlPanelModel::cancelReturn()
@@ -188,7 +188,7 @@ void RaceControlPanelModel::confirmFinish()
         return;
     setConfirmations(m_restarting, false);
     if (m_context)
-        m_context->store()->finish(AfterFinish::nextWorkout);
+        run()->finish(AfterFinish::nextWorkout);
 }
 
 void RaceControlPanelModel::dismissFinish()

@@ -62,7 +62,7 @@ void RaceStatusStripModel::followInputs(WindowContext &context)
     follow(store, &SessionStore::setupChanged, readIssues);
     follow(store, &SessionStore::raceSetupIssuesChanged, readIssues);
     // A piece's ticks move only the money earned.
-    follow(store, &SessionStore::runTicked, [this] {
+    follow(store->run(), &SessionRun::ticked, [this] {
         if (m_context->store()->saved().fundraising)
             refresh();
     });

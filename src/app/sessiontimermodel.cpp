@@ -77,11 +77,12 @@ QList<int> SessionTimerModel::masks() const
 
 void SessionTimerModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::countdownChanged,
-                        &SessionStore::elapsedChanged, &SessionStore::warmupRemainingChanged,
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRemainingChanged,
                         &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
                         &SessionStore::raceReadyChanged, &SessionStore::setupChanged})
         follow(context.store(), signal, &SessionTimerModel::refresh);
+    for (auto signal : {&SessionRun::countdownChanged, &SessionRun::elapsedChanged})
+        follow(context.store()->run(), signal, &SessionTimerModel::refresh);
 }
 
 void SessionTimerModel::refresh()
@@ -93,10 +94,10 @@ void SessionTimerModel::refresh()
             .warmupSelected = store.warmupSelected(),
             .warmupRemaining = store.warmupRemaining(),
             .phase = store.phase(),
-            .countdown = store.countdown(),
+            .countdown = store.run()->countdown(),
             .isActive = store.isActive(),
             .workoutTimeRemaining = store.workoutTimeRemaining(),
-            .elapsed = store.elapsed(),
+            .elapsed = store.run()->elapsed(),
             .raceReady = store.raceReady(),
             .durationLimit = store.workout().durationLimit(),
         };

@@ -19,8 +19,8 @@ void WindowReactions::followInputs(WindowContext &context)
     follow(store, &SessionStore::phaseChanged, &WindowReactions::phaseChanged);
     follow(store, &SessionStore::resultsChanged, &WindowReactions::resultsChanged);
     follow(store, &SessionStore::teamViewChanged, &WindowReactions::teamViewChanged);
-    for (auto signal : {&SessionStore::countdownChanged, &SessionStore::showGoChanged})
-        follow(store, signal, &WindowReactions::overlaysChanged);
+    for (auto signal : {&SessionRun::countdownChanged, &SessionRun::showGoChanged})
+        follow(store->run(), signal, &WindowReactions::overlaysChanged);
 }
 
 void WindowReactions::refresh()
@@ -33,28 +33,28 @@ bool WindowReactions::countdownShown() const
     if (!m_context)
         return false;
     const SessionStore &store = *m_context->store();
-    return store.phase() == Phase::countdown || store.showGo();
+    return store.phase() == Phase::countdown || store.run()->showGo();
 }
 
 bool WindowReactions::countdownBlocksInput() const
 {
-    return countdownShown() && !m_context->store()->showGo();
+    return countdownShown() && !run()->showGo();
 }
 
 int WindowReactions::countdownNumber() const
 {
-    return m_context ? m_context->store()->countdown() : 0;
+    return m_context ? run()->countdown() : 0;
 }
 
 bool WindowReactions::showGo() const
 {
-    return m_context && m_context->store()->showGo();
+    return m_context && run()->showGo();
 }
 
 void WindowReactions::cancelStart()
 {
     if (m_context && m_context->store()->phase() == Phase::countdown)
-        m_context->store()->finish(AfterFinish::nextWorkout);
+        run()->finish(AfterFinish::nextWorkout);
 }
 
 void WindowReactions::zoomModeChanged()

@@ -153,7 +153,7 @@ void WindowSheetsModel::startFromCurrentMetres()
     if (!m_context)
         return;
     m_context->state()->setStartFromCurrent(false);
-    m_context->store()->start(std::nullopt, true);
+    run()->start(std::nullopt, true);
 }
 
 void WindowSheetsModel::joinPiece()
@@ -162,7 +162,7 @@ void WindowSheetsModel::joinPiece()
         return;
     RootViewState &state = *m_context->state();
     if (const auto erg = state.joining())
-        m_context->store()->joinRunningPiece(erg->id);
+        run()->joinRunningPiece(erg->id);
     // Closes at once: a failure of the join arrives later as the alert.
     state.setJoining(std::nullopt);
 }

@@ -26,7 +26,7 @@ void ContentAreaModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     // A tick of the run can only scratch entries, so it reads no more than that.
-    follow(store, &SessionStore::runTicked, &ContentAreaModel::updateScratchedLine);
+    follow(store->run(), &SessionRun::ticked, &ContentAreaModel::updateScratchedLine);
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
         follow(store, signal, &ContentAreaModel::refresh);
     follow(context.bluetooth(), &BluetoothStore::discoveredChanged, &ContentAreaModel::refresh);
@@ -44,7 +44,7 @@ void ContentAreaModel::refresh()
         return;
     }
     const SessionStore &store = *context->store();
-    m_scratchedKeys = store.scratchedEntries();
+    m_scratchedKeys = store.run()->scratchedEntries();
     assign(this, m_scratchedLine, ::scratchedLine(store.startEntryConnections(), m_scratchedKeys),
            &ContentAreaModel::scratchedLineChanged);
     QList<DiscoveredMonitorRow> rows;
@@ -84,7 +84,7 @@ void ContentAreaModel::showWorkoutQueue() { setWorkoutQueueVisible(true); }
 void ContentAreaModel::updateScratchedLine()
 {
     WindowContext *context = m_context;
-    if (!context || context->store()->scratchedEntries() == m_scratchedKeys)
+    if (!context || context->store()->run()->scratchedEntries() == m_scratchedKeys)
         return;
     refresh();
 }

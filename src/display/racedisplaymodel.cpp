@@ -33,11 +33,12 @@ RaceDisplayModel::~RaceDisplayModel() = default;
 void RaceDisplayModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::runTicked,
-                        &SessionStore::resultsChanged, &SessionStore::phaseChanged, &SessionStore::elapsedChanged,
-                        &SessionStore::countdownChanged, &SessionStore::demoModeChanged,
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
+                        &SessionStore::phaseChanged, &SessionStore::demoModeChanged,
                         &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged})
         follow(store, signal, &RaceDisplayModel::scheduleRefresh);
+    for (auto signal : {&SessionRun::ticked, &SessionRun::elapsedChanged, &SessionRun::countdownChanged})
+        follow(store->run(), signal, &RaceDisplayModel::scheduleRefresh);
     follow(store, &SessionStore::monitorReported, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&BluetoothStore::connectionChanged, &BluetoothStore::metreReadingsChanged})
         follow(context.bluetooth(), signal, &RaceDisplayModel::scheduleRefresh);
@@ -240,14 +241,14 @@ bool RaceDisplayModel::perform(const QString &rowId, RowCommand command)
         m_context->bluetooth()->connectMonitor(decision.erg->id);
         break;
     case RowEffect::disconnect:
-        store.leavePiece(decision.erg->id);
+        store.run()->leavePiece(decision.erg->id);
         m_context->bluetooth()->disconnectMonitor(decision.erg->id);
         break;
     case RowEffect::toggleParticipation:
-        store.toggleParticipation(decision.erg->id);
+        store.run()->toggleParticipation(decision.erg->id);
         break;
     case RowEffect::leavePiece:
-        store.leavePiece(decision.erg->id);
+        store.run()->leavePiece(decision.erg->id);
         break;
     case RowEffect::askToJoin:
         state.setJoining(std::move(decision.erg));

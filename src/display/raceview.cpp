@@ -161,8 +161,8 @@ RaceView RaceView::capture(const SessionStore &store, const DisplaySettings &set
     RaceView v;
     v.phase = store.phase();
     v.busy = store.busy();
-    v.elapsed = store.elapsed();
-    v.countdown = store.countdown();
+    v.elapsed = store.run()->elapsed();
+    v.countdown = store.run()->countdown();
     v.sessionWorkout = store.sessionWorkout();
     v.totalGoal = store.totalGoal();
 
@@ -178,21 +178,21 @@ RaceView RaceView::capture(const SessionStore &store, const DisplaySettings &set
     v.roomOrder = saved.roomOrder;
     v.teamOrder = saved.teamOrder;
     v.ergOrder = saved.ergOrder;
-    v.scratched = store.scratchedEntries();
+    v.scratched = store.run()->scratchedEntries();
 
     v.current = store.current();
-    v.liveStats = store.liveStats();
+    v.liveStats = store.run()->liveStats();
     const bool strokeSeatGame = v.sessionWorkout.resolvedSpecialMode() != SpecialMode::none;
     for (const Erg &erg : std::as_const(v.available)) {
         if (const double m = store.metres(erg.id); m != 0)
             v.metres.insert(erg.id, m);
-        if (const double p = store.progress(erg.id); p != 0)
+        if (const double p = store.run()->progress(erg.id); p != 0)
             v.progress.insert(erg.id, p);
-        if (const auto finish = store.finishTime(erg.id))
+        if (const auto finish = store.run()->finishTime(erg.id))
             v.finishTimes.insert(erg.id, *finish);
         if (strokeSeatGame)
             v.consistencyLabels.insert(erg.id, store.consistencyLabel(erg));
-        if (store.consistency().contains(erg.id))
+        if (store.run()->consistency().contains(erg.id))
             v.hasConsistency.insert(erg.id);
         v.colors.insert(erg.id, store.color(erg.id));
     }

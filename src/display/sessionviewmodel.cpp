@@ -28,12 +28,13 @@ SessionViewModel::SessionViewModel(QObject *parent) : WindowModel(parent) {}
 void SessionViewModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::runTicked,
-                        &SessionStore::resultsChanged, &SessionStore::demoModeChanged, &SessionStore::phaseChanged,
-                        &SessionStore::countdownChanged, &SessionStore::elapsedChanged, &SessionStore::teamViewChanged,
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
+                        &SessionStore::demoModeChanged, &SessionStore::phaseChanged, &SessionStore::teamViewChanged,
                         &SessionStore::demoSpeedChanged, &SessionStore::warmupRunningChanged,
                         &SessionStore::warmupPausedChanged})
         follow(store, signal, &SessionViewModel::refresh);
+    for (auto signal : {&SessionRun::ticked, &SessionRun::countdownChanged, &SessionRun::elapsedChanged})
+        follow(store->run(), signal, &SessionViewModel::refresh);
     follow(store, &SessionStore::monitorReported, [this](const QUuid &) { refresh(); });
     follow(context.bluetooth(), &BluetoothStore::connectionChanged, &SessionViewModel::refresh);
 }
@@ -115,10 +116,10 @@ SessionViewModel::MainArea SessionViewModel::mainArea() const
 
 QString SessionViewModel::countdownText() const
 {
-    return m_context ? QString::number(m_context->store()->countdown()) : QString();
+    return m_context ? QString::number(run()->countdown()) : QString();
 }
 
-QString SessionViewModel::sessionTimeText() const { return m_context ? clock(m_context->store()->elapsed()) : QString(); }
+QString SessionViewModel::sessionTimeText() const { return m_context ? clock(run()->elapsed()) : QString(); }
 
 QString SessionViewModel::crewMetresText() const
 {
@@ -212,7 +213,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                 double progress = 0;
                 for (const Erg &erg : lane.members) {
                     metres += store.metres(erg.id);
-                    progress += store.progress(erg.id);
+                    progress += store.run()->progress(erg.id);
                 }
                 rows.append({.id = lane.crew->id.toString(),
                              .name = lane.crew->displayName(),
@@ -227,7 +228,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                              .name = erg.displayName(),
                              .detail = u"Individual"_s,
                              .metres = grouped(store.metres(erg.id)) + u" m"_s,
-                             .progress = store.progress(erg.id),
+                             .progress = store.run()->progress(erg.id),
                              .team = true,
                              .cyan = true});
             }
@@ -242,11 +243,11 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
         rows.append({.id = erg.id.toString(),
                      .name = erg.displayName(),
                      .detail = store.roster()->teamName(erg.teamId).value_or(u"Individual"_s),
-                     .status = sessionscreen::statusWord(store.finished(erg.id), reading, live),
+                     .status = sessionscreen::statusWord(store.run()->finished(erg.id), reading, live),
                      .metres = grouped(store.metres(erg.id)) + u" m"_s,
                      .pace = paceText(reading.pace, PaceUnit::closed),
                      .rate = QString::number(reading.strokeRate) + u" spm"_s,
-                     .progress = store.progress(erg.id),
+                     .progress = store.run()->progress(erg.id),
                      .color = store.color(erg.teamId ? erg.teamId : std::optional<QUuid>(erg.id))});
     }
     return rows;
@@ -297,7 +298,7 @@ void SessionViewModel::endAndSave()
 {
     setDialogs(false, false, false);
     if (m_context)
-        m_context->store()->finish(AfterFinish::nextWorkout);
+        run()->finish(AfterFinish::nextWorkout);
 }
 
 void SessionViewModel::reviewErgs() { setDialogs(false, false, true); }

@@ -7,11 +7,12 @@ using namespace Qt::StringLiterals;
 
 void SessionStore::updateAnnouncements(double now)
 {
-    const bool distance = m_run.workout().unit == WorkUnit::metres;
+    const RowingRun &run = m_run->rowingRun();
+    const bool distance = run.workout().unit == WorkUnit::metres;
     if (distance) {
         const double goal = totalGoal(); // of the workout in effect
-        for (const Erg &erg : m_run.participants()) {
-            if (m_run.metres(erg.id) >= goal) {
+        for (const Erg &erg : run.participants()) {
+            if (run.metres(erg.id) >= goal) {
                 // The commentary is over for this piece once anyone has rowed it all.
                 m_announcer->stop();
                 return;
@@ -20,11 +21,11 @@ void SessionStore::updateAnnouncements(double now)
     }
 
     QList<AnnouncementBoat> boats;
-    boats.reserve(m_run.participants().size() + m_saved.paceErgs.size());
-    for (const Erg &erg : m_run.participants()) {
-        if (m_run.finished(erg.id))
+    boats.reserve(run.participants().size() + m_saved.paceErgs.size());
+    for (const Erg &erg : run.participants()) {
+        if (run.finished(erg.id))
             continue;
-        if (!m_run.isDemo()) {
+        if (!run.isDemo()) {
             if (!m_bluetooth.isConnected(erg.id))
                 continue;
             const auto reading = m_current.constFind(erg.id);
@@ -32,14 +33,14 @@ void SessionStore::updateAnnouncements(double now)
             if (reading == m_current.cend() || !reading->updatedAt || !(now - *reading->updatedAt < kFreshSeconds))
                 continue;
         }
-        boats.append(AnnouncementBoat{erg.id, erg.displayName(), m_run.metres(erg.id)});
+        boats.append(AnnouncementBoat{erg.id, erg.displayName(), run.metres(erg.id)});
     }
 
     const double goal = totalGoal();
     for (const PaceErg &boat : std::as_const(m_saved.paceErgs)) {
         if (!boat.enabled)
             continue;
-        const double metres = boat.metres(m_elapsed, m_run.workout());
+        const double metres = boat.metres(m_run->elapsed(), run.workout());
         if (distance && metres >= goal) {
             m_announcer->stop();
             return;
@@ -47,5 +48,5 @@ void SessionStore::updateAnnouncements(double now)
         boats.append(AnnouncementBoat{boat.id, boat.name, metres});
     }
 
-    m_announcer->update(boats, m_run.workout().name, now);
+    m_announcer->update(boats, run.workout().name, now);
 }

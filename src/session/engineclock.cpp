@@ -43,13 +43,13 @@ void SessionStore::sample(const Erg &erg, double now)
     const auto found = m_current.constFind(erg.id);
     if (found == m_current.cend())
         return;
-    m_run.sample(erg.id, *found, now, m_elapsed);
+    m_run->rowing().sample(erg.id, *found, now, m_run->elapsed());
 }
 
 void SessionStore::simulate(const Erg &erg, int index, double dt)
 {
     m_currentMirrorsMonitors = false;
-    const Metrics reading = m_run.simulate(erg.id, index, dt, m_elapsed, m_current.value(erg.id), m_clock.now());
+    const Metrics reading = m_run->rowing().simulate(erg.id, index, dt, m_run->elapsed(), m_current.value(erg.id), m_clock.now());
     auto entry = m_current.find(erg.id);
     if (entry != m_current.end() && *entry == reading)
         return;
@@ -61,10 +61,10 @@ std::optional<double> SessionStore::workoutTimeRemaining() const
 {
     if (sessionKind() != SessionKind::groupWorkout)
         return std::nullopt;
-    const std::optional<std::int64_t> limit = m_run.workout().durationLimit();
+    const std::optional<std::int64_t> limit = m_run->rowingRun().workout().durationLimit();
     if (!limit)
         return std::nullopt;
-    return std::max(double(*limit) - m_elapsed, 0.0);
+    return std::max(double(*limit) - m_run->elapsed(), 0.0);
 }
 
 void SessionStore::tick(double now)
@@ -74,31 +74,33 @@ void SessionStore::tick(double now)
 
     const double dt = now - m_lastTick;
     m_lastTick = now;
+    SessionRun &piece = *m_run;
+    RowingRun &run = piece.rowing();
 
     if (m_phase == Phase::countdown) {
-        const double left = std::ceil(m_run.countdownEnd() - now);
+        const double left = std::ceil(run.countdownEnd() - now);
         // ceil of a time just short of the end is 1; from the end on it is 0 or less.
-        setCountdown(left >= 1 ? int(left) : 0);
-        if (m_countdown == 0) {
-            setShowGo(true);
+        piece.setCountdown(left >= 1 ? int(left) : 0);
+        if (piece.countdown() == 0) {
+            piece.setShowGo(true);
             setPhase(Phase::rowing);
-            if (!m_run.isDemo())
-                m_run.rebaseline(m_bluetooth.metrics());
+            if (!run.isDemo())
+                run.rebaseline(m_bluetooth.metrics());
         }
-        m_raceSounds->countdown(m_countdown);
+        m_raceSounds->countdown(piece.countdown());
         return;
     }
     if (m_phase != Phase::rowing)
         return;
 
-    if (m_showGo && now - m_run.countdownEnd() >= 1.0)
-        setShowGo(false);
+    if (piece.showGo() && now - run.countdownEnd() >= 1.0)
+        piece.setShowGo(false);
 
-    const bool demo = m_run.isDemo();
+    const bool demo = run.isDemo();
     const double speed = demo ? m_demoSpeed : 1.0;
     const double step = dt * speed;
-    const double elapsedBefore = m_elapsed;
-    setElapsed(m_elapsed + step);
+    const double elapsedBefore = piece.elapsed();
+    piece.setElapsed(piece.elapsed() + step);
 
     const bool groupWorkout = sessionKind() == SessionKind::groupWorkout;
     bool limitReached = false;
@@ -106,30 +108,30 @@ void SessionStore::tick(double now)
         const std::optional<double> remaining = workoutTimeRemaining();
         if (remaining && *remaining == 0) {
             limitReached = true;
-            setElapsed(double(*m_run.workout().durationLimit()));
+            piece.setElapsed(double(*run.workout().durationLimit()));
         }
     }
 
     // A copy: the participants stay put during a tick, and the run changes under the loop.
-    const QList<Erg> participants = m_run.participants();
+    const QList<Erg> participants = run.participants();
     for (qsizetype index = 0; index < participants.size(); ++index) {
         const Erg &erg = participants.at(index);
-        if (m_run.finished(erg.id))
+        if (run.finished(erg.id))
             continue;
         if (demo)
             simulate(erg, int(index), step);
         else
             sample(erg, now);
-        m_run.recordProgress(erg.id, m_elapsed);
+        run.recordProgress(erg.id, piece.elapsed());
     }
 
     double statsStep = std::clamp(dt, 0.0, 1.0);
     if (std::isnan(statsStep))
         statsStep = 0;
-    const bool statsMoved = sampleLiveStats(now, speed * statsStep);
-    const bool consistencyMoved = sampleConsistency(now, statsStep * speed);
-    if (m_elapsed != elapsedBefore || statsMoved || consistencyMoved)
-        Q_EMIT runTicked();
+    const bool statsMoved = piece.sampleLiveStats(now, speed * statsStep);
+    const bool consistencyMoved = piece.sampleConsistency(now, statsStep * speed);
+    if (piece.elapsed() != elapsedBefore || statsMoved || consistencyMoved)
+        Q_EMIT piece.ticked();
 
     // The broadcast sends at most one unforced frame a second; a frame it would drop is not built.
     if (!m_lastFrameOffer || !(now - *m_lastFrameOffer < kFrameSpacing)) {
@@ -139,14 +141,14 @@ void SessionStore::tick(double now)
     updateAnnouncements(now);
 
     if (limitReached) {
-        m_run.finishEveryone(m_elapsed);
-        finish(AfterFinish::nextWorkout);
+        run.finishEveryone(piece.elapsed());
+        piece.finish(AfterFinish::nextWorkout);
         return;
     }
-    if (m_run.participants().isEmpty()) {
+    if (run.participants().isEmpty()) {
         bool anyEnabled = false;
         bool allDone = true;
-        const Workout &workout = m_run.workout();
+        const Workout &workout = run.workout();
         const bool distance = workout.unit == WorkUnit::metres;
         const double timed = double(workout.amount) * double(workout.repetitions)
             + double(workout.repetitions - 1) * double(workout.rest);
@@ -154,15 +156,15 @@ void SessionStore::tick(double now)
             if (!boat.enabled)
                 continue;
             anyEnabled = true;
-            const bool reached = boat.metres(m_elapsed, workout) >= m_run.goal();
+            const bool reached = boat.metres(piece.elapsed(), workout) >= run.goal();
             const bool replayed = boat.recording && !boat.recording->isEmpty()
-                && m_elapsed >= boat.recording->constLast().seconds;
+                && piece.elapsed() >= boat.recording->constLast().seconds;
             allDone = allDone && (reached || replayed);
         }
-        if (anyEnabled && (distance ? allDone : m_elapsed >= timed))
-            finish(AfterFinish::nextWorkout);
+        if (anyEnabled && (distance ? allDone : piece.elapsed() >= timed))
+            piece.finish(AfterFinish::nextWorkout);
         return;
     }
-    if (m_run.everyoneFinished())
-        finish(AfterFinish::nextWorkout);
+    if (run.everyoneFinished())
+        piece.finish(AfterFinish::nextWorkout);
 }

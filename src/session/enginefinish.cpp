@@ -1,112 +1,115 @@
 // Ending what runs: a piece becomes a result at the front of the history, a cancelled
 // countdown leaves no trace, and the event's stage moves back or on.
 
-#include "session/sessionstore.h"
+#include "session/sessionrun.h"
 
 #include "platform/clock.h"
+#include "session/sessionstore.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
-void SessionStore::finish(AfterFinish after)
+void SessionRun::finish(AfterFinish after)
 {
-    if (m_warmup.selected()) {
-        finishWarmup();
+    if (m_store.warmupSelected()) {
+        m_store.finishWarmup();
         return;
     }
-    if (!isActive() && m_phase != Phase::paused)
+    if (!m_store.isActive() && m_store.phase() != Phase::paused)
         return;
 
-    if (m_phase == Phase::countdown) {
+    if (m_store.phase() == Phase::countdown) {
         // A race that never started is not published as finished: the broadcast drops it, and
         // the service goes back to the setup at rest.
-        m_broadcast->abandonRace();
+        m_store.broadcast().abandonRace();
         setShowGo(false);
-        m_announcer->stop();
-        stopSessionClock();
-        m_raceSounds->stop();
-        setPhase(Phase::ready);
-        m_run.dropParticipants();
+        m_store.announcer().stop();
+        m_store.stopSessionClock();
+        m_store.raceSounds().stop();
+        m_store.setPhase(Phase::ready);
+        m_rowing.dropParticipants();
         setScratchedEntries({});
-        syncBroadcast();
+        m_store.syncBroadcast();
         return;
     }
 
-    captureBroadcast(FrameKind::final);
+    m_store.captureBroadcast(FrameKind::final);
     setShowGo(false);
-    m_announcer->stop();
-    stopSessionClock();
-    m_raceSounds->finish();
+    m_store.announcer().stop();
+    m_store.stopSessionClock();
+    m_store.raceSounds().finish();
 
-    SessionResult result = m_run.result(RowingRun::Finishing{
-        .date = m_clock.now(),
+    SessionResult result = m_rowing.result(RowingRun::Finishing{
+        .date = m_store.clock().now(),
         .elapsed = m_elapsed,
-        .paceBoats = m_saved.paceErgs,
-        .savedErgs = m_saved.ergs,
+        .paceBoats = m_store.saved().paceErgs,
+        .savedErgs = m_store.saved().ergs,
         .consistency = m_consistency,
-        .teamName = [this](const std::optional<QUuid> &teamId) { return m_roster->teamName(teamId); },
+        .teamName = [this](const std::optional<QUuid> &teamId) { return m_store.roster()->teamName(teamId); },
     });
 
-    if (m_broadcast->enabled()) {
-        result.liveEventId = m_broadcast->eventId();
-        result.liveServer = m_broadcast->server();
+    if (m_store.broadcast().enabled()) {
+        result.liveEventId = m_store.broadcast().eventId();
+        result.liveServer = m_store.broadcast().server();
     }
 
-    setLatest(result);
-    editSaved(SavedArea::results, [&](SavedState &s) {
+    m_store.setLatest(result);
+    m_store.editSaved(SessionStore::SavedArea::results, [&](SavedState &s) {
         s.history.prepend(std::move(result));
-        if (s.history.size() > kHistoryLimit)
-            s.history.resize(kHistoryLimit);
+        if (s.history.size() > SessionStore::kHistoryLimit)
+            s.history.resize(SessionStore::kHistoryLimit);
     });
-    save();
-    setPhase(Phase::results);
-    setProgramming({});
+    m_store.save();
+    m_store.setPhase(Phase::results);
+    m_store.setProgramming({});
 
     // The effective kind: a session that stores none is a group workout.
-    if (sessionKind() == SessionKind::groupWorkout) {
+    if (m_store.sessionKind() == SessionKind::groupWorkout) {
         if (after == AfterFinish::nextWorkout) {
-            prepareNextWorkout();
+            m_store.prepareNextWorkout();
         } else {
-            editSaved(SavedArea::setup, [](SavedState &s) { s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1; });
-            save();
+            m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) {
+                s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1;
+            });
+            m_store.save();
         }
     }
 }
 
-void SessionStore::returnCompetition(EventStage stage, RestartConfirmation confirmation)
+void SessionRun::returnCompetition(EventStage stage, RestartConfirmation confirmation)
 {
-    if (sessionKind() == SessionKind::groupWorkout || eventReadOnly() || m_certifyingResults
-        || m_phase == Phase::programming)
+    if (m_store.sessionKind() == SessionKind::groupWorkout || m_store.eventReadOnly()
+        || m_store.certifyingResults() || m_store.phase() == Phase::programming)
         return;
     if (stage != EventStage::preEvent && stage != EventStage::warmUp)
         return;
-    if (isActive() || m_phase == Phase::paused) {
+    if (m_store.isActive() || m_store.phase() == Phase::paused) {
         if (confirmation != RestartConfirmation::confirmed)
             return;
         finish(AfterFinish::sameWorkout);
     }
-    if (busy())
+    if (m_store.busy())
         return;
-    clearResults();
+    m_store.clearResults();
     invalidateWorkout();
     if (stage == EventStage::warmUp)
-        enterWarmUp();
-    save();
-    syncBroadcast();
+        m_store.enterWarmUp();
+    m_store.save();
+    m_store.syncBroadcast();
 }
 
-void SessionStore::invalidateWorkout()
+void SessionRun::invalidateWorkout()
 {
-    setPreparationStage(EventStage::preEvent);
-    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_store.setPreparationStage(EventStage::preEvent);
+    m_store.changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     setScratchedEntries({});
     setConsistency({});
-    setProgramming({});
-    m_run.dropParticipantsAndTotals();
+    m_store.setProgramming({});
+    m_rowing.dropParticipantsAndTotals();
     setElapsed(0);
-    setPhase(Phase::ready);
+    m_store.setPhase(Phase::ready);
 }
 
 void SessionStore::finishWarmup()
@@ -142,14 +145,14 @@ void SessionStore::clearResults()
     m_announcer->reset();
     m_raceSounds->stop();
     setLatest(std::nullopt);
-    setConsistency({});
-    setLiveStats({});
-    m_run.clearResults();
-    setScratchedEntries({});
+    m_run->setConsistency({});
+    m_run->setLiveStats({});
+    m_run->rowing().clearResults();
+    m_run->setScratchedEntries({});
     setProgramming({});
-    setElapsed(0);
-    setCountdown(0);
-    setShowGo(false);
+    m_run->setElapsed(0);
+    m_run->setCountdown(0);
+    m_run->setShowGo(false);
     setCurrent(m_demoMode ? ErgReadings{} : m_bluetooth.metrics());
     setPhase(Phase::ready);
     setPreparationStage(EventStage::preEvent);

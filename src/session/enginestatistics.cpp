@@ -1,6 +1,8 @@
 // The running rate and split ranges of every boat, the stroke-match scores of the stroke-seat
 // games, and the labels and checks built on them.
 
+#include "session/sessionrun.h"
+
 #include "session/sessionstore.h"
 
 #include <algorithm>
@@ -18,20 +20,20 @@ bool isRowing(const Metrics &reading)
 
 } // namespace
 
-bool SessionStore::sampleLiveStats(double now, double duration)
+bool SessionRun::sampleLiveStats(double now, double duration)
 {
     bool changed = false;
-    for (const Erg &erg : m_run.participants()) {
-        if (m_run.finished(erg.id))
+    for (const Erg &erg : m_rowing.participants()) {
+        if (m_rowing.finished(erg.id))
             continue;
-        const auto found = m_current.constFind(erg.id);
-        if (found == m_current.cend() || !isRowing(*found))
+        const auto found = m_store.current().constFind(erg.id);
+        if (found == m_store.current().cend() || !isRowing(*found))
             continue;
-        if (!m_run.isDemo()) {
-            if (!m_bluetooth.isConnected(erg.id) || !found->updatedAt)
+        if (!m_rowing.isDemo()) {
+            if (!m_store.bluetooth().isConnected(erg.id) || !found->updatedAt)
                 continue;
             const double age = now - *found->updatedAt;
-            if (!(age >= 0 && age < kFreshSeconds))
+            if (!(age >= 0 && age < SessionStore::kFreshSeconds))
                 continue;
         }
         BoatLiveStats &stats = m_liveStats[erg.id];
@@ -41,9 +43,9 @@ bool SessionStore::sampleLiveStats(double now, double duration)
         changed = changed || stats != before;
     }
 
-    for (const PaceErg &boat : m_run.paceBoats()) {
-        const double metres = boat.metres(m_elapsed, m_run.workout());
-        const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_run.workout());
+    for (const PaceErg &boat : m_rowing.paceBoats()) {
+        const double metres = boat.metres(m_elapsed, m_rowing.workout());
+        const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_rowing.workout());
         const double moved = metres - earlier;
         if (!(duration > 0) || !(moved > 0))
             continue;
@@ -58,30 +60,30 @@ bool SessionStore::sampleLiveStats(double now, double duration)
     return changed;
 }
 
-std::optional<int> SessionStore::currentRate(const QUuid &id, double now, double duration) const
+std::optional<int> SessionRun::currentRate(const QUuid &id, double now, double duration) const
 {
-    for (const PaceErg &boat : m_run.paceBoats()) {
+    for (const PaceErg &boat : m_rowing.paceBoats()) {
         if (boat.id != id)
             continue;
-        const double metres = boat.metres(m_elapsed, m_run.workout());
-        const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_run.workout());
+        const double metres = boat.metres(m_elapsed, m_rowing.workout());
+        const double earlier = boat.metres(std::max(m_elapsed - duration, 0.0), m_rowing.workout());
         if (!(metres > earlier) || !boat.strokeRate)
             return std::nullopt;
         return int(*boat.strokeRate);
     }
-    for (const Erg &erg : m_run.participants()) {
+    for (const Erg &erg : m_rowing.participants()) {
         if (erg.id != id)
             continue;
-        if (m_run.finished(id))
+        if (m_rowing.finished(id))
             return std::nullopt;
-        const auto found = m_current.constFind(id);
-        if (found == m_current.cend() || !isRowing(*found))
+        const auto found = m_store.current().constFind(id);
+        if (found == m_store.current().cend() || !isRowing(*found))
             return std::nullopt;
-        if (!m_run.isDemo()) {
-            if (!m_bluetooth.isConnected(id) || !found->updatedAt)
+        if (!m_rowing.isDemo()) {
+            if (!m_store.bluetooth().isConnected(id) || !found->updatedAt)
                 return std::nullopt;
             const double age = now - *found->updatedAt;
-            if (!(age >= 0 && age < kFreshSeconds))
+            if (!(age >= 0 && age < SessionStore::kFreshSeconds))
                 return std::nullopt;
         }
         return found->strokeRate;
@@ -89,13 +91,13 @@ std::optional<int> SessionStore::currentRate(const QUuid &id, double now, double
     return std::nullopt;
 }
 
-bool SessionStore::sampleConsistency(double now, double duration)
+bool SessionRun::sampleConsistency(double now, double duration)
 {
-    if (m_run.workout().resolvedSpecialMode() == SpecialMode::none)
+    if (m_rowing.workout().resolvedSpecialMode() == SpecialMode::none)
         return false;
     bool changed = false;
-    for (const Erg &erg : m_run.participants()) {
-        const std::optional<QUuid> seat = m_run.workout().strokeSeat(erg);
+    for (const Erg &erg : m_rowing.participants()) {
+        const std::optional<QUuid> seat = m_rowing.workout().strokeSeat(erg);
         if (!seat || *seat == erg.id)
             continue; // the stroke seat itself is not scored
         const std::optional<int> target = currentRate(*seat, now, duration);
@@ -115,24 +117,26 @@ bool SessionStore::sampleConsistency(double now, double duration)
 QString SessionStore::consistencyLabel(const Erg &erg) const
 {
     const bool running = isActive() || m_phase == Phase::paused;
-    const Workout workout = running ? m_run.workout() : configuredWorkout();
+    const Workout workout = running ? m_run->rowingRun().workout() : configuredWorkout();
     if (workout.strokeSeat(erg) == erg.id)
         return u"Stroke seat"_s;
-    const auto score = m_consistency.constFind(erg.id);
-    const bool scored = score != m_consistency.cend() && score->seconds != 0;
+    const BoatConsistency &consistency = m_run->consistency();
+    const auto score = consistency.constFind(erg.id);
+    const bool scored = score != consistency.cend() && score->seconds != 0;
     if (isActive() && !scored)
         return u"Waiting for stroke match"_s;
-    return consistencyText(score != m_consistency.cend() ? score->percent() : std::nullopt);
+    return consistencyText(score != consistency.cend() ? score->percent() : std::nullopt);
 }
 
 std::optional<double> SessionStore::teamConsistency(const QUuid &teamId) const
 {
+    const BoatConsistency &consistency = m_run->consistency();
     QList<double> percentages;
     for (const Erg &erg : entries()) {
         if (erg.teamId != teamId)
             continue;
-        const auto score = m_consistency.constFind(erg.id);
-        if (score == m_consistency.cend() || !(score->seconds > 0))
+        const auto score = consistency.constFind(erg.id);
+        if (score == consistency.cend() || !(score->seconds > 0))
             continue;
         if (const auto percent = score->percent())
             percentages.append(*percent);

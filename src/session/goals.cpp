@@ -39,8 +39,8 @@ double SessionStore::fundraisingMetres() const
     if (isActive() || m_phase == Phase::paused) {
         // Pace boats count towards the fundraiser while the piece runs.
         double sum = totalMetres();
-        for (const PaceErg &pace : m_run.paceBoats())
-            sum += pace.metres(m_elapsed, m_run.workout());
+        for (const PaceErg &pace : m_run->rowingRun().paceBoats())
+            sum += pace.metres(m_run->elapsed(), m_run->rowingRun().workout());
         return sum;
     }
     return 0;
@@ -48,7 +48,7 @@ double SessionStore::fundraisingMetres() const
 
 double SessionStore::totalMetres() const
 {
-    return m_run.totalMetres();
+    return m_run->rowingRun().totalMetres();
 }
 
 double SessionStore::fundraisingEarned() const
@@ -60,7 +60,7 @@ double SessionStore::fundraisingEarned() const
 
 double SessionStore::metres(const QUuid &ergId) const
 {
-    return m_run.metres(ergId);
+    return m_run->rowingRun().metres(ergId);
 }
 
 void SessionStore::updateGameSettings(const Workout &workout)
@@ -69,7 +69,7 @@ void SessionStore::updateGameSettings(const Workout &workout)
         return;
     setWorkout(workout);
     editSaved(SavedArea::setup, [&](SavedState &s) { RosterEdits::storeWorkout(s, workout); });
-    invalidateWorkout();
+    m_run->invalidateWorkout();
     save();
 }
 

@@ -1,81 +1,92 @@
-// Joining a running piece late, and switching an erg in or out of the session's selection.
+// Joining a running piece late, leaving it early, and switching an erg in or out of the
+// session's selection.
+
+#include "session/sessionrun.h"
 
 #include "session/sessionstore.h"
-
 #include "session/uuidtext.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-QCoro::Task<void> SessionStore::joinPiece(Erg erg)
+QCoro::Task<void> SessionRun::joinPiece(Erg erg)
 {
-    if (m_run.scratchedEntries().contains(u"erg:"_s + uuidText(erg.id))) {
-        setError(u"This entry was scratched at the start. It can race in the next race."_s);
+    if (m_rowing.scratchedEntries().contains(u"erg:"_s + uuidText(erg.id))) {
+        m_store.setError(u"This entry was scratched at the start. It can race in the next race."_s);
         co_return;
     }
-    if (m_phase != Phase::rowing)
+    if (m_store.phase() != Phase::rowing)
         co_return;
     // A second join of an erg whose monitor is still being loaded adds nothing.
-    if (m_run.rows(erg.id) || m_joining.contains(erg.id))
+    if (m_rowing.rows(erg.id) || m_joining.contains(erg.id))
         co_return;
 
     if (!erg.isDemo) {
         // The piece this join belongs to: a later piece starts at another instant.
-        const double piece = m_run.sessionStart();
-        const Workout workout = m_run.workout();
-        const auto guard = m_tasks.guard();
+        const double piece = m_rowing.sessionStart();
+        const Workout workout = m_rowing.workout();
+        const auto guard = m_store.m_tasks.guard();
         m_joining.insert(erg.id);
 
         Result<void> loaded = success;
-        if (!monitorWaits(erg.id)) {
-            loaded = co_await m_bluetooth.resetWorkout(erg.id);
+        if (!m_store.monitorWaits(erg.id)) {
+            loaded = co_await m_store.bluetooth().resetWorkout(erg.id);
             if (!guard)
                 co_return;
         }
         if (loaded) {
-            loaded = co_await m_bluetooth.program(workout, erg.id);
+            loaded = co_await m_store.bluetooth().program(workout, erg.id);
             if (!guard)
                 co_return;
         }
         if (loaded) {
-            loaded = co_await m_bluetooth.waitUntilReady(erg.id);
+            loaded = co_await m_store.bluetooth().waitUntilReady(erg.id);
             if (!guard)
                 co_return;
         }
         m_joining.remove(erg.id);
         if (!loaded) {
-            setErgProgramming(erg.id, {ErgProgramming::State::failed, loaded.error()});
+            m_store.setErgProgramming(erg.id, {ErgProgramming::State::failed, loaded.error()});
             co_return;
         }
         // A piece that ended or was paused meanwhile takes nobody in; the monitor keeps the piece.
-        if (m_phase != Phase::rowing || m_run.sessionStart() != piece || m_run.rows(erg.id))
+        if (m_store.phase() != Phase::rowing || m_rowing.sessionStart() != piece || m_rowing.rows(erg.id))
             co_return;
     }
 
     // Only what is rowed from now on counts.
-    const auto reading = m_bluetooth.metrics().constFind(erg.id);
-    m_run.join(erg, m_elapsed,
-               reading != m_bluetooth.metrics().cend() ? std::optional<Metrics>(*reading) : std::nullopt);
-    setErgProgramming(erg.id, ErgProgramming::State::acknowledged);
+    const auto reading = m_store.bluetooth().metrics().constFind(erg.id);
+    m_rowing.join(erg, m_elapsed,
+                  reading != m_store.bluetooth().metrics().cend() ? std::optional<Metrics>(*reading) : std::nullopt);
+    m_store.setErgProgramming(erg.id, ErgProgramming::State::acknowledged);
 }
 
-void SessionStore::joinRunningPiece(const QUuid &ergId)
+void SessionRun::joinRunningPiece(const QUuid &ergId)
 {
-    const QList<Erg> roster = m_roster->available();
+    const QList<Erg> roster = m_store.roster()->available();
     const auto erg = std::find_if(roster.cbegin(), roster.cend(), [&](const Erg &e) { return e.id == ergId; });
     if (erg != roster.cend())
         TaskScope::start(joinPiece(*erg));
 }
 
-void SessionStore::toggleParticipation(const QUuid &id)
+void SessionRun::toggleParticipation(const QUuid &id)
 {
-    if (m_phase == Phase::programming)
+    if (m_store.phase() == Phase::programming)
         return;
-    ErgIds selection = m_selected;
+    ErgIds selection = m_store.selected();
     if (!selection.remove(id))
         selection.insert(id);
-    setSelected(selection);
-    save();
-    syncBroadcast();
+    m_store.setSelected(selection);
+    m_store.save();
+    m_store.syncBroadcast();
+}
+
+void SessionRun::leavePiece(const QUuid &id)
+{
+    m_store.captureBroadcast(FrameKind::forced);
+    if (!m_store.isActive() || !m_rowing.leave(id, m_elapsed))
+        return;
+    if (m_rowing.everyoneFinished())
+        finish(AfterFinish::nextWorkout);
 }

@@ -44,7 +44,7 @@ void SessionStore::applyQueueChange(const workoutqueue::Change &change)
         setWorkout(current);
     }
     if (change.invalidatesWorkout)
-        invalidateWorkout();
+        m_run->invalidateWorkout();
 }
 
 bool SessionStore::editQueue(const std::function<std::optional<workoutqueue::Change>()> &edit)
@@ -75,7 +75,7 @@ void SessionStore::selectSessionWorkout(int at)
         finishWarmup();
     // The piece ends with its result; choosing decides where the sequence goes, not the finish.
     if (isActive() || m_phase == Phase::paused)
-        finish(AfterFinish::sameWorkout);
+        m_run->finish(AfterFinish::sameWorkout);
     if (m_latest)
         clearResults();
     stopSessionClock();

@@ -63,7 +63,7 @@ void SessionRoster::monitorsDiscovered(const MonitorTexts &discovered)
         const auto erg = m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::followAdvertisedName(s, it.key(), it.value()); });
         if (!erg)
             continue;
-        m_store.m_run.updateParticipant(it.key(), [&](Erg &participant) {
+        m_store.m_run->rowing().updateParticipant(it.key(), [&](Erg &participant) {
             participant.name = erg.value().name;
             participant.nickname = erg.value().nickname;
         });
@@ -93,9 +93,9 @@ void SessionRoster::setMode(RosterMode mode)
         ensureDemo();
     else
         m_store.bluetooth().scan();
-    m_store.setLiveStats({});
+    m_store.m_run->setLiveStats({});
     m_store.setDemoMode(demo);
-    m_store.m_run.dropParticipants();
+    m_store.m_run->rowing().dropParticipants();
 
     ErgIds all;
     const QList<Erg> roster = available();
@@ -136,7 +136,7 @@ void SessionRoster::removeErg(const QUuid &id)
 {
     if (m_store.phase() == Phase::programming)
         return;
-    m_store.leavePiece(id);
+    m_store.m_run->leavePiece(id);
     m_store.bluetooth().disconnectMonitor(id);
     // An unknown id changes nothing, but observers hear of the edit all the same.
     m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { RosterEdits::removeErg(s, id); });
@@ -149,20 +149,11 @@ void SessionRoster::removeErg(const QUuid &id)
     m_store.save();
 }
 
-void SessionStore::leavePiece(const QUuid &id)
-{
-    captureBroadcast(FrameKind::forced);
-    if (!isActive() || !m_run.leave(id, m_elapsed))
-        return;
-    if (m_run.everyoneFinished())
-        finish(AfterFinish::nextWorkout);
-}
-
 void SessionRoster::assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId)
 {
     if (!m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignTeam(s, ergId, teamId); }))
         return;
-    m_store.m_run.updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
+    m_store.m_run->rowing().updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
     m_store.save();
 }
 
@@ -171,7 +162,7 @@ void SessionRoster::setNickname(const QUuid &ergId, const QString &name)
     const auto nickname = m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::setNickname(s, ergId, name); });
     if (!nickname)
         return;
-    m_store.m_run.updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname.value(); });
+    m_store.m_run->rowing().updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname.value(); });
     m_store.save();
 }
 

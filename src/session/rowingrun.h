@@ -5,7 +5,7 @@
 // monitor's readings or from the demo simulation, and knows who has finished and when.
 //
 // Plain state, no clock: every operation is handed the time it runs at (seconds since 2001) and
-// the race clock (`elapsed`, seconds of the piece). The session store owns one and forwards.
+// the race clock (`elapsed`, seconds of the piece). The session's run (SessionRun) holds one.
 
 #include "model/erg.h"
 #include "model/livestats.h"

@@ -87,7 +87,7 @@ void SessionStore::syncBroadcast()
     // check keeps the session busy too, but then the room is about to row the configured
     // workout: the run's is the last piece's, or before the first piece a default race.
     const bool pieceShown = isActive() || m_phase == Phase::paused || resultsShown;
-    const Workout published = pieceShown ? m_run.workout() : configuredWorkout();
+    const Workout published = pieceShown ? m_run->rowingRun().workout() : configuredWorkout();
     if (published.name.trimmed().isEmpty())
         return;
 
@@ -100,7 +100,7 @@ void SessionStore::syncBroadcast()
 
     ErgIds roster;
     if (resultsShown) {
-        for (const Erg &erg : m_run.raceRoster())
+        for (const Erg &erg : m_run->rowingRun().raceRoster())
             roster.insert(erg.id);
     }
     const QString club = m_broadcast->club();
@@ -109,14 +109,14 @@ void SessionStore::syncBroadcast()
     for (const Erg &erg : m_roster->available()) {
         if (!m_selected.contains(erg.id) && !roster.contains(erg.id))
             continue;
-        const BoatLiveStats stats = m_liveStats.value(erg.id);
+        const BoatLiveStats stats = m_run->liveStats().value(erg.id);
         BroadcastBoat boat;
         boat.id = uuidText(erg.id);
         boat.name = erg.displayName();
         boat.team = m_roster->teamName(erg.teamId).value_or(QString());
-        boat.metres = resultsShown ? m_run.metres(erg.id) : 0.0;
-        if (resultsShown && m_run.finished(erg.id))
-            boat.finishSeconds = *m_run.finishTime(erg.id);
+        boat.metres = resultsShown ? m_run->rowingRun().metres(erg.id) : 0.0;
+        if (resultsShown && m_run->rowingRun().finished(erg.id))
+            boat.finishSeconds = *m_run->rowingRun().finishTime(erg.id);
         boat.rateRange = BroadcastRange(stats.rate);
         boat.splitRange = BroadcastRange(stats.split);
         boat.club = erg.club && !erg.club->isEmpty() ? *erg.club : club;
@@ -130,7 +130,7 @@ void SessionStore::syncBroadcast()
         BroadcastBoat boat;
         boat.id = uuidText(pace.id);
         boat.name = pace.name;
-        boat.metres = resultsShown ? pace.metres(m_elapsed, published) : 0.0;
+        boat.metres = resultsShown ? pace.metres(m_run->elapsed(), published) : 0.0;
         boat.spm = double(pace.strokeRate.value_or(0));
         boat.paceBoat = true;
         boats.append(boat);
@@ -139,18 +139,19 @@ void SessionStore::syncBroadcast()
 
     m_broadcast->publishSetup(published.name, m_demoMode, double(published.amount) * double(published.repetitions),
                               rawValue(published.unit), decorateBroadcast(std::move(boats)),
-                              resultsShown ? u"finished"_s : u"idle"_s, resultsShown ? m_elapsed : 0.0);
+                              resultsShown ? u"finished"_s : u"idle"_s, resultsShown ? m_run->elapsed() : 0.0);
 }
 
 void SessionStore::captureBroadcast(FrameKind kind)
 {
+    const RowingRun &run = m_run->rowingRun();
     if (!m_broadcast->enabled())
         return;
     const double now = m_clock.now();
     const QString club = m_broadcast->club();
 
     ErgIds rowing;
-    for (const Erg &erg : m_run.participants())
+    for (const Erg &erg : run.participants())
         rowing.insert(erg.id);
 
     // Looked up once a frame rather than once a boat: a room of 60 ergs would otherwise search
@@ -169,15 +170,15 @@ void SessionStore::captureBroadcast(FrameKind kind)
     }
 
     QList<BroadcastBoat> boats;
-    boats.reserve(m_run.raceRoster().size() + m_run.paceBoats().size());
-    for (const Erg &rosterErg : m_run.raceRoster()) {
+    boats.reserve(run.raceRoster().size() + run.paceBoats().size());
+    for (const Erg &rosterErg : run.raceRoster()) {
         const Erg *savedErg = savedErgs.value(rosterErg.id);
         const Erg &erg = savedErg ? *savedErg : rosterErg;
         const Metrics reading = m_current.value(erg.id);
-        const BoatLiveStats stats = m_liveStats.value(erg.id);
+        const BoatLiveStats stats = m_run->liveStats().value(erg.id);
 
-        bool live = rowing.contains(erg.id) && !m_run.finished(erg.id);
-        if (live && !m_run.isDemo()) {
+        bool live = rowing.contains(erg.id) && !run.finished(erg.id);
+        if (live && !run.isDemo()) {
             live = m_bluetooth.isConnected(erg.id) && reading.updatedAt
                 && now - *reading.updatedAt < kFreshSeconds;
         }
@@ -186,12 +187,12 @@ void SessionStore::captureBroadcast(FrameKind kind)
         boat.id = uuidText(erg.id);
         boat.name = prefixCharacters(erg.displayName(), kFrameTextLimit);
         boat.team = prefixCharacters(erg.teamId ? crewNames.value(*erg.teamId) : QString(), kFrameTextLimit);
-        boat.metres = m_run.metres(erg.id);
+        boat.metres = run.metres(erg.id);
         boat.split = reading.pace;
         boat.spm = double(reading.strokeRate);
         boat.live = live;
-        if (m_run.finished(erg.id))
-            boat.finishSeconds = *m_run.finishTime(erg.id);
+        if (run.finished(erg.id))
+            boat.finishSeconds = *run.finishTime(erg.id);
         boat.rateRange = BroadcastRange(stats.rate);
         boat.splitRange = BroadcastRange(stats.split);
         boat.club = prefixCharacters(erg.club && !erg.club->isEmpty() ? *erg.club : club, kFrameTextLimit);
@@ -199,12 +200,12 @@ void SessionStore::captureBroadcast(FrameKind kind)
             boat.teamId = uuidText(*erg.teamId);
         boats.append(boat);
     }
-    for (const PaceErg &pace : m_run.paceBoats()) {
+    for (const PaceErg &pace : run.paceBoats()) {
         // Its speed over the last half second: a boat that has rowed its distance stands still.
-        const double metres = pace.metres(m_elapsed, m_run.workout());
-        const double before = pace.metres(std::max(0.0, m_elapsed - 0.5), m_run.workout());
+        const double metres = pace.metres(m_run->elapsed(), run.workout());
+        const double before = pace.metres(std::max(0.0, m_run->elapsed() - 0.5), run.workout());
         const double gained = metres - before;
-        const BoatLiveStats stats = m_liveStats.value(pace.id);
+        const BoatLiveStats stats = m_run->liveStats().value(pace.id);
 
         BroadcastBoat boat;
         boat.id = uuidText(pace.id);
@@ -228,9 +229,9 @@ void SessionStore::captureBroadcast(FrameKind kind)
         phase = u"paused"_s;
 
     // The wire counts the start in milliseconds since 1970.
-    const double startsAt = (m_run.countdownEnd() + Clock::kUnixOffset) * 1000.0;
-    m_broadcast->capture(prefixCharacters(m_run.workout().name, kFrameTextLimit), m_run.isDemo(), m_elapsed, totalGoal(),
-                         rawValue(m_run.workout().unit), decorateBroadcast(std::move(boats)), phase, startsAt,
+    const double startsAt = (run.countdownEnd() + Clock::kUnixOffset) * 1000.0;
+    m_broadcast->capture(prefixCharacters(run.workout().name, kFrameTextLimit), run.isDemo(), m_run->elapsed(), totalGoal(),
+                         rawValue(run.workout().unit), decorateBroadcast(std::move(boats)), phase, startsAt,
                          kind == FrameKind::final, kind == FrameKind::forced);
 }
 
@@ -260,7 +261,7 @@ QList<BroadcastBoat> SessionStore::emptyTeamBoats(const QList<BroadcastBoat> &ex
 
 QList<BroadcastBoat> SessionStore::decorateBroadcast(QList<BroadcastBoat> boats) const
 {
-    const QSet<QString> &scratched = m_run.scratchedEntries();
+    const QSet<QString> &scratched = m_run->rowingRun().scratchedEntries();
     for (BroadcastBoat &boat : boats) {
         const std::optional<QUuid> team = boat.teamId ? readUuid(*boat.teamId) : std::nullopt;
         const std::optional<QUuid> id = readUuid(boat.id);

@@ -56,7 +56,6 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     // instants of a piece start at the construction time.
     const double now = m_clock.now();
     m_lastTick = now;
-    m_run = RowingRun(now);
 
     m_announcer = collaborators.announcer ? std::move(collaborators.announcer)
                                           : std::make_unique<RaceAnnouncer>(preferences, m_clock);
@@ -93,6 +92,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     readStateFile();
     // After the read, which says nothing, so that the queue starts from the document's sequence.
     m_queue = std::make_unique<SessionQueue>(*this);
+    m_run = std::make_unique<SessionRun>(*this, now);
     m_sandbox = std::make_unique<SetupSandbox>(*this);
     m_binding = std::make_unique<SessionBinding>(*this);
     m_roster = std::make_unique<SessionRoster>(*this);
@@ -473,30 +473,6 @@ void SessionStore::setPreparationStage(EventStage stage)
         Q_EMIT preparationStageChanged();
 }
 
-void SessionStore::setCountdown(int seconds)
-{
-    if (assign(m_countdown, seconds))
-        Q_EMIT countdownChanged();
-}
-
-void SessionStore::setShowGo(bool show)
-{
-    if (assign(m_showGo, show))
-        Q_EMIT showGoChanged();
-}
-
-void SessionStore::setElapsed(double seconds)
-{
-    if (assign(m_elapsed, seconds))
-        Q_EMIT elapsedChanged();
-}
-
-void SessionStore::setLiveStats(const BoatStats &stats)
-{
-    if (assign(m_liveStats, stats))
-        Q_EMIT runTicked();
-}
-
 void SessionStore::setCurrent(const ErgReadings &readings)
 {
     m_currentMirrorsMonitors = false;
@@ -540,20 +516,6 @@ void SessionStore::setDemoSpeed(double speed)
 {
     if (assign(m_demoSpeed, speed))
         Q_EMIT demoSpeedChanged();
-}
-
-void SessionStore::setConsistency(const BoatConsistency &consistency)
-{
-    if (assign(m_consistency, consistency))
-        Q_EMIT runTicked();
-}
-
-void SessionStore::setScratchedEntries(const EntryKeys &keys)
-{
-    if (m_run.scratchedEntries() == keys)
-        return;
-    m_run.setScratchedEntries(keys);
-    Q_EMIT runTicked();
 }
 
 void SessionStore::setCertifyingResults(bool certifying)

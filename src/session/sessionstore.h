@@ -35,6 +35,7 @@
 #include "session/setupsandbox.h"
 #include "session/sessionbinding.h"
 #include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "session/warmuptimer.h"
 #include "session/workoutqueue.h"
 
@@ -63,8 +64,6 @@ class Timer;
 using ErgIds = QSet<QUuid>;
 using EntryKeys = QSet<QString>;
 using ErgReadings = QHash<QUuid, Metrics>;
-using BoatStats = QHash<QUuid, BoatLiveStats>;
-using BoatConsistency = QHash<QUuid, ConsistencyScore>;
 
 // One race entry as the start summaries show it: a crew, or a single erg without a crew.
 struct EntryConnection
@@ -110,6 +109,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(SetupSandbox *sandbox READ sandbox CONSTANT FINAL)
     Q_PROPERTY(SessionBinding *binding READ binding CONSTANT FINAL)
     Q_PROPERTY(SessionRoster *roster READ roster CONSTANT FINAL)
+    Q_PROPERTY(SessionRun *run READ run CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
@@ -117,9 +117,6 @@ class SessionStore final : public QObject
     Q_PROPERTY(bool warmupRunning READ warmupRunning NOTIFY warmupRunningChanged FINAL)
     Q_PROPERTY(bool warmupPaused READ warmupPaused NOTIFY warmupPausedChanged FINAL)
     Q_PROPERTY(bool warmupCompleted READ warmupCompleted NOTIFY warmupCompletedChanged FINAL)
-    Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
-    Q_PROPERTY(bool showGo READ showGo NOTIFY showGoChanged FINAL)
-    Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged FINAL)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: nothing to show
     Q_PROPERTY(bool teamView READ teamView NOTIFY teamViewChanged FINAL)
     Q_PROPERTY(double demoSpeed READ demoSpeed NOTIFY demoSpeedChanged FINAL)
@@ -182,10 +179,6 @@ public:
     [[nodiscard]] bool warmupRunning() const { return m_warmup.running(); }
     [[nodiscard]] bool warmupPaused() const { return m_warmup.paused(); }
     [[nodiscard]] bool warmupCompleted() const { return m_warmup.completed(); }
-    [[nodiscard]] int countdown() const { return m_countdown; }
-    [[nodiscard]] bool showGo() const { return m_showGo; }
-    [[nodiscard]] double elapsed() const { return m_elapsed; }
-    [[nodiscard]] const BoatStats &liveStats() const { return m_liveStats; }
     [[nodiscard]] const ErgReadings &current() const { return m_current; }
     [[nodiscard]] const ErgProgrammings &programming() const { return m_programming; }
     [[nodiscard]] const std::optional<SessionResult> &latest() const { return m_latest; }
@@ -193,8 +186,6 @@ public:
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
     [[nodiscard]] bool teamView() const { return m_teamView; }
     [[nodiscard]] double demoSpeed() const { return m_demoSpeed; }
-    [[nodiscard]] const BoatConsistency &consistency() const { return m_consistency; }
-    [[nodiscard]] const EntryKeys &scratchedEntries() const { return m_run.scratchedEntries(); }
     [[nodiscard]] bool certifyingResults() const { return m_certifyingResults; }
 
     // Set by the views as well as by the store's own operations; each tells observers only of
@@ -282,19 +273,6 @@ public:
     [[nodiscard]] bool canStart() const;
 
     // ===========================================================================================
-    // The run of a piece (rowingrun.h/.cpp): its frozen roster and workout, accumulators and finishes
-    // ===========================================================================================
-
-    // End-state hold of a monitor before its piece counts as finished, seconds.
-    static constexpr double kEndStateHoldSeconds = RowingRun::kEndStateHoldSeconds;
-
-    // The running, paused or last piece; changed only by the store's own verbs.
-    [[nodiscard]] const RowingRun &rowingRun() const { return m_run; }
-    [[nodiscard]] double progress(const QUuid &id) const { return m_run.progress(id); } // share done, 0…1
-    [[nodiscard]] std::optional<double> finishTime(const QUuid &id) const { return m_run.finishTime(id); }
-    [[nodiscard]] bool finished(const QUuid &id) const { return m_run.finished(id); }
-
-    // ===========================================================================================
     // Announcer feed (engineannouncer.cpp)
     // ===========================================================================================
 
@@ -304,10 +282,6 @@ public:
     // Live statistics and stroke-rate consistency (enginestatistics.cpp)
     // ===========================================================================================
 
-    // Each adds a clock step's worth of samples; true when a figure moved. The tick publishes
-    // the moves once, through runTicked.
-    bool sampleLiveStats(double now, double duration);
-    bool sampleConsistency(double now, double duration);
     [[nodiscard]] QString consistencyLabel(const Erg &erg) const;
     [[nodiscard]] std::optional<double> teamConsistency(const QUuid &teamId) const;
     [[nodiscard]] bool strokeSeatSetupValid() const;
@@ -319,10 +293,6 @@ public:
     // The history keeps the newest results up to this many.
     static constexpr qsizetype kHistoryLimit = 100;
 
-    // Ends a warm-up or a piece; a piece that was rowing or paused becomes a result.
-    Q_INVOKABLE void finish(AfterFinish after = AfterFinish::nextWorkout);
-    void returnCompetition(EventStage stage, RestartConfirmation confirmation);
-    void invalidateWorkout();
     Q_INVOKABLE void finishWarmup();
     Q_INVOKABLE void enterWarmUp();
     Q_INVOKABLE void clearResults();
@@ -341,18 +311,6 @@ public:
     [[nodiscard]] std::optional<double> workoutTimeRemaining() const;
 
     // ===========================================================================================
-    // Race start and countdown, pause and resume (enginestart.cpp)
-    // ===========================================================================================
-
-    static constexpr int kCountdownSeconds = 3;
-
-    Q_INVOKABLE void startCheckedRace();
-    // Starts the piece at `now` (default: the clock's time); a refusal only sets `error`.
-    void start(std::optional<double> now, bool usingCurrentMetres);
-    Q_INVOKABLE void pauseWorkout();
-    Q_INVOKABLE void resumeWorkout();
-
-    // ===========================================================================================
     // Programming monitors (programming.cpp, programmingjoin.cpp)
     // ===========================================================================================
 
@@ -365,15 +323,10 @@ public:
     [[nodiscard]] QCoro::Task<void> prepareAndStart();
     // Enters the warm-up stage, prepares every selected monitor and starts the warm-up clock.
     [[nodiscard]] QCoro::Task<void> sendWarmup();
-    // Loads the running piece into a late erg's monitor and enters the erg into the piece.
-    [[nodiscard]] QCoro::Task<void> joinPiece(Erg erg);
-    Q_INVOKABLE void toggleParticipation(const QUuid &id);
     // The screens' verbs for the runs above; each starts its run and returns at once.
     Q_INVOKABLE void prepareAndStartRace();
     Q_INVOKABLE void resendWorkout(const QList<QUuid> &ergIds);
     Q_INVOKABLE void prepareAndStartWarmup();
-    // An erg of the roster joins the running piece; an id the roster does not hold does nothing.
-    Q_INVOKABLE void joinRunningPiece(const QUuid &ergId);
 
     // ===========================================================================================
     // Warm-up (warmup.cpp)
@@ -402,6 +355,7 @@ public:
     [[nodiscard]] SetupSandbox *sandbox() const { return m_sandbox.get(); } // setup editing (setupsandbox.h)
     [[nodiscard]] SessionBinding *binding() const { return m_binding.get(); }
     [[nodiscard]] SessionRoster *roster() const { return m_roster.get(); }
+    [[nodiscard]] SessionRun *run() const { return m_run.get(); }
 
     [[nodiscard]] bool warmupSelected() const;             // the warm-up is running or paused
     // A position in queue()->workouts(), or -1 for the warm-up.
@@ -413,13 +367,6 @@ public:
     void prepareNextWorkout();
     // The ready check's hand override of one erg with live metres.
     Q_INVOKABLE void overrideWorkout(const QUuid &id, Toggle override);
-
-    // ===========================================================================================
-    // Roster: an erg leaving a running piece (roster.cpp)
-    // ===========================================================================================
-
-    // The erg stops at the current race time; the last participant to leave ends the piece.
-    void leavePiece(const QUuid &id);
 
     // ===========================================================================================
     // Device assignment and start summaries (rosterdevices.cpp)
@@ -527,11 +474,6 @@ Q_SIGNALS:
     // One monitor's entry of current() changed (a report, a simulated step, a reset): that
     // monitor alone. Covers current().value(id), receivesMetres() and metres(id).
     void monitorReported(const QUuid &id);
-    // The run's figures moved: once in a clock tick that moved them, and when a start or a reset
-    // replaces them. Covers liveStats(), consistency(), scratchedEntries(), rowingRun(),
-    // progress(), finishTime(), finished(), totalMetres(), fundraisingMetres(),
-    // fundraisingEarned(), teamConsistency() and consistencyLabel().
-    void runTicked();
     // The results changed: the latest result or the document's history. Covers latest(),
     // saved().history and eventStage() in the results phase.
     void resultsChanged();
@@ -543,9 +485,6 @@ Q_SIGNALS:
     void warmupRunningChanged();
     void warmupPausedChanged();
     void warmupCompletedChanged();
-    void countdownChanged();
-    void showGoChanged();
-    void elapsedChanged();
     void errorChanged();
     void teamViewChanged();
     void demoSpeedChanged();
@@ -586,15 +525,9 @@ private:
     void setDemoMode(bool demoMode);
     void setPhase(Phase phase);
     void setPreparationStage(EventStage stage);
-    void setCountdown(int seconds);
-    void setShowGo(bool show);
-    void setElapsed(double seconds);
-    void setLiveStats(const BoatStats &stats);
     void setCurrent(const ErgReadings &readings);
     void setProgramming(const ErgProgrammings &programming);
     void setLatest(const std::optional<SessionResult> &result);
-    void setConsistency(const BoatConsistency &consistency);
-    void setScratchedEntries(const EntryKeys &keys);
     void setCertifyingResults(bool certifying);
     // What part of the document an edit changes, and so which area signal tells of it.
     enum class SavedArea {
@@ -643,8 +576,6 @@ private:
     // A new repeating 0.1 s clock in place of any running one; stopping clears it.
     void startSessionClock();
     void stopSessionClock();
-    // The stroke rate an erg or pace boat sets for its followers over the last `duration`.
-    [[nodiscard]] std::optional<int> currentRate(const QUuid &id, double now, double duration) const;
     // Adds what a connected monitor reported since the last tick to the piece's accumulators.
     void sample(const Erg &erg, double now);
     // Moves a demo erg by one clock step (`dt` already multiplied by the demo speed).
@@ -664,7 +595,6 @@ private:
 
     // The ready check and the warm-up share one run: a newer one of either supersedes the other.
     enum class RunKind { programming };
-    ErgIds m_joining;             // ergs whose join awaits their monitor
 
     // ===========================================================================================
     // Ready check rules (readiness.cpp)
@@ -691,6 +621,7 @@ private:
     friend class SetupSandbox;
     friend class SessionBinding;
     friend class SessionRoster;
+    friend class SessionRun;
 
     // Busy: an edit may change the queue but not the current place.
     [[nodiscard]] workoutqueue::Access queueAccess() const;
@@ -776,12 +707,9 @@ private:
     std::unique_ptr<SetupSandbox> m_sandbox;
     std::unique_ptr<SessionBinding> m_binding; // made with the queue
     std::unique_ptr<SessionRoster> m_roster; // made with the queue
+    std::unique_ptr<SessionRun> m_run; // the run of a piece: its clock's published state and verbs
 
-    // Countdown, piece time and what the screens show of a piece.
-    int m_countdown = 0; // whole seconds left in the start countdown
-    bool m_showGo = false;
-    double m_elapsed = 0; // seconds of the piece
-    BoatStats m_liveStats;
+    // What the screens show of the monitors, the results and the session.
     ErgReadings m_current;   // the latest reading of each monitor, or of each simulated erg
     // Whether `current` holds exactly the Bluetooth store's readings, so that one monitor's
     // report changes only its own entry; every other writer of `current` clears it.
@@ -791,12 +719,10 @@ private:
     std::optional<QString> m_error;
     bool m_teamView = false;
     double m_demoSpeed = 10.0; // demo time runs this much faster than real time
-    BoatConsistency m_consistency;
 
     // The session clock and the run of a piece.
     std::unique_ptr<Timer> m_timer;      // the 0.1 s session clock while it runs
     double m_lastTick = 0;               // seconds since 2001; the construction time at first
-    RowingRun m_run;                      // from a start until the next start or clearing
 
     // Subscriptions, made once at the end of construction.
     QMetaObject::Connection m_subscription;                 // the monitors' readings

@@ -34,7 +34,7 @@ QList<Erg> SessionStore::readinessErgs() const
 
 QList<Erg> SessionStore::entries() const
 {
-    return m_run.participants().isEmpty() ? readinessErgs() : m_run.participants();
+    return m_run->rowingRun().participants().isEmpty() ? readinessErgs() : m_run->rowingRun().participants();
 }
 
 Workout SessionStore::configuredWorkout() const
@@ -45,7 +45,7 @@ Workout SessionStore::configuredWorkout() const
 Workout SessionStore::sessionWorkout() const
 {
     if (isActive() || m_phase == Phase::paused)
-        return m_run.workout();
+        return m_run->rowingRun().workout();
     return configuredWorkout();
 }
 

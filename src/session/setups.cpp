@@ -264,13 +264,13 @@ void SessionStore::clearConfigurationRaceState()
     setPreparationStage(EventStage::preEvent);
 
     changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    m_run.clearSetup();
-    setScratchedEntries({});
+    m_run->rowing().clearSetup();
+    m_run->setScratchedEntries({});
     setPhase(Phase::ready);
-    setElapsed(0);
+    m_run->setElapsed(0);
 
     setCurrent({});
     setProgramming({});
-    setLiveStats({});
-    setConsistency({});
+    m_run->setLiveStats({});
+    m_run->setConsistency({});
 }

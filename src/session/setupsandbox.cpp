@@ -52,13 +52,13 @@ void SetupSandbox::begin()
         .demoMode = m_store.demoMode(),
         .teamView = m_store.teamView(),
         .phase = m_store.phase(),
-        .elapsed = m_store.elapsed(),
-        .scratchedEntries = m_store.scratchedEntries(),
-        .entrants = m_store.rowingRun().entrants(),
-        .liveStats = m_store.liveStats(),
+        .elapsed = m_store.run()->elapsed(),
+        .scratchedEntries = m_store.run()->scratchedEntries(),
+        .entrants = m_store.run()->rowingRun().entrants(),
+        .liveStats = m_store.run()->liveStats(),
         .current = m_store.current(),
         .programming = m_store.programming(),
-        .consistency = m_store.consistency(),
+        .consistency = m_store.run()->consistency(),
         .error = m_store.error(),
     });
 
@@ -121,12 +121,12 @@ void SetupSandbox::begin()
         store->setTeamView(r.teamView);
         if (!rowedMeanwhile) {
             store->setPhase(r.phase);
-            store->setElapsed(r.elapsed);
-            store->setScratchedEntries(r.scratchedEntries);
-            store->m_run.restoreEntrants(r.entrants);
-            store->setLiveStats(r.liveStats);
+            store->m_run->setElapsed(r.elapsed);
+            store->m_run->setScratchedEntries(r.scratchedEntries);
+            store->m_run->rowing().restoreEntrants(r.entrants);
+            store->m_run->setLiveStats(r.liveStats);
             store->setProgramming(r.programming);
-            store->setConsistency(r.consistency);
+            store->m_run->setConsistency(r.consistency);
         }
         store->setCurrent(r.current);
         store->setError(r.error);

@@ -220,7 +220,7 @@ void RaceReadinessModel::startRace()
     SessionStore *s = store();
     if (!s)
         return;
-    s->startCheckedRace();
+    s->run()->startCheckedRace();
     if (s->isActive())
         Q_EMIT dismissed();
 }

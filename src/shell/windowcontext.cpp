@@ -57,7 +57,7 @@ void WindowContext::confirmClose()
 {
     const auto question = closeQuestion();
     if (question && question->finishesPiece)
-        m_parts.store.finish(AfterFinish::nextWorkout);
+        m_parts.store.run()->finish(AfterFinish::nextWorkout);
     if (!m_closeConfirmed) {
         m_closeConfirmed = true;
         Q_EMIT closeConfirmedChanged();

@@ -33,6 +33,12 @@ SessionRoster *WindowModel::roster() const
     return sessionStore ? sessionStore->roster() : nullptr;
 }
 
+SessionRun *WindowModel::run() const
+{
+    SessionStore *sessionStore = store();
+    return sessionStore ? sessionStore->run() : nullptr;
+}
+
 void WindowModel::setContext(WindowContext *context)
 {
     if (m_context == context)

@@ -9,6 +9,7 @@
 
 class SessionBinding;
 class SessionRoster;
+class SessionRun;
 class SessionStore;
 class SetupSandbox;
 class WindowContext;
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] SessionBinding *binding() const;
     // The window's roster; null without a context.
     [[nodiscard]] SessionRoster *roster() const;
+    // The run of the window's session; null without a context.
+    [[nodiscard]] SessionRun *run() const;
 
 Q_SIGNALS:
     void contextChanged();

@@ -26,8 +26,8 @@ void GroupWorkoutControlsModel::followInputs(WindowContext &context)
         follow(store, signal, &GroupWorkoutControlsModel::refresh);
     follow(store->binding(), &SessionBinding::readOnlyChanged, &GroupWorkoutControlsModel::refresh);
     // The clock's ticks move only the progress bar.
-    for (auto signal : {&SessionStore::elapsedChanged, &SessionStore::warmupRemainingChanged})
-        follow(store, signal, &GroupWorkoutControlsModel::refreshProgress);
+    follow(store->run(), &SessionRun::elapsedChanged, &GroupWorkoutControlsModel::refreshProgress);
+    follow(store, &SessionStore::warmupRemainingChanged, &GroupWorkoutControlsModel::refreshProgress);
 }
 
 GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
@@ -49,7 +49,7 @@ GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
         .sequenceComplete = store.queue()->complete(),
         .warmupDuration = double(store.warmupDuration()),
         .warmupRemaining = store.warmupRemaining(),
-        .elapsed = store.elapsed(),
+        .elapsed = store.run()->elapsed(),
         .durationLimit = store.workout().durationLimit(),
     };
     for (const Workout &workout : store.queue()->workouts())
@@ -84,7 +84,7 @@ void GroupWorkoutControlsModel::refresh()
 void GroupWorkoutControlsModel::refreshProgress()
 {
     if (m_context) {
-        m_in.elapsed = m_context->store()->elapsed();
+        m_in.elapsed = run()->elapsed();
         m_in.warmupRemaining = m_context->store()->warmupRemaining();
     }
     const GroupWorkoutProgress progress = GroupWorkoutRules::progress(m_in);
@@ -141,10 +141,10 @@ void GroupWorkoutControlsModel::playOrPause()
         store.playOrResumeWarmup();
         break;
     case PlayDecision::resume:
-        store.resumeWorkout();
+        store.run()->resumeWorkout();
         break;
     case PlayDecision::pause:
-        store.pauseWorkout();
+        store.run()->pauseWorkout();
         break;
     case PlayDecision::loadAndCheck:
         // The window's ready-check sheet shows the loading; it is the same sheet the race
@@ -153,7 +153,7 @@ void GroupWorkoutControlsModel::playOrPause()
         TaskScope::start(store.sendWorkout());
         break;
     case PlayDecision::startRace:
-        store.startCheckedRace();
+        store.run()->startCheckedRace();
         break;
     }
 }
@@ -161,7 +161,7 @@ void GroupWorkoutControlsModel::playOrPause()
 void GroupWorkoutControlsModel::finishPiece()
 {
     if (m_context && panelEnabled() && finishShown())
-        m_context->store()->finish(AfterFinish::nextWorkout);
+        run()->finish(AfterFinish::nextWorkout);
 }
 
 void GroupWorkoutControlsModel::askRestart()

@@ -203,7 +203,7 @@ void WorkoutPlanBuilderModel::apply()
     store()->setSaved(std::move(saved));
     store()->setWorkout(first);
     store()->normalizeWorkoutNames();
-    store()->invalidateWorkout();
+    run()->invalidateWorkout();
     m_done = true;
     emit stateChanged();
 }

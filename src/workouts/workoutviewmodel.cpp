@@ -149,7 +149,7 @@ void WorkoutViewModel::chooseRow(int row)
     if (row >= list.size())
         return;
     store()->setWorkout(list[row]);
-    store()->invalidateWorkout();
+    run()->invalidateWorkout();
     store()->save();
 }
 
@@ -286,7 +286,7 @@ void WorkoutViewModel::saveWorkout()
     RosterEdits::storeWorkout(saved, filed);
     store()->setSaved(std::move(saved));
     store()->setWorkout(filed);
-    store()->invalidateWorkout();
+    run()->invalidateWorkout();
     store()->save();
     if (m_startCreating)
         emit dismissed();

@@ -136,7 +136,7 @@ TEST(HeaderScreens, ARefusedStartLeavesTheStoresSentence)
     EXPECT_TRUE(panel->error().isEmpty());
     // A start the ready check has not passed, as a stale click would ask for it: the store
     // refuses and the panel passes on its sentence.
-    store.startCheckedRace();
+    store.run()->startCheckedRace();
     EXPECT_EQ(store.phase(), Phase::ready);
     EXPECT_EQ(panel->error(), u"Race is not ready. Check each erg's workout and live metre signal."_s);
 }
@@ -359,12 +359,12 @@ TEST(WindowReactionsRules, ResetsOnPhaseResultsTeamViewAndZoomMode)
     EXPECT_TRUE(reactions.showGo());
     EXPECT_FALSE(reactions.countdownBlocksInput()) << "clicks pass during the start signal";
     state.setStatsPage(2);
-    store.pauseWorkout();
+    store.run()->pauseWorkout();
     EXPECT_EQ(state.statsPage(), 2) << "a pause changes nothing";
-    store.resumeWorkout();
+    store.run()->resumeWorkout();
     EXPECT_EQ(state.statsPage(), 0) << "a resume is a race becoming active again";
 
-    store.finish(AfterFinish::sameWorkout);
+    store.run()->finish(AfterFinish::sameWorkout);
     ASSERT_TRUE(store.latest().has_value());
     ASSERT_TRUE(state.summaryResult().has_value());
     store.clearResults();

@@ -83,7 +83,7 @@ TEST(ContentAreaScreen, TheScratchedLineShowsOverTheCourseBoardOnly)
             scratched.append(entry.name);
     }
     ASSERT_EQ(scratched.size(), 2);
-    ASSERT_EQ(store.scratchedEntries().size(), 2);
+    ASSERT_EQ(store.run()->scratchedEntries().size(), 2);
     const QString line = u"Scratched: "_s + scratched.join(u", "_s);
     EXPECT_EQ(areaModel(screen).scratchedLine(), line);
     EXPECT_FALSE(screen.isShown(u"scratchedLine"_s)) << "never with the lanes";

@@ -350,7 +350,7 @@ TEST_F(RaceDisplayScreen, AScratchedEntryIsGreyedWithItsCapsule)
     enterState(store, screen.clock, screen.room, SessionState::rowing);
     screen.advance(2);
     const QString crewRow = u"team:"_s + uuidText(scratchedCrew.id);
-    ASSERT_TRUE(store.scratchedEntries().contains(crewRow));
+    ASSERT_TRUE(store.run()->scratchedEntries().contains(crewRow));
     const QString otherRow = u"team:"_s + uuidText(store.roster()->raceTeams().at(1).id);
     // At 0 m the scratched crew stands last: the list is scrolled to it.
     int crewIndex = -1;

@@ -38,7 +38,7 @@ protected:
     {
         enterState(store(), screen.clock, screen.room, SessionState::rowing);
         screen.advance(rowedSeconds);
-        store().finish(AfterFinish::sameWorkout);
+        store().run()->finish(AfterFinish::sameWorkout);
         ASSERT_TRUE(store().latest()) << store().errorText().toStdString();
     }
 

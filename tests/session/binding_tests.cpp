@@ -188,7 +188,7 @@ TEST_F(BindingTest, PieceStartedDuringTheWaitsIsNotWipedByTheBinding)
         Phase phase;
     };
     const Case cases[] = {
-        {"during the preview", 1, SessionKind::localEvent, [&] { store->start(std::nullopt, false); },
+        {"during the preview", 1, SessionKind::localEvent, [&] { store->run()->start(std::nullopt, false); },
          Phase::countdown},
         {"during the connection", 2, SessionKind::groupWorkout, [&] { store->beginWarmupTimer(clock.now()); },
          Phase::ready},

@@ -33,7 +33,7 @@ protected:
     void finished(AfterFinish after = AfterFinish::sameWorkout)
     {
         enterState(*store, clock, room, SessionState::rowing);
-        store->finish(after);
+        store->run()->finish(after);
         ASSERT_TRUE(store->latest());
         ASSERT_EQ(store->saved().history.constFirst().id, store->latest()->id);
     }
@@ -210,7 +210,7 @@ TEST_F(CertificationTest, NoPieceStartsWhileTheResultIsCertified)
     ASSERT_TRUE(store->certifyingResults());
     for (const bool usingCurrentMetres : {false, true}) {
         SCOPED_TRACE(usingCurrentMetres);
-        store->start(std::nullopt, usingCurrentMetres);
+        store->run()->start(std::nullopt, usingCurrentMetres);
         EXPECT_EQ(store->errorText(), u"Wait until the results are certified before starting."_s);
         EXPECT_EQ(store->phase(), Phase::results);
         EXPECT_EQ(store->latest()->id, certified);

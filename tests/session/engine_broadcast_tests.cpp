@@ -37,7 +37,7 @@ TEST_F(EngineBroadcastTest, RowingSendsAFrameASecondAndForcedAndFinalFramesAtOnc
 {
     open(demoSetup(2, Workout{.name = u"Heat"_s, .amount = 2000}));
     const double t = clock.now();
-    store->start(t, false);
+    store->run()->start(t, false);
     const OarfestPacket *frame = raceFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->phase, u"countdown"_s);
@@ -61,16 +61,16 @@ TEST_F(EngineBroadcastTest, RowingSendsAFrameASecondAndForcedAndFinalFramesAtOnc
         EXPECT_GE(sentAt.at(i) - sentAt.at(i - 1), 1.0 - 1e-6);
 
     clock.set(t + 8.05);
-    store->pauseWorkout();
+    store->run()->pauseWorkout();
     EXPECT_EQ(raceFrame()->sequence, sequence + 1);
     EXPECT_EQ(raceFrame()->phase, u"paused"_s);
     clock.set(t + 8.1);
-    store->resumeWorkout();
+    store->run()->resumeWorkout();
     EXPECT_EQ(raceFrame()->sequence, sequence + 2);
     EXPECT_EQ(raceFrame()->phase, u"rowing"_s);
 
     clock.set(t + 8.15);
-    store->finish();
+    store->run()->finish();
     ASSERT_TRUE(raceFrame());
     EXPECT_EQ(raceFrame()->sequence, sequence + 3);
     EXPECT_EQ(raceFrame()->phase, u"finished"_s);
@@ -86,18 +86,18 @@ TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
     open(demoSetup(2, Workout{.name = u"Heat"_s, .amount = 2000}));
     const int timers = clock.activeTimerCount();
     const double t = clock.now();
-    store->start(t, false);
+    store->run()->start(t, false);
     tickAt(t + 1.05);
-    ASSERT_EQ(store->countdown(), 2);
+    ASSERT_EQ(store->run()->countdown(), 2);
     const std::int64_t sequence = raceFrame()->sequence;
     const QString race = raceFrame()->raceId;
-    store->finish();
+    store->run()->finish();
 
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_FALSE(store->latest());
     EXPECT_TRUE(store->saved().history.isEmpty());
-    EXPECT_TRUE(store->rowingRun().participants().isEmpty());
-    EXPECT_TRUE(store->scratchedEntries().isEmpty());
+    EXPECT_TRUE(store->run()->rowingRun().participants().isEmpty());
+    EXPECT_TRUE(store->run()->scratchedEntries().isEmpty());
     EXPECT_FALSE(cues->contains(RaceSoundCue::finish));
     EXPECT_EQ(clock.activeTimerCount(), timers); // the session clock stopped
 

@@ -11,15 +11,15 @@ TEST_F(DemoRaceTest, EightErgsAndAPaceBoatRowFromTheStartToASavedResult)
     const QList<Erg> ergs = store->saved().ergs;
 
     const int otherTimers = clock.activeTimerCount();
-    store->start(std::nullopt, false);
+    store->run()->start(std::nullopt, false);
     ASSERT_EQ(store->errorText(), QString());
     EXPECT_EQ(store->phase(), Phase::countdown);
-    EXPECT_EQ(store->countdown(), 3);
+    EXPECT_EQ(store->run()->countdown(), 3);
     EXPECT_EQ(*cues, QList<RaceSoundCue>{RaceSoundCue::countdown});
     EXPECT_EQ(clock.activeTimerCount(), otherTimers + 1);
 
     ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::rowing; }, 3.2));
-    EXPECT_TRUE(store->showGo());
+    EXPECT_TRUE(store->run()->showGo());
     EXPECT_EQ(*cues, (QList<RaceSoundCue>{RaceSoundCue::countdown, RaceSoundCue::countdown, RaceSoundCue::countdown,
                                           RaceSoundCue::go}));
 
@@ -65,7 +65,7 @@ TEST_F(DemoRaceTest, EightErgsAndAPaceBoatRowFromTheStartToASavedResult)
 TEST_F(DemoRaceTest, IntervalsByDistanceStopAtEachRepetitionAndRest)
 {
     open(demoSetup(2, Workout{.unit = WorkUnit::metres, .amount = 500, .repetitions = 4, .rest = 60}));
-    store->start(std::nullopt, false);
+    store->run()->start(std::nullopt, false);
     const QUuid first = store->saved().ergs.at(0).id;
     QSet<double> restingAt;
     double restStartedAt = -1;
@@ -76,8 +76,8 @@ TEST_F(DemoRaceTest, IntervalsByDistanceStopAtEachRepetitionAndRest)
             EXPECT_EQ(reading.intervalType, 2);
             restingAt.insert(reading.distance);
             if (restStartedAt < 0)
-                restStartedAt = store->elapsed();
-            longestRest = std::max(longestRest, store->elapsed() - restStartedAt);
+                restStartedAt = store->run()->elapsed();
+            longestRest = std::max(longestRest, store->run()->elapsed() - restStartedAt);
         } else {
             restStartedAt = -1;
         }
@@ -93,11 +93,11 @@ TEST_F(DemoRaceTest, IntervalsByDistanceStopAtEachRepetitionAndRest)
 TEST_F(DemoRaceTest, IntervalsByTimeRestTogetherAndFinishWhenTheClockReachesTheirEnd)
 {
     open(demoSetup(3, Workout{.unit = WorkUnit::seconds, .amount = 60, .repetitions = 3, .rest = 30}));
-    store->start(std::nullopt, false);
+    store->run()->start(std::nullopt, false);
     const QUuid first = store->saved().ergs.at(0).id;
     std::optional<double> restMetres;
     ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::results; }, 40, [&] {
-        const double e = store->elapsed();
+        const double e = store->run()->elapsed();
         const bool resting = (e > 61 && e < 89) || (e > 151 && e < 179);
         const Metrics reading = store->current().value(first);
         if (resting) {
@@ -114,7 +114,7 @@ TEST_F(DemoRaceTest, IntervalsByTimeRestTogetherAndFinishWhenTheClockReachesThei
         ASSERT_TRUE(result.rows.at(i).finishSeconds);
         EXPECT_GE(*result.rows.at(i).finishSeconds, 240);
         EXPECT_LT(*result.rows.at(i).finishSeconds, 241.01);
-        EXPECT_EQ(*result.rows.at(i).finishSeconds, store->elapsed());
+        EXPECT_EQ(*result.rows.at(i).finishSeconds, store->run()->elapsed());
         EXPECT_NEAR(result.rows.at(i).seconds, 180, 1e-9);
     }
 }

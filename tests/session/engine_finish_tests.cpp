@@ -11,7 +11,7 @@ TEST_F(FinishTest, ResultIsDatedByTheSessionClock)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
     enterState(*store, clock, room, SessionState::rowing);
-    store->finish();
+    store->run()->finish();
     // The manual clock stands years away from the wall clock, so a wall-clock date shows.
     EXPECT_EQ(store->latest().value().date, clock.now());
 }
@@ -22,13 +22,13 @@ TEST_F(FinishTest, FinishingOnceMakesAResultAndASecondFinishDoesNothing)
 {
     open(demoSetup(2, Workout{.amount = 2000}));
     enterState(*store, clock, room, SessionState::rowing);
-    store->finish();
+    store->run()->finish();
     const SessionResult &result = store->latest().value();
     EXPECT_EQ(result.rows.size(), 2);
     EXPECT_EQ(store->phase(), Phase::results);
 
     const QList<RaceSoundCue> before = *cues;
-    store->finish(); // a second finish does nothing
+    store->run()->finish(); // a second finish does nothing
     EXPECT_EQ(*cues, before);
     EXPECT_EQ(store->saved().history.size(), 1);
 }
@@ -42,7 +42,7 @@ TEST_F(FinishTest, HistoryKeepsTheNewestHundred)
     const QUuid oldest = store->saved().history.constLast().id;
     const QUuid newestBefore = store->saved().history.constFirst().id;
     enterState(*store, clock, room, SessionState::rowing);
-    store->finish();
+    store->run()->finish();
     ASSERT_EQ(store->saved().history.size(), 100);
     EXPECT_EQ(store->saved().history.constFirst().id, store->latest()->id);
     EXPECT_EQ(store->saved().history.at(1).id, newestBefore);
@@ -74,7 +74,7 @@ TEST_F(FinishTest, GroupWorkoutCountsThePieceWhetherOrNotTheQueueAdvances)
         state.sessionKind = c.kind;
         open(state);
         enterState(*store, clock, room, SessionState::rowing);
-        store->finish(c.after);
+        store->run()->finish(c.after);
         EXPECT_EQ(store->phase(), c.phase);
         EXPECT_EQ(store->saved().history.size(), 1);
         EXPECT_EQ(store->saved().completedWorkoutCount, c.count);
@@ -87,7 +87,7 @@ TEST_F(FinishTest, PausedPieceFinishesIntoAResult)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
     enterState(*store, clock, room, SessionState::paused);
-    store->finish();
+    store->run()->finish();
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_TRUE(store->latest());
 }
@@ -95,24 +95,24 @@ TEST_F(FinishTest, PausedPieceFinishesIntoAResult)
 TEST_F(FinishTest, ClearingResultsResetsThePieceAndKeepsTheHistory)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    store->start(std::nullopt, false);
+    store->run()->start(std::nullopt, false);
     clock.advance(4);
-    store->finish();
+    store->run()->finish();
     ASSERT_TRUE(store->latest());
     store->clearResults();
     EXPECT_FALSE(store->latest());
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_TRUE(store->current().isEmpty()); // demo mode
-    EXPECT_EQ(store->elapsed(), 0);
+    EXPECT_EQ(store->run()->elapsed(), 0);
     EXPECT_EQ(store->saved().history.size(), 1);
-    EXPECT_TRUE(store->rowingRun().participants().isEmpty());
+    EXPECT_TRUE(store->run()->rowingRun().participants().isEmpty());
 }
 
 TEST_F(FinishTest, EnterWarmUpFromResultsClearsThemFirst)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
     enterState(*store, clock, room, SessionState::rowing);
-    store->finish();
+    store->run()->finish();
     store->enterWarmUp();
     EXPECT_FALSE(store->latest());
     EXPECT_EQ(store->phase(), Phase::ready);
@@ -123,11 +123,11 @@ TEST_F(FinishTest, ReturningTheCompetitionEndsARunningPieceOnlyWhenConfirmed)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
     enterState(*store, clock, room, SessionState::rowing);
-    store->returnCompetition(EventStage::racing, RestartConfirmation::confirmed);
+    store->run()->returnCompetition(EventStage::racing, RestartConfirmation::confirmed);
     EXPECT_EQ(store->phase(), Phase::rowing);
-    store->returnCompetition(EventStage::warmUp, RestartConfirmation::unconfirmed);
+    store->run()->returnCompetition(EventStage::warmUp, RestartConfirmation::unconfirmed);
     EXPECT_EQ(store->phase(), Phase::rowing);
-    store->returnCompetition(EventStage::warmUp, RestartConfirmation::confirmed);
+    store->run()->returnCompetition(EventStage::warmUp, RestartConfirmation::confirmed);
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
     EXPECT_EQ(store->saved().history.size(), 1);
@@ -142,7 +142,7 @@ TEST_F(FinishTest, PaceBoatOfAnAbsurdPaceLeavesAResultThatCanBeSaved)
     const QUuid rocket = store->saved().paceErgs.constFirst().id;
     enterState(*store, clock, room, SessionState::rowing);
     clock.advance(2);
-    store->finish();
+    store->run()->finish();
     ASSERT_TRUE(store->latest());
     const ResultRow *boat = row(*store->latest(), rocket);
     ASSERT_TRUE(boat);

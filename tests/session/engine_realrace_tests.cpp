@@ -45,7 +45,7 @@ protected:
 
     void startAndGo()
     {
-        store->start(std::nullopt, false);
+        store->run()->start(std::nullopt, false);
         ASSERT_EQ(store->errorText(), QString());
         ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::rowing; }, 3.2));
     }
@@ -66,7 +66,7 @@ TEST_F(RealRaceTest, MonitorsRaceThroughRestartsStaleDataEndStatesAndADisconnect
     std::optional<double> cEndSeen;
     bool summarySent = false;
     double bMetresAtSilence = 0;
-    runUntil([&] { return store->finished(ergs.at(0).id) && store->finished(ergs.at(2).id); }, 60, [&] {
+    runUntil([&] { return store->run()->finished(ergs.at(0).id) && store->run()->finished(ergs.at(2).id); }, 60, [&] {
         if (++ticks % 5 != 0)
             return;
         // a: 5 m/s
@@ -79,10 +79,10 @@ TEST_F(RealRaceTest, MonitorsRaceThroughRestartsStaleDataEndStatesAndADisconnect
         if (!dropped) {
             if (b.distance >= 60 && silentTicks < 8) {
                 if (silentTicks == 0)
-                    bMetresAtSilence = store->rowingRun().metres(ergs.at(1).id);
+                    bMetresAtSilence = store->run()->rowingRun().metres(ergs.at(1).id);
                 ++silentTicks;
                 if (silentTicks == 8) { // 4 s without a reading: nothing decays
-                    EXPECT_DOUBLE_EQ(store->rowingRun().metres(ergs.at(1).id), bMetresAtSilence);
+                    EXPECT_DOUBLE_EQ(store->run()->rowingRun().metres(ergs.at(1).id), bMetresAtSilence);
                 }
             } else if (b.distance >= 120) {
                 b.dropLink();
@@ -96,29 +96,29 @@ TEST_F(RealRaceTest, MonitorsRaceThroughRestartsStaleDataEndStatesAndADisconnect
         if (c.distance < 150) {
             rowOn(c, 2.5, 0.5);
         } else if (!cEndSeen) {
-            cEndSeen = store->elapsed();
+            cEndSeen = store->run()->elapsed();
             rowOn(c, 0, 0, 10);
-        } else if (store->elapsed() - *cEndSeen >= 1.0 && !summarySent) {
+        } else if (store->run()->elapsed() - *cEndSeen >= 1.0 && !summarySent) {
             c.sendSummary(151, 30.5, 27, 101);
             room.settle();
             summarySent = true;
         }
     });
 
-    ASSERT_TRUE(store->finished(ergs.at(0).id));
-    ASSERT_TRUE(store->finished(ergs.at(2).id));
-    EXPECT_FALSE(store->finished(ergs.at(1).id));
-    EXPECT_EQ(store->rowingRun().metres(ergs.at(0).id), 200.0); // capped at the distance, restart counted whole
-    EXPECT_DOUBLE_EQ(store->rowingRun().metres(ergs.at(2).id), 151); // the monitor's own figures
-    EXPECT_DOUBLE_EQ(store->rowingRun().workSeconds(ergs.at(2).id), 30.5);
+    ASSERT_TRUE(store->run()->finished(ergs.at(0).id));
+    ASSERT_TRUE(store->run()->finished(ergs.at(2).id));
+    EXPECT_FALSE(store->run()->finished(ergs.at(1).id));
+    EXPECT_EQ(store->run()->rowingRun().metres(ergs.at(0).id), 200.0); // capped at the distance, restart counted whole
+    EXPECT_DOUBLE_EQ(store->run()->rowingRun().metres(ergs.at(2).id), 151); // the monitor's own figures
+    EXPECT_DOUBLE_EQ(store->run()->rowingRun().workSeconds(ergs.at(2).id), 30.5);
     ASSERT_TRUE(cEndSeen);
     // Finished where the end state was first seen, on the race clock, not when it was trusted.
-    EXPECT_NEAR(*store->finishTime(ergs.at(2).id), *cEndSeen, 0.55);
+    EXPECT_NEAR(*store->run()->finishTime(ergs.at(2).id), *cEndSeen, 0.55);
     EXPECT_FALSE(bluetooth->isConnected(ergs.at(1).id));
-    const double bMetres = store->rowingRun().metres(ergs.at(1).id);
+    const double bMetres = store->run()->rowingRun().metres(ergs.at(1).id);
     EXPECT_GT(bMetres, 100);
 
-    store->finish(); // the operator ends the race for the rower whose monitor went away
+    store->run()->finish(); // the operator ends the race for the rower whose monitor went away
     const SessionResult &result = store->latest().value();
     EXPECT_FALSE(result.isDemo);
     const ResultRow *rowB = row(result, ergs.at(1).id);
@@ -144,27 +144,27 @@ TEST_F(RealRaceTest, EndStateHoldFinishesOnTheRaceClockWithAndWithoutAPause)
                 rowOn(m, 2.5, 0.5);
         });
         clock.advance(0.1); // the last report is sampled
-        const double before = store->rowingRun().metres(id);
+        const double before = store->run()->rowingRun().metres(id);
         if (paused) {
-            store->pauseWorkout();
-            const double heldAt = store->elapsed();
+            store->run()->pauseWorkout();
+            const double heldAt = store->run()->elapsed();
             runUntil([] { return false; }, 30, [&] {
                 if (++ticks % 5 == 0)
                     rowOn(m, 2.5, 0.5); // 150 m during the pause
             });
-            EXPECT_EQ(store->elapsed(), heldAt);
-            EXPECT_EQ(store->rowingRun().metres(id), before);
-            store->resumeWorkout();
+            EXPECT_EQ(store->run()->elapsed(), heldAt);
+            EXPECT_EQ(store->run()->rowingRun().metres(id), before);
+            store->run()->resumeWorkout();
             clock.advance(0.1);
-            EXPECT_EQ(store->rowingRun().metres(id), before); // the pause's metres are not counted
+            EXPECT_EQ(store->run()->rowingRun().metres(id), before); // the pause's metres are not counted
         }
         rowOn(m, 2.5, 0.5);
         clock.advance(0.1);
-        EXPECT_NEAR(store->rowingRun().metres(id), before + 2.5, 1e-9);
+        EXPECT_NEAR(store->run()->rowingRun().metres(id), before + 2.5, 1e-9);
 
         rowOn(m, 0, 0, 10);
         clock.advance(0.1);
-        const double seen = store->elapsed();
+        const double seen = store->run()->elapsed();
         // A summary of the monitor's own piece: after a pause it describes more than this piece.
         m.sendSummary(400, 60, 26, 100);
         room.settle();

@@ -38,7 +38,7 @@ TEST_F(StartTest, RefusalsLeaveEverythingButTheErrorAlone)
         c.edit(state);
         open(state);
         const int timers = clock.activeTimerCount();
-        store->start(std::nullopt, c.usingCurrentMetres);
+        store->run()->start(std::nullopt, c.usingCurrentMetres);
         EXPECT_EQ(store->errorText(), c.error);
         EXPECT_EQ(store->phase(), Phase::ready);
         EXPECT_EQ(clock.activeTimerCount(), timers); // no session clock
@@ -50,7 +50,7 @@ TEST_F(StartTest, RefusalsLeaveEverythingButTheErrorAlone)
 TEST_F(StartTest, CheckedStartNeedsAPassedReadyCheck)
 {
     open(demoSetup(2, Workout{.amount = 2000}));
-    store->startCheckedRace();
+    store->run()->startCheckedRace();
     EXPECT_EQ(store->errorText(), u"Race is not ready. Check each erg's workout and live metre signal."_s);
     EXPECT_EQ(store->phase(), Phase::ready);
 }
@@ -66,7 +66,7 @@ TEST_F(StartTest, StaleMonitorsAreNamedInChosenOrder)
     }
     open(state);
     clock.advance(3.0); // no metre reading at all, or one exactly 3.0 s old, is stale
-    store->start(std::nullopt, true);
+    store->run()->start(std::nullopt, true);
     EXPECT_EQ(store->errorText(), u"Waiting for current metre data from: A, B, C"_s);
     EXPECT_EQ(store->phase(), Phase::ready);
 }
@@ -88,14 +88,14 @@ TEST_F(StartTest, CurrentMetresStartContinuesFromTheMonitors)
     open(state);
     const int timers = clock.activeTimerCount();
     const double t = clock.now();
-    store->start(t, true);
+    store->run()->start(t, true);
     ASSERT_EQ(store->errorText(), QString());
     EXPECT_EQ(store->phase(), Phase::rowing);
-    EXPECT_EQ(store->countdown(), 0);
-    EXPECT_FALSE(store->showGo());
-    EXPECT_DOUBLE_EQ(store->elapsed(), 95);
-    EXPECT_DOUBLE_EQ(store->rowingRun().sessionStart(), t - 95);
-    const RowingRun &run = store->rowingRun();
+    EXPECT_EQ(store->run()->countdown(), 0);
+    EXPECT_FALSE(store->run()->showGo());
+    EXPECT_DOUBLE_EQ(store->run()->elapsed(), 95);
+    EXPECT_DOUBLE_EQ(store->run()->rowingRun().sessionStart(), t - 95);
+    const RowingRun &run = store->run()->rowingRun();
     EXPECT_DOUBLE_EQ(run.metres(a.id), 350);
     EXPECT_DOUBLE_EQ(run.workSeconds(b.id), 95);
     EXPECT_EQ(run.trace(b.id), (QList<ReplayPoint>{{95, 420}}));
@@ -126,10 +126,10 @@ TEST_F(StartTest, CurrentMetresStartPassesOverASummaryOfAnEarlierPiece)
     open(state);
     ASSERT_TRUE(bluetooth->metrics().value(b.id).summary);
 
-    store->start(clock.now(), true);
+    store->run()->start(clock.now(), true);
     ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
     clock.advance(0.1);
-    const RowingRun &run = store->rowingRun();
+    const RowingRun &run = store->run()->rowingRun();
     EXPECT_FALSE(run.finished(b.id));
     EXPECT_DOUBLE_EQ(run.metres(b.id), 40);
     EXPECT_FALSE(run.finished(a.id));
@@ -150,36 +150,36 @@ TEST_F(StartTest, NormalStartFreezesThePieceAndScratchesErgsThatCannotRow)
     state.ergs.append(seat);
     open(state);
     const double t = clock.now();
-    store->start(t, false);
+    store->run()->start(t, false);
     EXPECT_EQ(store->phase(), Phase::countdown);
-    EXPECT_EQ(store->countdown(), 3);
+    EXPECT_EQ(store->run()->countdown(), 3);
     EXPECT_EQ(*cues, QList<RaceSoundCue>{RaceSoundCue::countdown});
-    const RowingRun &run = store->rowingRun();
+    const RowingRun &run = store->run()->rowingRun();
     EXPECT_EQ(run.participants().size(), 2);
     EXPECT_EQ(run.countdownEnd(), t + 3);
     EXPECT_EQ(run.sessionStart(), t + 3);
     EXPECT_EQ(run.trace(state.ergs.at(0).id), (QList<ReplayPoint>{{0, 0}}));
-    EXPECT_TRUE(store->scratchedEntries().contains(u"erg:"_s + seat.id.toString(QUuid::WithoutBraces).toUpper()));
+    EXPECT_TRUE(store->run()->scratchedEntries().contains(u"erg:"_s + seat.id.toString(QUuid::WithoutBraces).toUpper()));
 }
 
 TEST_F(StartTest, PauseAndResumeOnlyApplyToTheirPhases)
 {
     open(demoSetup(1, Workout{.amount = 2000}));
-    store->pauseWorkout();
+    store->run()->pauseWorkout();
     EXPECT_EQ(store->phase(), Phase::ready);
-    store->start(std::nullopt, false);
-    store->pauseWorkout(); // counting down
+    store->run()->start(std::nullopt, false);
+    store->run()->pauseWorkout(); // counting down
     EXPECT_EQ(store->phase(), Phase::countdown);
-    store->resumeWorkout();
+    store->run()->resumeWorkout();
     EXPECT_EQ(store->phase(), Phase::countdown);
     clock.advance(3.05);
     ASSERT_EQ(store->phase(), Phase::rowing);
-    store->pauseWorkout();
+    store->run()->pauseWorkout();
     EXPECT_EQ(store->phase(), Phase::paused);
     editState(*store, [](SavedState &s) { s.eventReadOnly = true; });
-    store->resumeWorkout();
+    store->run()->resumeWorkout();
     EXPECT_EQ(store->phase(), Phase::paused);
     editState(*store, [](SavedState &s) { s.eventReadOnly = false; });
-    store->resumeWorkout();
+    store->run()->resumeWorkout();
     EXPECT_EQ(store->phase(), Phase::rowing);
 }

@@ -33,9 +33,9 @@ protected:
             monitor->elapsed = elapsed;
             report(*monitor);
         }
-        store->start(std::nullopt, true);
+        store->run()->start(std::nullopt, true);
         ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
-        ASSERT_DOUBLE_EQ(store->elapsed(), elapsed);
+        ASSERT_DOUBLE_EQ(store->run()->elapsed(), elapsed);
     }
 
     // The monitor of erg `index` reports this stroke rate and pace (seconds per 500 m) now;
@@ -62,13 +62,13 @@ TEST_F(StatisticsTest, RowingReadingsFeedTheRangesAndRestsAndZeroesDoNot)
     reportRowing(0, 24, 110);
     reportRowing(1, 30, 100, 2);
     reportRowing(2, 0, 0);
-    store->sampleLiveStats(clock.now(), 0.5);
-    const BoatLiveStats first = store->liveStats().value(ergs.at(0).id);
+    store->run()->sampleLiveStats(clock.now(), 0.5);
+    const BoatLiveStats first = store->run()->liveStats().value(ergs.at(0).id);
     EXPECT_EQ(first.rate.minimum, 24);
     EXPECT_DOUBLE_EQ(first.rate.duration(), 0.5);
     EXPECT_DOUBLE_EQ(first.split.total(), 55);
-    EXPECT_FALSE(store->liveStats().contains(ergs.at(1).id));
-    EXPECT_FALSE(store->liveStats().value(ergs.at(2).id).rate.minimum);
+    EXPECT_FALSE(store->run()->liveStats().contains(ergs.at(1).id));
+    EXPECT_FALSE(store->run()->liveStats().value(ergs.at(2).id).rate.minimum);
 }
 
 TEST_F(StatisticsTest, RealPieceUsesOnlyFreshReadingsOfConnectedMonitors)
@@ -85,9 +85,9 @@ TEST_F(StatisticsTest, RealPieceUsesOnlyFreshReadingsOfConnectedMonitors)
     const Case cases[] = {{"2.9 s old", 2.9, true}, {"3.0 s old", 3.0, false}, {"from the future", -0.1, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const double before = store->liveStats().value(ergs.at(0).id).rate.duration();
-        store->sampleLiveStats(reportedAt + c.age, 0.1);
-        EXPECT_EQ(store->liveStats().value(ergs.at(0).id).rate.duration() > before, c.used);
+        const double before = store->run()->liveStats().value(ergs.at(0).id).rate.duration();
+        store->run()->sampleLiveStats(reportedAt + c.age, 0.1);
+        EXPECT_EQ(store->run()->liveStats().value(ergs.at(0).id).rate.duration() > before, c.used);
     }
 }
 
@@ -95,16 +95,16 @@ TEST_F(StatisticsTest, PaceBoatSplitComesFromItsMovementOverTheStep)
 {
     const PaceErg boat = paceBoat(u"Pacer"_s, 100, 28);
     rowing(Workout{.amount = 2000}, 50, {boat});
-    store->sampleLiveStats(clock.now(), 1.0);
-    const BoatLiveStats stats = store->liveStats().value(boat.id);
+    store->run()->sampleLiveStats(clock.now(), 1.0);
+    const BoatLiveStats stats = store->run()->liveStats().value(boat.id);
     EXPECT_NEAR(stats.split.minimum.value(), 100, 1e-9);
     EXPECT_EQ(stats.rate.minimum, 28);
     // The piece rows on to 500 s, past the boat's 2,000 m: it stands still and adds nothing.
     clock.advance(450.05);
-    ASSERT_GE(store->elapsed(), 500 - 1e-6);
-    const double before = store->liveStats().value(boat.id).split.duration();
-    store->sampleLiveStats(clock.now(), 1.0);
-    EXPECT_DOUBLE_EQ(store->liveStats().value(boat.id).split.duration(), before);
+    ASSERT_GE(store->run()->elapsed(), 500 - 1e-6);
+    const double before = store->run()->liveStats().value(boat.id).split.duration();
+    store->run()->sampleLiveStats(clock.now(), 1.0);
+    EXPECT_DOUBLE_EQ(store->run()->liveStats().value(boat.id).split.duration(), before);
 }
 
 TEST_F(StatisticsTest, MatchScoresFollowTheStrokeSeatsRate)
@@ -113,18 +113,18 @@ TEST_F(StatisticsTest, MatchScoresFollowTheStrokeSeatsRate)
     reportRowing(0, 20, 110);
     reportRowing(1, 22, 110);
     reportRowing(2, 0, 0);
-    store->sampleConsistency(clock.now(), 1.0);
-    EXPECT_FALSE(store->consistency().contains(ergs.at(0).id)); // the stroke seat is not scored
-    EXPECT_NEAR(store->consistency().value(ergs.at(1).id).percent().value(), 90, 1e-9);
-    EXPECT_NEAR(store->consistency().value(ergs.at(2).id).percent().value(), 0, 1e-9);
+    store->run()->sampleConsistency(clock.now(), 1.0);
+    EXPECT_FALSE(store->run()->consistency().contains(ergs.at(0).id)); // the stroke seat is not scored
+    EXPECT_NEAR(store->run()->consistency().value(ergs.at(1).id).percent().value(), 90, 1e-9);
+    EXPECT_NEAR(store->run()->consistency().value(ergs.at(2).id).percent().value(), 0, 1e-9);
     EXPECT_EQ(store->consistencyLabel(ergs.at(0)), u"Stroke seat"_s);
     EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"90.0% match"_s);
 
     // A resting stroke seat sets no target.
     reportRowing(0, 20, 110, 2);
     reportRowing(1, 20, 110);
-    store->sampleConsistency(clock.now(), 1.0);
-    EXPECT_DOUBLE_EQ(store->consistency().value(ergs.at(1).id).seconds, 1.0);
+    store->run()->sampleConsistency(clock.now(), 1.0);
+    EXPECT_DOUBLE_EQ(store->run()->consistency().value(ergs.at(1).id).seconds, 1.0);
 }
 
 TEST_F(StatisticsTest, PaceBoatStrokeSeatStopsSettingTheRateAtItsDistance)
@@ -132,25 +132,25 @@ TEST_F(StatisticsTest, PaceBoatStrokeSeatStopsSettingTheRateAtItsDistance)
     const PaceErg boat = paceBoat(u"Pacer"_s, 100, 24);
     rowing(strokeSeatGame(boat.id), 100, {boat});
     reportRowing(1, 24, 110);
-    store->sampleConsistency(clock.now(), 1.0);
-    EXPECT_NEAR(store->consistency().value(ergs.at(1).id).percent().value(), 100, 1e-9);
+    store->run()->sampleConsistency(clock.now(), 1.0);
+    EXPECT_NEAR(store->run()->consistency().value(ergs.at(1).id).percent().value(), 100, 1e-9);
     // The piece rows on to 450 s, past the boat's 2,000 m.
     clock.advance(350.05);
-    ASSERT_GE(store->elapsed(), 450 - 1e-6);
+    ASSERT_GE(store->run()->elapsed(), 450 - 1e-6);
     reportRowing(1, 24, 110);
-    const double before = store->consistency().value(ergs.at(1).id).seconds;
-    store->sampleConsistency(clock.now(), 1.0);
-    EXPECT_DOUBLE_EQ(store->consistency().value(ergs.at(1).id).seconds, before);
+    const double before = store->run()->consistency().value(ergs.at(1).id).seconds;
+    store->run()->sampleConsistency(clock.now(), 1.0);
+    EXPECT_DOUBLE_EQ(store->run()->consistency().value(ergs.at(1).id).seconds, before);
 }
 
 TEST_F(StatisticsTest, WithoutAGameNothingIsScoredAndTheLabelsSaySo)
 {
     rowing(Workout{.amount = 2000});
     reportRowing(1, 22, 110);
-    store->sampleConsistency(clock.now(), 1.0);
-    EXPECT_TRUE(store->consistency().isEmpty());
+    store->run()->sampleConsistency(clock.now(), 1.0);
+    EXPECT_TRUE(store->run()->consistency().isEmpty());
     EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"Waiting for stroke match"_s);
-    store->finish();
+    store->run()->finish();
     EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"\u2014 match"_s);
 }
 
@@ -167,13 +167,13 @@ TEST_F(StatisticsTest, TeamMatchIsThePlainMeanOfItsMembers)
     reportRowing(0, 18, 110); // 90 %
     reportRowing(1, 12, 110); // 60 %
     reportRowing(2, 2, 110);  // 10 %, outside the crew
-    store->sampleConsistency(clock.now(), 10);
+    store->run()->sampleConsistency(clock.now(), 10);
     // The second member rests while the first rows on: 10 s against 310 s, which a mean
     // weighted by time would tell apart.
     reportRowing(1, 12, 110, 2);
-    store->sampleConsistency(clock.now(), 300);
-    ASSERT_DOUBLE_EQ(store->consistency().value(ergs.at(0).id).seconds, 310);
-    ASSERT_DOUBLE_EQ(store->consistency().value(ergs.at(1).id).seconds, 10);
+    store->run()->sampleConsistency(clock.now(), 300);
+    ASSERT_DOUBLE_EQ(store->run()->consistency().value(ergs.at(0).id).seconds, 310);
+    ASSERT_DOUBLE_EQ(store->run()->consistency().value(ergs.at(1).id).seconds, 10);
     EXPECT_NEAR(store->teamConsistency(crew.id).value(), 75, 1e-9);
     EXPECT_FALSE(store->teamConsistency(samples::id(99)));
 }

@@ -48,15 +48,15 @@ protected:
         });
         rowing->elapsed = 42.0;
         report(*rowing);
-        store->start(std::nullopt, true);
+        store->run()->start(std::nullopt, true);
         ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
-        ASSERT_EQ(store->elapsed(), 42.0);
+        ASSERT_EQ(store->run()->elapsed(), 42.0);
         ASSERT_TRUE(participates(a.id));
     }
 
     [[nodiscard]] bool participates(const QUuid &id) const
     {
-        const auto &ergs = store->rowingRun().participants();
+        const auto &ergs = store->run()->rowingRun().participants();
         return std::count_if(ergs.cbegin(), ergs.cend(), [&](const Erg &e) { return e.id == id; }) == 1;
     }
 };
@@ -68,16 +68,16 @@ TEST_F(JoinPieceTest, LateErgIsLoadedWithTheRunningPieceAndJoinsAtTheCurrentTime
     std::optional<double> elapsedAtJoin;
     QObject::connect(store.get(), &SessionStore::monitorsChanged, store.get(), [&] {
         if (!elapsedAtJoin && store->programming().value(late->id) == kAcknowledged)
-            elapsedAtJoin = store->elapsed();
+            elapsedAtJoin = store->run()->elapsed();
     });
-    TaskProbe<void> probe(store->joinPiece(b));
+    TaskProbe<void> probe(store->run()->joinPiece(b));
     drain();
     EXPECT_FALSE(probe.done());
     // No status text while the monitor is being loaded.
     EXPECT_FALSE(store->programming().contains(late->id));
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 
-    const RowingRun &run = store->rowingRun();
+    const RowingRun &run = store->run()->rowingRun();
     EXPECT_TRUE(participates(late->id));
     EXPECT_EQ(run.raceRoster().size(), 2);
     ASSERT_TRUE(elapsedAtJoin);
@@ -96,7 +96,7 @@ TEST_F(JoinPieceTest, MonitorAlreadyWaitingIsProgrammedWithoutAReset)
 {
     late->workoutState = 0;
     report(*late);
-    TaskProbe<void> probe(store->joinPiece(b));
+    TaskProbe<void> probe(store->run()->joinPiece(b));
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_EQ(late->commands.size(), commandCount(piece));
     EXPECT_TRUE(participates(late->id));
@@ -105,9 +105,9 @@ TEST_F(JoinPieceTest, MonitorAlreadyWaitingIsProgrammedWithoutAReset)
 TEST_F(JoinPieceTest, SecondJoinWhileTheFirstWaitsDoesNothing)
 {
     late->answerDelay = 0.5;
-    TaskProbe<void> first(store->joinPiece(b));
+    TaskProbe<void> first(store->run()->joinPiece(b));
     drain();
-    TaskProbe<void> second(store->joinPiece(b));
+    TaskProbe<void> second(store->run()->joinPiece(b));
     EXPECT_TRUE(second.done());
     ASSERT_TRUE(runUntil([&] { return first.done(); }));
     EXPECT_TRUE(participates(late->id));
@@ -127,16 +127,16 @@ TEST_F(JoinPieceTest, RefusedWhenNotRowingOrAlreadyRowing)
         {"countdown",
          [&] {
              // The next piece, from a ready check that loaded erg A.
-             store->finish();
+             store->run()->finish();
              TaskProbe<void> check(store->sendWorkout(ErgIds{a.id}));
              ASSERT_TRUE(runUntil([&] { return check.done(); }));
              ASSERT_EQ(store->programming().value(a.id), kAcknowledged);
-             store->start(std::nullopt, false);
+             store->run()->start(std::nullopt, false);
              ASSERT_EQ(store->phase(), Phase::countdown) << store->errorText().toStdString();
          },
          b},
-        {"paused", [&] { store->pauseWorkout(); }, b},
-        {"results", [&] { store->finish(); }, b},
+        {"paused", [&] { store->run()->pauseWorkout(); }, b},
+        {"results", [&] { store->run()->finish(); }, b},
         {"already rows", [] {}, a},
     };
     for (const auto &c : cases) {
@@ -144,10 +144,10 @@ TEST_F(JoinPieceTest, RefusedWhenNotRowingOrAlreadyRowing)
         startPiece();
         c.arrange();
         rowing->commands.clear(); // what the arrangement loaded
-        TaskProbe<void> probe(store->joinPiece(c.erg));
+        TaskProbe<void> probe(store->run()->joinPiece(c.erg));
         EXPECT_TRUE(probe.done());
         drain();
-        EXPECT_EQ(store->rowingRun().participants().size(), 1);
+        EXPECT_EQ(store->run()->rowingRun().participants().size(), 1);
         EXPECT_TRUE(late->commands.empty());
         EXPECT_TRUE(rowing->commands.empty());
         EXPECT_FALSE(store->programming().contains(late->id));
@@ -161,12 +161,12 @@ TEST_F(JoinPieceTest, ScratchedEntryIsToldToWaitForTheNextRace)
     bluetooth->disconnectMonitor(late->id);
     room.settle();
     startPiece({a.id, b.id});
-    ASSERT_TRUE(store->scratchedEntries().contains(u"erg:"_s + uuidText(late->id)));
+    ASSERT_TRUE(store->run()->scratchedEntries().contains(u"erg:"_s + uuidText(late->id)));
     bluetooth->connectMonitor(late->id);
     room.settle();
     report(*late);
     ASSERT_TRUE(bluetooth->isConnected(late->id));
-    TaskProbe<void> probe(store->joinPiece(b));
+    TaskProbe<void> probe(store->run()->joinPiece(b));
     EXPECT_TRUE(probe.done());
     EXPECT_EQ(store->error(), u"This entry was scratched at the start. It can race in the next race."_s);
     drain();
@@ -177,17 +177,17 @@ TEST_F(JoinPieceTest, ScratchedEntryIsToldToWaitForTheNextRace)
 TEST_F(JoinPieceTest, DemoErgJoinsAtOnceWithoutACommand)
 {
     const Erg demo = demoErg(7);
-    TaskProbe<void> probe(store->joinPiece(demo));
+    TaskProbe<void> probe(store->run()->joinPiece(demo));
     EXPECT_TRUE(probe.done());
     EXPECT_TRUE(participates(demo.id));
     EXPECT_EQ(store->programming().value(demo.id), kAcknowledged);
-    EXPECT_FALSE(store->rowingRun().baseline(demo.id).has_value());
+    EXPECT_FALSE(store->run()->rowingRun().baseline(demo.id).has_value());
 }
 
 TEST_F(JoinPieceTest, MonitorFailureLeavesItsTextAndTheErgOutOfThePiece)
 {
     late->answer = SimulatedPM5::Answer::Reject;
-    TaskProbe<void> probe(store->joinPiece(b));
+    TaskProbe<void> probe(store->run()->joinPiece(b));
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_FALSE(participates(late->id));
     EXPECT_EQ(store->programming().value(late->id),
@@ -195,7 +195,7 @@ TEST_F(JoinPieceTest, MonitorFailureLeavesItsTextAndTheErgOutOfThePiece)
 
     // It can be offered the join again.
     late->answer = SimulatedPM5::Answer::Acknowledge;
-    TaskProbe<void> again(store->joinPiece(b));
+    TaskProbe<void> again(store->run()->joinPiece(b));
     ASSERT_TRUE(runUntil([&] { return again.done(); }));
     EXPECT_TRUE(participates(late->id));
 }
@@ -206,16 +206,16 @@ TEST_F(JoinPieceTest, PieceThatEndedOrWasPausedWhileTheMonitorWasLoadedTakesNobo
         SCOPED_TRACE(phase);
         startPiece();
         late->answerDelay = 0.3;
-        TaskProbe<void> probe(store->joinPiece(b));
+        TaskProbe<void> probe(store->run()->joinPiece(b));
         drain();
         if (phase == Phase::results)
-            store->finish();
+            store->run()->finish();
         else
-            store->pauseWorkout();
+            store->run()->pauseWorkout();
         ASSERT_EQ(store->phase(), phase);
         ASSERT_TRUE(runUntil([&] { return probe.done(); }));
         EXPECT_FALSE(participates(late->id));
-        EXPECT_TRUE(store->rowingRun().trace(late->id).isEmpty()); // never joined
+        EXPECT_TRUE(store->run()->rowingRun().trace(late->id).isEmpty()); // never joined
         EXPECT_FALSE(store->programming().contains(late->id));
     }
 }
@@ -223,13 +223,13 @@ TEST_F(JoinPieceTest, PieceThatEndedOrWasPausedWhileTheMonitorWasLoadedTakesNobo
 TEST_F(JoinPieceTest, JoinThatOutlivesItsPieceDoesNotEnterTheNextOne)
 {
     late->answerDelay = 0.3;
-    TaskProbe<void> probe(store->joinPiece(b));
+    TaskProbe<void> probe(store->run()->joinPiece(b));
     drain();
     // The piece finishes and another starts while the monitor is being loaded.
-    store->finish();
+    store->run()->finish();
     rowing->elapsed = 10.0;
     report(*rowing);
-    store->start(std::nullopt, true);
+    store->run()->start(std::nullopt, true);
     ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_FALSE(participates(late->id));
@@ -238,7 +238,7 @@ TEST_F(JoinPieceTest, JoinThatOutlivesItsPieceDoesNotEnterTheNextOne)
 TEST_F(JoinPieceTest, StoreClosedWhileTheMonitorIsLoadedIsLeftAlone)
 {
     late->answerDelay = 0.3;
-    TaskProbe<void> probe(store->joinPiece(b));
+    TaskProbe<void> probe(store->run()->joinPiece(b));
     drain();
     store.reset();
     ASSERT_TRUE(runUntil([&] { return probe.done(); }, 10));
@@ -256,11 +256,11 @@ TEST_F(ProgrammingTest, ToggleParticipationFlipsTheSelectionAndSavesExceptWhileP
     open(SessionKind::localEvent, {a, b}, [](SavedState &s) { s.selectedWorkout = Workout{.amount = 500}; });
     ASSERT_EQ(store->selected(), (ErgIds{a.id, b.id}));
 
-    store->toggleParticipation(b.id);
+    store->run()->toggleParticipation(b.id);
     EXPECT_EQ(store->selected(), ErgIds{a.id});
     EXPECT_EQ(readState().raceSelection, QList<QUuid>{a.id});
 
-    store->toggleParticipation(b.id);
+    store->run()->toggleParticipation(b.id);
     EXPECT_EQ(store->selected(), (ErgIds{a.id, b.id}));
 
     // A ready check whose monitors answer late holds the store in programming.
@@ -269,15 +269,15 @@ TEST_F(ProgrammingTest, ToggleParticipationFlipsTheSelectionAndSavesExceptWhileP
     TaskProbe<void> check(store->sendWorkout());
     drain();
     ASSERT_EQ(store->phase(), Phase::programming);
-    store->toggleParticipation(b.id);
+    store->run()->toggleParticipation(b.id);
     EXPECT_EQ(store->selected(), (ErgIds{a.id, b.id}));
     ASSERT_TRUE(runUntil([&] { return check.done(); }));
 
     // A running piece keeps its participants.
-    store->start(std::nullopt, false);
+    store->run()->start(std::nullopt, false);
     ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::rowing; }, 4)) << store->errorText().toStdString();
-    ASSERT_EQ(store->rowingRun().participants().size(), 2);
-    store->toggleParticipation(a.id);
+    ASSERT_EQ(store->run()->rowingRun().participants().size(), 2);
+    store->run()->toggleParticipation(a.id);
     EXPECT_EQ(store->selected(), ErgIds{b.id});
-    EXPECT_EQ(store->rowingRun().participants().size(), 2);
+    EXPECT_EQ(store->run()->rowingRun().participants().size(), 2);
 }

@@ -214,7 +214,7 @@ TEST_F(RosterTest, AChangedAdvertisedNameRenamesTheErgAndKeepsWhatIsShown)
     store->setSelected({plain.id});
     store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
     report(plain);
-    store->start(std::nullopt, true);
+    store->run()->start(std::nullopt, true);
     ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
     ASSERT_EQ(idsOf(store->entries()), QList<QUuid>{plain.id});
     forgetStateFile();
@@ -309,7 +309,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     // override: frozen participants, live statistics, a checked workout and loaded ergs.
     enterState(*store, clock, room, SessionState::rowing);
     runClockFor(clock, 20, 0.5);
-    store->finish(AfterFinish::sameWorkout);
+    store->run()->finish(AfterFinish::sameWorkout);
     ASSERT_EQ(store->phase(), Phase::results);
     runTask(store->sendWorkout());
     store->overrideWorkout(first, Toggle::on);
@@ -317,7 +317,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     ASSERT_TRUE(store->readinessMatchesSetup());
     ASSERT_EQ(store->readinessOverrides(), ErgIds{first});
     ASSERT_EQ(store->programming().value(first), loading(Loading::demoReady));
-    ASSERT_FALSE(store->liveStats().isEmpty());
+    ASSERT_FALSE(store->run()->liveStats().isEmpty());
     store->setSelected({});
     ASSERT_TRUE(store->entries().size() == 4 && store->readinessErgs().isEmpty()); // the frozen participants
 
@@ -329,7 +329,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     EXPECT_FALSE(store->readinessMatchesSetup());
     EXPECT_TRUE(store->readinessOverrides().isEmpty());
     EXPECT_TRUE(store->programming().isEmpty());
-    EXPECT_TRUE(store->liveStats().isEmpty());
+    EXPECT_TRUE(store->run()->liveStats().isEmpty());
     EXPECT_EQ(store->entries().size(), 4); // no frozen participants left
     EXPECT_EQ(store->phase(), Phase::ready);
 }
@@ -521,7 +521,7 @@ TEST_F(RosterTest, RemovingARowingParticipantRecordsItsFinishFirst)
     EXPECT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(idsOf(store->entries()), (QList<QUuid>{id(1), id(2)})); // still a participant
-    EXPECT_EQ(store->finishTime(id(1)), store->elapsed());
+    EXPECT_EQ(store->run()->finishTime(id(1)), store->run()->elapsed());
 
     runClockFor(clock, 8, 0.5);
     store->roster()->removeErg(id(2)); // the last one still rowing: the piece ends before the erg goes
@@ -544,14 +544,14 @@ TEST_F(RosterTest, LeavingRecordsTheFinishAndTheLastToLeaveEndsThePiece)
     store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
     enterState(*store, clock, room, SessionState::rowing);
     runClockFor(clock, 10, 0.5);
-    store->leavePiece(id(2));
-    EXPECT_EQ(store->finishTime(id(2)), store->elapsed());
+    store->run()->leavePiece(id(2));
+    EXPECT_EQ(store->run()->finishTime(id(2)), store->run()->elapsed());
     runClockFor(clock, 10, 0.5);
     ASSERT_EQ(store->phase(), Phase::rowing);
 
-    store->leavePiece(id(3)); // not a participant
+    store->run()->leavePiece(id(3)); // not a participant
     EXPECT_EQ(store->phase(), Phase::rowing);
-    store->leavePiece(id(1));
+    store->run()->leavePiece(id(1));
     EXPECT_EQ(store->phase(), Phase::results);
 }
 
@@ -563,7 +563,7 @@ TEST_F(RosterTest, LeavingDuringTheCountdownEndsItWhenEveryoneHasLeft)
     auto store = make();
     enterState(*store, clock, room, SessionState::countdown);
     ASSERT_EQ(idsOf(store->entries()), QList<QUuid>{id(1)});
-    store->leavePiece(id(1));
+    store->run()->leavePiece(id(1));
     EXPECT_EQ(store->phase(), Phase::ready);
 }
 
@@ -595,8 +595,8 @@ TEST_F(RosterTest, LeavingOutsideARunningPieceOnlyPublishesALiveFrame)
         store->broadcast().beginRace(); // frames of a race, not of the setup
         ASSERT_EQ(store->phase(), c.phase);
         const auto before = lastSequence(*store);
-        store->leavePiece(id(1));
-        store->leavePiece(id(2));
+        store->run()->leavePiece(id(1));
+        store->run()->leavePiece(id(2));
         EXPECT_EQ(lastSequence(*store), before + 2);
         EXPECT_EQ(store->phase(), c.phase);
         ASSERT_NE(store->broadcast().pending().last().raceId, u"setup"_s);
@@ -620,7 +620,7 @@ TEST_F(RosterTest, AssigningACrewSetsItOnTheErgAndTheRunningParticipant)
     store->setSelected({id(1)});
     store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
     report(monitor);
-    store->start(std::nullopt, true);
+    store->run()->start(std::nullopt, true);
     ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
 
     store->roster()->assignTeam(id(1), id(101));
@@ -655,7 +655,7 @@ TEST_F(RosterTest, NicknamesAreTrimmedAndBlankMeansNone)
     SimulatedPM5 &monitor = connectedAs(id(1), u"PM5 1"_s);
     store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
     report(monitor);
-    store->start(std::nullopt, true);
+    store->run()->start(std::nullopt, true);
     ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
 
     store->roster()->setNickname(id(1), u"  Robin\n"_s);

@@ -112,23 +112,23 @@ TEST_F(GoalsTest, FundraisingMetresFollowThePhase)
 
     // Counting down, rowing and paused: the ergs' metres and the enabled pace boat's.
     const auto runningMetres = [&] {
-        return store->totalMetres() + pace.metres(store->elapsed(), store->sessionWorkout());
+        return store->totalMetres() + pace.metres(store->run()->elapsed(), store->sessionWorkout());
     };
     enterState(*store, clock, room, SessionState::countdown);
     EXPECT_DOUBLE_EQ(store->fundraisingMetres(), runningMetres());
-    ASSERT_TRUE(runClockUntil(clock, [&] { return store->elapsed() >= 60; }, 0.1, 70));
+    ASSERT_TRUE(runClockUntil(clock, [&] { return store->run()->elapsed() >= 60; }, 0.1, 70));
     ASSERT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(store->sessionWorkout().name, frozen.name);
     EXPECT_GT(store->totalMetres(), 0);
     EXPECT_EQ(store->totalMetres(), store->metres(id(1)) + store->metres(id(2)) + store->metres(id(3)));
-    EXPECT_GT(pace.metres(store->elapsed(), store->sessionWorkout()), 0);
+    EXPECT_GT(pace.metres(store->run()->elapsed(), store->sessionWorkout()), 0);
     EXPECT_DOUBLE_EQ(store->fundraisingMetres(), runningMetres());
-    store->pauseWorkout();
+    store->run()->pauseWorkout();
     ASSERT_EQ(store->phase(), Phase::paused);
     EXPECT_DOUBLE_EQ(store->fundraisingMetres(), runningMetres());
 
     // Results: the rows of the latest result, pace boat included.
-    store->finish(AfterFinish::sameWorkout);
+    store->run()->finish(AfterFinish::sameWorkout);
     ASSERT_EQ(store->phase(), Phase::results);
     ASSERT_TRUE(store->latest());
     EXPECT_EQ(store->latest()->rows.size(), 4);
@@ -202,7 +202,7 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
     // A piece rowed and finished, then the ready check of the next one.
     enterState(*store, clock, room, SessionState::rowing);
     runClockFor(clock, 10, 0.1);
-    store->finish(AfterFinish::sameWorkout);
+    store->run()->finish(AfterFinish::sameWorkout);
     runTask(store->sendWorkout());
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     ASSERT_FALSE(store->programming().isEmpty());

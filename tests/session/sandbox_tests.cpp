@@ -287,11 +287,11 @@ TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
     store->setWorkout(renamed);
     enterState(*store, clock, room, SessionState::rowing);
     clock.advance(5);
-    store->finish(AfterFinish::sameWorkout);
+    store->run()->finish(AfterFinish::sameWorkout);
     ASSERT_TRUE(store->latest());
     const QUuid rowed = store->latest()->id;
-    const double elapsed = store->elapsed();
-    const BoatStats stats = store->liveStats();
+    const double elapsed = store->run()->elapsed();
+    const BoatStats stats = store->run()->liveStats();
     ASSERT_GT(elapsed, 0);
     ASSERT_FALSE(stats.isEmpty());
 
@@ -302,8 +302,8 @@ TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
     EXPECT_EQ(store->latest()->id, rowed);
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_EQ(store->eventStage(), EventStage::completed);
-    EXPECT_EQ(store->elapsed(), elapsed);
-    EXPECT_EQ(store->liveStats(), stats);
+    EXPECT_EQ(store->run()->elapsed(), elapsed);
+    EXPECT_EQ(store->run()->liveStats(), stats);
     ASSERT_FALSE(store->saved().history.isEmpty());
     EXPECT_EQ(store->saved().history[0].id, rowed);
     // The setup edits themselves are undone; the result keeps the name it was rowed under.
@@ -329,13 +329,13 @@ TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)
         ASSERT_TRUE(store->sandbox()->editing());
         enterState(*store, clock, room, state);
         const Phase phase = store->phase();
-        const double elapsed = store->elapsed();
+        const double elapsed = store->run()->elapsed();
 
         store->sandbox()->cancel();
         EXPECT_TRUE(store->sandbox()->editing());
         EXPECT_EQ(store->errorText(), u"Finish the current workout before cancelling setup changes."_s);
         EXPECT_EQ(store->phase(), phase);
-        EXPECT_EQ(store->elapsed(), elapsed);
+        EXPECT_EQ(store->run()->elapsed(), elapsed);
     }
 
     // Once the piece is over, the cancel goes through and keeps its result.
@@ -346,7 +346,7 @@ TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)
     enterState(*store, clock, room, SessionState::rowing);
     store->sandbox()->cancel();
     ASSERT_TRUE(store->sandbox()->editing());
-    store->finish();
+    store->run()->finish();
     store->sandbox()->cancel();
     EXPECT_FALSE(store->sandbox()->editing());
     EXPECT_EQ(readState().history.size(), 1);

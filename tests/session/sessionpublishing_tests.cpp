@@ -191,11 +191,11 @@ TEST_F(PublishingTest, ResultsPublishTheRaceRosterWithTheirTotals)
     auto store = make();
     enterState(*store, clock, room, SessionState::rowing);
     const auto finishedOne = [&] {
-        return store->rowingRun().finished(id(1)) || store->rowingRun().finished(id(3));
+        return store->run()->rowingRun().finished(id(1)) || store->run()->rowingRun().finished(id(3));
     };
     ASSERT_TRUE(runClockUntil(clock, finishedOne, 0.1, 60));
-    ASSERT_FALSE(store->rowingRun().finished(id(1)) && store->rowingRun().finished(id(3)));
-    store->finish(AfterFinish::sameWorkout);
+    ASSERT_FALSE(store->run()->rowingRun().finished(id(1)) && store->run()->rowingRun().finished(id(3)));
+    store->run()->finish(AfterFinish::sameWorkout);
     ASSERT_EQ(store->phase(), Phase::results);
     // The results list the ergs that raced, not those selected since.
     store->setSelected({id(1)});
@@ -205,7 +205,7 @@ TEST_F(PublishingTest, ResultsPublishTheRaceRosterWithTheirTotals)
     ASSERT_TRUE(packet);
     EXPECT_EQ(packet->phase, u"finished"_s);
     EXPECT_EQ(packet->raceName, u"Final"_s);
-    EXPECT_EQ(packet->elapsed, store->elapsed());
+    EXPECT_EQ(packet->elapsed, store->run()->elapsed());
     EXPECT_EQ(packet->goal, 500);
     EXPECT_EQ(boatIds(*packet), (QStringList{text(id(1)), text(id(3)), text(id(202)), u"team-"_s + text(id(101)),
                                             u"team-"_s + text(id(102))}));
@@ -213,10 +213,10 @@ TEST_F(PublishingTest, ResultsPublishTheRaceRosterWithTheirTotals)
         SCOPED_TRACE(n);
         const BroadcastBoat *boat = boatWithId(*packet, text(id(n)));
         EXPECT_EQ(boat->metres, store->metres(id(n)));
-        EXPECT_EQ(boat->finishSeconds, store->rowingRun().finishTime(id(n)));
+        EXPECT_EQ(boat->finishSeconds, store->run()->rowingRun().finishTime(id(n)));
     }
     // The pace boat stands at its distance of the raced piece after the piece's time.
-    EXPECT_DOUBLE_EQ(packet->boats.at(2).metres, samples::paceBoat(2).metres(store->elapsed(), raced));
+    EXPECT_DOUBLE_EQ(packet->boats.at(2).metres, samples::paceBoat(2).metres(store->run()->elapsed(), raced));
 }
 
 TEST_F(PublishingTest, WarmupPublishesTheWorkoutTheRoomIsAboutToRow)
@@ -251,9 +251,9 @@ TEST_F(PublishingTest, WarmupPublishesTheWorkoutTheRoomIsAboutToRow)
         EXPECT_EQ(packet->raceName, step.workout);
         EXPECT_EQ(packet->unit, step.unit);
 
-        store->finish(); // ends the warm-up
+        store->run()->finish(); // ends the warm-up
         enterState(*store, clock, room, SessionState::rowing);
-        store->finish(AfterFinish::nextWorkout);
+        store->run()->finish(AfterFinish::nextWorkout);
     }
 }
 
@@ -350,9 +350,9 @@ protected:
     {
         monitor->elapsed = 10;
         report(*monitor);
-        store->start(std::nullopt, true);
+        store->run()->start(std::nullopt, true);
         ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
-        ASSERT_EQ(store->elapsed(), 10);
+        ASSERT_EQ(store->run()->elapsed(), 10);
     }
 
     void TearDown() override { store.reset(); }
@@ -382,10 +382,10 @@ TEST_F(LiveFrameTest, FrameCarriesPhaseTimesAndBoatsInOrder)
     const OarfestPacket &packet = frame();
     EXPECT_EQ(packet.phase, u"rowing"_s);
     EXPECT_EQ(packet.raceName, u"Heat 1"_s);
-    EXPECT_EQ(packet.elapsed, store->elapsed()); // seconds
+    EXPECT_EQ(packet.elapsed, store->run()->elapsed()); // seconds
     EXPECT_EQ(packet.goal, 1000);
     // Milliseconds since 1970.
-    EXPECT_EQ(packet.startsAt, (store->rowingRun().countdownEnd() + Clock::kUnixOffset) * 1000.0);
+    EXPECT_EQ(packet.startsAt, (store->run()->rowingRun().countdownEnd() + Clock::kUnixOffset) * 1000.0);
     EXPECT_EQ(boatIds(packet), (QStringList{text(id(1)), text(monitor->id), text(id(202)), u"team-"_s + text(id(101)),
                                            u"team-"_s + text(id(102))}));
     const BroadcastBoat &rower = packet.boats.at(1);
@@ -399,15 +399,15 @@ TEST_F(LiveFrameTest, FrameCarriesPhaseTimesAndBoatsInOrder)
 
 TEST_F(LiveFrameTest, PhaseTextFollowsTheSessionPhase)
 {
-    store->pauseWorkout();
+    store->run()->pauseWorkout();
     EXPECT_EQ(frame().phase, u"paused"_s);
-    store->resumeWorkout();
+    store->run()->resumeWorkout();
     EXPECT_EQ(frame().phase, u"rowing"_s);
     store->captureBroadcast(FrameKind::final);
     EXPECT_EQ(lastPacket(*store)->phase, u"finished"_s);
 
     // A piece in its countdown: a demo piece of the same session.
-    store->finish(AfterFinish::sameWorkout);
+    store->run()->finish(AfterFinish::sameWorkout);
     store->clearResults();
     enterState(*store, clock, room, SessionState::countdown);
     EXPECT_EQ(frame().phase, u"countdown"_s);
@@ -438,10 +438,10 @@ TEST_F(LiveFrameTest, FinishedOrDisconnectedErgsAreNotLive)
     monitor->distance = 1000;
     report(*monitor);
     clock.advance(0.25); // a tick of the session clock takes the reading in
-    ASSERT_TRUE(store->rowingRun().finished(monitor->id));
+    ASSERT_TRUE(store->run()->rowingRun().finished(monitor->id));
     const OarfestPacket &finished = frame();
     EXPECT_FALSE(boatWithId(finished, text(monitor->id))->live);
-    EXPECT_EQ(boatWithId(finished, text(monitor->id))->finishSeconds, store->rowingRun().finishTime(monitor->id));
+    EXPECT_EQ(boatWithId(finished, text(monitor->id))->finishSeconds, store->run()->rowingRun().finishTime(monitor->id));
 }
 
 TEST_F(LiveFrameTest, EveryUnfinishedParticipantIsLiveInADemoPiece)
@@ -460,12 +460,12 @@ TEST_F(LiveFrameTest, EveryUnfinishedParticipantIsLiveInADemoPiece)
     store = make();
     enterState(*store, clock, room, SessionState::rowing);
     const auto finishedOne = [&] {
-        return store->rowingRun().finished(id(1)) || store->rowingRun().finished(id(3));
+        return store->run()->rowingRun().finished(id(1)) || store->run()->rowingRun().finished(id(3));
     };
     ASSERT_TRUE(runClockUntil(clock, finishedOne, 0.1, 60));
-    const QUuid done = store->rowingRun().finished(id(1)) ? id(1) : id(3);
+    const QUuid done = store->run()->rowingRun().finished(id(1)) ? id(1) : id(3);
     const QUuid rowing = done == id(1) ? id(3) : id(1);
-    ASSERT_FALSE(store->rowingRun().finished(rowing));
+    ASSERT_FALSE(store->run()->rowingRun().finished(rowing));
 
     const OarfestPacket &packet = frame();
     EXPECT_TRUE(packet.demo);
@@ -483,7 +483,7 @@ TEST_F(LiveFrameTest, ScratchedEntriesAreMarkedInBothKindsOfPacket)
     EXPECT_EQ(boatWithId(live, text(monitor->id))->scratched, false);
     EXPECT_EQ(boatWithId(live, u"team-"_s + text(id(102)))->scratched, true);
 
-    store->finish(AfterFinish::sameWorkout);
+    store->run()->finish(AfterFinish::sameWorkout);
     store->syncBroadcast();
     const OarfestPacket *packet = lastPacket(*store);
     ASSERT_TRUE(packet);
@@ -510,7 +510,7 @@ TEST_F(LiveFrameTest, PaceBoatSpeedComesFromTheLastHalfSecond)
     EXPECT_EQ(boat->color, u"#c08afa"_s);
 
     // Past its distance (220 s) it stands still.
-    ASSERT_TRUE(runClockUntil(clock, [&] { return store->elapsed() >= 225; }, 0.5, 300));
+    ASSERT_TRUE(runClockUntil(clock, [&] { return store->run()->elapsed() >= 225; }, 0.5, 300));
     ASSERT_EQ(store->phase(), Phase::rowing);
     boat = boatWithId(frame(), text(pace.id));
     EXPECT_DOUBLE_EQ(boat->metres, 1000);
@@ -525,7 +525,7 @@ TEST_F(LiveFrameTest, LongTextsAreCutToEightyCharactersInFramesOnly)
     const QString longTeam = QString(81, u'T');
     // The piece is ended, the document edited at rest, and a new piece started.
     const auto restartWith = [&](const std::function<void(SavedState &)> &edit) {
-        store->finish(AfterFinish::sameWorkout);
+        store->run()->finish(AfterFinish::sameWorkout);
         store->clearResults();
         editState(*store, edit);
         startFromCurrentMetres();
@@ -552,7 +552,7 @@ TEST_F(LiveFrameTest, LongTextsAreCutToEightyCharactersInFramesOnly)
     EXPECT_EQ(boatWithId(frame(), text(monitor->id))->name, QString(79, u'x') + emoji);
 
     // The setup packet sends them whole.
-    store->finish(AfterFinish::sameWorkout);
+    store->run()->finish(AfterFinish::sameWorkout);
     store->clearResults();
     editState(*store, [&](SavedState &s) { s.ergs.last().nickname = longName; });
     store->setSelected({monitor->id});

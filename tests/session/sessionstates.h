@@ -68,7 +68,7 @@ inline void startDemoPiece(SessionStore &store)
         store.setSelected(all);
     }
     runLocallyIfUnconnected(store);
-    store.start(std::nullopt, false);
+    store.run()->start(std::nullopt, false);
 }
 
 // A ready check whose run waits for a monitor that never answers, on a manual clock that does
@@ -121,9 +121,9 @@ inline void enterState(SessionStore &store, ManualClock &clock, SimulatedPM5Room
         EXPECT_TRUE(runClockUntil(clock, [&] { return store.phase() != Phase::countdown; }, 0.1, 4))
             << "the countdown did not end; error: " << store.errorText().toStdString();
         if (state == SessionState::paused)
-            store.pauseWorkout();
+            store.run()->pauseWorkout();
         else if (state == SessionState::results)
-            store.finish(AfterFinish::sameWorkout);
+            store.run()->finish(AfterFinish::sameWorkout);
         break;
     case SessionState::warmupRunning:
         beginWarmup(store, clock);

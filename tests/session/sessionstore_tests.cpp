@@ -87,13 +87,13 @@ TEST_F(SessionTest, NewStoreWithoutStateFileStartsFromTheDefaults)
     EXPECT_TRUE(store->selected().isEmpty());
     EXPECT_FALSE(store->error());
     EXPECT_FALSE(store->latest());
-    EXPECT_EQ(store->countdown(), 0);
-    EXPECT_FALSE(store->showGo());
+    EXPECT_EQ(store->run()->countdown(), 0);
+    EXPECT_FALSE(store->run()->showGo());
     EXPECT_FALSE(store->sandbox()->editing());
     EXPECT_FALSE(store->certifyingResults());
-    EXPECT_EQ(store->rowingRun().countdownEnd(), clock.now());
-    EXPECT_EQ(store->rowingRun().sessionStart(), clock.now());
-    EXPECT_TRUE(store->rowingRun().isDemo());
+    EXPECT_EQ(store->run()->rowingRun().countdownEnd(), clock.now());
+    EXPECT_EQ(store->run()->rowingRun().sessionStart(), clock.now());
+    EXPECT_TRUE(store->run()->rowingRun().isDemo());
     // Construction writes nothing of its own.
     EXPECT_FALSE(QFileInfo::exists(stateFile()));
 }

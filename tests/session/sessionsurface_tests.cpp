@@ -124,7 +124,7 @@ QtObject {
     EXPECT_EQ(view->property("connected").toInt(), 1);
     EXPECT_EQ(view->property("ready").toInt(), store->ergStatusCounts().ready);
 
-    store->start(clock.now(), false);
+    store->run()->start(clock.now(), false);
     rowAfterCountdown();
     ASSERT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(view->property("phase").toInt(), int(Phase::rowing));

@@ -83,9 +83,9 @@ TEST_F(SessionTest, TotalGoalFollowsTheWorkoutInEffect)
     check(*store, SessionState::countdown);
     ASSERT_TRUE(runClockUntil(clock, [&] { return store->phase() == Phase::rowing; }, 0.1, 4));
     check(*store, SessionState::rowing);
-    store->pauseWorkout();
+    store->run()->pauseWorkout();
     check(*store, SessionState::paused);
-    store->finish(AfterFinish::sameWorkout);
+    store->run()->finish(AfterFinish::sameWorkout);
     ASSERT_EQ(store->phase(), Phase::results);
     check(*store, SessionState::results);
     store->clearResults();

@@ -163,7 +163,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
          [this](SessionStore &s) {
              enterState(s, clock, room, SessionState::rowing);
              runClockFor(clock, 5, 0.1);
-             s.finish(AfterFinish::sameWorkout);
+             s.run()->finish(AfterFinish::sameWorkout);
              ASSERT_EQ(s.phase(), Phase::results);
              ASSERT_EQ(s.eventStage(), EventStage::completed);
          }},

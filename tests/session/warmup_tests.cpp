@@ -47,13 +47,13 @@ protected:
         } else if (phase == Phase::countdown) {
             TaskProbe<void> check(store->sendWorkout());
             ASSERT_TRUE(runUntil([&] { return check.done(); }));
-            store->start(std::nullopt, false);
+            store->run()->start(std::nullopt, false);
         } else {
             report(*first);
             report(*second);
-            store->start(std::nullopt, true);
+            store->run()->start(std::nullopt, true);
             if (phase == Phase::paused)
-                store->pauseWorkout();
+                store->run()->pauseWorkout();
         }
         ASSERT_EQ(store->phase(), phase) << store->errorText().toStdString();
     }
@@ -162,10 +162,10 @@ TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
         if (c.state == SessionState::rowing || c.state == SessionState::paused) {
             // A piece started from the monitor's current metres.
             report(monitor);
-            store->start(std::nullopt, true);
+            store->run()->start(std::nullopt, true);
             ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
             if (c.state == SessionState::paused)
-                store->pauseWorkout();
+                store->run()->pauseWorkout();
         } else if (c.state) {
             enterState(*store, clock, room, *c.state);
         }
@@ -336,7 +336,7 @@ TEST_F(WarmupTest, FinishingEndsARunningWarmupAtOnce)
     openGroupWorkout();
     startWarmup();
     run(3.0);
-    store->finish();
+    store->run()->finish();
     EXPECT_TRUE(store->warmupCompleted());
     EXPECT_FALSE(store->warmupRunning());
     EXPECT_EQ(store->warmupRemaining(), 0.0);
@@ -369,7 +369,7 @@ TEST_F(WarmupTest, BeginRefusesOutsideAGroupWorkoutOrWhileBusy)
 
     open(SessionKind::groupWorkout, {ergFor(monitor, u"A"_s)}, [](SavedState &s) { s.selectedWorkout = Workout{.amount = 2000}; });
     report(monitor);
-    store->start(std::nullopt, true); // a piece from the monitor's current metres
+    store->run()->start(std::nullopt, true); // a piece from the monitor's current metres
     ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
     store->beginWarmupTimer(clock.now());
     EXPECT_FALSE(store->warmupRunning());

@@ -247,7 +247,7 @@ TEST_F(WorkoutQueueTest, GroupWorkoutOfThreePiecesAdvancesAfterEachAndEndsComple
     for (const auto &ordered : expected) {
         SCOPED_TRACE(piece);
         rowPiece();
-        store->finish(); // advances by default
+        store->run()->finish(); // advances by default
         ++piece;
         EXPECT_EQ(store->saved().completedWorkoutCount, piece);
         EXPECT_EQ(store->queue()->ordered(), ordered);
@@ -290,7 +290,7 @@ TEST_F(WorkoutQueueTest, ACancelledSetupKeepsTheCountAndPlaceOfAPieceFinishedInI
         ASSERT_TRUE(store->sandbox()->editing());
         store->setTeamView(!teamView); // a setup edit, undone by the cancel
         rowPiece();
-        store->finish(c.after);
+        store->run()->finish(c.after);
         store->sandbox()->cancel();
         ASSERT_FALSE(store->sandbox()->editing());
 
@@ -346,7 +346,7 @@ TEST_F(WorkoutQueueTest, PrepareNextWorkoutWithAnEmptyQueueMarksTheSequenceCompl
 TEST_F(WorkoutQueueTest, FinishWithoutAdvanceCountsThePieceAndKeepsTheQueue)
 {
     rowPiece();
-    store->finish(AfterFinish::sameWorkout);
+    store->run()->finish(AfterFinish::sameWorkout);
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_EQ(store->saved().completedWorkoutCount, 1);
     EXPECT_EQ(store->queue()->ordered(), (QList<Workout>{C, D, E}));

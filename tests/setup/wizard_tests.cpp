@@ -111,7 +111,7 @@ TEST_F(WizardTest, OpenedWhileBusyItOpensNoSandboxAndOnceTheSessionRestsEditsApp
             EXPECT_FALSE(wizard.enabled()) << "the whole sheet is disabled while busy";
             EXPECT_FALSE(wizard.startWarmUpEnabled());
 
-            store->finish();
+            store->run()->finish();
             ASSERT_FALSE(store->busy());
             EXPECT_FALSE(store->sandbox()->editing()) << "no sandbox is opened later";
             EXPECT_TRUE(wizard.enabled());

@@ -1,0 +1,42 @@
+// The run of a piece as its own area of the session: the published countdown, race clock and
+// live figures, each told only when it moved. The verbs are defined beside the store's engine
+// they share it with (enginestart.cpp, programmingjoin.cpp, enginefinish.cpp).
+
+#include "session/sessionrun.h"
+
+namespace {
+
+// Keeps `value` in `field` and says `changed` only when it differs from what was last said.
+template<class T>
+void publish(SessionRun &run, T &field, const T &value, void (SessionRun::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(run.*changed)();
+}
+
+} // namespace
+
+SessionRun::SessionRun(SessionStore &store, double now) : m_store(store), m_rowing(now) {}
+
+void SessionRun::setCountdown(int seconds) { publish(*this, m_countdown, seconds, &SessionRun::countdownChanged); }
+
+void SessionRun::setShowGo(bool show) { publish(*this, m_showGo, show, &SessionRun::showGoChanged); }
+
+void SessionRun::setElapsed(double seconds) { publish(*this, m_elapsed, seconds, &SessionRun::elapsedChanged); }
+
+void SessionRun::setLiveStats(const BoatStats &stats) { publish(*this, m_liveStats, stats, &SessionRun::ticked); }
+
+void SessionRun::setConsistency(const BoatConsistency &consistency)
+{
+    publish(*this, m_consistency, consistency, &SessionRun::ticked);
+}
+
+void SessionRun::setScratchedEntries(const QSet<QString> &keys)
+{
+    if (m_rowing.scratchedEntries() == keys)
+        return;
+    m_rowing.setScratchedEntries(keys);
+    Q_EMIT ticked();
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "model/erg.h"
+#include "model/livestats.h"
+#include "model/sessionkind.h"
+#include "session/rowingrun.h"
+#include "session/sessionoptions.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class SessionStore;
+
+using BoatStats = QHash<QUuid, BoatLiveStats>;
+using BoatConsistency = QHash<QUuid, ConsistencyScore>;
+
+// The run of a piece as the screens follow it: the countdown, the race clock, each boat's live
+// figures and accumulators, and the verbs that start, hold, join, leave and finish a piece. The
+// rules and accumulators are the plain RowingRun it holds. The session clock that moves a piece
+// on is the store's, since every tick also feeds the monitors, the announcer and the broadcast:
+// the store writes what the tick measured here, and this object tells observers.
+class SessionRun final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A window's session store holds its run.")
+
+    Q_PROPERTY(int countdown READ countdown NOTIFY countdownChanged FINAL)
+    Q_PROPERTY(bool showGo READ showGo NOTIFY showGoChanged FINAL)
+    Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged FINAL)
+
+public:
+    static constexpr int kCountdownSeconds = 3;
+    // End-state hold of a monitor before its piece counts as finished, seconds.
+    static constexpr double kEndStateHoldSeconds = RowingRun::kEndStateHoldSeconds;
+
+    // `now`, seconds since 2001: the instants of a piece that never started.
+    SessionRun(SessionStore &store, double now);
+
+    [[nodiscard]] int countdown() const { return m_countdown; } // whole seconds left in the start countdown
+    [[nodiscard]] bool showGo() const { return m_showGo; }
+    [[nodiscard]] double elapsed() const { return m_elapsed; } // seconds of the piece
+    [[nodiscard]] const BoatStats &liveStats() const { return m_liveStats; }
+    [[nodiscard]] const BoatConsistency &consistency() const { return m_consistency; }
+    [[nodiscard]] const QSet<QString> &scratchedEntries() const { return m_rowing.scratchedEntries(); }
+
+    // The running, paused or last piece; changed only by the verbs of the run and the store.
+    [[nodiscard]] const RowingRun &rowingRun() const { return m_rowing; }
+    [[nodiscard]] double progress(const QUuid &id) const { return m_rowing.progress(id); } // share done, 0…1
+    [[nodiscard]] std::optional<double> finishTime(const QUuid &id) const { return m_rowing.finishTime(id); }
+    [[nodiscard]] bool finished(const QUuid &id) const { return m_rowing.finished(id); }
+
+    // --- Start, countdown, pause and resume (enginestart.cpp) ----------------------------------
+
+    Q_INVOKABLE void startCheckedRace();
+    // Starts the piece at `now` (default: the clock's time); a refusal only sets the store's `error`.
+    void start(std::optional<double> now, bool usingCurrentMetres);
+    Q_INVOKABLE void pauseWorkout();
+    Q_INVOKABLE void resumeWorkout();
+
+    // --- Joining and leaving (programmingjoin.cpp) ----------------------------------------------
+
+    // Loads the running piece into a late erg's monitor and enters the erg into the piece.
+    [[nodiscard]] QCoro::Task<void> joinPiece(Erg erg);
+    // An erg of the roster joins the running piece; an id the roster does not hold does nothing.
+    // Starts joinPiece() and returns at once.
+    Q_INVOKABLE void joinRunningPiece(const QUuid &ergId);
+    Q_INVOKABLE void toggleParticipation(const QUuid &id);
+    // The erg stops at the current race time; the last participant to leave ends the piece.
+    void leavePiece(const QUuid &id);
+
+    // --- Finishing (enginefinish.cpp) -----------------------------------------------------------
+
+    // Ends a warm-up or a piece; a piece that was rowing or paused becomes a result.
+    Q_INVOKABLE void finish(AfterFinish after = AfterFinish::nextWorkout);
+    void returnCompetition(EventStage stage, RestartConfirmation confirmation);
+    void invalidateWorkout();
+
+    // --- Live statistics and stroke-rate consistency (enginestatistics.cpp) ---------------------
+
+    // Each adds one clock step's worth of samples in place; true when a figure moved. The store's
+    // tick calls both and says ticked() once for what moved.
+    bool sampleLiveStats(double now, double duration);
+    bool sampleConsistency(double now, double duration);
+
+Q_SIGNALS:
+    // The run's figures moved: once in a clock tick that moved them, and when a start or a reset
+    // replaces them. Covers liveStats(), consistency(), scratchedEntries(), rowingRun(),
+    // progress(), finishTime(), finished(), and the store's totalMetres(), fundraisingMetres(),
+    // fundraisingEarned(), teamConsistency() and consistencyLabel().
+    void ticked();
+    void countdownChanged();
+    void showGoChanged();
+    void elapsedChanged();
+
+private:
+    // The store's engine (the clock), the setup sandbox's rollback and the roster's edits of
+    // participants write the run through these; each setter tells observers only of a real change.
+    friend class SessionStore;
+    friend class SetupSandbox;
+    friend class SessionRoster;
+
+    [[nodiscard]] RowingRun &rowing() { return m_rowing; }
+    void setCountdown(int seconds);
+    void setShowGo(bool show);
+    void setElapsed(double seconds);
+    void setLiveStats(const BoatStats &stats);
+    void setConsistency(const BoatConsistency &consistency);
+    void setScratchedEntries(const QSet<QString> &keys);
+
+    // The stroke rate an erg or pace boat sets for its followers over the last `duration`.
+    [[nodiscard]] std::optional<int> currentRate(const QUuid &id, double now, double duration) const;
+
+    SessionStore &m_store;
+    RowingRun m_rowing; // from a start until the next start or clearing
+    int m_countdown = 0;
+    bool m_showGo = false;
+    double m_elapsed = 0;
+    BoatStats m_liveStats;
+    BoatConsistency m_consistency;
+    QSet<QUuid> m_joining; // ergs whose join awaits their monitor
+};
