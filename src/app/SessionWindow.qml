@@ -116,8 +116,27 @@ ApplicationWindow {
         fileActions: windowFileActions
     }
 
-    SessionFileDialogs {
-        panels: filePanels
+    // The save and open panels, made from their file the first time the panels ask for one:
+    // Qt's dialogs module comes with them, and the window's first frame does without it.
+    Loader {
+        id: fileDialogs
+
+        // Untyped: naming the type here would load it, and the module, with the window.
+        function made() {
+            if (!fileDialogs.item)
+                fileDialogs.setSource("qrc:/Catchboard/App/SessionFileDialogs.qml", {panels: filePanels});
+            return fileDialogs.item;
+        }
+    }
+
+    Connections {
+        target: filePanels
+        function onSavePanelRequested() {
+            fileDialogs.made().showSavePanel();
+        }
+        function onOpenPanelRequested() {
+            fileDialogs.made().showOpenPanel();
+        }
     }
 
     LeaveSessionDialogs {
