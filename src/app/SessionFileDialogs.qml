@@ -3,26 +3,25 @@ import QtQuick.Dialogs
 import Catchboard.Theme
 import Catchboard.App
 
-// The save and open panels of a session window. They show when the panels ask and report how
-// they ended; what is written, opened or refused is decided by SessionFilePanels.
+// The save and open panels of a session window. The window shows them when the panels ask
+// (showSavePanel, showOpenPanel), and they report how they ended; what is written, opened or
+// refused is decided by SessionFilePanels.
 Item {
     id: dialogs
 
     required property SessionFilePanels panels
 
-    Connections {
-        target: dialogs.panels
-        function onSavePanelRequested() {
-            savePanel.currentFolder = dialogs.panels.suggestedFolder;
-            savePanel.selectedFile = dialogs.panels.suggestedFile;
-            savePanel.open();
-            plates.shade();
-        }
-        function onOpenPanelRequested() {
-            openPanel.currentFolder = dialogs.panels.startFolder;
-            openPanel.open();
-            plates.shade();
-        }
+    function showSavePanel() {
+        savePanel.currentFolder = dialogs.panels.suggestedFolder;
+        savePanel.selectedFile = dialogs.panels.suggestedFile;
+        savePanel.open();
+        plates.shade();
+    }
+
+    function showOpenPanel() {
+        openPanel.currentFolder = dialogs.panels.startFolder;
+        openPanel.open();
+        plates.shade();
     }
 
     FilePanelPlates {

@@ -25,68 +25,98 @@ ApplicationWindow {
     menuBar: MenuBar {
         objectName: "menuBar"
         Menu {
+            id: fileMenu
             objectName: "fileMenu"
             title: qsTr("&File")
             delegate: ShortcutMenuItem {}
-            Action {
-                objectName: "newSessionAction"
-                text: qsTr("New Session…")
-                shortcut: "Ctrl+N"
-                enabled: windowFileActions.newSessionEnabled
-                onTriggered: windowFileActions.newSession()
-            }
-            Action {
-                objectName: "newWindowAction"
-                text: qsTr("New Window")
-                shortcut: "Ctrl+Shift+N"
-                onTriggered: window.context.openNewWindow()
-            }
-            Action {
-                objectName: "closeSessionAction"
-                text: qsTr("Close Session")
-                enabled: windowFileActions.closeSessionEnabled
-                onTriggered: windowFileActions.closeSession()
-            }
-            Action {
-                objectName: "closeWindowAction"
-                text: qsTr("Close Window")
-                shortcut: "Ctrl+W"
-                enabled: windowFileActions.closeWindowEnabled
-                onTriggered: windowFileActions.closeWindow()
-            }
-            MenuSeparator {}
-            Action {
-                objectName: "openSessionAction"
-                text: qsTr("Open Session…")
-                shortcut: "Ctrl+O"
-                enabled: windowFileActions.openEnabled
-                onTriggered: windowFileActions.open()
-            }
-            Action {
-                objectName: "saveAction"
-                text: qsTr("Save")
-                shortcut: "Ctrl+S"
-                enabled: windowFileActions.saveEnabled
-                onTriggered: windowFileActions.save()
-            }
-            Action {
-                objectName: "saveAsAction"
-                text: qsTr("Save As…")
-                shortcut: "Ctrl+Shift+S"
-                enabled: windowFileActions.saveAsEnabled
-                onTriggered: windowFileActions.saveAs()
-            }
+            // The entries are made the first time the menu opens; the commands, and so their
+            // shortcuts, are there from the start.
+            readonly property list<Action> sessionCommands: [
+                Action {
+                    objectName: "newSessionAction"
+                    text: qsTr("New Session…")
+                    shortcut: "Ctrl+N"
+                    enabled: windowFileActions.newSessionEnabled
+                    onTriggered: windowFileActions.newSession()
+                },
+                Action {
+                    objectName: "newWindowAction"
+                    text: qsTr("New Window")
+                    shortcut: "Ctrl+Shift+N"
+                    onTriggered: window.context.openNewWindow()
+                },
+                Action {
+                    objectName: "closeSessionAction"
+                    text: qsTr("Close Session")
+                    enabled: windowFileActions.closeSessionEnabled
+                    onTriggered: windowFileActions.closeSession()
+                },
+                Action {
+                    objectName: "closeWindowAction"
+                    text: qsTr("Close Window")
+                    shortcut: "Ctrl+W"
+                    enabled: windowFileActions.closeWindowEnabled
+                    onTriggered: windowFileActions.closeWindow()
+                }
+            ]
+            readonly property list<Action> fileCommands: [
+                Action {
+                    objectName: "openSessionAction"
+                    text: qsTr("Open Session…")
+                    shortcut: "Ctrl+O"
+                    enabled: windowFileActions.openEnabled
+                    onTriggered: windowFileActions.open()
+                },
+                Action {
+                    objectName: "saveAction"
+                    text: qsTr("Save")
+                    shortcut: "Ctrl+S"
+                    enabled: windowFileActions.saveEnabled
+                    onTriggered: windowFileActions.save()
+                },
+                Action {
+                    objectName: "saveAsAction"
+                    text: qsTr("Save As…")
+                    shortcut: "Ctrl+Shift+S"
+                    enabled: windowFileActions.saveAsEnabled
+                    onTriggered: windowFileActions.saveAs()
+                }
+            ]
+            onAboutToShow: window.fillMenu(fileMenu, [fileMenu.sessionCommands, fileMenu.fileCommands])
         }
         Menu {
+            id: helpMenu
             objectName: "helpMenu"
             title: qsTr("&Help")
             delegate: ShortcutMenuItem {}
-            Action {
-                objectName: "aboutAction"
-                text: qsTr("About Keelwise Catchboard")
-                onTriggered: window.context.showAbout()
-            }
+            readonly property list<Action> commands: [
+                Action {
+                    objectName: "aboutAction"
+                    text: qsTr("About Keelwise Catchboard")
+                    onTriggered: window.context.showAbout()
+                }
+            ]
+            onAboutToShow: window.fillMenu(helpMenu, [helpMenu.commands])
         }
+    }
+
+    // Gives a menu its entries the first time it opens: each group of commands, a separator
+    // between groups. A window whose menus stay shut makes none.
+    function fillMenu(menu: Menu, groups: var) {
+        if (menu.count > 0)
+            return;
+        for (let group = 0; group < groups.length; ++group) {
+            if (group > 0)
+                menu.addItem(menuSeparator.createObject(menu.contentItem));
+            const commands = groups[group];
+            for (let i = 0; i < commands.length; ++i)
+                menu.addAction(commands[i]);
+        }
+    }
+
+    Component {
+        id: menuSeparator
+        MenuSeparator {}
     }
 
     // The window's file commands: its own, since each window has its own menu bar, so the
@@ -116,8 +146,27 @@ ApplicationWindow {
         fileActions: windowFileActions
     }
 
-    SessionFileDialogs {
-        panels: filePanels
+    // The save and open panels, made from their file the first time the panels ask for one:
+    // Qt's dialogs module comes with them, and the window's first frame does without it.
+    Loader {
+        id: fileDialogs
+
+        // Untyped: naming the type here would load it, and the module, with the window.
+        function made() {
+            if (!fileDialogs.item)
+                fileDialogs.setSource("qrc:/Catchboard/App/SessionFileDialogs.qml", {panels: filePanels});
+            return fileDialogs.item;
+        }
+    }
+
+    Connections {
+        target: filePanels
+        function onSavePanelRequested() {
+            fileDialogs.made().showSavePanel();
+        }
+        function onOpenPanelRequested() {
+            fileDialogs.made().showOpenPanel();
+        }
     }
 
     LeaveSessionDialogs {

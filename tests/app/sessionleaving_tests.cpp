@@ -104,7 +104,7 @@ TEST_F(Leaving, EachAnswerOfTheSaveQuestionLeavesOrKeepsTheSession)
             break;
         case Answer::saveToRememberedFile:
             harness.press(Qt::Key_Return); // "Save…" is the default answer
-            EXPECT_FALSE(harness.find(u"saveSessionPanel"_s)->property("visible").toBool()) << "asked again";
+            EXPECT_FALSE(harness.isShown(u"saveSessionPanel"_s)) << "asked again";
             break;
         case Answer::saveThroughPanel:
         case Answer::cancelThePanel: {

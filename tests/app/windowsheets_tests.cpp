@@ -408,6 +408,18 @@ TEST_F(WindowSheets, CloseWindowFromTheChooserClosesWithoutAQuestion)
 }
 
 // Each shortcut acts on the window it was pressed in, and only there.
+namespace {
+
+// Whether the window's file panel of that name is open: a window makes its panels the first
+// time it shows one.
+bool panelOpen(SessionWindow &window, const QString &name)
+{
+    const QObject *panel = window.window()->findChild<QObject *>(name);
+    return panel && panel->property("visible").toBool();
+}
+
+} // namespace
+
 TEST_F(WindowSheets, EveryShortcutReachesTheFocusedWindowOnly)
 {
     struct Case
@@ -421,15 +433,15 @@ TEST_F(WindowSheets, EveryShortcutReachesTheFocusedWindowOnly)
          [](SessionWindow &w, ScreenHarness &) { return part<SessionLeaving>(w).questionOpen(); }},
         {"open session", Qt::Key_O, Qt::ControlModifier,
          [](SessionWindow &w, ScreenHarness &) {
-             return w.window()->findChild<QObject *>(u"openSessionPanel"_s)->property("visible").toBool();
+             return panelOpen(w, u"openSessionPanel"_s);
          }},
         {"save", Qt::Key_S, Qt::ControlModifier,
          [](SessionWindow &w, ScreenHarness &) {
-             return w.window()->findChild<QObject *>(u"saveSessionPanel"_s)->property("visible").toBool();
+             return panelOpen(w, u"saveSessionPanel"_s);
          }},
         {"save as", Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier,
          [](SessionWindow &w, ScreenHarness &) {
-             return w.window()->findChild<QObject *>(u"saveSessionPanel"_s)->property("visible").toBool();
+             return panelOpen(w, u"saveSessionPanel"_s);
          }},
         {"close window", Qt::Key_W, Qt::ControlModifier,
          [](SessionWindow &w, ScreenHarness &) {
