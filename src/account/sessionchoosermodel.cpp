@@ -280,7 +280,7 @@ void SessionChooserModel::newCompetition()
     if (!store)
         return;
     store->sandbox()->begin();
-    store->newConfiguration();
+    store->setups()->newConfiguration();
     beginOpening();
 }
 

@@ -46,7 +46,7 @@ void SessionRoster::removeRaceEntry(const QUuid &id)
 {
     if (m_store.busy())
         return;
-    m_store.storePreviousConfiguration();
+    m_store.setups()->storePreviousConfiguration();
     ErgIds removed;
     m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { removed = RaceEntries::removeEntry(s, id); });
     m_store.setSelected(m_store.selected() - removed);
@@ -62,7 +62,7 @@ void SessionRoster::combineRaceEntries(const QSet<QUuid> &ids)
     if (!combination)
         return;
 
-    m_store.storePreviousConfiguration();
+    m_store.setups()->storePreviousConfiguration();
     ErgIds placeholders;
     m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { placeholders = RaceEntries::combine(s, combination.value()); });
     m_store.setSelected(m_store.selected() - placeholders);
@@ -83,7 +83,7 @@ void SessionRoster::splitRaceTeam(const QUuid &id)
     if (!split)
         return;
 
-    m_store.storePreviousConfiguration();
+    m_store.setups()->storePreviousConfiguration();
     ErgIds rowing;
     m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { rowing = RaceEntries::split(s, split.value()); });
     m_store.setSelected(m_store.selected() | rowing);

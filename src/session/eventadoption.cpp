@@ -49,14 +49,14 @@ std::int64_t raceDistanceMetres(const std::optional<double> &distance)
 
 void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
 {
-    storePreviousConfiguration();
+    m_setups->storePreviousConfiguration();
     editSaved(SavedArea::setup, [](SavedState &s) { s.activeConfigurationId.reset(); });
 
     // The server's setup is outside input: one that would be refused as a session file is not
     // taken, and the session starts from an empty roster as for an event without a setup.
     const bool usable = settings.configuration && passesSessionFileChecks(*settings.configuration);
     if (usable) {
-        applyConfiguration(*settings.configuration);
+        m_setups->applyConfiguration(*settings.configuration);
     } else {
         editSaved(SavedArea::setup, [](SavedState &s) {
             s.ergs.clear();

@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 
 Result<QByteArray> SessionStore::sessionFileData() const
 {
-    RaceConfiguration capture = configurationSnapshot(m_workout.name);
+    RaceConfiguration capture = m_setups->configurationSnapshot(m_workout.name);
     // A file is not tied to the live event: it opens as a local event elsewhere.
     if (capture.sessionKind == SessionKind::event)
         capture.sessionKind = SessionKind::localEvent;
@@ -54,11 +54,11 @@ Result<void, SessionFileError> SessionStore::openSessionFile(const QByteArray &d
     if (configuration.sessionKind == SessionKind::event)
         configuration.sessionKind = SessionKind::localEvent;
 
-    storePreviousConfiguration(m_workout.name);
+    m_setups->storePreviousConfiguration(m_workout.name);
     m_broadcast->disconnect();
     // An opened setup never shares its id with one of this session's saved setups.
     configuration.id = QUuid::createUuid();
-    applyConfiguration(configuration);
+    m_setups->applyConfiguration(configuration);
 
     std::optional<QString> path;
     if (url && url->isLocalFile())

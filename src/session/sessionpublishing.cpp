@@ -67,7 +67,7 @@ void SessionStore::fundraisingReported(const Fundraising &fundraising)
 BroadcastSetup SessionStore::broadcastSetup(const Workout &published) const
 {
     BroadcastSetup setup;
-    setup.configuration = configurationSnapshot(published.name);
+    setup.configuration = m_setups->configurationSnapshot(published.name);
     for (const Crew &crew : m_roster->raceTeams())
         setup.teams.append({uuidText(crew.id), crew.displayName(), crew.lineup.value_or(QStringList{})});
     setup.displayMode = u"teams"_s;

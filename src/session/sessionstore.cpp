@@ -96,6 +96,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     m_sandbox = std::make_unique<SetupSandbox>(*this);
     m_binding = std::make_unique<SessionBinding>(*this);
     m_roster = std::make_unique<SessionRoster>(*this);
+    m_setups = std::make_unique<SavedSetups>(*this);
     attachBroadcast();
     restoreSession();
     if (monitorConnection == MonitorConnection::automatic && !m_demoMode)

@@ -36,6 +36,7 @@
 #include "session/sessionbinding.h"
 #include "session/sessionroster.h"
 #include "session/sessionrun.h"
+#include "session/savedsetups.h"
 #include "session/warmuptimer.h"
 #include "session/workoutqueue.h"
 
@@ -110,6 +111,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(SessionBinding *binding READ binding CONSTANT FINAL)
     Q_PROPERTY(SessionRoster *roster READ roster CONSTANT FINAL)
     Q_PROPERTY(SessionRun *run READ run CONSTANT FINAL)
+    Q_PROPERTY(SavedSetups *setups READ setups CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
@@ -233,8 +235,6 @@ public:
     [[nodiscard]] QList<Erg> chosenErgs() const;
     [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
     [[nodiscard]] bool sessionConnected() const; // binding()->sessionConnected(), which the rules consult
-    [[nodiscard]] std::optional<RaceConfiguration> activeConfiguration() const;
-    [[nodiscard]] RaceConfiguration configurationSnapshot(const QString &name) const;
 
     // A demo erg, or a monitor whose link is connected.
     [[nodiscard]] bool isConnected(const Erg &erg) const;
@@ -356,6 +356,7 @@ public:
     [[nodiscard]] SessionBinding *binding() const { return m_binding.get(); }
     [[nodiscard]] SessionRoster *roster() const { return m_roster.get(); }
     [[nodiscard]] SessionRun *run() const { return m_run.get(); }
+    [[nodiscard]] SavedSetups *setups() const { return m_setups.get(); }
 
     [[nodiscard]] bool warmupSelected() const;             // the warm-up is running or paused
     // A position in queue()->workouts(), or -1 for the warm-up.
@@ -412,16 +413,12 @@ public:
     // Saved race setups (setups.cpp)
     // ===========================================================================================
 
-    // True when no saved setup is active, or the current setup differs from the active one.
-    [[nodiscard]] bool configurationHasChanges() const;
-    // Each refuses while busy and then changes nothing.
-    void saveConfiguration(const QString &name, SaveTarget target);
-    void newConfiguration();
+    // The saved setups' reads and verbs are the saved setups' (savedsetups.h). A fresh session of
+    // a kind changes the whole session, so it is the store's. Each refuses while busy and then
+    // changes nothing.
     void newGroupWorkout(std::optional<double> now = std::nullopt); // seconds since 2001; default: now
     void newLocalEvent();
     void activateWorkoutErg(const QUuid &id, Toggle participation);
-    void loadConfiguration(const QUuid &id);
-    void restorePreviousConfiguration();
 
     // ===========================================================================================
     // Adopting a live event's setup (eventadoption.cpp)
@@ -463,7 +460,7 @@ Q_SIGNALS:
     // configuredWorkout(), sessionWorkout() between pieces, the queue's sequence (whose own
     // changed() follows the sequence alone), the roster (whose own changed() follows the ergs,
     // crews, pace boats and the mode alone), chosenErgs(), startEntryConnections(),
-    // activeConfiguration(), configurationHasChanges(), raceConfigurationIssues(),
+    // the saved setups (whose own changed() follows them alone), raceConfigurationIssues(),
     // fundraisingGoal() and colorHex().
     void setupChanged();
     // The monitors as the session sees them changed: a link, an erg's programming, or the ready
@@ -622,6 +619,7 @@ private:
     friend class SessionBinding;
     friend class SessionRoster;
     friend class SessionRun;
+    friend class SavedSetups;
 
     // Busy: an edit may change the queue but not the current place.
     [[nodiscard]] workoutqueue::Access queueAccess() const;
@@ -649,13 +647,9 @@ private:
     // Saved race setups (setups.cpp)
     // ===========================================================================================
 
-    // The previous-setup slot: the current setup named after the active saved setup, or
-    // "Previous setup", unless a name is given.
-    void storePreviousConfiguration(const std::optional<QString> &name = std::nullopt);
-    void applyConfiguration(const RaceConfiguration &configuration);
+    // The reset of the run state that every change of setup performs: it crosses the warm-up,
+    // the ready check, the run and the readings, so it is the store's.
     void clearConfigurationRaceState();
-    // The fresh setup behind newConfiguration(); false when it was refused.
-    [[nodiscard]] bool startFreshConfiguration();
 
     // ===========================================================================================
     // Certifying results (certification.cpp)
@@ -708,6 +702,7 @@ private:
     std::unique_ptr<SessionBinding> m_binding; // made with the queue
     std::unique_ptr<SessionRoster> m_roster; // made with the queue
     std::unique_ptr<SessionRun> m_run; // the run of a piece: its clock's published state and verbs
+    std::unique_ptr<SavedSetups> m_setups; // the named setups and the previous-setup slot
 
     // What the screens show of the monitors, the results and the session.
     ErgReadings m_current;   // the latest reading of each monitor, or of each simulated erg

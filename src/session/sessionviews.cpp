@@ -94,34 +94,3 @@ bool SessionStore::sessionConnected() const
 {
     return m_binding->sessionConnected();
 }
-
-std::optional<RaceConfiguration> SessionStore::activeConfiguration() const
-{
-    if (!m_saved.activeConfigurationId)
-        return std::nullopt;
-    for (const RaceConfiguration &configuration : m_saved.configurations) {
-        if (configuration.id == *m_saved.activeConfigurationId)
-            return configuration;
-    }
-    return std::nullopt;
-}
-
-RaceConfiguration SessionStore::configurationSnapshot(const QString &name) const
-{
-    RaceConfiguration configuration;
-    configuration.workoutQueue = m_saved.workoutQueue;
-    configuration.warmupWorkout = m_saved.warmupWorkout;
-    configuration.warmupTimeLimitSeconds = m_saved.warmupTimeLimitSeconds;
-    configuration.sessionKind = sessionKind();
-    configuration.fundraising = m_saved.fundraising.value_or(Fundraising{});
-    configuration.donationUrl = m_saved.donationUrl.value_or(QString());
-    configuration.id = m_saved.activeConfigurationId.value_or(QUuid::createUuid());
-    configuration.name = name;
-    configuration.workout = m_workout;
-    configuration.ergs = m_saved.ergs;
-    configuration.teams = m_saved.teams;
-    configuration.paceErgs = m_saved.paceErgs;
-    configuration.selected = m_selected;
-    configuration.demoMode = m_demoMode;
-    return configuration;
-}

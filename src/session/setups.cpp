@@ -1,6 +1,9 @@
-// Saved race setups: capturing the setup under a name, fresh setups of each kind, loading and
-// swapping back, the one-slot previous setup, and the reset of the run state that every change
-// of setup performs.
+// Saved race setups: the saved setups' verbs (capturing the setup under a name, a fresh setup,
+// loading and swapping back, the one-slot previous setup), and the store's fresh sessions of each
+// kind, a workout erg's taking part and the reset of the run state that every change of setup
+// performs.
+
+#include "session/savedsetups.h"
 
 #include "session/sessionstore.h"
 
@@ -17,17 +20,7 @@ using namespace Qt::StringLiterals;
 // ---------------------------------------------------------------------------------------------
 // Capturing and saving
 
-bool SessionStore::configurationHasChanges() const
-{
-    const auto active = activeConfiguration();
-    if (!active)
-        return true;
-    RaceConfiguration capture = configurationSnapshot(active->name);
-    capture.id = active->id;
-    return capture != *active;
-}
-
-void SessionStore::storePreviousConfiguration(const std::optional<QString> &name)
+void SavedSetups::storePreviousConfiguration(const std::optional<QString> &name)
 {
     QString slotName;
     if (name) {
@@ -38,19 +31,19 @@ void SessionStore::storePreviousConfiguration(const std::optional<QString> &name
         slotName = u"Previous setup"_s;
     }
     RaceConfiguration capture = configurationSnapshot(slotName);
-    editSaved(SavedArea::setup, [&](SavedState &s) { s.previousConfiguration = std::move(capture); });
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.previousConfiguration = std::move(capture); });
 }
 
-void SessionStore::saveConfiguration(const QString &name, SaveTarget target)
+void SavedSetups::saveConfiguration(const QString &name, SaveTarget target)
 {
-    if (busy())
+    if (m_store.busy())
         return;
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return;
 
     RaceConfiguration capture = configurationSnapshot(trimmed);
-    editSaved(SavedArea::setup, [&](SavedState &s) {
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
         if (target == SaveTarget::newSetup) {
             capture.id = QUuid::createUuid();
             s.configurations.append(capture);
@@ -69,20 +62,20 @@ void SessionStore::saveConfiguration(const QString &name, SaveTarget target)
         }
         s.activeConfigurationId = capture.id;
     });
-    save();
+    m_store.save();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Fresh setups
 
-bool SessionStore::startFreshConfiguration()
+bool SavedSetups::startFreshConfiguration()
 {
-    if (busy())
+    if (m_store.busy())
         return false;
-    m_sandbox->disconnectLiveEvent();
+    m_store.sandbox()->disconnectLiveEvent();
 
     storePreviousConfiguration();
-    editSaved(SavedArea::setup, [](SavedState &s) {
+    m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) {
         s.activeConfigurationId.reset();
         s.sessionKind = SessionKind::event;
         s.fundraising.reset();
@@ -93,24 +86,24 @@ bool SessionStore::startFreshConfiguration()
     Workout fresh;
     fresh.name = QString();
     fresh.teamScoring = TeamScoring::cumulative;
-    setWorkout(fresh);
+    m_store.setWorkout(fresh);
 
-    editSaved(SavedArea::setup, [](SavedState &s) {
+    m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) {
         s.ergs.clear();
         s.teams.clear();
         s.paceErgs.clear();
     });
-    setSelected({});
-    setDemoMode(false);
-    setTeamView(true);
+    m_store.setSelected({});
+    m_store.setDemoMode(false);
+    m_store.setTeamView(true);
 
-    clearConfigurationRaceState();
-    save();
-    syncBroadcast();
+    m_store.clearConfigurationRaceState();
+    m_store.save();
+    m_store.syncBroadcast();
     return true;
 }
 
-void SessionStore::newConfiguration()
+void SavedSetups::newConfiguration()
 {
     (void)startFreshConfiguration();
 }
@@ -123,7 +116,7 @@ void SessionStore::newGroupWorkout(std::optional<double> now)
 
     // A refused fresh setup (a piece or warm-up under way) must not turn the running session
     // into another kind.
-    if (!startFreshConfiguration())
+    if (!m_setups->startFreshConfiguration())
         return;
 
     editSaved(SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
@@ -150,7 +143,7 @@ void SessionStore::newGroupWorkout(std::optional<double> now)
 
 void SessionStore::newLocalEvent()
 {
-    if (!startFreshConfiguration())
+    if (!m_setups->startFreshConfiguration())
         return;
     editSaved(SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
     save();
@@ -177,68 +170,70 @@ void SessionStore::activateWorkoutErg(const QUuid &id, Toggle participation)
 // ---------------------------------------------------------------------------------------------
 // Loading and swapping back
 
-void SessionStore::loadConfiguration(const QUuid &id)
+void SavedSetups::loadConfiguration(const QUuid &id)
 {
-    if (busy())
+    if (m_store.busy())
         return;
-    const auto found = std::find_if(m_saved.configurations.cbegin(), m_saved.configurations.cend(),
+    const QList<RaceConfiguration> &configurations = m_store.saved().configurations;
+    const auto found = std::find_if(configurations.cbegin(), configurations.cend(),
                                     [&](const RaceConfiguration &c) { return c.id == id; });
-    if (found == m_saved.configurations.cend())
+    if (found == configurations.cend())
         return;
     const RaceConfiguration configuration = *found;
 
     storePreviousConfiguration();
-    m_sandbox->disconnectLiveEvent();
+    m_store.sandbox()->disconnectLiveEvent();
     applyConfiguration(configuration);
-    editSaved(SavedArea::setup, [&](SavedState &s) { s.activeConfigurationId = configuration.id; });
-    save();
-    syncBroadcast();
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.activeConfigurationId = configuration.id; });
+    m_store.save();
+    m_store.syncBroadcast();
 }
 
-void SessionStore::restorePreviousConfiguration()
+void SavedSetups::restorePreviousConfiguration()
 {
-    if (busy() || !m_saved.previousConfiguration)
+    const SavedState &saved = m_store.saved();
+    if (m_store.busy() || !saved.previousConfiguration)
         return;
-    const RaceConfiguration kept = *m_saved.previousConfiguration;
+    const RaceConfiguration kept = *saved.previousConfiguration;
     storePreviousConfiguration();
     applyConfiguration(kept);
-    const bool listed = std::any_of(m_saved.configurations.cbegin(), m_saved.configurations.cend(),
+    const bool listed = std::any_of(saved.configurations.cbegin(), saved.configurations.cend(),
                                     [&](const RaceConfiguration &c) { return c.id == kept.id; });
-    editSaved(SavedArea::setup, [&](SavedState &s) {
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
         if (listed)
             s.activeConfigurationId = kept.id;
         else
             s.activeConfigurationId.reset();
     });
-    save();
-    syncBroadcast();
+    m_store.save();
+    m_store.syncBroadcast();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Applying a setup and resetting the run state
 
-void SessionStore::applyConfiguration(const RaceConfiguration &configuration)
+void SavedSetups::applyConfiguration(const RaceConfiguration &configuration)
 {
-    editSaved(SavedArea::setup, [&](SavedState &s) {
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
         s.sessionKind = configuration.sessionKind.value_or(SessionKind::groupWorkout);
         s.fundraising = configuration.fundraising;
         s.fundraisingLocalMetres = 0;
         s.donationUrl = configuration.donationUrl;
     });
 
-    setWorkout(configuration.workout);
-    editSaved(SavedArea::setup, [&](SavedState &s) {
+    m_store.setWorkout(configuration.workout);
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
         s.ergs = configuration.ergs;
         s.teams = configuration.teams;
         s.paceErgs = configuration.paceErgs;
     });
-    setSelected(configuration.selected);
-    setDemoMode(configuration.demoMode);
-    setTeamView(true);
+    m_store.setSelected(configuration.selected);
+    m_store.setDemoMode(configuration.demoMode);
+    m_store.setTeamView(true);
 
-    clearConfigurationRaceState();
+    m_store.clearConfigurationRaceState();
 
-    editSaved(SavedArea::setup, [&](SavedState &s) {
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
         s.workoutQueue = configuration.workoutQueue;
         s.warmupWorkout = configuration.warmupWorkout;
         s.warmupTimeLimitSeconds = configuration.warmupTimeLimitSeconds;

@@ -179,7 +179,7 @@ void SetupSandbox::apply()
 
     const Workout &workout = m_store.workout();
     if (m_store.sessionKind() != SessionKind::event && !workout.name.trimmed().isEmpty())
-        m_store.saveConfiguration(workout.name, SaveTarget::activeSetup);
+        m_store.setups()->saveConfiguration(workout.name, SaveTarget::activeSetup);
     m_store.save();
     m_store.syncBroadcast();
 }

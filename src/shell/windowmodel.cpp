@@ -39,6 +39,12 @@ SessionRun *WindowModel::run() const
     return sessionStore ? sessionStore->run() : nullptr;
 }
 
+SavedSetups *WindowModel::setups() const
+{
+    SessionStore *sessionStore = store();
+    return sessionStore ? sessionStore->setups() : nullptr;
+}
+
 void WindowModel::setContext(WindowContext *context)
 {
     if (m_context == context)

@@ -7,6 +7,7 @@
 
 #include <utility>
 
+class SavedSetups;
 class SessionBinding;
 class SessionRoster;
 class SessionRun;
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] SessionRoster *roster() const;
     // The run of the window's session; null without a context.
     [[nodiscard]] SessionRun *run() const;
+    // The window's saved setups; null without a context.
+    [[nodiscard]] SavedSetups *setups() const;
 
 Q_SIGNALS:
     void contextChanged();

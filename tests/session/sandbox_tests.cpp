@@ -27,7 +27,7 @@ protected:
         piece.name = u"Heats"_s;
         store->setWorkout(piece);
         store->setSelected({demoErg(1).id});
-        store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
+        store->setups()->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
         ASSERT_TRUE(store->broadcast().enabled());
     }
 
@@ -171,7 +171,7 @@ TEST_F(SandboxTest, NewSetupCancelledKeepsTheConnectionAndBringsBackTheOldSetup)
 {
     const auto previous = store->saved().previousConfiguration;
     store->sandbox()->begin();
-    store->newConfiguration();
+    store->setups()->newConfiguration();
     EXPECT_TRUE(store->broadcast().enabled()); // the disconnect waits for apply
     EXPECT_FALSE(store->binding()->liveDestination()); // treated as gone while the disconnect is pending
     store->sandbox()->cancel();
@@ -190,7 +190,7 @@ TEST_F(SandboxTest, NewSetupCancelledKeepsTheConnectionAndBringsBackTheOldSetup)
 TEST_F(SandboxTest, NewSetupAppliedDisconnectsTheBroadcast)
 {
     store->sandbox()->begin();
-    store->newConfiguration();
+    store->setups()->newConfiguration();
     store->sandbox()->apply();
     EXPECT_FALSE(store->broadcast().enabled());
     EXPECT_TRUE(readState().ergs.isEmpty());
@@ -206,7 +206,7 @@ TEST_F(SandboxTest, CancelKeepsACertificationThatArrivedMeanwhile)
     ASSERT_EQ(store->saved().history.size(), 1);
 
     store->sandbox()->begin();
-    store->newConfiguration(); // clears the read-only mark inside the sheet
+    store->setups()->newConfiguration(); // clears the read-only mark inside the sheet
     clock.advance(5);
     TaskProbe<void> certifying(store->certifyResults());
     ASSERT_TRUE(certifying.done()); // a local result is certified at once
@@ -226,7 +226,7 @@ TEST_F(SandboxTest, CancelKeepsACertificationThatArrivedMeanwhile)
 TEST_F(SandboxTest, CancelKeepsFundraisingTotalsReportedMeanwhile)
 {
     store->sandbox()->begin();
-    store->newConfiguration(); // clears the fundraising inside the sheet
+    store->setups()->newConfiguration(); // clears the fundraising inside the sheet
     const Fundraising reported{.pledged = 120, .currency = u"EUR"_s, .goalMetres = 50'000};
     ASSERT_TRUE(store->broadcast().onFundraising);
     store->broadcast().onFundraising(reported);

@@ -86,7 +86,7 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     other->setWorkout(theirs);
     enterState(*other, clock, room, SessionState::results);
     ASSERT_EQ(other->eventStage(), EventStage::completed);
-    other->saveConfiguration(u"Theirs"_s, SaveTarget::activeSetup);
+    other->setups()->saveConfiguration(u"Theirs"_s, SaveTarget::activeSetup);
     const QByteArray bytes = readFile(paths.file(u"heats.row"_s));
     const auto opened = other->openSessionFile(bytes, fileUrl());
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
@@ -150,18 +150,18 @@ TEST_F(SessionFilesTest, OpeningRefusesWhileBusyOrEditingAndChangesNothing)
 
 TEST_F(SessionFilesTest, RefusedFilesChangeNothing)
 {
-    RaceConfiguration duplicate = store->configurationSnapshot(u"Dup"_s);
+    RaceConfiguration duplicate = store->setups()->configurationSnapshot(u"Dup"_s);
     duplicate.ergs.append(duplicate.ergs.first());
-    RaceConfiguration stray = store->configurationSnapshot(u"Stray"_s);
+    RaceConfiguration stray = store->setups()->configurationSnapshot(u"Stray"_s);
     stray.selected.insert(QUuid::createUuid());
-    QByteArray huge = fileWith(store->configurationSnapshot(u"Huge"_s));
+    QByteArray huge = fileWith(store->setups()->configurationSnapshot(u"Huge"_s));
     huge.insert(huge.size() - 2, QByteArray(25 * 1024 * 1024, ' '));
     const QString invalid = u"This session file contains an invalid setup. Your current session has not changed."_s;
     const QString version = u"This session file format is not supported by this version of the app."_s;
 
     struct Case { const char *name; QByteArray bytes; std::optional<SessionFileError> error; QString text; };
     const Case cases[] = {
-        {"newer version", fileWith(store->configurationSnapshot(u"New"_s), 2), SessionFileError::version, version},
+        {"newer version", fileWith(store->setups()->configurationSnapshot(u"New"_s), 2), SessionFileError::version, version},
         {"duplicate erg ids", fileWith(duplicate), SessionFileError::invalid, invalid},
         {"selection outside the roster", fileWith(stray), SessionFileError::invalid, invalid},
         {"25 MB file", huge, SessionFileError::invalid, invalid},
@@ -202,7 +202,7 @@ TEST_F(SessionFilesTest, RestoringAfterOpeningBringsBackTheEarlierSetup)
     EXPECT_EQ(other->saved().previousConfiguration->name, u"Mine"_s);
     EXPECT_EQ(other->workout().name, u"Heats"_s);
 
-    other->restorePreviousConfiguration();
+    other->setups()->restorePreviousConfiguration();
     EXPECT_EQ(other->workout().name, u"Mine"_s);
     EXPECT_EQ(other->saved().ergs, QList<Erg>{demoErg(7)});
     EXPECT_EQ(other->selected(), ErgIds{demoErg(7).id});

@@ -319,7 +319,7 @@ TEST_F(SessionTest, AfterCurrentIsResetTheNextReportBringsBackEveryMonitor)
     report(first);
     report(second);
     auto store = make();
-    store->newConfiguration(); // a fresh setup forgets the readings
+    store->setups()->newConfiguration(); // a fresh setup forgets the readings
     ASSERT_TRUE(store->current().isEmpty());
 
     clock.advance(1);

@@ -329,12 +329,12 @@ TEST_F(SessionTest, SetupThatWillDisconnectOnApplyHasNoDestination)
     editState(*store, [](SavedState &s) { s.liveBinding.reset(); });
     EXPECT_TRUE(store->binding()->liveDestination());
     // Loading a saved setup in the setup sheet leaves the live event when the sheet is applied.
-    store->saveConfiguration(u"Setup"_s, SaveTarget::activeSetup);
+    store->setups()->saveConfiguration(u"Setup"_s, SaveTarget::activeSetup);
     const QUuid setup = store->saved().configurations.first().id;
     store->sandbox()->begin();
     ASSERT_TRUE(store->sandbox()->editing());
     EXPECT_TRUE(store->binding()->liveDestination());
-    store->loadConfiguration(setup);
+    store->setups()->loadConfiguration(setup);
     EXPECT_FALSE(store->binding()->liveDestination());
     EXPECT_FALSE(store->binding()->sessionConnected());
 }
@@ -344,13 +344,13 @@ TEST_F(SessionTest, ActiveConfigurationIsTheSavedSetupWithTheActiveId)
     SavedState state;
     state.configurations = {RaceConfiguration{.id = id(1), .name = u"One"_s}, RaceConfiguration{.id = id(2), .name = u"Two"_s}};
     writeState(state);
-    EXPECT_FALSE(make()->activeConfiguration());
+    EXPECT_FALSE(make()->setups()->activeConfiguration());
     state.activeConfigurationId = id(2);
     writeState(state);
-    EXPECT_EQ(make()->activeConfiguration()->name, u"Two"_s);
+    EXPECT_EQ(make()->setups()->activeConfiguration()->name, u"Two"_s);
     state.activeConfigurationId = id(3);
     writeState(state);
-    EXPECT_FALSE(make()->activeConfiguration());
+    EXPECT_FALSE(make()->setups()->activeConfiguration());
 }
 
 TEST_F(SessionTest, SnapshotCapturesTheCurrentSetup)
@@ -369,7 +369,7 @@ TEST_F(SessionTest, SnapshotCapturesTheCurrentSetup)
     auto store = make();
     store->setWorkout(Workout::presets().at(3));
 
-    const RaceConfiguration snapshot = store->configurationSnapshot(u"Heat 1"_s);
+    const RaceConfiguration snapshot = store->setups()->configurationSnapshot(u"Heat 1"_s);
     EXPECT_EQ(snapshot.workoutQueue, state.workoutQueue);
     EXPECT_EQ(snapshot.warmupWorkout, state.warmupWorkout);
     EXPECT_EQ(snapshot.warmupTimeLimitSeconds, 240);
@@ -390,8 +390,8 @@ TEST_F(SessionTest, SnapshotWithoutActiveSetupGetsAFreshIdAndTheDerivedKind)
 {
     writeBroadcastState(enabledBroadcast());
     auto store = make();
-    const RaceConfiguration first = store->configurationSnapshot(u"A"_s);
-    const RaceConfiguration second = store->configurationSnapshot(u"A"_s);
+    const RaceConfiguration first = store->setups()->configurationSnapshot(u"A"_s);
+    const RaceConfiguration second = store->setups()->configurationSnapshot(u"A"_s);
     EXPECT_FALSE(first.id.isNull());
     EXPECT_NE(first.id, second.id);
     EXPECT_EQ(first.sessionKind, SessionKind::event);

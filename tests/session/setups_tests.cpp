@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSignalSpy>
 
 namespace {
 
@@ -32,10 +33,10 @@ protected:
 TEST_F(SetupsTest, SavingIgnoresABlankNameAndTrimsTheRest)
 {
     for (const QString &blank : {QString(), u"   "_s, u" \n\t"_s}) {
-        store->saveConfiguration(blank, SaveTarget::activeSetup);
+        store->setups()->saveConfiguration(blank, SaveTarget::activeSetup);
         EXPECT_TRUE(store->saved().configurations.isEmpty());
     }
-    store->saveConfiguration(u"  Sprints \n"_s, SaveTarget::activeSetup);
+    store->setups()->saveConfiguration(u"  Sprints \n"_s, SaveTarget::activeSetup);
     ASSERT_EQ(store->saved().configurations.size(), 1);
     EXPECT_EQ(store->saved().configurations[0].name, u"Sprints"_s);
     EXPECT_EQ(store->saved().activeConfigurationId, store->saved().configurations[0].id);
@@ -44,10 +45,10 @@ TEST_F(SetupsTest, SavingIgnoresABlankNameAndTrimsTheRest)
 
 TEST_F(SetupsTest, SavingAgainUpdatesInPlaceAndAsNewAddsACopy)
 {
-    store->saveConfiguration(u"A"_s, SaveTarget::activeSetup);
-    store->saveConfiguration(u"B"_s, SaveTarget::newSetup);
+    store->setups()->saveConfiguration(u"A"_s, SaveTarget::activeSetup);
+    store->setups()->saveConfiguration(u"B"_s, SaveTarget::newSetup);
     const QUuid b = store->saved().configurations[1].id;
-    store->saveConfiguration(u"B2"_s, SaveTarget::activeSetup);
+    store->setups()->saveConfiguration(u"B2"_s, SaveTarget::activeSetup);
     ASSERT_EQ(store->saved().configurations.size(), 2);
     EXPECT_EQ(store->saved().configurations[1].id, b);
     EXPECT_EQ(store->saved().configurations[1].name, u"B2"_s);
@@ -59,7 +60,7 @@ TEST_F(SetupsTest, SavingWithAnUnknownActiveIdAppendsUnderThatId)
 {
     const QUuid orphan = QUuid::createUuid();
     editState(*store, [&](SavedState &s) { s.activeConfigurationId = orphan; });
-    store->saveConfiguration(u"Kept id"_s, SaveTarget::activeSetup);
+    store->setups()->saveConfiguration(u"Kept id"_s, SaveTarget::activeSetup);
     ASSERT_EQ(store->saved().configurations.size(), 1);
     EXPECT_EQ(store->saved().configurations[0].id, orphan);
 }
@@ -70,50 +71,94 @@ TEST_F(SetupsTest, SavingRefusesWhileBusy)
         SCOPED_TRACE(busy);
         store = heats();
         enterState(*store, clock, room, busy);
-        store->saveConfiguration(u"Busy"_s, SaveTarget::newSetup);
+        store->setups()->saveConfiguration(u"Busy"_s, SaveTarget::newSetup);
         EXPECT_TRUE(store->saved().configurations.isEmpty());
     }
 }
 
 TEST_F(SetupsTest, UnsavedChangesFollowTheActiveSetup)
 {
-    EXPECT_TRUE(store->configurationHasChanges());
-    store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
-    EXPECT_FALSE(store->configurationHasChanges());
+    EXPECT_TRUE(store->setups()->configurationHasChanges());
+    store->setups()->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
+    EXPECT_FALSE(store->setups()->configurationHasChanges());
     Workout longer = store->workout();
     longer.amount = 2000;
     store->setWorkout(longer);
-    EXPECT_TRUE(store->configurationHasChanges());
+    EXPECT_TRUE(store->setups()->configurationHasChanges());
+}
+
+TEST_F(SetupsTest, SetupsSayChangedWhenTheListTheActiveSetupOrItsChangesMoveAndOnlyThen)
+{
+    SavedSetups &setups = *store->setups();
+    QSignalSpy changes(&setups, &SavedSetups::changed);
+    QSignalSpy setup(store.get(), &SessionStore::setupChanged);
+    const QUuid robin = demoErg(1).id;
+
+    const struct
+    {
+        const char *edit;
+        std::function<void()> run;
+        qsizetype saved;
+        std::optional<QString> active;
+        bool hasChanges;
+    } edits[] = {
+        {"save", [&] { setups.saveConfiguration(u"Heats"_s, SaveTarget::activeSetup); }, 1, u"Heats"_s, false},
+        {"edit the setup", [&] { store->roster()->setNickname(robin, u"Robin"_s); }, 1, u"Heats"_s, true},
+        {"save as new", [&] { setups.saveConfiguration(u"Finals"_s, SaveTarget::newSetup); }, 2, u"Finals"_s, false},
+        {"fresh setup", [&] { setups.newConfiguration(); }, 2, std::nullopt, true},
+        {"load", [&] { setups.loadConfiguration(store->saved().configurations[0].id); }, 2, u"Heats"_s, false},
+        {"switch to the live roster", [&] { store->roster()->setMode(RosterMode::live); }, 2, u"Heats"_s, true},
+    };
+    for (const auto &e : edits) {
+        SCOPED_TRACE(e.edit);
+        changes.clear();
+        e.run();
+        EXPECT_GE(changes.count(), 1);
+        EXPECT_EQ(store->saved().configurations.size(), e.saved);
+        const auto active = setups.activeConfiguration();
+        EXPECT_EQ(active ? std::optional<QString>(active->name) : std::nullopt, e.active);
+        EXPECT_EQ(setups.configurationHasChanges(), e.hasChanges);
+    }
+
+    // A setup change that leaves the setups as they stood (already changed) says nothing, nor
+    // does a change outside the setup, nor a refused verb.
+    changes.clear();
+    setup.clear();
+    store->roster()->setNickname(robin, u"Rob"_s);
+    EXPECT_GE(setup.count(), 1);
+    store->setError(u"Unrelated"_s);
+    setups.saveConfiguration(u"   "_s, SaveTarget::newSetup);
+    EXPECT_EQ(changes.count(), 0);
 }
 
 TEST_F(SetupsTest, CaptureWithoutFundraisingHoldsDefaults)
 {
-    store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
+    store->setups()->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
     const RaceConfiguration &saved = store->saved().configurations[0];
     EXPECT_EQ(saved.fundraising, (Fundraising{.pledged = 0, .currency = u"USD"_s, .goalMetres = 0}));
     EXPECT_EQ(saved.donationUrl, QString());
-    store->newConfiguration();
-    store->loadConfiguration(saved.id);
+    store->setups()->newConfiguration();
+    store->setups()->loadConfiguration(saved.id);
     EXPECT_EQ(store->saved().fundraising, (Fundraising{}));
     EXPECT_EQ(store->saved().donationUrl, QString());
 }
 
 TEST_F(SetupsTest, PreviousSetupIsNamedAfterTheActiveSetup)
 {
-    store->newConfiguration();
+    store->setups()->newConfiguration();
     ASSERT_TRUE(store->saved().previousConfiguration);
     EXPECT_EQ(store->saved().previousConfiguration->name, u"Previous setup"_s);
     EXPECT_EQ(store->saved().previousConfiguration->workout.name, u"Heats"_s);
 
-    store->restorePreviousConfiguration();
-    store->saveConfiguration(u"Morning"_s, SaveTarget::activeSetup);
-    store->newConfiguration();
+    store->setups()->restorePreviousConfiguration();
+    store->setups()->saveConfiguration(u"Morning"_s, SaveTarget::activeSetup);
+    store->setups()->newConfiguration();
     EXPECT_EQ(store->saved().previousConfiguration->name, u"Morning"_s);
 }
 
 TEST_F(SetupsTest, RestoringTwiceSwapsBackAndForth)
 {
-    store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
+    store->setups()->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
     const QUuid heats = store->saved().configurations[0].id;
     Workout queued;
     queued.name = u"Final"_s;
@@ -122,11 +167,11 @@ TEST_F(SetupsTest, RestoringTwiceSwapsBackAndForth)
         s.warmupTimeLimitSeconds = 120;
     });
 
-    store->newConfiguration();
+    store->setups()->newConfiguration();
     EXPECT_TRUE(store->saved().ergs.isEmpty());
     EXPECT_FALSE(store->saved().activeConfigurationId);
 
-    store->restorePreviousConfiguration();
+    store->setups()->restorePreviousConfiguration();
     EXPECT_EQ(store->workout().name, u"Heats"_s);
     EXPECT_EQ(store->saved().ergs, (QList<Erg>{demoErg(1), demoErg(2)}));
     EXPECT_EQ(store->selected(), ErgIds{demoErg(1).id});
@@ -135,7 +180,7 @@ TEST_F(SetupsTest, RestoringTwiceSwapsBackAndForth)
     EXPECT_EQ(store->saved().warmupTimeLimitSeconds, 120);
     EXPECT_EQ(store->saved().activeConfigurationId, heats);
 
-    store->restorePreviousConfiguration(); // the fresh setup again
+    store->setups()->restorePreviousConfiguration(); // the fresh setup again
     EXPECT_TRUE(store->saved().ergs.isEmpty());
     EXPECT_EQ(store->workout().name, QString());
     EXPECT_EQ(store->saved().sessionKind, SessionKind::event);
@@ -144,10 +189,10 @@ TEST_F(SetupsTest, RestoringTwiceSwapsBackAndForth)
 
 TEST_F(SetupsTest, SetupWithoutAKindIsAppliedAsAGroupWorkout)
 {
-    RaceConfiguration kindless = store->configurationSnapshot(u"Old"_s);
+    RaceConfiguration kindless = store->setups()->configurationSnapshot(u"Old"_s);
     kindless.sessionKind.reset();
     editState(*store, [&](SavedState &s) { s.previousConfiguration = kindless; });
-    store->restorePreviousConfiguration();
+    store->setups()->restorePreviousConfiguration();
     EXPECT_EQ(store->saved().sessionKind, SessionKind::groupWorkout);
 }
 
@@ -189,7 +234,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
             s.donationUrl = u"https://give.example.org"_s;
         });
 
-        store->newConfiguration();
+        store->setups()->newConfiguration();
         EXPECT_EQ(store->phase(), Phase::ready);
         EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
         EXPECT_TRUE(store->programming().isEmpty());
@@ -216,7 +261,7 @@ TEST_F(SetupsTest, FreshSetupsRefuseWhileBusyAndKeepTheRunningSession)
         const SessionKind kind = store->sessionKind();
         const qsizetype ergs = store->saved().ergs.size();
         const Phase phase = store->phase();
-        store->newConfiguration();
+        store->setups()->newConfiguration();
         store->newGroupWorkout();
         store->newLocalEvent();
         EXPECT_EQ(store->sessionKind(), kind);
@@ -259,28 +304,28 @@ TEST_F(SetupsTest, DeactivatingAWorkoutErgLeavesItsMonitorConnected)
 
 TEST_F(SetupsTest, LoadingNeedsAKnownIdAndMakesItActive)
 {
-    store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
+    store->setups()->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
     const QUuid heats = store->saved().configurations[0].id;
-    store->newConfiguration();
-    store->loadConfiguration(QUuid::createUuid());
+    store->setups()->newConfiguration();
+    store->setups()->loadConfiguration(QUuid::createUuid());
     EXPECT_TRUE(store->saved().ergs.isEmpty());
 
-    store->loadConfiguration(heats);
+    store->setups()->loadConfiguration(heats);
     EXPECT_EQ(store->saved().activeConfigurationId, heats);
     EXPECT_EQ(store->workout().name, u"Heats"_s);
     EXPECT_EQ(store->saved().previousConfiguration->name, u"Previous setup"_s);
-    EXPECT_FALSE(store->configurationHasChanges());
+    EXPECT_FALSE(store->setups()->configurationHasChanges());
 }
 
 TEST_F(SetupsTest, LoadingAndRestoringRefuseWhileBusy)
 {
-    store->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
+    store->setups()->saveConfiguration(u"Heats"_s, SaveTarget::activeSetup);
     const QUuid heats = store->saved().configurations[0].id;
-    store->newConfiguration();
+    store->setups()->newConfiguration();
     enterState(*store, clock, room, SessionState::paused);
     const QList<Erg> ergs = store->saved().ergs; // the demo roster the paused piece rows
-    store->loadConfiguration(heats);
-    store->restorePreviousConfiguration();
+    store->setups()->loadConfiguration(heats);
+    store->setups()->restorePreviousConfiguration();
     EXPECT_EQ(store->saved().ergs, ergs);
 }
 
