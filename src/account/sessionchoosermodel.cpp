@@ -88,8 +88,9 @@ void SessionChooserModel::makeAccount(LivePortalAccount::Services services)
 
 void SessionChooserModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged})
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
         follow(context.store(), signal, &SessionChooserModel::update);
+    follow(context.store()->warmup(), &SessionWarmup::runningChanged, &SessionChooserModel::update);
     follow(context.store()->sandbox(), &SetupSandbox::editingChanged, &SessionChooserModel::update);
 }
 

@@ -16,9 +16,10 @@ void HeaderModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged, &SessionStore::errorChanged,
-                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
                         &SessionStore::preparationStageChanged})
         follow(store, signal, &HeaderModel::refreshHeader);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(store->warmup(), signal, &HeaderModel::refreshHeader);
     follow(store->run(), &SessionRun::elapsedChanged, &HeaderModel::refreshClock);
     follow(context.bluetooth(), &BluetoothStore::permissionDeniedChanged, &HeaderModel::refreshHeader);
     follow(context.displaySettings(), &DisplaySettings::autoHideControlsChanged, &HeaderModel::refreshHeader);

@@ -24,9 +24,10 @@ void RaceControlPanelModel::followInputs(WindowContext &context)
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
                         &SessionStore::raceReadyChanged, &SessionStore::resultsChanged,
                         &SessionStore::setupChanged, &SessionStore::errorChanged,
-                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
                         &SessionStore::certifyingResultsChanged})
         follow(context.store(), signal, &RaceControlPanelModel::refresh);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(context.store()->warmup(), signal, &RaceControlPanelModel::refresh);
     follow(context.store()->binding(), &SessionBinding::changed, &RaceControlPanelModel::refresh);
 }
 

@@ -48,9 +48,10 @@ void RaceStatusStripModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     for (auto signal : {&SessionStore::ergStatusCountsChanged, &SessionStore::preparationStageChanged,
-                        &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::warmupPausedChanged})
+                        &SessionStore::phaseChanged})
         follow(store, signal, &RaceStatusStripModel::refresh);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(store->warmup(), signal, &RaceStatusStripModel::refresh);
     // The setup's problems are worked out when one of their inputs changes, not on every tick.
     // Besides the setup they read the live link (an event must be connected) and the setup
     // sheet's state; the store publishes its list of setup issues after every such change,

@@ -51,9 +51,9 @@ void SessionFileActions::setLeaving(SessionLeaving *leaving)
 void SessionFileActions::followInputs(WindowContext &context)
 {
     // busy() follows the phase and the warm-up's running and paused flags.
-    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::warmupPausedChanged})
-        follow(context.store(), signal, &SessionFileActions::stateChanged);
+    follow(context.store(), &SessionStore::phaseChanged, &SessionFileActions::stateChanged);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(context.store()->warmup(), signal, &SessionFileActions::stateChanged);
     follow(context.store()->sandbox(), &SetupSandbox::editingChanged, &SessionFileActions::stateChanged);
     for (auto signal : {&RootViewState::eventWelcomeChanged, &RootViewState::syncingBeforeNewChanged})
         follow(context.state(), signal, &SessionFileActions::stateChanged);
@@ -72,8 +72,8 @@ std::optional<FileActionsState> SessionFileActions::state() const
     const RootViewState &view = *m_context->state();
     const FileMenuRules::SessionActivity activity{
         .busy = store.busy(),
-        .warmupRunning = store.warmupRunning(),
-        .warmupPaused = store.warmupPaused(),
+        .warmupRunning = store.warmup()->running(),
+        .warmupPaused = store.warmup()->paused(),
         .phase = store.phase(),
         .editingSetup = store.sandbox()->editing(),
         .syncingBeforeNew = view.syncingBeforeNew(),

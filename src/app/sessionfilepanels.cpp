@@ -18,7 +18,7 @@ const QString kCouldNotOpen = u"Could not open session. "_s;
 // A piece or warm-up under way: the store would refuse the file anyway, so no panel shows.
 bool runsPieceOrWarmup(const SessionStore &store)
 {
-    return store.busy() || store.phase() == Phase::paused || store.warmupRunning() || store.warmupPaused();
+    return store.busy() || store.phase() == Phase::paused || store.warmup()->running() || store.warmup()->paused();
 }
 
 } // namespace

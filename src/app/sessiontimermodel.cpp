@@ -77,10 +77,10 @@ QList<int> SessionTimerModel::masks() const
 
 void SessionTimerModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRemainingChanged,
-                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
-                        &SessionStore::raceReadyChanged, &SessionStore::setupChanged})
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::raceReadyChanged, &SessionStore::setupChanged})
         follow(context.store(), signal, &SessionTimerModel::refresh);
+    for (auto signal : {&SessionWarmup::remainingChanged, &SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(context.store()->warmup(), signal, &SessionTimerModel::refresh);
     for (auto signal : {&SessionRun::countdownChanged, &SessionRun::elapsedChanged})
         follow(context.store()->run(), signal, &SessionTimerModel::refresh);
 }
@@ -91,8 +91,8 @@ void SessionTimerModel::refresh()
     if (m_context) {
         const SessionStore &store = *m_context->store();
         in = SessionTimerInputs{
-            .warmupSelected = store.warmupSelected(),
-            .warmupRemaining = store.warmupRemaining(),
+            .warmupSelected = store.warmup()->selected(),
+            .warmupRemaining = store.warmup()->remaining(),
             .phase = store.phase(),
             .countdown = store.run()->countdown(),
             .isActive = store.isActive(),

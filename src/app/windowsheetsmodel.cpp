@@ -14,9 +14,10 @@ void WindowSheetsModel::followInputs(WindowContext &context)
     // busy() follows the phase and the warm-up; the session's wording and kind follow the setup.
     for (auto signal : {&SessionStore::resultsChanged, &SessionStore::certifyingResultsChanged,
                         &SessionStore::errorChanged, &SessionStore::phaseChanged,
-                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
                         &SessionStore::setupChanged})
         follow(store, signal, &WindowSheetsModel::sheetsChanged);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(store->warmup(), signal, &WindowSheetsModel::sheetsChanged);
     for (auto signal : {&RootViewState::summaryResultChanged, &RootViewState::editorsChanged})
         follow(context.state(), signal, &WindowSheetsModel::sheetsChanged);
 }

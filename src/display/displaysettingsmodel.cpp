@@ -25,9 +25,10 @@ void DisplaySettingsModel::setContext(WindowContext *context)
     m_context = context;
     if (context) {
         SessionStore *store = context->store();
-        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged,
-                            &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged})
+        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
             m_inputs.append(connect(store, signal, this, &DisplaySettingsModel::changed));
+        for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+            m_inputs.append(connect(store->warmup(), signal, this, &DisplaySettingsModel::changed));
         m_inputs.append(
             connect(context->bluetooth(), &BluetoothStore::scanningChanged, this, &DisplaySettingsModel::changed));
     }

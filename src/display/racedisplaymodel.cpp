@@ -34,9 +34,10 @@ void RaceDisplayModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
-                        &SessionStore::phaseChanged, &SessionStore::demoModeChanged,
-                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged})
+                        &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
         follow(store, signal, &RaceDisplayModel::scheduleRefresh);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(store->warmup(), signal, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&SessionRun::ticked, &SessionRun::elapsedChanged, &SessionRun::countdownChanged})
         follow(store->run(), signal, &RaceDisplayModel::scheduleRefresh);
     follow(store, &SessionStore::monitorReported, &RaceDisplayModel::scheduleRefresh);

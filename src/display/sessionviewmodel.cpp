@@ -30,9 +30,10 @@ void SessionViewModel::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
                         &SessionStore::demoModeChanged, &SessionStore::phaseChanged, &SessionStore::teamViewChanged,
-                        &SessionStore::demoSpeedChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::warmupPausedChanged})
+                        &SessionStore::demoSpeedChanged})
         follow(store, signal, &SessionViewModel::refresh);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(store->warmup(), signal, &SessionViewModel::refresh);
     for (auto signal : {&SessionRun::ticked, &SessionRun::countdownChanged, &SessionRun::elapsedChanged})
         follow(store->run(), signal, &SessionViewModel::refresh);
     follow(store, &SessionStore::monitorReported, [this](const QUuid &) { refresh(); });

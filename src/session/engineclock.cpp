@@ -69,7 +69,7 @@ std::optional<double> SessionStore::workoutTimeRemaining() const
 
 void SessionStore::tick(double now)
 {
-    if (tickWarmup(now))
+    if (m_warmup->tick(now))
         return;
 
     const double dt = now - m_lastTick;

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 void SessionRun::finish(AfterFinish after)
 {
-    if (m_store.warmupSelected()) {
+    if (m_store.warmup()->selected()) {
         m_store.finishWarmup();
         return;
     }
@@ -115,7 +115,7 @@ void SessionRun::invalidateWorkout()
 void SessionStore::finishWarmup()
 {
     bool finished = false;
-    changeWarmup([&](WarmupTimer &w) { finished = w.finish(); });
+    m_warmup->change([&](WarmupTimer &w) { finished = w.finish(); });
     if (!finished)
         return;
     stopSessionClock();

@@ -162,7 +162,7 @@ QCoro::Task<void> SessionStore::sendWarmup()
     }
 
     setPhase(Phase::ready);
-    beginWarmupTimer(m_clock.now());
+    m_warmup->begin(m_clock.now());
     syncBroadcast();
 }
 

@@ -13,11 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-bool SessionStore::warmupSelected() const
-{
-    return m_warmup.selected();
-}
-
 workoutqueue::Access SessionStore::queueAccess() const
 {
     return busy() ? workoutqueue::Access::queueOnly : workoutqueue::Access::anyPlace;
@@ -71,7 +66,7 @@ void SessionStore::selectSessionWorkout(int at)
     if (at != -1 && (at < 0 || at >= sequence.size()))
         return;
 
-    if (m_warmup.selected())
+    if (m_warmup->selected())
         finishWarmup();
     // The piece ends with its result; choosing decides where the sequence goes, not the finish.
     if (isActive() || m_phase == Phase::paused)
@@ -87,9 +82,9 @@ void SessionStore::selectSessionWorkout(int at)
         applyQueueChange(*change);
 
     if (at == -1)
-        seekWarmup(0);
+        m_warmup->seek(0);
     else
-        changeWarmup([](WarmupTimer &w) { w.markCompleted(); });
+        m_warmup->change([](WarmupTimer &w) { w.markCompleted(); });
     save();
     syncBroadcast();
 }
@@ -102,12 +97,12 @@ void SessionStore::previousWorkout()
 void SessionStore::nextWorkout()
 {
     // From the warm-up, the next piece is the current workout itself.
-    selectSessionWorkout(warmupSelected() ? m_queue->position() : m_queue->position() + 1);
+    selectSessionWorkout(m_warmup->selected() ? m_queue->position() : m_queue->position() + 1);
 }
 
 void SessionStore::restartWorkout()
 {
-    selectSessionWorkout(warmupSelected() ? -1 : m_queue->position());
+    selectSessionWorkout(m_warmup->selected() ? -1 : m_queue->position());
 }
 
 void SessionStore::prepareNextWorkout()

@@ -69,7 +69,7 @@ bool SessionStore::isActive() const
 
 bool SessionStore::busy() const
 {
-    return m_warmup.selected() || isActive() || m_phase == Phase::paused || m_phase == Phase::programming;
+    return m_warmup->selected() || isActive() || m_phase == Phase::paused || m_phase == Phase::programming;
 }
 
 bool SessionStore::eventReadOnly() const
@@ -106,7 +106,7 @@ QString SessionStore::stageTitle() const
     case EventStage::preEvent:
         return u"Workout Setup"_s;
     case EventStage::warmUp:
-        return m_warmup.completed() ? u"Warm-up Complete"_s : u"Workout Warm-up"_s;
+        return m_warmup->completed() ? u"Warm-up Complete"_s : u"Workout Warm-up"_s;
     case EventStage::readyCheck:
         return u"Workout Ready Check"_s;
     case EventStage::racing:

@@ -96,6 +96,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     m_sandbox = std::make_unique<SetupSandbox>(*this);
     m_binding = std::make_unique<SessionBinding>(*this);
     m_roster = std::make_unique<SessionRoster>(*this);
+    m_warmup = std::make_unique<SessionWarmup>(*this);
     m_setups = std::make_unique<SavedSetups>(*this);
     attachBroadcast();
     restoreSession();
@@ -228,9 +229,10 @@ void SessionStore::subscribe()
     };
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
                         &SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
-                        &SessionStore::demoModeChanged, &SessionStore::teamViewChanged,
-                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged})
+                        &SessionStore::demoModeChanged, &SessionStore::teamViewChanged})
         QObject::connect(this, signal, this, refresh);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        QObject::connect(m_warmup.get(), signal, this, refresh);
     QObject::connect(m_sandbox.get(), &SetupSandbox::editingChanged, this, refresh);
     refreshDerived();
 }

@@ -37,7 +37,7 @@
 #include "session/sessionroster.h"
 #include "session/sessionrun.h"
 #include "session/savedsetups.h"
-#include "session/warmuptimer.h"
+#include "session/sessionwarmup.h"
 #include "session/workoutqueue.h"
 
 #include <QColor>
@@ -112,13 +112,10 @@ class SessionStore final : public QObject
     Q_PROPERTY(SessionRoster *roster READ roster CONSTANT FINAL)
     Q_PROPERTY(SessionRun *run READ run CONSTANT FINAL)
     Q_PROPERTY(SavedSetups *setups READ setups CONSTANT FINAL)
+    Q_PROPERTY(SessionWarmup *warmup READ warmup CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
-    Q_PROPERTY(double warmupRemaining READ warmupRemaining NOTIFY warmupRemainingChanged FINAL)
-    Q_PROPERTY(bool warmupRunning READ warmupRunning NOTIFY warmupRunningChanged FINAL)
-    Q_PROPERTY(bool warmupPaused READ warmupPaused NOTIFY warmupPausedChanged FINAL)
-    Q_PROPERTY(bool warmupCompleted READ warmupCompleted NOTIFY warmupCompletedChanged FINAL)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: nothing to show
     Q_PROPERTY(bool teamView READ teamView NOTIFY teamViewChanged FINAL)
     Q_PROPERTY(double demoSpeed READ demoSpeed NOTIFY demoSpeedChanged FINAL)
@@ -177,10 +174,6 @@ public:
     [[nodiscard]] Phase phase() const { return m_phase; }
     [[nodiscard]] EventStage preparationStage() const { return m_preparationStage; }
     [[nodiscard]] const ErgIds &readinessOverrides() const { return m_readyCheck.overrides(); }
-    [[nodiscard]] double warmupRemaining() const { return m_warmup.remaining(); }
-    [[nodiscard]] bool warmupRunning() const { return m_warmup.running(); }
-    [[nodiscard]] bool warmupPaused() const { return m_warmup.paused(); }
-    [[nodiscard]] bool warmupCompleted() const { return m_warmup.completed(); }
     [[nodiscard]] const ErgReadings &current() const { return m_current; }
     [[nodiscard]] const ErgProgrammings &programming() const { return m_programming; }
     [[nodiscard]] const std::optional<SessionResult> &latest() const { return m_latest; }
@@ -329,23 +322,6 @@ public:
     Q_INVOKABLE void prepareAndStartWarmup();
 
     // ===========================================================================================
-    // Warm-up (warmup.cpp)
-    // ===========================================================================================
-
-    // Whole seconds, at least 1: the warm-up workout's duration limit, else the saved time
-    // limit, else 300.
-    [[nodiscard]] int warmupDuration() const;
-    void beginWarmupTimer(double now);
-    Q_INVOKABLE void pauseWarmup();
-    void resumeWarmup(double now);
-    Q_INVOKABLE void seekWarmup(double position); // seconds from the warm-up's start
-    [[nodiscard]] QCoro::Task<void> playWarmup();
-    Q_INVOKABLE void playOrResumeWarmup(); // starts playWarmup() and returns at once
-    // The warm-up's share of a session clock tick; true when it counted the warm-up, and the
-    // tick ends there.
-    bool tickWarmup(double now);
-
-    // ===========================================================================================
     // Workout queue (queue.cpp)
     // ===========================================================================================
 
@@ -357,8 +333,8 @@ public:
     [[nodiscard]] SessionRoster *roster() const { return m_roster.get(); }
     [[nodiscard]] SessionRun *run() const { return m_run.get(); }
     [[nodiscard]] SavedSetups *setups() const { return m_setups.get(); }
+    [[nodiscard]] SessionWarmup *warmup() const { return m_warmup.get(); }
 
-    [[nodiscard]] bool warmupSelected() const;             // the warm-up is running or paused
     // A position in queue()->workouts(), or -1 for the warm-up.
     Q_INVOKABLE void selectSessionWorkout(int at);
     Q_INVOKABLE void previousWorkout();
@@ -478,10 +454,6 @@ Q_SIGNALS:
     void demoModeChanged();
     void phaseChanged();
     void preparationStageChanged();
-    void warmupRemainingChanged();
-    void warmupRunningChanged();
-    void warmupPausedChanged();
-    void warmupCompletedChanged();
     void errorChanged();
     void teamViewChanged();
     void demoSpeedChanged();
@@ -603,13 +575,6 @@ private:
     void changeReadyCheck(const std::function<void(ReadyCheck &)> &change);
 
     // ===========================================================================================
-    // Warm-up (warmup.cpp)
-    // ===========================================================================================
-
-    // The one way the warm-up changes: each of its signals follows a real change of its value.
-    void changeWarmup(const std::function<void(WarmupTimer &)> &change);
-
-    // ===========================================================================================
     // Workout queue (queue.cpp)
     // ===========================================================================================
 
@@ -620,6 +585,7 @@ private:
     friend class SessionRoster;
     friend class SessionRun;
     friend class SavedSetups;
+    friend class SessionWarmup;
 
     // Busy: an edit may change the queue but not the current place.
     [[nodiscard]] workoutqueue::Access queueAccess() const;
@@ -695,14 +661,13 @@ private:
     ReadyCheck m_readyCheck;
     QMetaObject::Connection m_readinessConnectionSubscription; // monitors' links
 
-    // Warm-up; changed only through changeWarmup().
-    WarmupTimer m_warmup;
     std::unique_ptr<SessionQueue> m_queue; // made once the state file is read
     std::unique_ptr<SetupSandbox> m_sandbox;
     std::unique_ptr<SessionBinding> m_binding; // made with the queue
     std::unique_ptr<SessionRoster> m_roster; // made with the queue
     std::unique_ptr<SessionRun> m_run; // the run of a piece: its clock's published state and verbs
     std::unique_ptr<SavedSetups> m_setups; // the named setups and the previous-setup slot
+    std::unique_ptr<SessionWarmup> m_warmup; // the warm-up of a group workout
 
     // What the screens show of the monitors, the results and the session.
     ErgReadings m_current;   // the latest reading of each monitor, or of each simulated erg

@@ -253,7 +253,7 @@ void SessionStore::clearConfigurationRaceState()
         s.warmupTimeLimitSeconds.reset();
     });
 
-    changeWarmup([](WarmupTimer &w) { w.reset(); });
+    m_warmup->change([](WarmupTimer &w) { w.reset(); });
 
     editSaved(SavedArea::setup, [](SavedState &s) { s.eventReadOnly = false; });
     setPreparationStage(EventStage::preEvent);

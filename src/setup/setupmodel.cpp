@@ -18,8 +18,8 @@ void SetupModel::followInputs(WindowContext &context)
     refreshOn(store, &SessionStore::preparationStageChanged);
     refreshOn(store, &SessionStore::raceReadyChanged);
     refreshOn(store, &SessionStore::raceSetupIssuesChanged);
-    refreshOn(store, &SessionStore::warmupRunningChanged);
-    refreshOn(store, &SessionStore::warmupPausedChanged);
+    refreshOn(store->warmup(), &SessionWarmup::runningChanged);
+    refreshOn(store->warmup(), &SessionWarmup::pausedChanged);
     refreshOn(store, &SessionStore::resultsChanged);
     BluetoothStore *bluetooth = &store->bluetooth();
     refreshOn(bluetooth, &BluetoothStore::discoveredChanged);

@@ -45,6 +45,12 @@ SavedSetups *WindowModel::setups() const
     return sessionStore ? sessionStore->setups() : nullptr;
 }
 
+SessionWarmup *WindowModel::warmup() const
+{
+    SessionStore *sessionStore = store();
+    return sessionStore ? sessionStore->warmup() : nullptr;
+}
+
 void WindowModel::setContext(WindowContext *context)
 {
     if (m_context == context)

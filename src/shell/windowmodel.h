@@ -12,6 +12,7 @@ class SessionBinding;
 class SessionRoster;
 class SessionRun;
 class SessionStore;
+class SessionWarmup;
 class SetupSandbox;
 class WindowContext;
 Q_MOC_INCLUDE("shell/windowcontext.h")
@@ -47,6 +48,8 @@ public:
     [[nodiscard]] SessionRun *run() const;
     // The window's saved setups; null without a context.
     [[nodiscard]] SavedSetups *setups() const;
+    // The warm-up of the window's session; null without a context.
+    [[nodiscard]] SessionWarmup *warmup() const;
 
 Q_SIGNALS:
     void contextChanged();

@@ -21,13 +21,14 @@ void GroupWorkoutControlsModel::followInputs(WindowContext &context)
     // read-only rule.
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged,
                         &SessionStore::preparationStageChanged, &SessionStore::raceReadyChanged,
-                        &SessionStore::warmupRunningChanged, &SessionStore::warmupPausedChanged,
-                        &SessionStore::warmupCompletedChanged, &SessionStore::errorChanged})
+                        &SessionStore::errorChanged})
         follow(store, signal, &GroupWorkoutControlsModel::refresh);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged, &SessionWarmup::completedChanged})
+        follow(store->warmup(), signal, &GroupWorkoutControlsModel::refresh);
     follow(store->binding(), &SessionBinding::readOnlyChanged, &GroupWorkoutControlsModel::refresh);
     // The clock's ticks move only the progress bar.
     follow(store->run(), &SessionRun::elapsedChanged, &GroupWorkoutControlsModel::refreshProgress);
-    follow(store, &SessionStore::warmupRemainingChanged, &GroupWorkoutControlsModel::refreshProgress);
+    follow(store->warmup(), &SessionWarmup::remainingChanged, &GroupWorkoutControlsModel::refreshProgress);
 }
 
 GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
@@ -37,9 +38,9 @@ GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
     const SessionStore &store = *m_context->store();
     GroupWorkoutInputs in{
         .phase = store.phase(),
-        .warmupRunning = store.warmupRunning(),
-        .warmupPaused = store.warmupPaused(),
-        .warmupCompleted = store.warmupCompleted(),
+        .warmupRunning = store.warmup()->running(),
+        .warmupPaused = store.warmup()->paused(),
+        .warmupCompleted = store.warmup()->completed(),
         .preparationStage = store.preparationStage(),
         .raceReady = store.raceReady(),
         .eventReadOnly = store.binding()->readOnly(),
@@ -47,8 +48,8 @@ GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
         .position = store.queue()->position(),
         .currentTitle = store.workout().displayWorkoutTitle(),
         .sequenceComplete = store.queue()->complete(),
-        .warmupDuration = double(store.warmupDuration()),
-        .warmupRemaining = store.warmupRemaining(),
+        .warmupDuration = double(store.warmup()->duration()),
+        .warmupRemaining = store.warmup()->remaining(),
         .elapsed = store.run()->elapsed(),
         .durationLimit = store.workout().durationLimit(),
     };
@@ -85,7 +86,7 @@ void GroupWorkoutControlsModel::refreshProgress()
 {
     if (m_context) {
         m_in.elapsed = run()->elapsed();
-        m_in.warmupRemaining = m_context->store()->warmupRemaining();
+        m_in.warmupRemaining = warmup()->remaining();
     }
     const GroupWorkoutProgress progress = GroupWorkoutRules::progress(m_in);
     if (progress == m_progress)
@@ -135,10 +136,10 @@ void GroupWorkoutControlsModel::playOrPause()
     // Decided on the store's state at the moment of the click.
     switch (GroupWorkoutRules::play(inputs())) {
     case PlayDecision::pauseWarmup:
-        store.pauseWarmup();
+        store.warmup()->pause();
         break;
     case PlayDecision::playWarmup:
-        store.playOrResumeWarmup();
+        store.warmup()->playOrResume();
         break;
     case PlayDecision::resume:
         store.run()->resumeWorkout();

@@ -25,9 +25,10 @@ void GroupWorkoutSetupModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::phaseChanged,
-                        &SessionStore::errorChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::warmupPausedChanged})
+                        &SessionStore::errorChanged})
         follow(store, signal, &GroupWorkoutSetupModel::refresh);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(store->warmup(), signal, &GroupWorkoutSetupModel::refresh);
     for (auto signal : {&BluetoothStore::discoveredChanged, &BluetoothStore::metricsChanged,
                         &BluetoothStore::permissionDeniedChanged})
         follow(&store->bluetooth(), signal, &GroupWorkoutSetupModel::refresh);

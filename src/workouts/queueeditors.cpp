@@ -98,9 +98,9 @@ Workout QueueWarmupEditorModel::defaultDraft()
 
 void QueueWarmupEditorModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::warmupPausedChanged})
-        follow(context.store(), signal, &QueueWarmupEditorModel::storeMoved);
+    follow(context.store(), &SessionStore::phaseChanged, &QueueWarmupEditorModel::storeMoved);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(context.store()->warmup(), signal, &QueueWarmupEditorModel::storeMoved);
     follow(context.store()->binding(), &SessionBinding::readOnlyChanged, &QueueWarmupEditorModel::storeMoved);
 }
 

@@ -18,10 +18,11 @@ void WorkoutQueueSidebarModel::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     follow(store->queue(), &SessionQueue::changed, &WorkoutQueueSidebarModel::refresh);
     // The setup still holds the warm-up's workout and duration; the binding the read-only rule.
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::warmupPausedChanged, &SessionStore::raceReadyChanged,
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::raceReadyChanged,
                         &SessionStore::resultsChanged})
         follow(store, signal, &WorkoutQueueSidebarModel::refresh);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(store->warmup(), signal, &WorkoutQueueSidebarModel::refresh);
     follow(store->binding(), &SessionBinding::readOnlyChanged, &WorkoutQueueSidebarModel::refresh);
     m_lastOrdered = store->queue()->ordered();
     m_lastBusy = store->busy();
@@ -29,7 +30,7 @@ void WorkoutQueueSidebarModel::followInputs(WindowContext &context)
 
 bool WorkoutQueueSidebarModel::busy() const { return store() && store()->busy(); }
 bool WorkoutQueueSidebarModel::readOnly() const { return !binding() || binding()->readOnly(); }
-bool WorkoutQueueSidebarModel::warmupSelected() const { return store() && store()->warmupSelected(); }
+bool WorkoutQueueSidebarModel::warmupSelected() const { return store() && store()->warmup()->selected(); }
 
 QList<Workout> WorkoutQueueSidebarModel::ordered() const
 {
@@ -64,7 +65,7 @@ QString WorkoutQueueSidebarModel::warmupDescription() const
         return {};
     const auto &warmup = store()->saved().warmupWorkout;
     const QString description = warmup ? warmup->summary(QLocale()) : u"Just Row"_s;
-    return description + u" · "_s + clock(store()->warmupDuration());
+    return description + u" · "_s + clock(store()->warmup()->duration());
 }
 
 bool WorkoutQueueSidebarModel::canEditWarmup() const { return store() && !busy() && !readOnly(); }

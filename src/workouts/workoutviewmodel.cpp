@@ -48,9 +48,10 @@ WorkoutViewModel::WorkoutViewModel(QObject *parent) : WindowModel(parent)
 
 void WorkoutViewModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::warmupRunningChanged,
-                        &SessionStore::warmupPausedChanged})
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
         follow(context.store(), signal, &WorkoutViewModel::refresh);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(context.store()->warmup(), signal, &WorkoutViewModel::refresh);
 }
 
 void WorkoutViewModel::setStartCreating(bool startCreating)

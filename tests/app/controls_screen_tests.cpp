@@ -374,9 +374,9 @@ TEST(WindowControls, EveryWorkoutQueueControlClicked)
 
     // Where the session stands: what the transport and the selections change.
     const auto session = [&] {
-        return QVariant(u"%1 %2 %3 %4 %5 %6"_s.arg(store.warmupSelected())
-                            .arg(store.warmupRunning())
-                            .arg(store.warmupPaused())
+        return QVariant(u"%1 %2 %3 %4 %5 %6"_s.arg(store.warmup()->selected())
+                            .arg(store.warmup()->running())
+                            .arg(store.warmup()->paused())
                             .arg(int(store.phase()))
                             .arg(store.queue()->position())
                             .arg(state.readinessSheet()));

@@ -190,7 +190,7 @@ TEST_F(BindingTest, PieceStartedDuringTheWaitsIsNotWipedByTheBinding)
     const Case cases[] = {
         {"during the preview", 1, SessionKind::localEvent, [&] { store->run()->start(std::nullopt, false); },
          Phase::countdown},
-        {"during the connection", 2, SessionKind::groupWorkout, [&] { store->beginWarmupTimer(clock.now()); },
+        {"during the connection", 2, SessionKind::groupWorkout, [&] { store->warmup()->begin(clock.now()); },
          Phase::ready},
     };
     for (const auto &c : cases) {

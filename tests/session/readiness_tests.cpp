@@ -324,8 +324,8 @@ TEST_F(ReadinessTest, StartRefusedWhileBusyWithAnInvalidWorkoutOrWithNothingToRa
     loadEveryErg();
     ASSERT_TRUE(store->canStart());
 
-    store->beginWarmupTimer(clock.now());
-    ASSERT_TRUE(store->warmupRunning());
+    store->warmup()->begin(clock.now());
+    ASSERT_TRUE(store->warmup()->running());
     EXPECT_FALSE(store->canStart());
     store->finishWarmup();
     ASSERT_FALSE(store->busy());

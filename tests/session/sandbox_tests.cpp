@@ -183,8 +183,8 @@ TEST_F(SandboxTest, NewSetupCancelledKeepsTheConnectionAndBringsBackTheOldSetup)
     EXPECT_EQ(store->saved().previousConfiguration, previous);
     EXPECT_EQ(store->saved().liveBinding, u"https://live.example.org/evt-42"_s);
     // The warm-up is outside the sandbox: it stays as the new setup left it.
-    EXPECT_EQ(store->warmupRemaining(), 300.0);
-    EXPECT_FALSE(store->warmupCompleted());
+    EXPECT_EQ(store->warmup()->remaining(), 300.0);
+    EXPECT_FALSE(store->warmup()->completed());
 }
 
 TEST_F(SandboxTest, NewSetupAppliedDisconnectsTheBroadcast)

@@ -110,11 +110,11 @@ TEST_F(SessionTest, RunningOrPausedWarmUpMakesTheSessionBusyInAnyPhase)
         enterState(*store, clock, room, SessionState::warmupRunning);
         EXPECT_EQ(store->phase(), phase);
         EXPECT_TRUE(store->busy());
-        store->pauseWarmup();
-        ASSERT_TRUE(store->warmupPaused());
+        store->warmup()->pause();
+        ASSERT_TRUE(store->warmup()->paused());
         EXPECT_TRUE(store->busy());
         store->finishWarmup(); // a completed warm-up is over
-        ASSERT_TRUE(store->warmupCompleted());
+        ASSERT_TRUE(store->warmup()->completed());
         EXPECT_FALSE(store->busy());
     }
 }

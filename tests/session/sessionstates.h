@@ -93,7 +93,7 @@ inline void beginWarmup(SessionStore &store, ManualClock &clock)
 {
     if (store.sessionKind() != SessionKind::groupWorkout)
         editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
-    store.beginWarmupTimer(clock.now());
+    store.warmup()->begin(clock.now());
 }
 
 } // namespace sessionstates_detail
@@ -130,7 +130,7 @@ inline void enterState(SessionStore &store, ManualClock &clock, SimulatedPM5Room
         break;
     case SessionState::warmupPaused:
         beginWarmup(store, clock);
-        store.pauseWarmup();
+        store.warmup()->pause();
         break;
     case SessionState::warmupCompleted:
         beginWarmup(store, clock);
@@ -155,13 +155,13 @@ inline void enterState(SessionStore &store, ManualClock &clock, SimulatedPM5Room
         reached = store.phase() == Phase::results && store.latest().has_value();
         break;
     case SessionState::warmupRunning:
-        reached = store.warmupRunning();
+        reached = store.warmup()->running();
         break;
     case SessionState::warmupPaused:
-        reached = store.warmupPaused();
+        reached = store.warmup()->paused();
         break;
     case SessionState::warmupCompleted:
-        reached = store.warmupCompleted();
+        reached = store.warmup()->completed();
         break;
     }
     EXPECT_TRUE(reached) << "the store did not reach " << state << "; error: " << store.errorText().toStdString();

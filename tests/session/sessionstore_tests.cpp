@@ -78,7 +78,7 @@ TEST_F(SessionTest, NewStoreWithoutStateFileStartsFromTheDefaults)
     EXPECT_FALSE(store->teamView());
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
-    EXPECT_EQ(store->warmupRemaining(), 300.0);
+    EXPECT_EQ(store->warmup()->remaining(), 300.0);
     EXPECT_EQ(store->demoSpeed(), 10.0);
     // Without a saved kind or live connection the session is a group workout, whose workout
     // names are made unique.

@@ -217,7 +217,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
              enterState(s, clock, room, SessionState::warmupCompleted);
              s.roster()->setMode(RosterMode::demo);
              runTask(s.sendWorkout());
-             ASSERT_TRUE(s.warmupCompleted());
+             ASSERT_TRUE(s.warmup()->completed());
              ASSERT_EQ(s.preparationStage(), EventStage::readyCheck);
              ASSERT_FALSE(s.programming().isEmpty());
          }},
@@ -238,8 +238,8 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
         EXPECT_EQ(store->phase(), Phase::ready);
         EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
         EXPECT_TRUE(store->programming().isEmpty());
-        EXPECT_FALSE(store->warmupCompleted());
-        EXPECT_EQ(store->warmupRemaining(), 300.0);
+        EXPECT_FALSE(store->warmup()->completed());
+        EXPECT_EQ(store->warmup()->remaining(), 300.0);
         EXPECT_FALSE(store->saved().liveBinding);
         EXPECT_EQ(store->saved().eventReadOnly, false);
         EXPECT_FALSE(store->saved().sessionFilePath);

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -63,7 +64,7 @@ protected:
     {
         TaskProbe<void> probe(store->sendWarmup());
         ASSERT_TRUE(runUntil([&] { return probe.done(); }));
-        ASSERT_TRUE(store->warmupRunning());
+        ASSERT_TRUE(store->warmup()->running());
     }
 };
 
@@ -99,8 +100,8 @@ TEST_F(WarmupTest, LoadsTheWarmupWorkoutIntoEveryConnectedMonitorAndStartsTheClo
     EXPECT_TRUE(absent->commands.empty());
     EXPECT_GT(first->commands.size(), 1u); // a reset, then the warm-up workout
 
-    EXPECT_TRUE(store->warmupRunning());
-    EXPECT_EQ(store->warmupRemaining(), 240.0);
+    EXPECT_TRUE(store->warmup()->running());
+    EXPECT_EQ(store->warmup()->remaining(), 240.0);
     EXPECT_TRUE(sessionClockRuns());
 }
 
@@ -114,7 +115,7 @@ TEST_F(WarmupTest, WithoutAWarmupWorkoutTheMonitorsAreOnlyResetForJustRow)
     EXPECT_EQ(store->programming().value(second->id), kJustRow);
     EXPECT_EQ(first->commands.size(), 1u);
     EXPECT_EQ(second->commands.size(), 1u);
-    EXPECT_EQ(store->warmupRemaining(), 300.0);
+    EXPECT_EQ(store->warmup()->remaining(), 300.0);
 }
 
 TEST_F(WarmupTest, DemoErgsAreReadyWithoutACommand)
@@ -135,7 +136,7 @@ TEST_F(WarmupTest, FailingMonitorsStillEndInAReadyPhaseWithTheClockRunning)
     EXPECT_EQ(store->programming().value(second->id),
               loadingFailed(u"PM5 rejected the command or returned an unexpected response."_s));
     EXPECT_EQ(store->phase(), Phase::ready);
-    EXPECT_TRUE(store->warmupRunning());
+    EXPECT_TRUE(store->warmup()->running());
 }
 
 TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
@@ -193,35 +194,35 @@ TEST_F(WarmupTest, CountsDownPausesResumesAndEndsByItself)
 {
     openGroupWorkout();
     startWarmup();
-    const double remaining = store->warmupRemaining();
+    const double remaining = store->warmup()->remaining();
     EXPECT_EQ(remaining, 300.0);
 
     run(10.0);
-    EXPECT_NEAR(store->warmupRemaining(), 290.0, 0.11);
+    EXPECT_NEAR(store->warmup()->remaining(), 290.0, 0.11);
 
-    store->pauseWarmup();
-    EXPECT_FALSE(store->warmupRunning());
-    EXPECT_TRUE(store->warmupPaused());
+    store->warmup()->pause();
+    EXPECT_FALSE(store->warmup()->running());
+    EXPECT_TRUE(store->warmup()->paused());
     EXPECT_FALSE(sessionClockRuns());
-    const double held = store->warmupRemaining();
+    const double held = store->warmup()->remaining();
     run(5.0);
-    EXPECT_EQ(store->warmupRemaining(), held);
+    EXPECT_EQ(store->warmup()->remaining(), held);
 
     // Partly rowed: playing resumes, nothing is sent to the monitors.
     const auto commands = first->commands.size();
-    TaskProbe<void> play(store->playWarmup());
+    TaskProbe<void> play(store->warmup()->play());
     EXPECT_TRUE(play.done());
-    EXPECT_TRUE(store->warmupRunning());
-    EXPECT_FALSE(store->warmupPaused());
+    EXPECT_TRUE(store->warmup()->running());
+    EXPECT_FALSE(store->warmup()->paused());
     run(1.0);
-    EXPECT_NEAR(store->warmupRemaining(), held - 1.0, 0.11);
+    EXPECT_NEAR(store->warmup()->remaining(), held - 1.0, 0.11);
     EXPECT_EQ(first->commands.size(), commands);
 
     // The deadline moved by the pause: it ends `held` seconds after the resume.
-    ASSERT_TRUE(runUntil([&] { return store->warmupCompleted(); }, held));
-    EXPECT_EQ(store->warmupRemaining(), 0.0);
-    EXPECT_FALSE(store->warmupRunning());
-    EXPECT_FALSE(store->warmupPaused());
+    ASSERT_TRUE(runUntil([&] { return store->warmup()->completed(); }, held));
+    EXPECT_EQ(store->warmup()->remaining(), 0.0);
+    EXPECT_FALSE(store->warmup()->running());
+    EXPECT_FALSE(store->warmup()->paused());
     EXPECT_FALSE(sessionClockRuns());
 }
 
@@ -246,16 +247,16 @@ TEST_F(WarmupTest, SeekingLeavesTheWarmupPausedAtThePositionOrCompletedAtItsEnd)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        store->seekWarmup(c.position);
-        EXPECT_EQ(store->warmupRemaining(), c.remaining);
-        EXPECT_EQ(store->warmupPaused(), c.paused);
-        EXPECT_EQ(store->warmupCompleted(), c.completed);
-        EXPECT_FALSE(store->warmupRunning());
+        store->warmup()->seek(c.position);
+        EXPECT_EQ(store->warmup()->remaining(), c.remaining);
+        EXPECT_EQ(store->warmup()->paused(), c.paused);
+        EXPECT_EQ(store->warmup()->completed(), c.completed);
+        EXPECT_FALSE(store->warmup()->running());
         EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
         EXPECT_FALSE(sessionClockRuns());
     }
-    store->seekWarmup(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(store->warmupRemaining(), 300.0);
+    store->warmup()->seek(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(store->warmup()->remaining(), 300.0);
 }
 
 TEST_F(WarmupTest, SeekingDropsAnEarlierReadyCheck)
@@ -267,10 +268,10 @@ TEST_F(WarmupTest, SeekingDropsAnEarlierReadyCheck)
     report(*first);
     store->overrideWorkout(first->id, Toggle::on);
     ASSERT_EQ(store->readinessOverrides(), ErgIds{first->id});
-    store->seekWarmup(30);
+    store->warmup()->seek(30);
     EXPECT_FALSE(store->readyCheck().checkedWorkout().has_value());
     EXPECT_TRUE(store->readinessOverrides().isEmpty());
-    EXPECT_EQ(store->warmupRemaining(), 270.0);
+    EXPECT_EQ(store->warmup()->remaining(), 270.0);
 }
 
 TEST_F(WarmupTest, SeekingWhileARowingRunsOrMonitorsAreProgrammedChangesNothing)
@@ -281,9 +282,9 @@ TEST_F(WarmupTest, SeekingWhileARowingRunsOrMonitorsAreProgrammedChangesNothing)
         openGroupWorkout([](SavedState &s) { s.selectedWorkout = Workout{.amount = 2000}; });
         enterPhase(phase);
         const EventStage stage = store->preparationStage();
-        store->seekWarmup(90);
-        EXPECT_EQ(store->warmupRemaining(), 300.0);
-        EXPECT_FALSE(store->warmupPaused());
+        store->warmup()->seek(90);
+        EXPECT_EQ(store->warmup()->remaining(), 300.0);
+        EXPECT_FALSE(store->warmup()->paused());
         EXPECT_EQ(store->preparationStage(), stage);
         EXPECT_NE(store->preparationStage(), EventStage::warmUp);
     }
@@ -294,41 +295,41 @@ TEST_F(WarmupTest, PlayingAWarmupAtItsStartPreparesTheMonitorsAgain)
     openGroupWorkout();
     startWarmup();
     run(20.0);
-    store->seekWarmup(0);
-    ASSERT_TRUE(store->warmupPaused());
+    store->warmup()->seek(0);
+    ASSERT_TRUE(store->warmup()->paused());
     const auto commands = first->commands.size();
-    TaskProbe<void> play(store->playWarmup());
+    TaskProbe<void> play(store->warmup()->play());
     EXPECT_EQ(store->phase(), Phase::programming);
     ASSERT_TRUE(runUntil([&] { return play.done(); }));
     EXPECT_GT(first->commands.size(), commands);
-    EXPECT_TRUE(store->warmupRunning());
-    EXPECT_EQ(store->warmupRemaining(), 300.0);
+    EXPECT_TRUE(store->warmup()->running());
+    EXPECT_EQ(store->warmup()->remaining(), 300.0);
 }
 
 TEST_F(WarmupTest, ResumeNeedsAPausedWarmupWithTimeLeft)
 {
     openGroupWorkout();
-    store->resumeWarmup(clock.now()); // idle
-    EXPECT_FALSE(store->warmupRunning());
+    store->warmup()->resume(clock.now()); // idle
+    EXPECT_FALSE(store->warmup()->running());
 
-    store->seekWarmup(400); // completed, nothing left
-    store->resumeWarmup(clock.now());
-    EXPECT_FALSE(store->warmupRunning());
+    store->warmup()->seek(400); // completed, nothing left
+    store->warmup()->resume(clock.now());
+    EXPECT_FALSE(store->warmup()->running());
     EXPECT_FALSE(sessionClockRuns());
 
-    store->seekWarmup(100);
-    store->resumeWarmup(clock.now());
-    EXPECT_TRUE(store->warmupRunning());
+    store->warmup()->seek(100);
+    store->warmup()->resume(clock.now());
+    EXPECT_TRUE(store->warmup()->running());
     EXPECT_TRUE(sessionClockRuns());
 }
 
 TEST_F(WarmupTest, PauseOnlyActsOnARunningWarmup)
 {
     openGroupWorkout();
-    QSignalSpy paused(store.get(), &SessionStore::warmupPausedChanged);
-    store->pauseWarmup();
+    QSignalSpy paused(store->warmup(), &SessionWarmup::pausedChanged);
+    store->warmup()->pause();
     EXPECT_EQ(paused.count(), 0);
-    EXPECT_FALSE(store->warmupPaused());
+    EXPECT_FALSE(store->warmup()->paused());
 }
 
 TEST_F(WarmupTest, FinishingEndsARunningWarmupAtOnce)
@@ -337,40 +338,88 @@ TEST_F(WarmupTest, FinishingEndsARunningWarmupAtOnce)
     startWarmup();
     run(3.0);
     store->run()->finish();
-    EXPECT_TRUE(store->warmupCompleted());
-    EXPECT_FALSE(store->warmupRunning());
-    EXPECT_EQ(store->warmupRemaining(), 0.0);
+    EXPECT_TRUE(store->warmup()->completed());
+    EXPECT_FALSE(store->warmup()->running());
+    EXPECT_EQ(store->warmup()->remaining(), 0.0);
     EXPECT_FALSE(sessionClockRuns());
     run(1.0);
-    EXPECT_EQ(store->warmupRemaining(), 0.0);
+    EXPECT_EQ(store->warmup()->remaining(), 0.0);
 }
 
 TEST_F(WarmupTest, TickCountsOnlyARunningWarmup)
 {
     openGroupWorkout();
-    EXPECT_FALSE(store->tickWarmup(clock.now()));
-    store->beginWarmupTimer(clock.now());
-    ASSERT_TRUE(store->warmupRunning());
-    EXPECT_TRUE(store->tickWarmup(clock.now() + 100));
-    EXPECT_EQ(store->warmupRemaining(), 200.0);
+    EXPECT_FALSE(store->warmup()->tick(clock.now()));
+    store->warmup()->begin(clock.now());
+    ASSERT_TRUE(store->warmup()->running());
+    EXPECT_TRUE(store->warmup()->tick(clock.now() + 100));
+    EXPECT_EQ(store->warmup()->remaining(), 200.0);
     // Reaching the deadline ends the warm-up in the same tick.
-    EXPECT_TRUE(store->tickWarmup(clock.now() + 300));
-    EXPECT_EQ(store->warmupRemaining(), 0.0);
-    EXPECT_TRUE(store->warmupCompleted());
-    EXPECT_FALSE(store->tickWarmup(clock.now() + 301));
+    EXPECT_TRUE(store->warmup()->tick(clock.now() + 300));
+    EXPECT_EQ(store->warmup()->remaining(), 0.0);
+    EXPECT_TRUE(store->warmup()->completed());
+    EXPECT_FALSE(store->warmup()->tick(clock.now() + 301));
 }
 
 TEST_F(WarmupTest, BeginRefusesOutsideAGroupWorkoutOrWhileBusy)
 {
     SimulatedPM5 &monitor = reportingMonitor(u"PM5 1"_s);
     open(SessionKind::localEvent, {ergFor(monitor, u"A"_s)});
-    store->beginWarmupTimer(clock.now());
-    EXPECT_FALSE(store->warmupRunning());
+    store->warmup()->begin(clock.now());
+    EXPECT_FALSE(store->warmup()->running());
 
     open(SessionKind::groupWorkout, {ergFor(monitor, u"A"_s)}, [](SavedState &s) { s.selectedWorkout = Workout{.amount = 2000}; });
     report(monitor);
     store->run()->start(std::nullopt, true); // a piece from the monitor's current metres
     ASSERT_EQ(store->phase(), Phase::rowing) << store->errorText().toStdString();
-    store->beginWarmupTimer(clock.now());
-    EXPECT_FALSE(store->warmupRunning());
+    store->warmup()->begin(clock.now());
+    EXPECT_FALSE(store->warmup()->running());
+}
+
+TEST_F(WarmupTest, WarmupSaysEachValueChangedWhenItMovesAndOnlyThen)
+{
+    openGroupWorkout();
+    SessionWarmup &warmup = *store->warmup();
+    QSignalSpy remaining(&warmup, &SessionWarmup::remainingChanged);
+    QSignalSpy running(&warmup, &SessionWarmup::runningChanged);
+    QSignalSpy paused(&warmup, &SessionWarmup::pausedChanged);
+    QSignalSpy completed(&warmup, &SessionWarmup::completedChanged);
+    using Said = std::array<qsizetype, 4>; // remaining, running, paused, completed
+    const auto said = [&] {
+        const Said counts{remaining.count(), running.count(), paused.count(), completed.count()};
+        for (QSignalSpy *spy : {&remaining, &running, &paused, &completed})
+            spy->clear();
+        return counts;
+    };
+
+    // A store change outside the warm-up says nothing of it.
+    QSignalSpy setup(store.get(), &SessionStore::setupChanged);
+    store->roster()->setNickname(store->roster()->available().first().id, u"Robin"_s);
+    EXPECT_GE(setup.count(), 1);
+    EXPECT_EQ(said(), (Said{0, 0, 0, 0}));
+
+    const double t0 = clock.now();
+    const struct
+    {
+        const char *step;
+        std::function<void()> run;
+        Said said;
+    } steps[] = {
+        {"begin at full length", [&] { warmup.begin(t0); }, {0, 1, 0, 0}},
+        {"tick", [&] { (void)warmup.tick(t0 + 10); }, {1, 0, 0, 0}},
+        {"tick at the same moment", [&] { (void)warmup.tick(t0 + 10); }, {0, 0, 0, 0}},
+        {"pause", [&] { warmup.pause(); }, {0, 1, 1, 0}},
+        {"pause again", [&] { warmup.pause(); }, {0, 0, 0, 0}},
+        {"resume", [&] { warmup.resume(t0 + 20); }, {0, 1, 1, 0}},
+        {"tick past the end", [&] { (void)warmup.tick(t0 + 400); }, {1, 1, 0, 1}},
+        {"seek to the start", [&] { warmup.seek(0); }, {1, 0, 1, 1}},
+        {"seek to the start again", [&] { warmup.seek(0); }, {0, 0, 0, 0}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        EXPECT_EQ(said(), s.said);
+    }
+    EXPECT_EQ(warmup.property("remaining").toDouble(), 300.0);
+    EXPECT_TRUE(warmup.property("paused").toBool());
 }

@@ -76,9 +76,9 @@ TEST_F(WorkoutQueueTest, SequenceReadsPreviousCurrentAndQueued)
     EXPECT_EQ(store->queue()->position(), 2);
     EXPECT_EQ(store->queue()->ordered(), (QList<Workout>{C, D, E}));
     EXPECT_EQ(store->queue()->workouts(), (QList<Workout>{A, B, C, D, E}));
-    EXPECT_FALSE(store->warmupSelected());
-    store->seekWarmup(0); // the warm-up, paused at its start
-    EXPECT_TRUE(store->warmupSelected());
+    EXPECT_FALSE(store->warmup()->selected());
+    store->warmup()->seek(0); // the warm-up, paused at its start
+    EXPECT_TRUE(store->warmup()->selected());
 }
 
 TEST_F(WorkoutQueueTest, QueueSaysChangedWhenTheSequenceMovesAndOnlyThen)
@@ -127,7 +127,7 @@ TEST_F(WorkoutQueueTest, ChoosingAPositionRebuildsTheSequenceUnderTheCurrentName
     EXPECT_EQ(store->workout(), named(E, u"C"_s));
     EXPECT_EQ(previous(), (QList<Workout>{A, B, C, D}));
     EXPECT_TRUE(queue().isEmpty());
-    EXPECT_TRUE(store->warmupCompleted());
+    EXPECT_TRUE(store->warmup()->completed());
     EXPECT_EQ(store->saved().workoutSequenceComplete, false);
     // Saved and readable again.
     EXPECT_EQ(readState().selectedWorkout, named(E, u"C"_s));
@@ -145,9 +145,9 @@ TEST_F(WorkoutQueueTest, ChoosingTheWarmupKeepsTheSequenceAndPutsTheWarmupBackTo
     EXPECT_EQ(store->workout(), C);
     EXPECT_EQ(previous(), (QList<Workout>{A, B}));
     EXPECT_EQ(queue(), (QList<Workout>{D, E}));
-    EXPECT_TRUE(store->warmupPaused());
-    EXPECT_FALSE(store->warmupCompleted());
-    EXPECT_EQ(store->warmupRemaining(), 300.0);
+    EXPECT_TRUE(store->warmup()->paused());
+    EXPECT_FALSE(store->warmup()->completed());
+    EXPECT_EQ(store->warmup()->remaining(), 300.0);
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
 }
 
@@ -208,16 +208,16 @@ TEST_F(WorkoutQueueTest, PreviousAndNextWalkThroughTheWarmupAndTheWorkouts)
     openSequence({}, A, {B, C});
 
     store->previousWorkout(); // from the first workout: the warm-up
-    EXPECT_TRUE(store->warmupSelected());
+    EXPECT_TRUE(store->warmup()->selected());
     EXPECT_EQ(store->workout(), A);
 
     store->restartWorkout(); // the warm-up starts over
-    EXPECT_TRUE(store->warmupPaused());
-    EXPECT_EQ(store->warmupRemaining(), 300.0);
+    EXPECT_TRUE(store->warmup()->paused());
+    EXPECT_EQ(store->warmup()->remaining(), 300.0);
 
     store->nextWorkout(); // leaves the warm-up for the current workout, not the one after
-    EXPECT_FALSE(store->warmupSelected());
-    EXPECT_TRUE(store->warmupCompleted());
+    EXPECT_FALSE(store->warmup()->selected());
+    EXPECT_TRUE(store->warmup()->completed());
     EXPECT_EQ(store->workout(), A);
 
     store->nextWorkout();
@@ -438,7 +438,7 @@ TEST_F(WorkoutQueueTest, AppendingRefusesEmptyListsAndListsWithAnInvalidWorkout)
 TEST_F(WorkoutQueueTest, AppendingToACompletedSequenceWhileBusyOnlyQueuesAndKeepsEarlierQueuedWorkouts)
 {
     openSequence({A}, B, {}, [](SavedState &s) { s.workoutSequenceComplete = true; });
-    store->beginWarmupTimer(clock.now()); // busy
+    store->warmup()->begin(clock.now()); // busy
     store->queue()->append({C});
     EXPECT_EQ(store->workout(), B);
     EXPECT_EQ(queue(), QList<Workout>{C});
