@@ -22,10 +22,10 @@ RaceControlPanelModel::~RaceControlPanelModel()
 void RaceControlPanelModel::followInputs(WindowContext &context)
 {
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
-                        &SessionStore::raceReadyChanged, &SessionStore::resultsChanged,
-                        &SessionStore::setupChanged, &SessionStore::errorChanged,
-                        &SessionStore::certifyingResultsChanged})
+                        &SessionStore::raceReadyChanged, &SessionStore::setupChanged, &SessionStore::errorChanged})
         follow(context.store(), signal, &RaceControlPanelModel::refresh);
+    for (auto signal : {&SessionResults::changed, &SessionResults::certifyingChanged})
+        follow(context.store()->results(), signal, &RaceControlPanelModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(context.store()->warmup(), signal, &RaceControlPanelModel::refresh);
     follow(context.store()->binding(), &SessionBinding::changed, &RaceControlPanelModel::refresh);
@@ -41,7 +41,7 @@ RaceControlInputs RaceControlPanelModel::inputs() const
         .eventStage = store.eventStage(),
         .eventReadOnly = store.binding()->readOnly(),
         .raceReady = store.raceReady(),
-        .hasLatest = store.latest().has_value(),
+        .hasLatest = store.results()->latest().has_value(),
         .busy = store.busy(),
     };
 }
@@ -164,7 +164,7 @@ void RaceControlPanelModel::activate(int stageIndex)
         setConfirmations(m_restarting, true);
         break;
     case TileClick::showResults:
-        state.setSummaryResult(store.latest());
+        state.setSummaryResult(store.results()->latest());
         break;
     }
 }

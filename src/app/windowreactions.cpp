@@ -14,10 +14,10 @@ void WindowReactions::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     // The values as the window first shows them: only later changes react.
     m_wasActive = store->isActive();
-    m_latestId = store->latest() ? std::optional(store->latest()->id) : std::nullopt;
+    m_latestId = store->results()->latest() ? std::optional(store->results()->latest()->id) : std::nullopt;
     follow(context.displaySettings(), &DisplaySettings::zoomModeChanged, &WindowReactions::zoomModeChanged);
     follow(store, &SessionStore::phaseChanged, &WindowReactions::phaseChanged);
-    follow(store, &SessionStore::resultsChanged, &WindowReactions::resultsChanged);
+    follow(store->results(), &SessionResults::changed, &WindowReactions::resultsChanged);
     follow(store, &SessionStore::teamViewChanged, &WindowReactions::teamViewChanged);
     for (auto signal : {&SessionRun::countdownChanged, &SessionRun::showGoChanged})
         follow(store->run(), signal, &WindowReactions::overlaysChanged);
@@ -79,14 +79,14 @@ void WindowReactions::phaseChanged()
 void WindowReactions::resultsChanged()
 {
     const SessionStore &store = *m_context->store();
-    const std::optional<QUuid> id = store.latest() ? std::optional(store.latest()->id) : std::nullopt;
+    const std::optional<QUuid> id = store.results()->latest() ? std::optional(store.results()->latest()->id) : std::nullopt;
     if (id == m_latestId)
         return;
     m_latestId = id;
     // A group workout moves on to its next piece instead, and the chooser keeps its place.
     if (m_context->state()->eventWelcome() || store.sessionKind() == SessionKind::groupWorkout)
         return;
-    m_context->state()->setSummaryResult(store.latest());
+    m_context->state()->setSummaryResult(store.results()->latest());
 }
 
 void WindowReactions::teamViewChanged()

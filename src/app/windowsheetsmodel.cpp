@@ -12,10 +12,10 @@ void WindowSheetsModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     // busy() follows the phase and the warm-up; the session's wording and kind follow the setup.
-    for (auto signal : {&SessionStore::resultsChanged, &SessionStore::certifyingResultsChanged,
-                        &SessionStore::errorChanged, &SessionStore::phaseChanged,
-                        &SessionStore::setupChanged})
+    for (auto signal : {&SessionStore::errorChanged, &SessionStore::phaseChanged, &SessionStore::setupChanged})
         follow(store, signal, &WindowSheetsModel::sheetsChanged);
+    for (auto signal : {&SessionResults::changed, &SessionResults::certifyingChanged})
+        follow(store->results(), signal, &WindowSheetsModel::sheetsChanged);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(store->warmup(), signal, &WindowSheetsModel::sheetsChanged);
     for (auto signal : {&RootViewState::summaryResultChanged, &RootViewState::editorsChanged})
@@ -36,7 +36,7 @@ QString WindowSheetsModel::resultsTitle() const
 {
     if (!m_context)
         return {};
-    const auto &latest = m_context->store()->latest();
+    const auto &latest = m_context->store()->results()->latest();
     if (latest && latest->certifiedAt)
         return u"Certified"_s;
     return m_context->store()->sessionWording(u"Race Complete"_s);
@@ -44,14 +44,14 @@ QString WindowSheetsModel::resultsTitle() const
 
 bool WindowSheetsModel::clearResultsEnabled() const
 {
-    return m_context && !m_context->store()->busy() && !m_context->store()->certifyingResults();
+    return m_context && !m_context->store()->busy() && !m_context->store()->results()->certifying();
 }
 
 bool WindowSheetsModel::certificationRowVisible() const
 {
     if (!m_context)
         return false;
-    const auto &latest = m_context->store()->latest();
+    const auto &latest = m_context->store()->results()->latest();
     return !(latest && latest->certifiedAt);
 }
 
@@ -68,12 +68,12 @@ QString WindowSheetsModel::certificationNote() const
 
 QString WindowSheetsModel::certifyLabel() const
 {
-    return m_context && m_context->store()->certifyingResults() ? u"Certifying…"_s : u"Certify results"_s;
+    return m_context && m_context->store()->results()->certifying() ? u"Certifying…"_s : u"Certify results"_s;
 }
 
 bool WindowSheetsModel::certifyEnabled() const
 {
-    return m_context && !m_context->store()->certifyingResults();
+    return m_context && !m_context->store()->results()->certifying();
 }
 
 QString WindowSheetsModel::certificationMessage() const
@@ -146,7 +146,7 @@ void WindowSheetsModel::certifyResults()
         return;
     m_context->state()->setConfirmCertification(false);
     // The sheet follows the store's progress; the button does not wait for it.
-    m_context->store()->certifyLatestResult();
+    m_context->store()->results()->certifyLatest();
 }
 
 void WindowSheetsModel::startFromCurrentMetres()

@@ -27,8 +27,9 @@ void ContentAreaModel::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     // A tick of the run can only scratch entries, so it reads no more than that.
     follow(store->run(), &SessionRun::ticked, &ContentAreaModel::updateScratchedLine);
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
         follow(store, signal, &ContentAreaModel::refresh);
+    follow(store->results(), &SessionResults::changed, &ContentAreaModel::refresh);
     follow(context.bluetooth(), &BluetoothStore::discoveredChanged, &ContentAreaModel::refresh);
     follow(context.state(), &RootViewState::eventWelcomeChanged, &ContentAreaModel::updateWorkoutQueue);
     follow(context.displaySettings(), &DisplaySettings::workoutQueueVisibleChanged,
@@ -54,7 +55,7 @@ void ContentAreaModel::refresh()
     m_discovered.update(rows);
     assign(this, m_connectEnabled, store.phase() != Phase::programming, &ContentAreaModel::connectEnabledChanged);
     assign(this, m_noErgs, store.roster()->available().isEmpty(), &ContentAreaModel::noErgsChanged);
-    assign(this, m_lastResultShown, store.latest().has_value() && !store.isActive(),
+    assign(this, m_lastResultShown, store.results()->latest().has_value() && !store.isActive(),
            &ContentAreaModel::lastResultShownChanged);
     updateWorkoutQueue();
 }

@@ -33,9 +33,10 @@ RaceDisplayModel::~RaceDisplayModel() = default;
 void RaceDisplayModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged,
                         &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
         follow(store, signal, &RaceDisplayModel::scheduleRefresh);
+    follow(store->results(), &SessionResults::changed, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(store->warmup(), signal, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&SessionRun::ticked, &SessionRun::elapsedChanged, &SessionRun::countdownChanged})

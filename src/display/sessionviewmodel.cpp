@@ -28,10 +28,11 @@ SessionViewModel::SessionViewModel(QObject *parent) : WindowModel(parent) {}
 void SessionViewModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged,
                         &SessionStore::demoModeChanged, &SessionStore::phaseChanged, &SessionStore::teamViewChanged,
                         &SessionStore::demoSpeedChanged})
         follow(store, signal, &SessionViewModel::refresh);
+    follow(store->results(), &SessionResults::changed, &SessionViewModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(store->warmup(), signal, &SessionViewModel::refresh);
     for (auto signal : {&SessionRun::ticked, &SessionRun::countdownChanged, &SessionRun::elapsedChanged})
@@ -108,7 +109,7 @@ SessionViewModel::MainArea SessionViewModel::mainArea() const
     const SessionStore &store = *m_context->store();
     if (store.phase() == Phase::countdown)
         return MainArea::countdown;
-    if (store.phase() == Phase::results && store.latest())
+    if (store.phase() == Phase::results && store.results()->latest())
         return MainArea::results;
     if (store.isActive())
         return MainArea::live;

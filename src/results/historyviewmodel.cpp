@@ -9,7 +9,7 @@ HistoryViewModel::~HistoryViewModel() = default;
 
 void HistoryViewModel::followInputs(WindowContext &context)
 {
-    follow(context.store(), &SessionStore::resultsChanged, &HistoryViewModel::refresh);
+    follow(context.store()->results(), &SessionResults::changed, &HistoryViewModel::refresh);
 }
 
 void HistoryViewModel::refresh()

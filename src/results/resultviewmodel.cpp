@@ -1,8 +1,7 @@
 #include "results/resultviewmodel.h"
 
 #include "model/pacetext.h"
-#include "session/sessionstore.h"
-#include "shell/windowcontext.h"
+#include "session/sessionresults.h"
 
 ResultViewModel::ResultViewModel(QObject *parent) : WindowModel(parent)
 {
@@ -17,15 +16,15 @@ QString ResultViewModel::paceTitle()
     return paceUnit().toUpper();
 }
 
-void ResultViewModel::followInputs(WindowContext &context)
+void ResultViewModel::followInputs(WindowContext &)
 {
-    follow(context.store(), &SessionStore::resultsChanged, &ResultViewModel::refresh);
+    follow(results(), &SessionResults::changed, &ResultViewModel::refresh);
 }
 
 void ResultViewModel::refresh()
 {
-    if (store() && store()->latest())
-        showResult(*store()->latest());
+    if (results() && results()->latest())
+        showResult(*results()->latest());
 }
 
 void ResultViewModel::showResult(const SessionResult &result)

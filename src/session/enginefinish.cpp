@@ -55,12 +55,7 @@ void SessionRun::finish(AfterFinish after)
         result.liveServer = m_store.broadcast().server();
     }
 
-    m_store.setLatest(result);
-    m_store.editSaved(SessionStore::SavedArea::results, [&](SavedState &s) {
-        s.history.prepend(std::move(result));
-        if (s.history.size() > SessionStore::kHistoryLimit)
-            s.history.resize(SessionStore::kHistoryLimit);
-    });
+    m_store.results()->record(std::move(result));
     m_store.save();
     m_store.setPhase(Phase::results);
     m_store.setProgramming({});
@@ -81,7 +76,7 @@ void SessionRun::finish(AfterFinish after)
 void SessionRun::returnCompetition(EventStage stage, RestartConfirmation confirmation)
 {
     if (m_store.sessionKind() == SessionKind::groupWorkout || m_store.eventReadOnly()
-        || m_store.certifyingResults() || m_store.phase() == Phase::programming)
+        || m_store.results()->certifying() || m_store.phase() == Phase::programming)
         return;
     if (stage != EventStage::preEvent && stage != EventStage::warmUp)
         return;
@@ -140,11 +135,11 @@ void SessionStore::enterWarmUp()
 
 void SessionStore::clearResults()
 {
-    if (busy() || m_certifyingResults || !m_latest)
+    if (busy() || m_results->certifying() || !m_results->latest())
         return;
     m_announcer->reset();
     m_raceSounds->stop();
-    setLatest(std::nullopt);
+    m_results->setLatest(std::nullopt);
     m_run->setConsistency({});
     m_run->setLiveStats({});
     m_run->rowing().clearResults();

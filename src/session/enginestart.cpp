@@ -36,7 +36,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
     }
     // The service closes the event once it certifies: a piece started now would lose its
     // broadcast mid-piece, and the certified result would not be marked here.
-    if (m_store.certifyingResults()) {
+    if (m_store.results()->certifying()) {
         m_store.setError(u"Wait until the results are certified before starting."_s);
         return;
     }
@@ -123,7 +123,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
     setLiveStats({});
 
     setElapsed(0);
-    m_store.setLatest(std::nullopt);
+    m_store.results()->setLatest(std::nullopt);
     setCountdown(kCountdownSeconds);
     setShowGo(false);
     m_store.setPhase(Phase::countdown);

@@ -29,10 +29,11 @@ double SessionStore::fundraisingGoal() const
 double SessionStore::fundraisingMetres() const
 {
     if (m_phase == Phase::results) {
-        if (!m_latest)
+        const std::optional<SessionResult> &latest = m_results->latest();
+        if (!latest)
             return 0;
         double sum = 0;
-        for (const ResultRow &row : m_latest->rows)
+        for (const ResultRow &row : latest->rows)
             sum += row.metres;
         return sum;
     }

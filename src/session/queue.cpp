@@ -71,7 +71,7 @@ void SessionStore::selectSessionWorkout(int at)
     // The piece ends with its result; choosing decides where the sequence goes, not the finish.
     if (isActive() || m_phase == Phase::paused)
         m_run->finish(AfterFinish::sameWorkout);
-    if (m_latest)
+    if (m_results->latest())
         clearResults();
     stopSessionClock();
     m_raceSounds->stop();

@@ -83,7 +83,8 @@ EventStage SessionStore::eventStage() const
         return EventStage::racing;
     if (m_phase != Phase::results)
         return m_preparationStage;
-    return m_latest && m_latest->certifiedAt ? EventStage::certified : EventStage::completed;
+    const std::optional<SessionResult> &latest = m_results->latest();
+    return latest && latest->certifiedAt ? EventStage::certified : EventStage::completed;
 }
 
 QString SessionStore::sessionWording(const QString &text) const

@@ -89,6 +89,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     // Only the default folder is made; a given file's folder is the caller's.
     QDir().mkpath(folder);
 
+    m_results = std::make_unique<SessionResults>(*this);
     readStateFile();
     // After the read, which says nothing, so that the queue starts from the document's sequence.
     m_queue = std::make_unique<SessionQueue>(*this);
@@ -227,13 +228,13 @@ void SessionStore::subscribe()
         QObject::connect(m_broadcast.get(), &OarfestBroadcast::enabledChanged, this, refresh),
         QObject::connect(m_broadcast.get(), &OarfestBroadcast::eventSettingsChanged, this, refresh),
     };
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::resultsChanged,
-                        &SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
                         &SessionStore::demoModeChanged, &SessionStore::teamViewChanged})
         QObject::connect(this, signal, this, refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         QObject::connect(m_warmup.get(), signal, this, refresh);
     QObject::connect(m_sandbox.get(), &SetupSandbox::editingChanged, this, refresh);
+    QObject::connect(m_results.get(), &SessionResults::changed, this, refresh);
     refreshDerived();
 }
 
@@ -418,7 +419,7 @@ void SessionStore::publish(SavedArea area)
         Q_EMIT setupChanged();
         return;
     case SavedArea::results:
-        Q_EMIT resultsChanged();
+        Q_EMIT m_results->changed();
         return;
     }
 }
@@ -503,12 +504,6 @@ void SessionStore::setProgramming(const ErgProgrammings &programming)
         Q_EMIT monitorsChanged();
 }
 
-void SessionStore::setLatest(const std::optional<SessionResult> &result)
-{
-    if (assign(m_latest, result))
-        Q_EMIT resultsChanged();
-}
-
 void SessionStore::setTeamView(bool teamView)
 {
     if (assign(m_teamView, teamView))
@@ -521,8 +516,3 @@ void SessionStore::setDemoSpeed(double speed)
         Q_EMIT demoSpeedChanged();
 }
 
-void SessionStore::setCertifyingResults(bool certifying)
-{
-    if (assign(m_certifyingResults, certifying))
-        Q_EMIT certifyingResultsChanged();
-}

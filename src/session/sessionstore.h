@@ -32,6 +32,7 @@
 #include "session/readycheck.h"
 #include "session/sessionoptions.h"
 #include "session/sessionqueue.h"
+#include "session/sessionresults.h"
 #include "session/setupsandbox.h"
 #include "session/sessionbinding.h"
 #include "session/sessionroster.h"
@@ -113,13 +114,13 @@ class SessionStore final : public QObject
     Q_PROPERTY(SessionRun *run READ run CONSTANT FINAL)
     Q_PROPERTY(SavedSetups *setups READ setups CONSTANT FINAL)
     Q_PROPERTY(SessionWarmup *warmup READ warmup CONSTANT FINAL)
+    Q_PROPERTY(SessionResults *results READ results CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: nothing to show
     Q_PROPERTY(bool teamView READ teamView NOTIFY teamViewChanged FINAL)
     Q_PROPERTY(double demoSpeed READ demoSpeed NOTIFY demoSpeedChanged FINAL)
-    Q_PROPERTY(bool certifyingResults READ certifyingResults NOTIFY certifyingResultsChanged FINAL)
 
     // --- Derived values the screens need most -------------------------------------------------
     // Read afresh like every computed member; each signal fires when the value differs from the
@@ -176,15 +177,13 @@ public:
     [[nodiscard]] const ErgIds &readinessOverrides() const { return m_readyCheck.overrides(); }
     [[nodiscard]] const ErgReadings &current() const { return m_current; }
     [[nodiscard]] const ErgProgrammings &programming() const { return m_programming; }
-    [[nodiscard]] const std::optional<SessionResult> &latest() const { return m_latest; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
     [[nodiscard]] bool teamView() const { return m_teamView; }
     [[nodiscard]] double demoSpeed() const { return m_demoSpeed; }
-    [[nodiscard]] bool certifyingResults() const { return m_certifyingResults; }
 
     // Set by the views as well as by the store's own operations; each tells observers only of
-    // a real change: a new document through setupChanged, resultsChanged or both, by what differs.
+    // a real change: a new document through setupChanged, the results' changed or both, by what differs.
     void setSaved(SavedState saved);
     void setWorkout(const Workout &workout);
     void setSelected(const ErgIds &selected);
@@ -283,9 +282,6 @@ public:
     // Finishing a piece, results and stage changes (enginefinish.cpp)
     // ===========================================================================================
 
-    // The history keeps the newest results up to this many.
-    static constexpr qsizetype kHistoryLimit = 100;
-
     Q_INVOKABLE void finishWarmup();
     Q_INVOKABLE void enterWarmUp();
     Q_INVOKABLE void clearResults();
@@ -334,6 +330,7 @@ public:
     [[nodiscard]] SessionRun *run() const { return m_run.get(); }
     [[nodiscard]] SavedSetups *setups() const { return m_setups.get(); }
     [[nodiscard]] SessionWarmup *warmup() const { return m_warmup.get(); }
+    [[nodiscard]] SessionResults *results() const { return m_results.get(); }
 
     // A position in queue()->workouts(), or -1 for the warm-up.
     Q_INVOKABLE void selectSessionWorkout(int at);
@@ -406,15 +403,6 @@ public:
     void adoptCloudEvent(const ConnectedEvent &settings);
 
     // ===========================================================================================
-    // Certifying results (certification.cpp)
-    // ===========================================================================================
-
-    // Makes the latest result final, through the live service when it was published there.
-    // Never fails to the caller: the outcome shows in `latest`, `saved` and `error`.
-    QCoro::Task<void> certifyResults();
-    Q_INVOKABLE void certifyLatestResult(); // starts certifyResults() and returns at once
-
-    // ===========================================================================================
     // Session files (sessionfiles.cpp)
     // ===========================================================================================
 
@@ -447,9 +435,6 @@ Q_SIGNALS:
     // One monitor's entry of current() changed (a report, a simulated step, a reset): that
     // monitor alone. Covers current().value(id), receivesMetres() and metres(id).
     void monitorReported(const QUuid &id);
-    // The results changed: the latest result or the document's history. Covers latest(),
-    // saved().history and eventStage() in the results phase.
-    void resultsChanged();
 
     void demoModeChanged();
     void phaseChanged();
@@ -457,7 +442,6 @@ Q_SIGNALS:
     void errorChanged();
     void teamViewChanged();
     void demoSpeedChanged();
-    void certifyingResultsChanged();
     // The derived values above, each on a change of its value.
     void raceReadyChanged();
     void canStartChanged();
@@ -496,8 +480,6 @@ private:
     void setPreparationStage(EventStage stage);
     void setCurrent(const ErgReadings &readings);
     void setProgramming(const ErgProgrammings &programming);
-    void setLatest(const std::optional<SessionResult> &result);
-    void setCertifyingResults(bool certifying);
     // What part of the document an edit changes, and so which area signal tells of it.
     enum class SavedArea {
         setup,   // everything outside the results
@@ -586,6 +568,7 @@ private:
     friend class SessionRun;
     friend class SavedSetups;
     friend class SessionWarmup;
+    friend class SessionResults;
 
     // Busy: an edit may change the queue but not the current place.
     [[nodiscard]] workoutqueue::Access queueAccess() const;
@@ -616,12 +599,6 @@ private:
     // The reset of the run state that every change of setup performs: it crosses the warm-up,
     // the ready check, the run and the readings, so it is the store's.
     void clearConfigurationRaceState();
-
-    // ===========================================================================================
-    // Certifying results (certification.cpp)
-    // ===========================================================================================
-
-    void stampCertification(const QUuid &resultId);
 
     // ===========================================================================================
     // Fixed collaborators
@@ -668,6 +645,7 @@ private:
     std::unique_ptr<SessionRun> m_run; // the run of a piece: its clock's published state and verbs
     std::unique_ptr<SavedSetups> m_setups; // the named setups and the previous-setup slot
     std::unique_ptr<SessionWarmup> m_warmup; // the warm-up of a group workout
+    std::unique_ptr<SessionResults> m_results; // made first: reading the document publishes the history
 
     // What the screens show of the monitors, the results and the session.
     ErgReadings m_current;   // the latest reading of each monitor, or of each simulated erg
@@ -675,7 +653,6 @@ private:
     // report changes only its own entry; every other writer of `current` clears it.
     bool m_currentMirrorsMonitors = false;
     ErgProgrammings m_programming; // per erg; only `acknowledged` counts as loaded
-    std::optional<SessionResult> m_latest; // shown in the results phase
     std::optional<QString> m_error;
     bool m_teamView = false;
     double m_demoSpeed = 10.0; // demo time runs this much faster than real time
@@ -688,9 +665,6 @@ private:
     QMetaObject::Connection m_subscription;                 // the monitors' readings
     QMetaObject::Connection m_reportSubscription;           // one monitor's changed reading
     QMetaObject::Connection m_identitySubscription;         // discovered monitors and their names
-
-    // Certification.
-    bool m_certifyingResults = false;
 
     // The derived properties as last published, and when a live metre reading in them goes stale
     // (absent: none was live).

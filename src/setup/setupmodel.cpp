@@ -20,7 +20,7 @@ void SetupModel::followInputs(WindowContext &context)
     refreshOn(store, &SessionStore::raceSetupIssuesChanged);
     refreshOn(store->warmup(), &SessionWarmup::runningChanged);
     refreshOn(store->warmup(), &SessionWarmup::pausedChanged);
-    refreshOn(store, &SessionStore::resultsChanged);
+    refreshOn(store->results(), &SessionResults::changed);
     BluetoothStore *bluetooth = &store->bluetooth();
     refreshOn(bluetooth, &BluetoothStore::discoveredChanged);
     refreshOn(bluetooth, &BluetoothStore::connectionChanged);

@@ -51,6 +51,12 @@ SessionWarmup *WindowModel::warmup() const
     return sessionStore ? sessionStore->warmup() : nullptr;
 }
 
+SessionResults *WindowModel::results() const
+{
+    SessionStore *sessionStore = store();
+    return sessionStore ? sessionStore->results() : nullptr;
+}
+
 void WindowModel::setContext(WindowContext *context)
 {
     if (m_context == context)

@@ -9,6 +9,7 @@
 
 class SavedSetups;
 class SessionBinding;
+class SessionResults;
 class SessionRoster;
 class SessionRun;
 class SessionStore;
@@ -50,6 +51,8 @@ public:
     [[nodiscard]] SavedSetups *setups() const;
     // The warm-up of the window's session; null without a context.
     [[nodiscard]] SessionWarmup *warmup() const;
+    // The results of the window's session; null without a context.
+    [[nodiscard]] SessionResults *results() const;
 
 Q_SIGNALS:
     void contextChanged();

@@ -18,9 +18,9 @@ void WorkoutQueueSidebarModel::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     follow(store->queue(), &SessionQueue::changed, &WorkoutQueueSidebarModel::refresh);
     // The setup still holds the warm-up's workout and duration; the binding the read-only rule.
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::raceReadyChanged,
-                        &SessionStore::resultsChanged})
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::raceReadyChanged})
         follow(store, signal, &WorkoutQueueSidebarModel::refresh);
+    follow(store->results(), &SessionResults::changed, &WorkoutQueueSidebarModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(store->warmup(), signal, &WorkoutQueueSidebarModel::refresh);
     follow(store->binding(), &SessionBinding::readOnlyChanged, &WorkoutQueueSidebarModel::refresh);

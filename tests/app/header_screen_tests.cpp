@@ -116,9 +116,9 @@ TEST(HeaderScreens, ADemoRaceIsPreparedStartedPausedResumedAndFinishedFromTheHea
     ASSERT_TRUE(screen.isShown(u"finishConfirmation"_s));
     screen.click(u"confirmFinishButton"_s);
     EXPECT_EQ(store.phase(), Phase::results);
-    ASSERT_TRUE(store.latest().has_value());
+    ASSERT_TRUE(store.results()->latest().has_value());
     ASSERT_TRUE(state.summaryResult().has_value()) << "a new race result opens the results sheet";
-    EXPECT_EQ(state.summaryResult()->id, store.latest()->id);
+    EXPECT_EQ(state.summaryResult()->id, store.results()->latest()->id);
     EXPECT_EQ(tileAction(screen, 5), u"Review & Certify"_s);
     screen.screenshot(u"finished"_s);
 }
@@ -365,7 +365,7 @@ TEST(WindowReactionsRules, ResetsOnPhaseResultsTeamViewAndZoomMode)
     EXPECT_EQ(state.statsPage(), 0) << "a resume is a race becoming active again";
 
     store.run()->finish(AfterFinish::sameWorkout);
-    ASSERT_TRUE(store.latest().has_value());
+    ASSERT_TRUE(store.results()->latest().has_value());
     ASSERT_TRUE(state.summaryResult().has_value());
     store.clearResults();
     EXPECT_FALSE(state.summaryResult().has_value()) << "a cleared result closes the sheet";

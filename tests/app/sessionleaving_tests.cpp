@@ -174,7 +174,7 @@ TEST_F(Leaving, ClosingTheSessionClosesTheResultsSheet)
 {
     SessionWindow &main = openSession(u"demoTile"_s);
     enterState(main.store(), screen.clock, screen.room, SessionState::results);
-    main.state().setSummaryResult(main.store().latest());
+    main.state().setSummaryResult(main.store().results()->latest());
     screen.settle();
     ASSERT_TRUE(screen.isShown(u"resultsSheet"_s));
     part<SessionLeaving>(main).closeCurrentSession();

@@ -238,7 +238,7 @@ TEST_F(Shell, ClosingDuringARaceAsksAndCancellingKeepsTheRace)
     screen.settle();
     screen.click(u"confirmCloseButton"_s);
     EXPECT_FALSE(main.window()->isVisible());
-    EXPECT_TRUE(main.store().latest().has_value()) << "the race was dropped, not finished";
+    EXPECT_TRUE(main.store().results()->latest().has_value()) << "the race was dropped, not finished";
     EXPECT_EQ(main.store().saved().history.size(), 1);
 }
 
@@ -251,7 +251,7 @@ TEST_F(Shell, ACountdownStoppedByClosingKeepsNoResult)
     screen.click(u"confirmCloseButton"_s);
     EXPECT_FALSE(main.window()->isVisible());
     EXPECT_EQ(main.store().phase(), Phase::ready);
-    EXPECT_FALSE(main.store().latest().has_value());
+    EXPECT_FALSE(main.store().results()->latest().has_value());
 }
 
 TEST_F(Shell, AFurtherWindowAsksOnlyWhileItsSessionIsOpen)

@@ -55,7 +55,7 @@ TEST(WindowSheetsModel, TheResultsSheetFollowsTheStoresLatestResult)
             saved.history.first().certifiedAt = screen.clock.now();
             window.store().setSaved(saved);
         }
-        SessionResult presented = *window.store().latest();
+        SessionResult presented = *window.store().results()->latest();
         if (c.presentedFromLive)
             presented.liveEventId = u"event"_s;
         window.state().setSummaryResult(presented);
@@ -89,7 +89,7 @@ TEST_F(WindowSheets, TheResultsSheetAndItsCertificationQuestion)
 {
     SessionWindow &main = openSession(u"demoTile"_s);
     enterState(main.store(), screen.clock, screen.room, SessionState::results);
-    main.state().setSummaryResult(main.store().latest());
+    main.state().setSummaryResult(main.store().results()->latest());
     screen.settle();
     ASSERT_TRUE(screen.isShown(u"resultsSheet"_s));
     EXPECT_EQ(screen.text(u"resultsSheetTitle"_s), u"Race Complete"_s);
@@ -106,7 +106,7 @@ TEST_F(WindowSheets, TheResultsSheetAndItsCertificationQuestion)
     EXPECT_FALSE(screen.isShown(u"certifyResultsDialog"_s));
 
     screen.click(u"clearResultsButton"_s);
-    EXPECT_FALSE(main.store().latest().has_value());
+    EXPECT_FALSE(main.store().results()->latest().has_value());
     EXPECT_FALSE(screen.isShown(u"resultsSheet"_s));
 }
 

@@ -213,7 +213,7 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
 
     screen.advance(400);
     EXPECT_NE(store.phase(), Phase::rowing) << "every boat has finished the piece";
-    ASSERT_TRUE(store.latest().has_value());
+    ASSERT_TRUE(store.results()->latest().has_value());
     screen.settle();
     // The commentary, and with it the last caption, ended when the first boat rowed the distance.
     EXPECT_FALSE(announcer.hasCaption());
@@ -233,7 +233,7 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     EXPECT_EQ(board->objectName(), u"resultBoard"_s);
     QObject *title = board->findChild<QObject *>(u"boardTitle"_s);
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->property("text").toString(), store.latest()->workout.name);
+    EXPECT_EQ(title->property("text").toString(), store.results()->latest()->workout.name);
     screen.screenshot(u"last-result"_s);
 }
 

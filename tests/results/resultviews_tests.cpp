@@ -39,7 +39,7 @@ protected:
         enterState(store(), screen.clock, screen.room, SessionState::rowing);
         screen.advance(rowedSeconds);
         store().run()->finish(AfterFinish::sameWorkout);
-        ASSERT_TRUE(store().latest()) << store().errorText().toStdString();
+        ASSERT_TRUE(store().results()->latest()) << store().errorText().toStdString();
     }
 
     // A cell of one line of the board's grid ("place", "name", "metres", "result", …).
@@ -59,8 +59,8 @@ protected:
 TEST_F(ResultScreens, AFinishedDemoRaceShowsItsBoardInPlacingOrder)
 {
     finishDemoRace();
-    ASSERT_TRUE(store().latest());
-    const SessionResult &result = *store().latest();
+    ASSERT_TRUE(store().results()->latest());
+    const SessionResult &result = *store().results()->latest();
     ASSERT_FALSE(result.rows.isEmpty());
 
     ASSERT_TRUE(screen.show(kBoardUrl, QSize(1000, 700), {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}}));
@@ -82,9 +82,9 @@ TEST_F(ResultScreens, AFinishedDemoRaceShowsItsBoardInPlacingOrder)
     screen.screenshot();
 
     // The board follows the store's result: certifying it stamps the board while it is shown.
-    runTask(store().certifyResults());
+    runTask(store().results()->certify());
     screen.settle();
-    ASSERT_TRUE(store().latest() && store().latest()->certifiedAt) << store().errorText().toStdString();
+    ASSERT_TRUE(store().results()->latest() && store().results()->latest()->certifiedAt) << store().errorText().toStdString();
     EXPECT_TRUE(screen.isShown(u"boardCertification"_s));
     EXPECT_TRUE(screen.text(u"boardCertificationText"_s).startsWith(u"Certified · "_s));
     screen.screenshot(u"certified"_s);
@@ -92,7 +92,7 @@ TEST_F(ResultScreens, AFinishedDemoRaceShowsItsBoardInPlacingOrder)
     // Clearing the result leaves the board on the one it showed until its sheet closes.
     store().clearResults();
     screen.settle();
-    EXPECT_FALSE(store().latest());
+    EXPECT_FALSE(store().results()->latest());
     EXPECT_EQ(screen.text(u"boardTitle"_s), result.workout.name);
 }
 

@@ -3,6 +3,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 namespace {
 
 using Endpoint = FakeLiveService::Endpoint;
@@ -34,8 +36,8 @@ protected:
     {
         enterState(*store, clock, room, SessionState::rowing);
         store->run()->finish(after);
-        ASSERT_TRUE(store->latest());
-        ASSERT_EQ(store->saved().history.constFirst().id, store->latest()->id);
+        ASSERT_TRUE(store->results()->latest());
+        ASSERT_EQ(store->saved().history.constFirst().id, store->results()->latest()->id);
     }
 
     // A frame waits in the broadcast's queue.
@@ -63,18 +65,18 @@ TEST_F(CertificationTest, LocalResultIsCertifiedAtOnce)
 {
     open(SessionKind::localEvent); // an event without a live connection rows no piece
     finished();
-    ASSERT_FALSE(store->latest()->liveEventId);
+    ASSERT_FALSE(store->results()->latest()->liveEventId);
     clock.advance(30);
-    TaskProbe<void> certifying(store->certifyResults());
+    TaskProbe<void> certifying(store->results()->certify());
     ASSERT_TRUE(certifying.done());
-    ASSERT_TRUE(store->latest()->certifiedAt);
-    EXPECT_DOUBLE_EQ(*store->latest()->certifiedAt, clock.now());
-    EXPECT_EQ(store->saved().history[0].certifiedAt, store->latest()->certifiedAt);
+    ASSERT_TRUE(store->results()->latest()->certifiedAt);
+    EXPECT_DOUBLE_EQ(*store->results()->latest()->certifiedAt, clock.now());
+    EXPECT_EQ(store->saved().history[0].certifiedAt, store->results()->latest()->certifiedAt);
     EXPECT_EQ(store->saved().eventReadOnly, true);
     EXPECT_TRUE(store->binding()->readOnly());
-    EXPECT_FALSE(store->certifyingResults());
+    EXPECT_FALSE(store->results()->certifying());
     const SavedState written = readState();
-    EXPECT_EQ(written.history[0].certifiedAt, store->latest()->certifiedAt);
+    EXPECT_EQ(written.history[0].certifiedAt, store->results()->latest()->certifiedAt);
     EXPECT_EQ(written.eventReadOnly, true);
 }
 
@@ -92,22 +94,22 @@ TEST_F(CertificationTest, NothingHappensWhenBusyUncertifiableOrAlreadyCertified)
         {"already certified",
          [&] {
              finished();
-             run(store->certifyResults());
-             ASSERT_TRUE(store->latest()->certifiedAt);
+             run(store->results()->certify());
+             ASSERT_TRUE(store->results()->latest()->certifiedAt);
          }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         open(SessionKind::groupWorkout);
         c.arrange();
-        const std::optional<SessionResult> before = store->latest();
+        const std::optional<SessionResult> before = store->results()->latest();
         const std::optional<bool> readOnly = store->saved().eventReadOnly;
-        TaskProbe<void> certifying(store->certifyResults());
+        TaskProbe<void> certifying(store->results()->certify());
         EXPECT_TRUE(certifying.done());
-        EXPECT_EQ(store->latest(), before);
+        EXPECT_EQ(store->results()->latest(), before);
         EXPECT_EQ(store->saved().eventReadOnly, readOnly);
         EXPECT_TRUE(store->errorText().isEmpty());
-        EXPECT_FALSE(store->certifyingResults());
+        EXPECT_FALSE(store->results()->certifying());
     }
 }
 
@@ -128,32 +130,81 @@ TEST_F(CertificationTest, PublishedResultNeedsTheSameLiveEvent)
         open(SessionKind::event);
         connectStore(*store);
         finished();
-        ASSERT_EQ(store->latest()->liveEventId, kEvent);
-        ASSERT_EQ(store->latest()->liveServer, service.server());
+        ASSERT_EQ(store->results()->latest()->liveEventId, kEvent);
+        ASSERT_EQ(store->results()->latest()->liveServer, service.server());
         c.afterwards();
         store->setError(std::nullopt);
-        run(store->certifyResults());
+        run(store->results()->certify());
         EXPECT_EQ(store->errorText(), kReconnect);
-        EXPECT_FALSE(store->latest()->certifiedAt);
-        EXPECT_FALSE(store->certifyingResults());
+        EXPECT_FALSE(store->results()->latest()->certifiedAt);
+        EXPECT_FALSE(store->results()->certifying());
         EXPECT_TRUE(service.requests(Endpoint::Certify).isEmpty());
     }
+}
+
+TEST_F(CertificationTest, ResultsSayChangedWhenTheLatestResultOrTheHistoryMovesAndOnlyThen)
+{
+    open(SessionKind::localEvent);
+    SessionResults &results = *store->results();
+    QSignalSpy changed(&results, &SessionResults::changed);
+    QSignalSpy certifying(&results, &SessionResults::certifyingChanged);
+    struct Said
+    {
+        bool changed = false;
+        qsizetype certifying = 0;
+    };
+    const auto said = [&] {
+        const Said now{changed.count() > 0, certifying.count()};
+        changed.clear();
+        certifying.clear();
+        return now;
+    };
+    const struct
+    {
+        const char *step;
+        std::function<void()> run;
+        Said said;
+    } steps[] = {
+        {"a setup change", [&] { store->roster()->setNickname(store->roster()->available().first().id, u"Robin"_s); },
+         {false, 0}},
+        {"a finished piece", [&] { finished(); }, {true, 0}},
+        {"a tick in the results phase",
+         [&] {
+             clock.advance(SessionStore::kClockPeriod);
+             store->tick(clock.now());
+         },
+         {false, 0}},
+        {"clearing the results", [&] { store->clearResults(); }, {true, 0}},
+        {"clearing them again", [&] { store->clearResults(); }, {false, 0}},
+        {"another finished piece", [&] { finished(); }, {true, 0}},
+        {"certifying", [&] { run(results.certify()); }, {true, 2}},
+        {"certifying again", [&] { run(results.certify()); }, {false, 0}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        const Said now = said();
+        EXPECT_EQ(now.changed, s.said.changed);
+        EXPECT_EQ(now.certifying, s.said.certifying);
+    }
+    EXPECT_TRUE(results.latest()->certifiedAt);
+    EXPECT_EQ(store->saved().history.size(), 2);
 }
 
 TEST_F(CertificationTest, PublishedResultIsCertifiedByTheService)
 {
     connectStore(*store);
     finished();
-    QSignalSpy certifying(store.get(), &SessionStore::certifyingResultsChanged);
-    drive(store->certifyResults());
+    QSignalSpy certifying(store->results(), &SessionResults::certifyingChanged);
+    drive(store->results()->certify());
     ASSERT_EQ(service.requests(Endpoint::Certify).size(), 1);
     EXPECT_EQ(service.requests(Endpoint::Certify)[0].json().value(u"confirmTitle"_s).toString(),
-              store->latest()->workout.name);
-    ASSERT_TRUE(store->latest()->certifiedAt);
-    EXPECT_EQ(store->saved().history[0].certifiedAt, store->latest()->certifiedAt);
+              store->results()->latest()->workout.name);
+    ASSERT_TRUE(store->results()->latest()->certifiedAt);
+    EXPECT_EQ(store->saved().history[0].certifiedAt, store->results()->latest()->certifiedAt);
     EXPECT_EQ(store->saved().eventReadOnly, true);
     EXPECT_EQ(certifying.count(), 2);
-    EXPECT_FALSE(store->certifyingResults());
+    EXPECT_FALSE(store->results()->certifying());
     EXPECT_FALSE(store->broadcast().enabled()); // the service closed the event
 }
 
@@ -164,12 +215,12 @@ TEST_F(CertificationTest, QueueThatDoesNotDrainLeavesTheResultUncertified)
     service.setFault(Endpoint::Ingest, Fault::stall());
     queueFinalFrame();
     settle();
-    drive(store->certifyResults());
+    drive(store->results()->certify());
     EXPECT_EQ(store->errorText(),
               u"Results have not synced. Reconnect and wait for updates to finish before certifying."_s);
-    EXPECT_FALSE(store->latest()->certifiedAt);
+    EXPECT_FALSE(store->results()->latest()->certifiedAt);
     EXPECT_FALSE(store->saved().eventReadOnly.value_or(false));
-    EXPECT_FALSE(store->certifyingResults());
+    EXPECT_FALSE(store->results()->certifying());
     EXPECT_TRUE(service.requests(Endpoint::Certify).isEmpty());
 }
 
@@ -178,23 +229,23 @@ TEST_F(CertificationTest, RefusalByTheServiceLeavesTheResultCertifiableLater)
     connectStore(*store);
     finished();
     service.setFault(Endpoint::Certify, Fault::withStatus(409, u"Results are still being reviewed."_s), 1);
-    drive(store->certifyResults());
+    drive(store->results()->certify());
     EXPECT_EQ(store->errorText(), u"Results are still being reviewed."_s);
-    EXPECT_FALSE(store->latest()->certifiedAt);
-    EXPECT_FALSE(store->certifyingResults());
+    EXPECT_FALSE(store->results()->latest()->certifiedAt);
+    EXPECT_FALSE(store->results()->certifying());
 
-    drive(store->certifyResults());
-    EXPECT_TRUE(store->latest()->certifiedAt);
+    drive(store->results()->certify());
+    EXPECT_TRUE(store->results()->latest()->certifiedAt);
 }
 
 TEST_F(CertificationTest, TwoCallsInQuickSuccessionSendOneCertification)
 {
     connectStore(*store);
     finished();
-    TaskProbe<void> first(store->certifyResults());
-    TaskProbe<void> second(store->certifyResults());
+    TaskProbe<void> first(store->results()->certify());
+    TaskProbe<void> second(store->results()->certify());
     EXPECT_TRUE(second.done());
-    EXPECT_TRUE(store->certifyingResults());
+    EXPECT_TRUE(store->results()->certifying());
     waitFor(first);
     EXPECT_EQ(service.requests(Endpoint::Certify).size(), 1);
 }
@@ -205,34 +256,34 @@ TEST_F(CertificationTest, NoPieceStartsWhileTheResultIsCertified)
     // broadcast mid-piece and leave the certified result unmarked.
     connectStore(*store);
     finished();
-    const QUuid certified = store->latest()->id;
-    TaskProbe<void> certifying(store->certifyResults());
-    ASSERT_TRUE(store->certifyingResults());
+    const QUuid certified = store->results()->latest()->id;
+    TaskProbe<void> certifying(store->results()->certify());
+    ASSERT_TRUE(store->results()->certifying());
     for (const bool usingCurrentMetres : {false, true}) {
         SCOPED_TRACE(usingCurrentMetres);
         store->run()->start(std::nullopt, usingCurrentMetres);
         EXPECT_EQ(store->errorText(), u"Wait until the results are certified before starting."_s);
         EXPECT_EQ(store->phase(), Phase::results);
-        EXPECT_EQ(store->latest()->id, certified);
+        EXPECT_EQ(store->results()->latest()->id, certified);
     }
     waitFor(certifying);
     EXPECT_EQ(service.requests(Endpoint::Certify).size(), 1);
-    EXPECT_TRUE(store->latest()->certifiedAt);
+    EXPECT_TRUE(store->results()->latest()->certifiedAt);
     EXPECT_TRUE(store->saved().history[0].certifiedAt);
-    EXPECT_FALSE(store->certifyingResults());
+    EXPECT_FALSE(store->results()->certifying());
 }
 
 TEST_F(CertificationTest, ResultWhoseHistoryEntryIsGoneIsStampedAlone)
 {
     connectStore(*store);
     finished();
-    const QUuid older = store->latest()->id;
+    const QUuid older = store->results()->latest()->id;
     finished();
     // Its own entry is deleted from the history.
     editState(*store, [](SavedState &s) { s.history.removeFirst(); });
     ASSERT_EQ(store->saved().history.constFirst().id, older);
-    drive(store->certifyResults());
-    EXPECT_TRUE(store->latest()->certifiedAt);
+    drive(store->results()->certify());
+    EXPECT_TRUE(store->results()->latest()->certifiedAt);
     ASSERT_EQ(store->saved().history.size(), 1);
     EXPECT_FALSE(store->saved().history[0].certifiedAt);
 }

@@ -75,8 +75,8 @@ TEST_F(EngineBroadcastTest, RowingSendsAFrameASecondAndForcedAndFinalFramesAtOnc
     EXPECT_EQ(raceFrame()->sequence, sequence + 3);
     EXPECT_EQ(raceFrame()->phase, u"finished"_s);
     EXPECT_EQ(raceFrame()->boats.size(), 2);
-    EXPECT_EQ(store->latest()->liveEventId, u"evt-42"_s);
-    EXPECT_EQ(store->latest()->liveServer, u"https://live.example.org"_s);
+    EXPECT_EQ(store->results()->latest()->liveEventId, u"evt-42"_s);
+    EXPECT_EQ(store->results()->latest()->liveServer, u"https://live.example.org"_s);
 }
 
 // A stop during the countdown is not a finished race: the service keeps the countdown frame it
@@ -94,7 +94,7 @@ TEST_F(EngineBroadcastTest, CancelledCountdownIsNotPublishedAsAFinishedRace)
     store->run()->finish();
 
     EXPECT_EQ(store->phase(), Phase::ready);
-    EXPECT_FALSE(store->latest());
+    EXPECT_FALSE(store->results()->latest());
     EXPECT_TRUE(store->saved().history.isEmpty());
     EXPECT_TRUE(store->run()->rowingRun().participants().isEmpty());
     EXPECT_TRUE(store->run()->scratchedEntries().isEmpty());

@@ -152,9 +152,9 @@ TEST_F(ClockTest, DistanceCapFinishesAtTheTickThatReachedItWithAFinalTracePoint)
         store->tick(now);
     }
     ASSERT_TRUE(store->run()->finished(id));
-    const QList<ReplayPoint> trace = store->latest()->rows.at(0).trace.value();
+    const QList<ReplayPoint> trace = store->results()->latest()->rows.at(0).trace.value();
     EXPECT_EQ(trace.constLast().metres, 1000.0);
-    EXPECT_EQ(trace.constLast().seconds, *store->latest()->rows.at(0).finishSeconds);
+    EXPECT_EQ(trace.constLast().seconds, *store->results()->latest()->rows.at(0).finishSeconds);
     EXPECT_LT(trace.constLast().seconds - trace.at(trace.size() - 2).seconds, 1.0 + 1e-9);
 }
 

@@ -27,8 +27,8 @@ TEST_F(DemoRaceTest, EightErgsAndAPaceBoatRowFromTheStartToASavedResult)
     EXPECT_EQ(clock.activeTimerCount(), otherTimers);
     EXPECT_EQ(cues->constLast(), RaceSoundCue::finish);
 
-    ASSERT_TRUE(store->latest());
-    const SessionResult &result = *store->latest();
+    ASSERT_TRUE(store->results()->latest());
+    const SessionResult &result = *store->results()->latest();
     EXPECT_TRUE(result.isDemo);
     EXPECT_EQ(result.workout.name, u"Final"_s);
     ASSERT_EQ(result.rows.size(), 9);
@@ -84,7 +84,7 @@ TEST_F(DemoRaceTest, IntervalsByDistanceStopAtEachRepetitionAndRest)
     }));
     EXPECT_EQ(restingAt, (QSet<double>{500, 1000, 1500}));
     EXPECT_NEAR(longestRest, 59, 1.01); // about 60 s of session time in 1 s steps
-    const ResultRow *r = row(*store->latest(), first);
+    const ResultRow *r = row(*store->results()->latest(), first);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->metres, 2000.0);
     EXPECT_DOUBLE_EQ(r->averageRate, 25); // no rate samples while resting
@@ -109,7 +109,7 @@ TEST_F(DemoRaceTest, IntervalsByTimeRestTogetherAndFinishWhenTheClockReachesThei
             restMetres.reset();
         }
     }));
-    const SessionResult &result = *store->latest();
+    const SessionResult &result = *store->results()->latest();
     for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(result.rows.at(i).finishSeconds);
         EXPECT_GE(*result.rows.at(i).finishSeconds, 240);

@@ -13,7 +13,7 @@ TEST_F(FinishTest, ResultIsDatedByTheSessionClock)
     enterState(*store, clock, room, SessionState::rowing);
     store->run()->finish();
     // The manual clock stands years away from the wall clock, so a wall-clock date shows.
-    EXPECT_EQ(store->latest().value().date, clock.now());
+    EXPECT_EQ(store->results()->latest().value().date, clock.now());
 }
 
 // What a result holds (average rates, pace boats, rows of ergs that did not row) is the run's:
@@ -23,7 +23,7 @@ TEST_F(FinishTest, FinishingOnceMakesAResultAndASecondFinishDoesNothing)
     open(demoSetup(2, Workout{.amount = 2000}));
     enterState(*store, clock, room, SessionState::rowing);
     store->run()->finish();
-    const SessionResult &result = store->latest().value();
+    const SessionResult &result = store->results()->latest().value();
     EXPECT_EQ(result.rows.size(), 2);
     EXPECT_EQ(store->phase(), Phase::results);
 
@@ -44,7 +44,7 @@ TEST_F(FinishTest, HistoryKeepsTheNewestHundred)
     enterState(*store, clock, room, SessionState::rowing);
     store->run()->finish();
     ASSERT_EQ(store->saved().history.size(), 100);
-    EXPECT_EQ(store->saved().history.constFirst().id, store->latest()->id);
+    EXPECT_EQ(store->saved().history.constFirst().id, store->results()->latest()->id);
     EXPECT_EQ(store->saved().history.at(1).id, newestBefore);
     for (const SessionResult &r : store->saved().history)
         EXPECT_NE(r.id, oldest);
@@ -89,7 +89,7 @@ TEST_F(FinishTest, PausedPieceFinishesIntoAResult)
     enterState(*store, clock, room, SessionState::paused);
     store->run()->finish();
     EXPECT_EQ(store->phase(), Phase::results);
-    EXPECT_TRUE(store->latest());
+    EXPECT_TRUE(store->results()->latest());
 }
 
 TEST_F(FinishTest, ClearingResultsResetsThePieceAndKeepsTheHistory)
@@ -98,9 +98,9 @@ TEST_F(FinishTest, ClearingResultsResetsThePieceAndKeepsTheHistory)
     store->run()->start(std::nullopt, false);
     clock.advance(4);
     store->run()->finish();
-    ASSERT_TRUE(store->latest());
+    ASSERT_TRUE(store->results()->latest());
     store->clearResults();
-    EXPECT_FALSE(store->latest());
+    EXPECT_FALSE(store->results()->latest());
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_TRUE(store->current().isEmpty()); // demo mode
     EXPECT_EQ(store->run()->elapsed(), 0);
@@ -114,7 +114,7 @@ TEST_F(FinishTest, EnterWarmUpFromResultsClearsThemFirst)
     enterState(*store, clock, room, SessionState::rowing);
     store->run()->finish();
     store->enterWarmUp();
-    EXPECT_FALSE(store->latest());
+    EXPECT_FALSE(store->results()->latest());
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
 }
@@ -143,8 +143,8 @@ TEST_F(FinishTest, PaceBoatOfAnAbsurdPaceLeavesAResultThatCanBeSaved)
     enterState(*store, clock, room, SessionState::rowing);
     clock.advance(2);
     store->run()->finish();
-    ASSERT_TRUE(store->latest());
-    const ResultRow *boat = row(*store->latest(), rocket);
+    ASSERT_TRUE(store->results()->latest());
+    const ResultRow *boat = row(*store->results()->latest(), rocket);
     ASSERT_TRUE(boat);
     EXPECT_TRUE(std::isfinite(boat->metres));
     EXPECT_EQ(store->errorText(), QString());

@@ -119,7 +119,7 @@ TEST_F(RealRaceTest, MonitorsRaceThroughRestartsStaleDataEndStatesAndADisconnect
     EXPECT_GT(bMetres, 100);
 
     store->run()->finish(); // the operator ends the race for the rower whose monitor went away
-    const SessionResult &result = store->latest().value();
+    const SessionResult &result = store->results()->latest().value();
     EXPECT_FALSE(result.isDemo);
     const ResultRow *rowB = row(result, ergs.at(1).id);
     ASSERT_TRUE(rowB);
@@ -172,7 +172,7 @@ TEST_F(RealRaceTest, EndStateHoldFinishesOnTheRaceClockWithAndWithoutAPause)
         EXPECT_EQ(store->phase() == Phase::results, !paused); // the summary finishes an unpaused erg at once
         runUntil([&] { return store->phase() == Phase::results; }, 0.5);
         ASSERT_EQ(store->phase(), Phase::results);
-        const ResultRow &r = store->latest()->rows.at(0);
+        const ResultRow &r = store->results()->latest()->rows.at(0);
         ASSERT_TRUE(r.finishSeconds);
         EXPECT_NEAR(*r.finishSeconds, seen, 1e-9); // no pause time in it
         EXPECT_LT(*r.finishSeconds, 20);

@@ -130,10 +130,10 @@ TEST_F(GoalsTest, FundraisingMetresFollowThePhase)
     // Results: the rows of the latest result, pace boat included.
     store->run()->finish(AfterFinish::sameWorkout);
     ASSERT_EQ(store->phase(), Phase::results);
-    ASSERT_TRUE(store->latest());
-    EXPECT_EQ(store->latest()->rows.size(), 4);
-    EXPECT_GT(rowedIn(*store->latest()), 0);
-    EXPECT_DOUBLE_EQ(store->fundraisingMetres(), rowedIn(*store->latest()));
+    ASSERT_TRUE(store->results()->latest());
+    EXPECT_EQ(store->results()->latest()->rows.size(), 4);
+    EXPECT_GT(rowedIn(*store->results()->latest()), 0);
+    EXPECT_DOUBLE_EQ(store->fundraisingMetres(), rowedIn(*store->results()->latest()));
 
     // Programming: nothing counts while a ready check loads the monitors.
     auto checking = storeWith(threeEntries(frozen));

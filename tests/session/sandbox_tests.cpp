@@ -201,25 +201,25 @@ TEST_F(SandboxTest, CancelKeepsACertificationThatArrivedMeanwhile)
     // A piece of this room alone: its result is certified without the service.
     store->binding()->stopBroadcasting();
     enterState(*store, clock, room, SessionState::results);
-    ASSERT_EQ(store->latest()->workout.name, u"Heats"_s);
-    ASSERT_FALSE(store->latest()->liveEventId);
+    ASSERT_EQ(store->results()->latest()->workout.name, u"Heats"_s);
+    ASSERT_FALSE(store->results()->latest()->liveEventId);
     ASSERT_EQ(store->saved().history.size(), 1);
 
     store->sandbox()->begin();
     store->setups()->newConfiguration(); // clears the read-only mark inside the sheet
     clock.advance(5);
-    TaskProbe<void> certifying(store->certifyResults());
+    TaskProbe<void> certifying(store->results()->certify());
     ASSERT_TRUE(certifying.done()); // a local result is certified at once
     store->sandbox()->cancel();
 
-    ASSERT_TRUE(store->latest()->certifiedAt);
+    ASSERT_TRUE(store->results()->latest()->certifiedAt);
     ASSERT_EQ(store->saved().history.size(), 1);
-    EXPECT_EQ(store->saved().history[0].certifiedAt, store->latest()->certifiedAt);
+    EXPECT_EQ(store->saved().history[0].certifiedAt, store->results()->latest()->certifiedAt);
     EXPECT_EQ(store->saved().eventReadOnly, true);
     EXPECT_EQ(store->workout().name, u"Heats"_s); // the setup itself rolled back
     const SavedState written = readState();
     ASSERT_EQ(written.history.size(), 1);
-    EXPECT_EQ(written.history[0].certifiedAt, store->latest()->certifiedAt);
+    EXPECT_EQ(written.history[0].certifiedAt, store->results()->latest()->certifiedAt);
     EXPECT_EQ(written.eventReadOnly, true);
 }
 
@@ -267,7 +267,7 @@ TEST_F(SandboxTest, CancelWritesAPieceFinishedMeanwhile)
     store->sandbox()->begin();
     ASSERT_TRUE(store->sandbox()->editing());
     enterState(*store, clock, room, SessionState::results);
-    ASSERT_TRUE(store->latest());
+    ASSERT_TRUE(store->results()->latest());
     EXPECT_TRUE(readState().history.isEmpty()); // held back while the sheet is open
 
     store->sandbox()->cancel();
@@ -275,7 +275,7 @@ TEST_F(SandboxTest, CancelWritesAPieceFinishedMeanwhile)
     ASSERT_EQ(store->saved().history.size(), 1);
     const SavedState written = readState();
     ASSERT_EQ(written.history.size(), 1);
-    EXPECT_EQ(written.history[0].id, store->latest()->id);
+    EXPECT_EQ(written.history[0].id, store->results()->latest()->id);
 }
 
 TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
@@ -288,8 +288,8 @@ TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
     enterState(*store, clock, room, SessionState::rowing);
     clock.advance(5);
     store->run()->finish(AfterFinish::sameWorkout);
-    ASSERT_TRUE(store->latest());
-    const QUuid rowed = store->latest()->id;
+    ASSERT_TRUE(store->results()->latest());
+    const QUuid rowed = store->results()->latest()->id;
     const double elapsed = store->run()->elapsed();
     const BoatStats stats = store->run()->liveStats();
     ASSERT_GT(elapsed, 0);
@@ -298,8 +298,8 @@ TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
     store->sandbox()->cancel();
     ASSERT_FALSE(store->sandbox()->editing());
     // The result on screen and the session around it agree: a finished piece, its figures.
-    ASSERT_TRUE(store->latest());
-    EXPECT_EQ(store->latest()->id, rowed);
+    ASSERT_TRUE(store->results()->latest());
+    EXPECT_EQ(store->results()->latest()->id, rowed);
     EXPECT_EQ(store->phase(), Phase::results);
     EXPECT_EQ(store->eventStage(), EventStage::completed);
     EXPECT_EQ(store->run()->elapsed(), elapsed);
@@ -308,12 +308,12 @@ TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
     EXPECT_EQ(store->saved().history[0].id, rowed);
     // The setup edits themselves are undone; the result keeps the name it was rowed under.
     EXPECT_EQ(store->workout().name, u"Heats"_s);
-    EXPECT_EQ(store->latest()->workout.name, u"Repechage"_s);
+    EXPECT_EQ(store->results()->latest()->workout.name, u"Repechage"_s);
 
     // The next step from there is the one a finished piece offers.
     store->clearResults();
     EXPECT_EQ(store->phase(), Phase::ready);
-    EXPECT_FALSE(store->latest());
+    EXPECT_FALSE(store->results()->latest());
 }
 
 TEST_F(SandboxTest, CancelIsRefusedWhileAPieceRuns)

@@ -24,8 +24,8 @@ void checkDemoRoster(SessionStore &store)
 // A local result is certified at once.
 void certify(SessionStore &store)
 {
-    runTask(store.certifyResults());
-    ASSERT_TRUE(store.latest() && store.latest()->certifiedAt);
+    runTask(store.results()->certify());
+    ASSERT_TRUE(store.results()->latest() && store.results()->latest()->certifiedAt);
 }
 
 } // namespace
@@ -123,7 +123,7 @@ TEST_F(SessionTest, ResultsStageIsCertifiedOnlyForACertifiedLatestResult)
 {
     auto store = make();
     enterState(*store, clock, room, SessionState::results);
-    ASSERT_FALSE(store->latest()->certifiedAt);
+    ASSERT_FALSE(store->results()->latest()->certifiedAt);
     EXPECT_EQ(store->eventStage(), EventStage::completed);
     certify(*store);
     EXPECT_EQ(store->eventStage(), EventStage::certified);

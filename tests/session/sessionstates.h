@@ -152,7 +152,7 @@ inline void enterState(SessionStore &store, ManualClock &clock, SimulatedPM5Room
         reached = store.phase() == Phase::paused;
         break;
     case SessionState::results:
-        reached = store.phase() == Phase::results && store.latest().has_value();
+        reached = store.phase() == Phase::results && store.results()->latest().has_value();
         break;
     case SessionState::warmupRunning:
         reached = store.warmup()->running();

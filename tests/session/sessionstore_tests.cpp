@@ -86,11 +86,11 @@ TEST_F(SessionTest, NewStoreWithoutStateFileStartsFromTheDefaults)
     EXPECT_EQ(store->workout(), Workout::uniquelyNamed({SavedState().selectedWorkout}).first());
     EXPECT_TRUE(store->selected().isEmpty());
     EXPECT_FALSE(store->error());
-    EXPECT_FALSE(store->latest());
+    EXPECT_FALSE(store->results()->latest());
     EXPECT_EQ(store->run()->countdown(), 0);
     EXPECT_FALSE(store->run()->showGo());
     EXPECT_FALSE(store->sandbox()->editing());
-    EXPECT_FALSE(store->certifyingResults());
+    EXPECT_FALSE(store->results()->certifying());
     EXPECT_EQ(store->run()->rowingRun().countdownEnd(), clock.now());
     EXPECT_EQ(store->run()->rowingRun().sessionStart(), clock.now());
     EXPECT_TRUE(store->run()->rowingRun().isDemo());

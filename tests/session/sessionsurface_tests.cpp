@@ -178,16 +178,23 @@ TEST_F(SurfaceTest, RaceReadyFollowsTheStageOnce)
 TEST_F(SurfaceTest, AnEqualDocumentEmitsNothingAndAChangedOneItsArea)
 {
     AllSignals spies(*store);
+    QSignalSpy results(store->results(), &SessionResults::changed);
     store->setSaved(store->saved());
     EXPECT_EQ(spies.fired(), QStringList{});
+    EXPECT_EQ(results.count(), 0);
 
     SavedState renamed = store->saved();
     renamed.ergs[0].nickname = u"Stroke"_s;
     QSignalSpy setup(store.get(), &SessionStore::setupChanged);
-    QSignalSpy results(store.get(), &SessionStore::resultsChanged);
     store->setSaved(renamed);
     EXPECT_EQ(setup.count(), 1);
     EXPECT_EQ(results.count(), 0);
+
+    SavedState rowed = store->saved();
+    rowed.history.append(SessionResult{});
+    store->setSaved(rowed);
+    EXPECT_EQ(setup.count(), 1);
+    EXPECT_EQ(results.count(), 1);
 }
 
 TEST_F(SurfaceTest, AClockTickInTheReadyPhaseEmitsNothing)

@@ -183,7 +183,7 @@ TEST_F(WorkoutQueueTest, ChoosingWhileRowingFinishesThePieceWithoutAdvancing)
     EXPECT_EQ(store->saved().history.size(), history + 1); // the piece's result was kept
     EXPECT_EQ(store->saved().completedWorkoutCount, 1);
     EXPECT_EQ(store->phase(), Phase::ready);
-    EXPECT_FALSE(store->latest().has_value());
+    EXPECT_FALSE(store->results()->latest().has_value());
     // The chosen workout is current, not the one after it.
     EXPECT_EQ(store->workout(), named(D, u"C"_s));
     EXPECT_EQ(queue(), QList<Workout>{E});
@@ -252,7 +252,7 @@ TEST_F(WorkoutQueueTest, GroupWorkoutOfThreePiecesAdvancesAfterEachAndEndsComple
         EXPECT_EQ(store->saved().completedWorkoutCount, piece);
         EXPECT_EQ(store->queue()->ordered(), ordered);
         EXPECT_EQ(store->phase(), Phase::ready);
-        EXPECT_FALSE(store->latest().has_value());
+        EXPECT_FALSE(store->results()->latest().has_value());
         EXPECT_EQ(store->saved().history.size(), piece);
     }
     EXPECT_EQ(store->saved().workoutSequenceComplete, true);
@@ -301,9 +301,9 @@ TEST_F(WorkoutQueueTest, ACancelledSetupKeepsTheCountAndPlaceOfAPieceFinishedInI
         EXPECT_EQ(previous(), c.previous);
         EXPECT_EQ(queue(), c.queue);
         EXPECT_EQ(store->phase(), c.phase);
-        EXPECT_EQ(store->latest().has_value(), c.phase == Phase::results);
-        if (store->latest()) {
-            EXPECT_EQ(store->latest()->id, store->saved().history[0].id);
+        EXPECT_EQ(store->results()->latest().has_value(), c.phase == Phase::results);
+        if (store->results()->latest()) {
+            EXPECT_EQ(store->results()->latest()->id, store->saved().history[0].id);
         }
         // Written as it stands.
         const SavedState written = readState();
@@ -339,7 +339,7 @@ TEST_F(WorkoutQueueTest, PrepareNextWorkoutWithAnEmptyQueueMarksTheSequenceCompl
     EXPECT_EQ(store->workout(), B);
     EXPECT_EQ(store->saved().completedWorkoutCount, counted + 1);
     EXPECT_EQ(store->saved().workoutSequenceComplete, true);
-    EXPECT_FALSE(store->latest().has_value());
+    EXPECT_FALSE(store->results()->latest().has_value());
     EXPECT_EQ(store->phase(), Phase::ready);
 }
 

@@ -1,0 +1,96 @@
+// The session's results and their certification: through the live service for a published
+// result, by the session itself for a local one; either way the result is stamped and the
+// session read-only.
+
+#include "session/sessionresults.h"
+
+#include "platform/clock.h"
+#include "session/sessionstore.h"
+
+using namespace Qt::StringLiterals;
+
+SessionResults::SessionResults(SessionStore &store) : m_store(store) {}
+
+void SessionResults::setLatest(const std::optional<SessionResult> &result)
+{
+    if (result == m_latest)
+        return;
+    m_latest = result;
+    Q_EMIT changed();
+}
+
+void SessionResults::setCertifying(bool certifying)
+{
+    if (certifying == m_certifying)
+        return;
+    m_certifying = certifying;
+    Q_EMIT certifyingChanged();
+}
+
+void SessionResults::record(SessionResult result)
+{
+    setLatest(result);
+    m_store.editSaved(SessionStore::SavedArea::results, [&](SavedState &s) {
+        s.history.prepend(std::move(result));
+        if (s.history.size() > kHistoryLimit)
+            s.history.resize(kHistoryLimit);
+    });
+}
+
+QCoro::Task<void> SessionResults::certify()
+{
+    if (m_store.busy() || m_certifying || !m_latest || m_latest->certifiedAt)
+        co_return;
+    const SessionResult result = *m_latest;
+    setCertifying(true);
+
+    if (result.liveEventId) {
+        OarfestBroadcast &broadcast = m_store.broadcast();
+        const bool sameEvent = broadcast.enabled() && broadcast.eventId() == *result.liveEventId
+            && result.liveServer && broadcast.server() == *result.liveServer;
+        if (!sameEvent) {
+            m_store.setError(u"Reconnect to this race's Live event before certifying its results."_s);
+            setCertifying(false);
+            co_return;
+        }
+        const auto guard = m_store.m_tasks.guard();
+        const auto certified = co_await broadcast.certifyResults(result.workout.name);
+        if (!guard)
+            co_return;
+        if (!certified) {
+            m_store.setError(certified.error());
+            setCertifying(false);
+            co_return;
+        }
+    }
+    stamp(result.id);
+    setCertifying(false);
+}
+
+void SessionResults::certifyLatest()
+{
+    TaskScope::start(certify());
+}
+
+void SessionResults::stamp(const QUuid &resultId)
+{
+    // A later piece may have replaced the result during the wait; the service's certification
+    // stands, but this session's newer result is not the one it certified.
+    if (!m_latest || m_latest->id != resultId)
+        return;
+    const double now = m_store.clock().now();
+    m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) { s.eventReadOnly = true; });
+    SessionResult stamped = *m_latest;
+    stamped.certifiedAt = now;
+    setLatest(stamped);
+    m_store.editSaved(SessionStore::SavedArea::results, [&](SavedState &s) {
+        for (SessionResult &entry : s.history) {
+            if (entry.id == resultId) {
+                entry.certifiedAt = now;
+                break;
+            }
+        }
+    });
+    m_store.m_sandbox->noteCertified();
+    m_store.save();
+}

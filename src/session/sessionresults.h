@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/results.h"
+
+#include <QObject>
+#include <QUuid>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <QCoroTask>
+
+#include <optional>
+
+class SessionStore;
+
+// The results of one session as the screens follow them: the latest result, shown in the results
+// phase, beside the history the saved document keeps, and its certification. Finishing a piece
+// records its result here; clearing the results phase crosses the run, the readings and the
+// ready check, so that verb stays the store's.
+class SessionResults final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A window's session store holds its results.")
+
+    Q_PROPERTY(bool certifying READ certifying NOTIFY certifyingChanged FINAL)
+
+public:
+    // The history keeps the newest results up to this many.
+    static constexpr qsizetype kHistoryLimit = 100;
+
+    explicit SessionResults(SessionStore &store);
+
+    [[nodiscard]] const std::optional<SessionResult> &latest() const { return m_latest; }
+    [[nodiscard]] bool certifying() const { return m_certifying; }
+
+    // Makes the latest result final, through the live service when it was published there.
+    // Never fails to the caller: the outcome shows in `latest`, the store's `saved` and `error`.
+    QCoro::Task<void> certify();
+    Q_INVOKABLE void certifyLatest(); // starts certify() and returns at once
+
+Q_SIGNALS:
+    // The results changed: the latest result or the document's history. Covers latest(), the
+    // store's saved().history and its eventStage() in the results phase.
+    void changed();
+    void certifyingChanged();
+
+private:
+    // The store publishes edits of the history and clears the latest result; the run records
+    // the result of a piece and clears the last one when the next starts.
+    friend class SessionStore;
+    friend class SessionRun;
+
+    void setLatest(const std::optional<SessionResult> &result);
+    // The finished piece's result becomes the latest and the newest of the history.
+    void record(SessionResult result);
+    void setCertifying(bool certifying);
+    void stamp(const QUuid &resultId);
+
+    SessionStore &m_store;
+    std::optional<SessionResult> m_latest; // shown in the results phase
+    bool m_certifying = false;
+};
