@@ -15,47 +15,25 @@ SessionStore *WindowModel::store() const
     return m_context ? m_context->store() : nullptr;
 }
 
-SetupSandbox *WindowModel::sandbox() const
+namespace {
+
+// One area of the context's store, or null without a context.
+template<class Area>
+Area *areaOf(const WindowModel &model, Area *(SessionStore::*area)() const)
 {
-    SessionStore *sessionStore = store();
-    return sessionStore ? sessionStore->sandbox() : nullptr;
+    SessionStore *store = model.store();
+    return store ? (store->*area)() : nullptr;
 }
 
-SessionBinding *WindowModel::binding() const
-{
-    SessionStore *sessionStore = store();
-    return sessionStore ? sessionStore->binding() : nullptr;
-}
+} // namespace
 
-SessionRoster *WindowModel::roster() const
-{
-    SessionStore *sessionStore = store();
-    return sessionStore ? sessionStore->roster() : nullptr;
-}
-
-SessionRun *WindowModel::run() const
-{
-    SessionStore *sessionStore = store();
-    return sessionStore ? sessionStore->run() : nullptr;
-}
-
-SavedSetups *WindowModel::setups() const
-{
-    SessionStore *sessionStore = store();
-    return sessionStore ? sessionStore->setups() : nullptr;
-}
-
-SessionWarmup *WindowModel::warmup() const
-{
-    SessionStore *sessionStore = store();
-    return sessionStore ? sessionStore->warmup() : nullptr;
-}
-
-SessionResults *WindowModel::results() const
-{
-    SessionStore *sessionStore = store();
-    return sessionStore ? sessionStore->results() : nullptr;
-}
+SetupSandbox *WindowModel::sandbox() const { return areaOf(*this, &SessionStore::sandbox); }
+SessionBinding *WindowModel::binding() const { return areaOf(*this, &SessionStore::binding); }
+SessionRoster *WindowModel::roster() const { return areaOf(*this, &SessionStore::roster); }
+SessionRun *WindowModel::run() const { return areaOf(*this, &SessionStore::run); }
+SavedSetups *WindowModel::setups() const { return areaOf(*this, &SessionStore::setups); }
+SessionWarmup *WindowModel::warmup() const { return areaOf(*this, &SessionStore::warmup); }
+SessionResults *WindowModel::results() const { return areaOf(*this, &SessionStore::results); }
 
 void WindowModel::setContext(WindowContext *context)
 {
