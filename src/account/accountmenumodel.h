@@ -11,8 +11,6 @@
 #include <QQuickWindow>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-#include "session/sessionstore.h"
-
 // The account button in a window's header and in the session chooser: the account's status at
 // a glance, its popover with the refresh and sign-in buttons and four tiles, the portal sheet
 // that shows the service's pages, and the Results sheet. Each menu owns its account client.

@@ -12,8 +12,6 @@
 
 #include <optional>
 
-#include "session/sessionstore.h"
-
 // The go-live sheet of a session window. For a session bound to the broadcast's event it shows
 // the event, the broadcast's state, the last accepted upload and the spectator link; for any
 // other it lets the operator sign in, choose a club and a visibility, and take the session live:

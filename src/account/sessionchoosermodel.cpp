@@ -1,5 +1,7 @@
 #include "account/sessionchoosermodel.h"
 
+#include "session/sessionstore.h"
+
 #include "live/oarfestbroadcast.h"
 #include "model/characters.h"
 #include "shell/windowcontext.h"

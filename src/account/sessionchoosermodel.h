@@ -15,8 +15,6 @@
 
 #include <optional>
 
-#include "session/sessionstore.h"
-
 // The session chooser, the first screen of every session window: a new group workout or
 // competition (finished on the session details page, locally or as a new live event), an
 // existing session from the account's online list, a pasted connection code or a session file,

@@ -1,5 +1,7 @@
 #include "display/contentarearules.h"
 
+#include "session/sessionstore.h"
+
 #include "session/uuidtext.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // monitors that advertise but are not registered, and whether the last result sits under the lanes.
 
 #include "model/erg.h"
-#include "session/sessionstore.h"
+#include "session/sessiontypes.h"
 
 #include <QHash>
 #include <QList>

@@ -13,8 +13,6 @@
 
 #include <optional>
 
-#include "session/sessionstore.h"
-
 class HistoryLineModel : public RowListModel<HistoryLine>
 {
     Q_OBJECT

@@ -37,6 +37,7 @@
 #include "session/sessionbinding.h"
 #include "session/sessionroster.h"
 #include "session/sessionrun.h"
+#include "session/sessiontypes.h"
 #include "session/savedsetups.h"
 #include "session/sessionwarmup.h"
 #include "session/workoutqueue.h"
@@ -62,21 +63,6 @@
 class Clock;
 class Preferences;
 class Timer;
-
-using ErgIds = QSet<QUuid>;
-using EntryKeys = QSet<QString>;
-using ErgReadings = QHash<QUuid, Metrics>;
-
-// One race entry as the start summaries show it: a crew, or a single erg without a crew.
-struct EntryConnection
-{
-    QString key{};      // "team:" or "erg:" followed by the UUID's upper-case text
-    QString name{};     // the crew's or erg's display name
-    int connected = 0;  // connected ergs of the entry
-    int expected = 1;   // ergs the entry should have, at least 1
-
-    friend bool operator==(const EntryConnection &, const EntryConnection &) = default;
-};
 
 // What a session store uses besides the Bluetooth store and the clock. The announcer, the cue
 // sounds and the broadcast belong to the store: given ones are taken over, missing ones made.

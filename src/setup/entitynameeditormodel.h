@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/erg.h"
-#include "session/sessionstore.h"
 #include "shell/windowmodel.h"
 
 #include <QPointer>

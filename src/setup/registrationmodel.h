@@ -1,8 +1,10 @@
 #pragma once
 
+#include "model/erg.h"
 #include "session/rowlistmodel.h"
 #include "setup/setupmodel.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QSet>

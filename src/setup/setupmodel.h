@@ -1,6 +1,5 @@
 #pragma once
 
-#include "session/sessionstore.h"
 #include "shell/windowmodel.h"
 
 // A setup view's model: a window model that recomputes, in refresh(), on every change a setup

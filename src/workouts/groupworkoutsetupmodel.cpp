@@ -1,5 +1,7 @@
 #include "workouts/groupworkoutsetupmodel.h"
 
+#include "session/sessionstore.h"
+
 #include "model/pacetext.h"
 #include "pm5/bluetoothstore.h"
 #include "shell/windowcontext.h"
@@ -63,6 +65,11 @@ QString GroupWorkoutSetupModel::countsText() const
 }
 
 bool GroupWorkoutSetupModel::permissionDenied() const { return store() && store()->bluetooth().permissionDenied(); }
+
+bool GroupWorkoutSetupModel::enabled() const
+{
+    return store() && !store()->busy();
+}
 
 QString GroupWorkoutSetupModel::error() const
 {

@@ -2,7 +2,8 @@
 
 #include "platform/taskscope.h"
 #include "session/rowlistmodel.h"
-#include "session/sessionstore.h"
+#include "session/sessionoptions.h"
+#include "session/sessiontypes.h"
 #include "shell/windowmodel.h"
 
 #include <QObject>
@@ -70,7 +71,7 @@ public:
     [[nodiscard]] bool permissionDenied() const;
     [[nodiscard]] bool searching() const { return m_ergs.rows().isEmpty(); }
     [[nodiscard]] QString error() const;
-    [[nodiscard]] bool enabled() const { return store() && !store()->busy(); }
+    [[nodiscard]] bool enabled() const;
     [[nodiscard]] QString warmupTitle() const;
     [[nodiscard]] bool canWarmup() const;
     [[nodiscard]] bool canSendSelected() const;

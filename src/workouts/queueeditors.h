@@ -11,8 +11,6 @@
 
 #include <optional>
 
-#include "session/sessionstore.h"
-
 // The sheet that adds a workout to the queue or edits one of the ordered list, in a draft that
 // reaches the store only through its button. Each request starts from the workout as it was
 // when the request was made; a store that has moved on refuses, and the sheet stays open with

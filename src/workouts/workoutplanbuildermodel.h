@@ -16,8 +16,6 @@
 
 #include <optional>
 
-#include "session/sessionstore.h"
-
 // The session workout list builder and its plan library: drafts of the warm-up and the workouts
 // that reach the session only on "Apply", plans saved on this computer and in the profile, and
 // plans loaded back. Every path that adds workouts keeps a group workout within 50.

@@ -14,8 +14,6 @@
 
 #include <optional>
 
-#include "session/sessionstore.h"
-
 // The workout queue sidebar of a group workout: the warm-up card, the earlier workouts, the
 // current and queued cards with their titles, what each allows, and the drag that reorders them.
 // Every edit passes the list the sidebar showed, so the store refuses an edit of a stale list.

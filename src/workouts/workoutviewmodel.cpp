@@ -1,5 +1,7 @@
 #include "workouts/workoutviewmodel.h"
 
+#include "session/sessionstore.h"
+
 #include "session/rosteredits.h"
 #include "shell/windowcontext.h"
 

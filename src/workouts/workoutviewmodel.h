@@ -12,7 +12,6 @@
 #include <optional>
 
 #include "session/rowlistmodel.h"
-#include "session/sessionstore.h"
 
 // A row of the "Workouts" sheet's list, one per workout; its name identifies it.
 struct WorkoutRow
