@@ -5,6 +5,7 @@
 #include "app/sessionwindows.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "support/drive.h"
 #include "support/screenharness.h"
 
 #include <QPointer>
@@ -486,6 +487,10 @@ TEST(WindowControls, EverySessionChooserControlClicked)
                 model = object;
         }
         ASSERT_NE(model, nullptr);
+        // Opening the page asks the live service for the account; its sign-in and refresh buttons
+        // show once the answer is in, which a busy machine can deliver after the click settles.
+        ASSERT_TRUE(spinUntil([&] { return !model->property("fetchingSessions").toBool(); }));
+        screen.settle();
         QSignalSpy fetches(model, SIGNAL(fetchingSessionsChanged()));
         // The chooser's button runs the window's own open command: its panel is shown, then put away.
         const auto openPanel = [&]() -> QObject * { return screen.find(u"openSessionPanel"_s); };
