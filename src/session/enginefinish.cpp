@@ -75,7 +75,7 @@ void SessionRun::finish(AfterFinish after)
 
 void SessionRun::returnCompetition(EventStage stage, RestartConfirmation confirmation)
 {
-    if (m_store.sessionKind() == SessionKind::groupWorkout || m_store.eventReadOnly()
+    if (m_store.sessionKind() == SessionKind::groupWorkout || m_store.binding()->readOnly()
         || m_store.results()->certifying() || m_store.phase() == Phase::programming)
         return;
     if (stage != EventStage::preEvent && stage != EventStage::warmUp)
@@ -119,7 +119,7 @@ void SessionStore::finishWarmup()
 
 void SessionStore::enterWarmUp()
 {
-    if (eventReadOnly()) {
+    if (m_binding->readOnly()) {
         setError(u"This event is read-only. Open Results or create a new event."_s);
         return;
     }

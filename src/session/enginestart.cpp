@@ -30,7 +30,7 @@ void SessionRun::startCheckedRace()
 
 void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
 {
-    if (m_store.eventReadOnly()) {
+    if (m_store.binding()->readOnly()) {
         m_store.setError(kReadOnly);
         return;
     }
@@ -40,7 +40,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
         m_store.setError(u"Wait until the results are certified before starting."_s);
         return;
     }
-    if (m_store.sessionKind() == SessionKind::event && !m_store.sessionConnected()) {
+    if (m_store.sessionKind() == SessionKind::event && !m_store.binding()->sessionConnected()) {
         m_store.setError(u"Connect this event to Keelwise Live first."_s);
         return;
     }
@@ -157,7 +157,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
 
 void SessionRun::pauseWorkout()
 {
-    if (m_store.eventReadOnly() || m_store.phase() != Phase::rowing)
+    if (m_store.binding()->readOnly() || m_store.phase() != Phase::rowing)
         return;
     m_store.setPhase(Phase::paused);
     // The monitors go on counting their own workout: their summaries no longer describe this piece.
@@ -168,7 +168,7 @@ void SessionRun::pauseWorkout()
 
 void SessionRun::resumeWorkout()
 {
-    if (m_store.eventReadOnly() || m_store.phase() != Phase::paused)
+    if (m_store.binding()->readOnly() || m_store.phase() != Phase::paused)
         return;
     // What was rowed during the pause is not counted: the next increment starts from here.
     m_rowing.rebaseline(m_store.bluetooth().metrics());

@@ -35,9 +35,9 @@ bool SessionStore::monitorWaits(const QUuid &id) const
 
 QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
 {
-    if (busy() || m_phase == Phase::paused || !m_workout.isValid() || eventReadOnly())
+    if (busy() || m_phase == Phase::paused || !m_workout.isValid() || m_binding->readOnly())
         co_return;
-    if (sessionKind() == SessionKind::event && !sessionConnected()) {
+    if (sessionKind() == SessionKind::event && !m_binding->sessionConnected()) {
         setError(u"Connect this event to Keelwise Live first."_s);
         co_return;
     }
@@ -127,7 +127,7 @@ QCoro::Task<void> SessionStore::sendWarmup()
 {
     if (sessionKind() != SessionKind::groupWorkout)
         co_return;
-    if (busy() || m_phase == Phase::paused || eventReadOnly())
+    if (busy() || m_phase == Phase::paused || m_binding->readOnly())
         co_return;
 
     enterWarmUp();

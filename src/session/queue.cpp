@@ -44,7 +44,7 @@ void SessionStore::applyQueueChange(const workoutqueue::Change &change)
 
 bool SessionStore::editQueue(const std::function<std::optional<workoutqueue::Change>()> &edit)
 {
-    if (sessionKind() != SessionKind::groupWorkout || eventReadOnly())
+    if (sessionKind() != SessionKind::groupWorkout || m_binding->readOnly())
         return false;
     const auto change = edit();
     if (!change)
@@ -60,7 +60,7 @@ bool SessionStore::editQueue(const std::function<std::optional<workoutqueue::Cha
 
 void SessionStore::selectSessionWorkout(int at)
 {
-    if (sessionKind() != SessionKind::groupWorkout || m_phase == Phase::programming || eventReadOnly())
+    if (sessionKind() != SessionKind::groupWorkout || m_phase == Phase::programming || m_binding->readOnly())
         return;
     const QList<Workout> sequence = m_queue->workouts();
     if (at != -1 && (at < 0 || at >= sequence.size()))

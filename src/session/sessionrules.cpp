@@ -72,11 +72,6 @@ bool SessionStore::busy() const
     return m_warmup->selected() || isActive() || m_phase == Phase::paused || m_phase == Phase::programming;
 }
 
-bool SessionStore::eventReadOnly() const
-{
-    return m_binding->readOnly();
-}
-
 EventStage SessionStore::eventStage() const
 {
     if (isActive() || m_phase == Phase::paused)

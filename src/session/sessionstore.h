@@ -192,7 +192,6 @@ public:
     [[nodiscard]] SessionKind sessionKind() const;
     [[nodiscard]] bool isActive() const;      // counting down or rowing
     [[nodiscard]] bool busy() const;          // setup, roster, queue and file operations refuse
-    [[nodiscard]] bool eventReadOnly() const; // binding()->readOnly(), which the rules consult
     [[nodiscard]] EventStage eventStage() const;
     [[nodiscard]] QString stageTitle() const;
     // In a group workout, the whole words "Race" and "race" read "Workout" and "workout" and
@@ -212,7 +211,6 @@ public:
     [[nodiscard]] double totalGoal() const;           // amount × repetitions of the workout in effect
     [[nodiscard]] QList<Erg> chosenErgs() const;
     [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
-    [[nodiscard]] bool sessionConnected() const; // binding()->sessionConnected(), which the rules consult
 
     // A demo erg, or a monitor whose link is connected.
     [[nodiscard]] bool isConnected(const Erg &erg) const;

@@ -89,8 +89,3 @@ QList<EntryConnection> SessionStore::startEntryConnections() const
     }
     return rows;
 }
-
-bool SessionStore::sessionConnected() const
-{
-    return m_binding->sessionConnected();
-}

@@ -32,7 +32,7 @@ int SessionWarmup::duration() const
 
 void SessionWarmup::begin(double now)
 {
-    if (m_store.sessionKind() != SessionKind::groupWorkout || m_store.busy() || m_store.eventReadOnly())
+    if (m_store.sessionKind() != SessionKind::groupWorkout || m_store.busy() || m_store.binding()->readOnly())
         return;
     m_store.setPreparationStage(EventStage::warmUp);
     change([&](WarmupTimer &w) { w.begin(now, duration()); });
@@ -58,7 +58,7 @@ void SessionWarmup::pause()
 
 void SessionWarmup::resume(double now)
 {
-    if (m_store.eventReadOnly())
+    if (m_store.binding()->readOnly())
         return;
     bool resumed = false;
     change([&](WarmupTimer &w) { resumed = w.resume(now); });
@@ -68,7 +68,7 @@ void SessionWarmup::resume(double now)
 
 void SessionWarmup::seek(double position)
 {
-    if (m_store.sessionKind() != SessionKind::groupWorkout || !std::isfinite(position) || m_store.eventReadOnly())
+    if (m_store.sessionKind() != SessionKind::groupWorkout || !std::isfinite(position) || m_store.binding()->readOnly())
         return;
     if (m_store.isActive() || m_store.phase() == Phase::paused || m_store.phase() == Phase::programming)
         return;

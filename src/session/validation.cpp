@@ -45,7 +45,7 @@ QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
         issues.append({configuration, name + sessionWording(message)});
     };
 
-    if (sessionKind() == SessionKind::event && !sessionConnected())
+    if (sessionKind() == SessionKind::event && !m_binding->sessionConnected())
         fixed(u"Connect this event to Keelwise Live."_s);
 
     if (m_saved.fundraising) {
