@@ -7,17 +7,15 @@ import Catchboard.Shell
 
 // Leaving a session: the save question, and the overlay while the session syncs to Live. The
 // overlay lets the menu be; the menu disables what may not run meanwhile. Each is made the first
-// time it shows and kept from then on, as the window's dialogs are (WindowDialogs).
+// time it shows (MadeOnFirstShow).
 Item {
     id: leave
 
     required property SessionLeaving leaving
     required property WindowContext context
 
-    Repeater {
-        property bool made: false
-        model: leave.leaving.questionOpen || made ? 1 : 0
-        onItemAdded: made = true
+    MadeOnFirstShow {
+        shown: leave.leaving.questionOpen
         delegate: Item {
             QuestionDialog {
                 id: saveQuestion
@@ -45,10 +43,8 @@ Item {
         }
     }
 
-    Repeater {
-        property bool made: false
-        model: leave.context.state.syncingBeforeNew || made ? 1 : 0
-        onItemAdded: made = true
+    MadeOnFirstShow {
+        shown: leave.context.state.syncingBeforeNew
         delegate: Item {
             Popup {
                 id: syncing

@@ -7,18 +7,15 @@ import Catchboard.Shell
 // The window's dialogs: starting from the monitors' current metres, letting an erg join the
 // running piece, and the alert "Keelwise Live" with the session store's error, above every
 // other surface (the session chooser included), so a refusal is never hidden. Each is made the
-// first time it shows and kept from then on: a window's first frame builds none of them. (A
-// Repeater of an item holding the dialog: a Repeater makes items only.)
+// first time it shows (MadeOnFirstShow).
 Item {
     id: dialogs
 
     required property WindowContext context
     required property WindowSheetsModel sheets
 
-    Repeater {
-        property bool made: false
-        model: dialogs.context.state.startFromCurrent || made ? 1 : 0
-        onItemAdded: made = true
+    MadeOnFirstShow {
+        shown: dialogs.context.state.startFromCurrent
         delegate: Item {
             QuestionDialog {
                 objectName: "startFromCurrentDialog"
@@ -35,10 +32,8 @@ Item {
         }
     }
 
-    Repeater {
-        property bool made: false
-        model: dialogs.sheets.joiningOpen || made ? 1 : 0
-        onItemAdded: made = true
+    MadeOnFirstShow {
+        shown: dialogs.sheets.joiningOpen
         delegate: Item {
             QuestionDialog {
                 objectName: "joinPieceDialog"
@@ -55,10 +50,8 @@ Item {
         }
     }
 
-    Repeater {
-        property bool made: false
-        model: dialogs.sheets.errorOpen || made ? 1 : 0
-        onItemAdded: made = true
+    MadeOnFirstShow {
+        shown: dialogs.sheets.errorOpen
         delegate: Item {
             QuestionDialog {
                 objectName: "liveAlert"
