@@ -1,5 +1,6 @@
 #include "app/appengine.h"
 #include "shell/displaysettings.h"
+#include "app/graphicschoice.h"
 #include "app/launchprobe.h"
 #include "app/qmlplugins.h"
 #include "app/sessionwindows.h"
@@ -17,7 +18,6 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 int main(int argc, char *argv[])
 {
@@ -29,9 +29,7 @@ int main(int argc, char *argv[])
         qputenv("QSG_ATLAS_WIDTH", "512");
         qputenv("QSG_ATLAS_HEIGHT", "512");
     }
-    // The sign-in browser's engine shares the scene graph's context; it must be set up before
-    // the application object exists. The engine itself starts later, with its first page.
-    QtWebEngineQuick::initialize();
+    GraphicsChoice::apply();
     QGuiApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Tidewing"));
     QGuiApplication::setApplicationName(QStringLiteral("Keelwise Catchboard"));

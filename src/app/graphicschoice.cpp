@@ -1,0 +1,60 @@
+#include "app/graphicschoice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QQuickWindow>
+
+using namespace Qt::StringLiterals;
+
+namespace GraphicsChoice {
+
+Renderer choose(const Machine &machine)
+{
+    if (machine.rendererConfigured || machine.offscreen)
+        return Renderer::asConfigured;
+    if (machine.softwareGlForced || machine.renderDevices.isEmpty())
+        return Renderer::software;
+    return Renderer::openGl;
+}
+
+Machine thisMachine()
+{
+    Machine machine;
+#ifdef Q_OS_LINUX
+    // A render node or a display card from the kernel's DRM, or the proprietary NVIDIA driver's.
+    for (const QString &name : QDir(u"/dev/dri"_s).entryList({u"renderD*"_s, u"card*"_s}, QDir::System))
+        machine.renderDevices.append(u"/dev/dri/"_s + name);
+    for (const QString &name : QDir(u"/dev"_s).entryList({u"nvidia[0-9]*"_s}, QDir::System))
+        machine.renderDevices.append(u"/dev/"_s + name);
+#else
+    // Elsewhere the platform's own OpenGL is a processor's.
+    machine.renderDevices.append(u"(platform)"_s);
+#endif
+    machine.rendererConfigured = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QMLSCENE_DEVICE")
+                                 || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+    const QByteArray softwareGl = qgetenv("LIBGL_ALWAYS_SOFTWARE");
+    machine.softwareGlForced = !softwareGl.isEmpty() && softwareGl != "0";
+    machine.offscreen = qgetenv("QT_QPA_PLATFORM").startsWith("offscreen");
+    return machine;
+}
+
+void apply()
+{
+    switch (choose(thisMachine())) {
+    case Renderer::software:
+        // No context to share: the browser engine sees the software renderer and draws its pages
+        // without OpenGL.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        break;
+    case Renderer::openGl:
+    case Renderer::asConfigured:
+        // The sign-in browser's engine shares the scene graph's OpenGL context: the sharing is
+        // set up before the application object exists. The engine itself starts later, with its
+        // first page.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+        break;
+    }
+}
+
+} // namespace GraphicsChoice
