@@ -4,8 +4,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QWebEngineCookieStore>
-#include <QtWebEngineQuick/qquickwebengineprofile.h>
+#include "shell/browserengine.h"
+
+#include <QLoggingCategory>
 
 using namespace Qt::StringLiterals;
 
@@ -13,34 +14,35 @@ namespace {
 
 const QString kStorageName = u"KeelwiseLive"_s;
 
+Q_LOGGING_CATEGORY(browserLog, "keelwise.browser")
+
 } // namespace
 
 PortalBrowser::PortalBrowser(LivePortalAccount::Services services, QString storageFolder, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_storageFolder(std::move(storageFolder))
 {
+    // Every page of the engine is shown in this profile, so the program is ready for the engine
+    // before any view can import it.
+    BrowserEngine::prepare();
 }
 
 PortalBrowser::~PortalBrowser() = default;
 
-QQuickWebEngineProfile *PortalBrowser::profile()
+QObject *PortalBrowser::profile()
 {
     if (m_profile)
         return m_profile;
-    m_profile = new QQuickWebEngineProfile(this);
-    // A name makes the profile persistent: cookies and site data are kept on disk.
-    m_profile->setStorageName(kStorageName);
-    if (!m_storageFolder.isEmpty()) {
-        m_profile->setPersistentStoragePath(m_storageFolder);
-        m_profile->setCachePath(m_storageFolder + u"/cache"_s);
+    const Result<BrowserEngine *> engine = BrowserEngine::shared();
+    if (!engine) {
+        // Only a broken installation gets here: the pages then show in the engine's own profile,
+        // which keeps nothing.
+        qCCritical(browserLog).noquote() << engine.error();
+        return nullptr;
     }
-    // The sign-in browser keeps no page cache on disk.
-    m_profile->setHttpCacheType(QQuickWebEngineProfile::MemoryHttpCache);
-    QWebEngineCookieStore *store = m_profile->cookieStore();
-    connect(store, &QWebEngineCookieStore::cookieAdded, this, &PortalBrowser::cookieAdded);
-    connect(store, &QWebEngineCookieStore::cookieRemoved, this, &PortalBrowser::cookieRemoved);
-    // The cookies kept from earlier runs arrive as additions, once the engine has opened the
-    // profile's storage (with the first page it shows).
-    store->loadAllCookies();
+    m_profile = engine.value()->makeProfile({.storageName = kStorageName, .storageFolder = m_storageFolder},
+                                            {.added = [this](const QNetworkCookie &c) { cookieAdded(c); },
+                                             .removed = [this](const QNetworkCookie &c) { cookieRemoved(c); }},
+                                            this);
     return m_profile;
 }
 

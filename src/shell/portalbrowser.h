@@ -9,9 +9,6 @@
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-class QQuickWebEngineProfile;
-Q_MOC_INCLUDE(<QtWebEngineQuick/qquickwebengineprofile.h>)
-
 // The application's one embedded browser profile for the live service, and the mirror of its
 // cookie store. Every screen's account client is attached here: it starts with the cookies the
 // store holds and hears of every cookie added or removed afterwards, so a sign-in in any page
@@ -25,7 +22,9 @@ class PortalBrowser : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The application makes one portal browser and hands it out through each window's context.")
-    Q_PROPERTY(QQuickWebEngineProfile *profile READ profile CONSTANT FINAL)
+    // The engine's profile (a WebEngineProfile), typed as an object: the program does not link the
+    // engine. Null when the engine could not be opened.
+    Q_PROPERTY(QObject *profile READ profile CONSTANT FINAL)
 
 public:
     // `storageFolder` empty: the platform's folder for the application's data.
@@ -36,7 +35,7 @@ public:
     [[nodiscard]] const LivePortalAccount::Services &services() const { return m_services; }
     // For a test that points the screens it is about to make at a local service.
     void setServices(LivePortalAccount::Services services) { m_services = std::move(services); }
-    [[nodiscard]] QQuickWebEngineProfile *profile();
+    [[nodiscard]] QObject *profile();
     // Whether the profile (and with it the browser engine) has been made.
     [[nodiscard]] bool started() const { return m_profile != nullptr; }
 
@@ -59,7 +58,7 @@ private:
 
     LivePortalAccount::Services m_services;
     QString m_storageFolder;
-    QQuickWebEngineProfile *m_profile = nullptr; // a child, made on first use
+    QObject *m_profile = nullptr; // a child, made on first use
     QList<QNetworkCookie> m_cookies;
     QList<QPointer<LivePortalAccount>> m_accounts;
 };

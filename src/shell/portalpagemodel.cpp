@@ -1,7 +1,7 @@
 #include "shell/portalpagemodel.h"
 
+#include <QVariant>
 #include <QWebEngineLoadingInfo>
-#include <QWebEngineNavigationRequest>
 
 using namespace Qt::StringLiterals;
 
@@ -67,14 +67,12 @@ QUrl PortalPageModel::requestedPage() const
     return m_account && m_account->requestedPage() ? *m_account->requestedPage() : QUrl();
 }
 
-void PortalPageModel::decide(QWebEngineNavigationRequest *request)
+void PortalPageModel::decide(QObject *request)
 {
     if (!request)
         return;
-    if (m_account && m_account->decideNavigation(request->url()) == NavigationDecision::allow)
-        request->accept();
-    else
-        request->reject();
+    const bool allowed = m_account && m_account->decideNavigation(request->property("url").toUrl()) == NavigationDecision::allow;
+    QMetaObject::invokeMethod(request, allowed ? "accept" : "reject");
 }
 
 void PortalPageModel::loadingChanged(int status, const QUrl &url, int errorDomain, int errorCode)

@@ -9,9 +9,6 @@
 #include <QUrl>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-class QWebEngineNavigationRequest;
-Q_MOC_INCLUDE(<QWebEngineNavigationRequest>)
-
 // What the operator reads when the browser engine could not load a page of the live service:
 // what went wrong and what to do, in place of the engine's own code ("net::ERR_…") for it.
 // `errorDomain` and `errorCode` are the engine's (QWebEngineLoadingInfo).
@@ -42,8 +39,10 @@ public:
     [[nodiscard]] QUrl requestedPage() const;
     [[nodiscard]] bool failed() const { return m_failed; }
 
-    // Accepts or rejects the request; a refused one is not loaded anywhere.
-    Q_INVOKABLE void decide(QWebEngineNavigationRequest *request);
+    // Accepts or rejects the engine's navigation request (a WebEngineNavigationRequest, reached
+    // through its meta-object: the program does not link the engine); a refused one is not
+    // loaded anywhere.
+    Q_INVOKABLE void decide(QObject *request);
     // The engine's load status (started, stopped, succeeded, failed), for the page's URL, with the
     // failure's domain and code.
     Q_INVOKABLE void loadingChanged(int status, const QUrl &url, int errorDomain, int errorCode);

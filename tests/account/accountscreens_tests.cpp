@@ -58,7 +58,9 @@ public: // the table of refusals arranges its cases through these
     void signInBrowser()
     {
         openProfile();
-        QWebEngineCookieStore *cookies = screen.portal.profile()->cookieStore();
+        auto *profile = qobject_cast<QQuickWebEngineProfile *>(screen.portal.profile());
+        ASSERT_NE(profile, nullptr);
+        QWebEngineCookieStore *cookies = profile->cookieStore();
         QNetworkCookie cookie = service.signInCookie();
         cookie.setDomain({}); // host-only, as the service sets it: no domain names an IP address
         cookies->setCookie(cookie, QUrl(service.server()));

@@ -6,6 +6,7 @@
 #include "support/screenharness.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -51,10 +52,17 @@ protected:
 
 } // namespace
 
-// What a launch loads before the first window is drawn: the browser engine's QML types come
-// with the first page shown, not with the chooser and its account menu. Run in a process of its
-// own, as another test of this program may have shown a page already.
-TEST(ShellLaunch, TheChooserIsDrawnWithoutTheBrowserEnginesTypes)
+// Whether the process has a library of that name loaded.
+bool loaded(const QString &library)
+{
+    QFile maps(u"/proc/self/maps"_s);
+    return maps.open(QIODevice::ReadOnly) && QString::fromUtf8(maps.readAll()).contains(library);
+}
+
+// What a launch loads before the first window is drawn: the browser engine's QML types and its
+// libraries come with the first page shown, not with the chooser and its account menu. Run in a
+// process of its own, as another test of this program may have shown a page already.
+TEST(ShellLaunch, TheChooserIsDrawnWithoutTheBrowserEngine)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
@@ -63,9 +71,10 @@ TEST(ShellLaunch, TheChooserIsDrawnWithoutTheBrowserEnginesTypes)
             SessionWindow &main = screen.mainWindow();
             const bool chooser = main.state().eventWelcome() && screen.isShown(u"newCompetitionTile"_s);
             const bool browserTypes = qmlTypeId("QtWebEngine", 1, 0, "WebEngineView") != -1;
+            const bool browserLibraries = loaded(u"libQt6WebEngineCore"_s) || loaded(u"keelwise_browser"_s);
             // Ends the child at once: running the static destructors under a live harness, with
             // the scene graph's and the writer's threads still up, crashed it now and then.
-            std::_Exit(chooser && !browserTypes && !screen.portal.started() ? 0 : 1);
+            std::_Exit(chooser && !browserTypes && !browserLibraries && !screen.portal.started() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

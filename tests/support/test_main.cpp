@@ -1,7 +1,6 @@
 #include "platform/backgroundwriter.h"
 
 #include <QGuiApplication>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <gmock/gmock.h>
 
 // One Qt application object for the whole test program, on the offscreen platform, so tests
@@ -21,8 +20,6 @@ int main(int argc, char **argv)
     // Tests run as root on CI, where the browser engine's sandbox cannot start and the engine
     // ends the program instead.
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArrayLiteral("1"));
-    // The sign-in page's browser engine must be set up before the application object exists.
-    QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tidewing"));
     QCoreApplication::setApplicationName(QStringLiteral("Keelwise Catchboard Tests"));
