@@ -1,8 +1,9 @@
 // The application as a user starts it: the optimised binary (build/release/bin, or the path in
 // KEELWISE_APP_BINARY) with its real main, speech, browser engine and secret store, in a fresh
-// home, offscreen and under Xvfb. Measures launch to the first frame of the main window, and the
-// memory of the application with every process it started (their proportional set sizes,
-// summed): idle at the session chooser, and after a demo race of 60 ergs and 4 pace boats.
+// home, offscreen and under Xvfb with a session bus, as on a desktop. Measures launch to the
+// first frame of the main window, and the memory of the application with every process it
+// started (their proportional set sizes, summed): idle at the session chooser, and after a demo
+// race of 60 ergs and 4 pace boats.
 //
 // The application tells the moments through KEELWISE_LAUNCH_PROBE (src/app/launchprobe.h): its
 // first frame on the monotonic clock, and the end of the race it is asked to row. Each
@@ -126,7 +127,31 @@ Memory memoryOf(qint64 root)
     return m;
 }
 
-// An X server of its own, for the runs under Xvfb.
+// A line a server prints once it is up (its display number, its bus address), or empty when it
+// did not start within 10 s.
+QString firstLine(QProcess &server)
+{
+    QString line;
+    QElapsedTimer waited;
+    waited.start();
+    while (line.isEmpty() && waited.elapsed() < 10'000 && server.state() != QProcess::NotRunning) {
+        server.waitForReadyRead(100);
+        line = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+    }
+    return line;
+}
+
+void stop(QProcess &server)
+{
+    server.terminate();
+    if (!server.waitForFinished(5000))
+        server.kill();
+}
+
+// The desktop session a user starts the application in, for the runs under Xvfb: an X server of
+// its own and a session bus. Without a bus, the first program that asks for one (Qt's
+// accessibility bridge, in every launch on X) has the D-Bus library start one for it, which no
+// desktop does.
 class VirtualDisplay
 {
 public:
@@ -136,27 +161,29 @@ public:
         m_server.setArguments({u"-displayfd"_s, u"1"_s, u"-nolisten"_s, u"tcp"_s, u"-screen"_s, u"0"_s,
                                u"1920x1080x24"_s});
         m_server.start();
-        QElapsedTimer waited;
-        waited.start();
-        while (m_display.isEmpty() && waited.elapsed() < 10'000 && m_server.state() != QProcess::NotRunning) {
-            m_server.waitForReadyRead(100);
-            m_display = QString::fromLatin1(m_server.readAllStandardOutput()).trimmed();
-        }
+        m_display = firstLine(m_server);
+        m_bus.setProgram(u"dbus-daemon"_s);
+        m_bus.setArguments({u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+        m_bus.start();
+        m_busAddress = firstLine(m_bus);
     }
     ~VirtualDisplay()
     {
-        m_server.terminate();
-        if (!m_server.waitForFinished(5000))
-            m_server.kill();
+        stop(m_bus);
+        stop(m_server);
     }
     VirtualDisplay(const VirtualDisplay &) = delete;
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;
 
     [[nodiscard]] QString display() const { return m_display.isEmpty() ? QString() : u":"_s + m_display; }
+    // Empty when the bus did not start: the runs go on, as on a desktop without one.
+    [[nodiscard]] const QString &busAddress() const { return m_busAddress; }
 
 private:
     QProcess m_server;
     QString m_display;
+    QProcess m_bus;
+    QString m_busAddress;
 };
 
 enum class Screen { offscreen, xvfb };
@@ -176,8 +203,11 @@ public:
         env.insert(u"KEELWISE_LAUNCH_PROBE"_s, QString::fromLatin1(probe));
         if (screen == Screen::offscreen)
             env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        else if (display)
+        else if (display) {
             env.insert(u"DISPLAY"_s, display->display());
+            if (!display->busAddress().isEmpty())
+                env.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, display->busAddress());
+        }
         if (state) {
             const QString folder = home + u"/.local/share/Tidewing"_s;
             QDir().mkpath(folder);
