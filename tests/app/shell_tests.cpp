@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -74,7 +75,10 @@ TEST(ShellLaunch, TheChooserIsDrawnWithoutTheBrowserEngine)
             const bool browserLibraries = loaded(u"libQt6WebEngineCore"_s) || loaded(u"keelwise_browser"_s);
             // Ends the child at once: running the static destructors under a live harness, with
             // the scene graph's and the writer's threads still up, crashed it now and then.
-            std::_Exit(chooser && !browserTypes && !browserLibraries && !screen.portal.started() ? 0 : 1);
+            const bool passed = chooser && !browserTypes && !browserLibraries && !screen.portal.started();
+            // _Exit runs no destructor: the harness's temporary folder goes by hand.
+            QDir(QFileInfo(screen.paths.root()).path()).removeRecursively();
+            std::_Exit(passed ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }
