@@ -55,7 +55,7 @@ protected:
     {
         runCheck();
         for (SimulatedPM5 *monitor : {first, second}) {
-            ASSERT_EQ(store->programming().value(monitor->id), loading(Loading::acknowledged));
+            ASSERT_EQ(store->monitors()->programming().value(monitor->id), loading(Loading::acknowledged));
             monitor->workoutState = 0;
             report(*monitor);
         }
@@ -81,19 +81,19 @@ TEST_F(ReadinessTest, MetreReadingIsLiveForLessThanThreeSeconds)
     const double at = clock.now();
     for (const FreshnessCase &c : kFreshnessCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(store->receivesMetres(erg(*first), at + c.age), c.live);
+        EXPECT_EQ(store->monitors()->receivesMetres(erg(*first), at + c.age), c.live);
     }
 }
 
 TEST_F(ReadinessTest, NoReadingOrNoConnectionMeansNoMetres)
 {
-    EXPECT_FALSE(store->receivesMetres(erg(*second), clock.now())); // connected, never reported
+    EXPECT_FALSE(store->monitors()->receivesMetres(erg(*second), clock.now())); // connected, never reported
     report(*first);
     first->dropLink();
     room.settle();
-    EXPECT_FALSE(store->receivesMetres(erg(*first), clock.now()));
-    EXPECT_FALSE(store->receivesMetres(samples::erg(9), clock.now())); // no monitor at all
-    EXPECT_TRUE(store->receivesMetres(demoErg(9), clock.now()));
+    EXPECT_FALSE(store->monitors()->receivesMetres(erg(*first), clock.now()));
+    EXPECT_FALSE(store->monitors()->receivesMetres(samples::erg(9), clock.now())); // no monitor at all
+    EXPECT_TRUE(store->monitors()->receivesMetres(demoErg(9), clock.now()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,42 +102,42 @@ TEST_F(ReadinessTest, NoReadingOrNoConnectionMeansNoMetres)
 TEST_F(ReadinessTest, DemoErgIsReadyUnlessItIsAPlaceholder)
 {
     Erg seat = demoErg(9);
-    EXPECT_TRUE(store->ergIsReady(seat));
+    EXPECT_TRUE(store->monitors()->ergIsReady(seat));
     seat.isPlaceholder = true;
-    EXPECT_FALSE(store->ergIsReady(seat));
+    EXPECT_FALSE(store->monitors()->ergIsReady(seat));
 }
 
 TEST_F(ReadinessTest, ErgIsReadyWhenLoadedAndWaitingOrOverriddenWithFreshMetres)
 {
     refuseCheck(*first);
-    EXPECT_FALSE(store->ergIsReady(erg(*first))); // connected and fresh, but nothing loaded
+    EXPECT_FALSE(store->monitors()->ergIsReady(erg(*first))); // connected and fresh, but nothing loaded
 
-    store->overrideWorkout(first->id, Toggle::on);
-    EXPECT_TRUE(store->ergIsReady(erg(*first)));
+    store->monitors()->overrideWorkout(first->id, Toggle::on);
+    EXPECT_TRUE(store->monitors()->ergIsReady(erg(*first)));
     clock.advance(3.0);
-    EXPECT_FALSE(store->ergIsReady(erg(*first))); // an override needs live metres too
+    EXPECT_FALSE(store->monitors()->ergIsReady(erg(*first))); // an override needs live metres too
 
     runCheck(); // a new check loads the workout and drops the override
-    ASSERT_TRUE(store->readinessOverrides().isEmpty());
+    ASSERT_TRUE(store->monitors()->readinessOverrides().isEmpty());
     first->workoutState = 0;
     report(*first);
-    EXPECT_TRUE(store->ergIsReady(erg(*first)));
+    EXPECT_TRUE(store->monitors()->ergIsReady(erg(*first)));
 
     // A rower who already began: loaded, but not waiting.
     first->workoutState = 1;
     report(*first);
-    EXPECT_FALSE(store->ergIsReady(erg(*first)));
+    EXPECT_FALSE(store->monitors()->ergIsReady(erg(*first)));
     EXPECT_EQ(store->preparationStatus(erg(*first)), u"Workout loaded"_s);
 }
 
 TEST_F(ReadinessTest, PlaceholderWithAConnectedMonitorIsNotReady)
 {
     refuseCheck(*first);
-    store->overrideWorkout(first->id, Toggle::on);
-    ASSERT_EQ(store->readinessOverrides(), ErgIds{first->id});
+    store->monitors()->overrideWorkout(first->id, Toggle::on);
+    ASSERT_EQ(store->monitors()->readinessOverrides(), ErgIds{first->id});
     Erg seat = erg(*first);
     seat.isPlaceholder = true;
-    EXPECT_FALSE(store->ergIsReady(seat));
+    EXPECT_FALSE(store->monitors()->ergIsReady(seat));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -269,10 +269,10 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
     first->answerDelay = 1.0;
     TaskProbe<void> check(store->sendWorkout(ErgIds{first->id}));
     runClockFor(clock, 0.5, 0.05, [&] { room.settle(); });
-    ASSERT_EQ(store->programming().value(first->id), loading(Loading::preparing)); // being reset
+    ASSERT_EQ(store->monitors()->programming().value(first->id), loading(Loading::preparing)); // being reset
     EXPECT_EQ(store->preparationStatus(erg(*first)), u"Preparing monitor…"_s);
     ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] { room.settle(); }));
-    ASSERT_EQ(store->programming().value(first->id), loading(Loading::acknowledged));
+    ASSERT_EQ(store->monitors()->programming().value(first->id), loading(Loading::acknowledged));
     EXPECT_EQ(store->preparationStatus(erg(*first)), u"Workout loaded"_s);
 
     // A failure shows the link's sentence.
@@ -305,7 +305,7 @@ TEST_F(ReadinessTest, OverriddenErgMayStartOnlyWithAMatchingCheckAndFreshMetres)
     store->setSelected({first->id});
     refuseCheck(*first);
     EXPECT_FALSE(store->canStart()); // nothing loaded, no override
-    store->overrideWorkout(first->id, Toggle::on);
+    store->monitors()->overrideWorkout(first->id, Toggle::on);
     EXPECT_TRUE(store->canStart());
 
     clock.advance(3.0);
@@ -343,7 +343,7 @@ TEST_F(ReadinessTest, StartRefusedWhileBusyWithAnInvalidWorkoutOrWithNothingToRa
 TEST_F(ReadinessTest, DisconnectedChosenErgCannotStart)
 {
     loadEveryErg();
-    store->overrideWorkout(second->id, Toggle::on);
+    store->monitors()->overrideWorkout(second->id, Toggle::on);
     second->dropLink();
     room.settle();
     // Not connected: no longer chosen, so the rest may start.
