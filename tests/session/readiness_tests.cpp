@@ -2,6 +2,11 @@
 #include "sessionstates.h"
 #include "sessiontesting.h"
 
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using samples::id;
@@ -353,6 +358,88 @@ TEST_F(ReadinessTest, DisconnectedChosenErgCannotStart)
     first->answer = SimulatedPM5::Answer::Reject;
     runCheck();
     EXPECT_FALSE(store->canStart());
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the monitors say
+
+TEST_F(ReadinessTest, MonitorsSayChangedForProgrammingAndOverridesAndReportedForEachMovedReadingOnly)
+{
+    loadEveryErg();
+    SessionMonitors &monitors = *store->monitors();
+    QSignalSpy changed(&monitors, &SessionMonitors::changed);
+    QSignalSpy reported(&monitors, &SessionMonitors::reported);
+    struct Said
+    {
+        qsizetype changed = 0;
+        QList<QUuid> reported; // sorted: a whole new set of readings comes in the hash's order
+    };
+    const auto said = [&] {
+        Said now{changed.count(), {}};
+        for (const QList<QVariant> &arguments : std::as_const(reported))
+            now.reported.append(arguments.first().value<QUuid>());
+        std::sort(now.reported.begin(), now.reported.end());
+        changed.clear();
+        reported.clear();
+        return now;
+    };
+    const QUuid a = first->id;
+    const QUuid b = second->id;
+    const QList<QUuid> both = a < b ? QList<QUuid>{a, b} : QList<QUuid>{b, a};
+    // Half a second on, the first monitor reports having rowed this far.
+    const auto newReading = [&](double distance) {
+        return [&, distance] {
+            clock.advance(0.5);
+            first->distance = distance;
+            report(*first);
+        };
+    };
+
+    const struct
+    {
+        const char *step;
+        std::function<void()> run;
+        Said said;
+    } steps[] = {
+        {"a setup change", [&] { store->roster()->setNickname(a, u"Robin"_s); }, {0, {}}},
+        {"a new reading of one monitor", newReading(150), {0, {a}}},
+        {"the same reading again", [&] { report(*first); }, {0, {}}},
+        {"a hand override", [&] { monitors.overrideWorkout(a, Toggle::on); }, {1, {}}},
+        {"the same override again", [&] { monitors.overrideWorkout(a, Toggle::on); }, {0, {}}},
+        {"a session clock tick at rest",
+         [&] {
+             clock.advance(SessionStore::kClockPeriod);
+             store->tick(clock.now());
+         },
+         {0, {}}},
+        {"the override taken back", [&] { monitors.overrideWorkout(a, Toggle::off); }, {1, {}}},
+        {"an error shown", [&] { store->setError(u"Something went wrong."_s); }, {0, {}}},
+        {"an override of the other erg", [&] { monitors.overrideWorkout(b, Toggle::on); }, {1, {}}},
+        // The override and the loaded workout of the monitor that went are withdrawn, each said
+        // once; its last reading stays.
+        {"a lost link",
+         [&] {
+             second->dropLink();
+             room.settle();
+         },
+         {2, {}}},
+        {"entering the warm-up", [&] { store->enterWarmUp(); }, {1, {}}},
+        {"entering it again", [&] { store->enterWarmUp(); }, {0, {}}},
+        {"a fresh setup", [&] { store->setups()->newConfiguration(); }, {0, both}},
+        // The readings were reset: the next report brings back every monitor's, each once, and
+        // one monitor's report is that monitor's alone again after it.
+        {"the next report", newReading(200), {0, both}},
+        {"a later report", newReading(250), {0, {a}}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        const Said now = said();
+        EXPECT_EQ(now.changed, s.said.changed);
+        EXPECT_EQ(now.reported, s.said.reported);
+    }
+    EXPECT_TRUE(monitors.programming().isEmpty());
+    EXPECT_EQ(monitors.current(), bluetooth->metrics());
 }
 
 TEST_F(SessionTest, DemoSessionMayStartWithAValidWorkoutAndSomethingToRace)
