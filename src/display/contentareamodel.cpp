@@ -27,9 +27,10 @@ void ContentAreaModel::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     // A tick of the run can only scratch entries, so it reads no more than that.
     follow(store->run(), &SessionRun::ticked, &ContentAreaModel::updateScratchedLine);
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
         follow(store, signal, &ContentAreaModel::refresh);
     follow(store->results(), &SessionResults::changed, &ContentAreaModel::refresh);
+    follow(store->monitors(), &SessionMonitors::changed, &ContentAreaModel::refresh);
     follow(context.bluetooth(), &BluetoothStore::discoveredChanged, &ContentAreaModel::refresh);
     follow(context.state(), &RootViewState::eventWelcomeChanged, &ContentAreaModel::updateWorkoutQueue);
     follow(context.displaySettings(), &DisplaySettings::workoutQueueVisibleChanged,

@@ -33,15 +33,15 @@ RaceDisplayModel::~RaceDisplayModel() = default;
 void RaceDisplayModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged,
-                        &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
         follow(store, signal, &RaceDisplayModel::scheduleRefresh);
     follow(store->results(), &SessionResults::changed, &RaceDisplayModel::scheduleRefresh);
+    follow(store->monitors(), &SessionMonitors::changed, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(store->warmup(), signal, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&SessionRun::ticked, &SessionRun::elapsedChanged, &SessionRun::countdownChanged})
         follow(store->run(), signal, &RaceDisplayModel::scheduleRefresh);
-    follow(store, &SessionStore::monitorReported, &RaceDisplayModel::scheduleRefresh);
+    follow(store->monitors(), &SessionMonitors::reported, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&BluetoothStore::connectionChanged, &BluetoothStore::metreReadingsChanged})
         follow(context.bluetooth(), signal, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&DisplaySettings::teamDisplayChanged, &DisplaySettings::zoomModeChanged,

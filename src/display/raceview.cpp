@@ -180,7 +180,7 @@ RaceView RaceView::capture(const SessionStore &store, const DisplaySettings &set
     v.ergOrder = saved.ergOrder;
     v.scratched = store.run()->scratchedEntries();
 
-    v.current = store.current();
+    v.current = store.monitors()->current();
     v.liveStats = store.run()->liveStats();
     const bool strokeSeatGame = v.sessionWorkout.resolvedSpecialMode() != SpecialMode::none;
     for (const Erg &erg : std::as_const(v.available)) {

@@ -28,16 +28,17 @@ SessionViewModel::SessionViewModel(QObject *parent) : WindowModel(parent) {}
 void SessionViewModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged,
+    for (auto signal : {&SessionStore::setupChanged,
                         &SessionStore::demoModeChanged, &SessionStore::phaseChanged, &SessionStore::teamViewChanged,
                         &SessionStore::demoSpeedChanged})
         follow(store, signal, &SessionViewModel::refresh);
     follow(store->results(), &SessionResults::changed, &SessionViewModel::refresh);
+    follow(store->monitors(), &SessionMonitors::changed, &SessionViewModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(store->warmup(), signal, &SessionViewModel::refresh);
     for (auto signal : {&SessionRun::ticked, &SessionRun::countdownChanged, &SessionRun::elapsedChanged})
         follow(store->run(), signal, &SessionViewModel::refresh);
-    follow(store, &SessionStore::monitorReported, [this](const QUuid &) { refresh(); });
+    follow(store->monitors(), &SessionMonitors::reported, [this](const QUuid &) { refresh(); });
     follow(context.bluetooth(), &BluetoothStore::connectionChanged, &SessionViewModel::refresh);
 }
 
@@ -240,7 +241,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
 
     const double now = store.clock().now();
     for (const Erg &erg : entries) {
-        const Metrics reading = store.current().value(erg.id);
+        const Metrics reading = store.monitors()->current().value(erg.id);
         const QString live = sessionscreen::liveLabel(erg, reading, bluetooth.linkText(erg.id), now);
         rows.append({.id = erg.id.toString(),
                      .name = erg.displayName(),

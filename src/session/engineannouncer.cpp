@@ -28,9 +28,10 @@ void SessionStore::updateAnnouncements(double now)
         if (!run.isDemo()) {
             if (!m_bluetooth.isConnected(erg.id))
                 continue;
-            const auto reading = m_current.constFind(erg.id);
+            const auto reading = m_monitors->current().constFind(erg.id);
             // A reading stamped after now (another clock's rounding) still counts as fresh.
-            if (reading == m_current.cend() || !reading->updatedAt || !(now - *reading->updatedAt < kFreshSeconds))
+            if (reading == m_monitors->current().cend() || !reading->updatedAt
+                || !(now - *reading->updatedAt < SessionMonitors::kFreshSeconds))
                 continue;
         }
         boats.append(AnnouncementBoat{erg.id, erg.displayName(), run.metres(erg.id)});

@@ -40,21 +40,17 @@ void SessionStore::sample(const Erg &erg, double now)
 {
     if (!m_bluetooth.isConnected(erg.id))
         return;
-    const auto found = m_current.constFind(erg.id);
-    if (found == m_current.cend())
+    const auto found = m_monitors->current().constFind(erg.id);
+    if (found == m_monitors->current().cend())
         return;
     m_run->rowing().sample(erg.id, *found, now, m_run->elapsed());
 }
 
 void SessionStore::simulate(const Erg &erg, int index, double dt)
 {
-    m_currentMirrorsMonitors = false;
-    const Metrics reading = m_run->rowing().simulate(erg.id, index, dt, m_run->elapsed(), m_current.value(erg.id), m_clock.now());
-    auto entry = m_current.find(erg.id);
-    if (entry != m_current.end() && *entry == reading)
-        return;
-    m_current.insert(erg.id, reading);
-    Q_EMIT monitorReported(erg.id);
+    const Metrics reading = m_run->rowing().simulate(erg.id, index, dt, m_run->elapsed(),
+                                                     m_monitors->current().value(erg.id), m_clock.now());
+    m_monitors->setSimulatedReading(erg.id, reading);
 }
 
 std::optional<double> SessionStore::workoutTimeRemaining() const

@@ -58,7 +58,7 @@ void SessionRun::finish(AfterFinish after)
     m_store.results()->record(std::move(result));
     m_store.save();
     m_store.setPhase(Phase::results);
-    m_store.setProgramming({});
+    m_store.monitors()->setProgramming({});
 
     // The effective kind: a session that stores none is a group workout.
     if (m_store.sessionKind() == SessionKind::groupWorkout) {
@@ -98,10 +98,10 @@ void SessionRun::returnCompetition(EventStage stage, RestartConfirmation confirm
 void SessionRun::invalidateWorkout()
 {
     m_store.setPreparationStage(EventStage::preEvent);
-    m_store.changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_store.monitors()->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     setScratchedEntries({});
     setConsistency({});
-    m_store.setProgramming({});
+    m_store.monitors()->setProgramming({});
     m_rowing.dropParticipantsAndTotals();
     setElapsed(0);
     m_store.setPhase(Phase::ready);
@@ -128,8 +128,8 @@ void SessionStore::enterWarmUp()
     if (m_phase == Phase::results)
         clearResults();
     setPreparationStage(EventStage::warmUp);
-    setProgramming({});
-    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_monitors->setProgramming({});
+    m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     syncBroadcast();
 }
 
@@ -144,13 +144,13 @@ void SessionStore::clearResults()
     m_run->setLiveStats({});
     m_run->rowing().clearResults();
     m_run->setScratchedEntries({});
-    setProgramming({});
+    m_monitors->setProgramming({});
     m_run->setElapsed(0);
     m_run->setCountdown(0);
     m_run->setShowGo(false);
-    setCurrent(m_demoMode ? ErgReadings{} : m_bluetooth.metrics());
+    m_monitors->setCurrent(m_demoMode ? ErgReadings{} : m_bluetooth.metrics());
     setPhase(Phase::ready);
     setPreparationStage(EventStage::preEvent);
-    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     syncBroadcast();
 }

@@ -59,7 +59,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
             if (erg.isDemo)
                 continue;
             const auto reading = readings.constFind(erg.id);
-            if (reading == readings.cend() || !(t - reading->receivedAt < SessionStore::kFreshSeconds))
+            if (reading == readings.cend() || !(t - reading->receivedAt < SessionMonitors::kFreshSeconds))
                 waiting.append(erg.displayName());
         }
         if (!waiting.isEmpty()) {
@@ -110,7 +110,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
         .roster = roster,
         .workout = m_store.configuredWorkout(),
         .demo = m_store.demoMode(),
-        .summaryOverrides = usingCurrentMetres ? ErgIds{} : m_store.readyCheck().overrides(),
+        .summaryOverrides = usingCurrentMetres ? ErgIds{} : m_store.monitors()->readinessOverrides(),
         .countdownEnd = t + double(kCountdownSeconds),
     };
     for (const PaceErg &boat : std::as_const(m_store.saved().paceErgs)) {
@@ -128,14 +128,14 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
     setShowGo(false);
     m_store.setPhase(Phase::countdown);
     if (m_store.demoMode())
-        m_store.setCurrent({});
+        m_store.monitors()->setCurrent({});
 
     m_store.m_lastTick = t;
     m_store.m_lastFrameOffer.reset();
 
     if (usingCurrentMetres) {
         const MonitorMetrics &metrics = m_store.bluetooth().metrics();
-        m_store.setCurrent(metrics);
+        m_store.monitors()->setCurrent(metrics);
         double largest = 0;
         for (const Erg &erg : m_rowing.participants()) {
             const auto found = metrics.constFind(erg.id);

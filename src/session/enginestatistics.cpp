@@ -26,14 +26,15 @@ bool SessionRun::sampleLiveStats(double now, double duration)
     for (const Erg &erg : m_rowing.participants()) {
         if (m_rowing.finished(erg.id))
             continue;
-        const auto found = m_store.current().constFind(erg.id);
-        if (found == m_store.current().cend() || !isRowing(*found))
+        const ErgReadings &current = m_store.monitors()->current();
+        const auto found = current.constFind(erg.id);
+        if (found == current.cend() || !isRowing(*found))
             continue;
         if (!m_rowing.isDemo()) {
             if (!m_store.bluetooth().isConnected(erg.id) || !found->updatedAt)
                 continue;
             const double age = now - *found->updatedAt;
-            if (!(age >= 0 && age < SessionStore::kFreshSeconds))
+            if (!(age >= 0 && age < SessionMonitors::kFreshSeconds))
                 continue;
         }
         BoatLiveStats &stats = m_liveStats[erg.id];
@@ -76,14 +77,15 @@ std::optional<int> SessionRun::currentRate(const QUuid &id, double now, double d
             continue;
         if (m_rowing.finished(id))
             return std::nullopt;
-        const auto found = m_store.current().constFind(id);
-        if (found == m_store.current().cend() || !isRowing(*found))
+        const ErgReadings &current = m_store.monitors()->current();
+        const auto found = current.constFind(id);
+        if (found == current.cend() || !isRowing(*found))
             return std::nullopt;
         if (!m_rowing.isDemo()) {
             if (!m_store.bluetooth().isConnected(id) || !found->updatedAt)
                 return std::nullopt;
             const double age = now - *found->updatedAt;
-            if (!(age >= 0 && age < SessionStore::kFreshSeconds))
+            if (!(age >= 0 && age < SessionMonitors::kFreshSeconds))
                 return std::nullopt;
         }
         return found->strokeRate;

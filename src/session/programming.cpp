@@ -1,8 +1,8 @@
 // Loading monitors: the ready check's run, which programs the current workout into every chosen
 // erg and waits until each monitor is ready, and the warm-up's run, which resets every selected
 // monitor and loads the warm-up workout. Both handle one monitor at a time and leave a state per
-// erg in `programming`; a monitor's failure is its erg's state, with the link's sentence, and the
-// run goes on.
+// erg in the monitors' `programming`; a monitor's failure is its erg's state, with the link's
+// sentence, and the run goes on.
 //
 // Every await lets the rest of the main thread run: the store may be gone when the run resumes,
 // or the run may have been superseded (a reset of the run state, a newer run). Each resumption
@@ -13,22 +13,6 @@
 #include "platform/clock.h"
 
 using namespace Qt::StringLiterals;
-
-void SessionStore::setErgProgramming(const QUuid &id, const ErgProgramming &programming)
-{
-    const auto found = m_programming.constFind(id);
-    if (found != m_programming.cend() && *found == programming)
-        return;
-    ErgProgrammings all = m_programming;
-    all.insert(id, programming);
-    setProgramming(all);
-}
-
-bool SessionStore::monitorWaits(const QUuid &id) const
-{
-    const auto reading = m_bluetooth.metrics().constFind(id);
-    return reading != m_bluetooth.metrics().cend() && reading->workoutState == 0;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The ready check
@@ -60,30 +44,30 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
     }
 
     setPreparationStage(EventStage::readyCheck);
-    changeReadyCheck([&](ReadyCheck &check) { check.record(configuredWorkout(), m_selected); });
+    m_monitors->changeReadyCheck([&](ReadyCheck &check) { check.record(configuredWorkout(), m_selected); });
     setError(std::nullopt);
     setPhase(Phase::programming);
     const auto run = m_tasks.beginRun(RunKind::programming);
 
     // A run for some ergs keeps the states of the others; a full run starts from nothing.
-    ErgProgrammings states = to ? m_programming : ErgProgrammings{};
+    ErgProgrammings states = to ? m_monitors->programming() : ErgProgrammings{};
     for (const Erg &erg : readinessErgs()) {
         if (!targetIds.contains(erg.id))
             states.insert(erg.id, {ErgProgramming::State::unassigned, {}});
     }
-    setProgramming(states);
+    m_monitors->setProgramming(states);
 
     const auto current = [&] { return run && m_phase == Phase::programming; };
 
     for (const Erg &erg : std::as_const(targets)) {
-        setErgProgramming(erg.id, ErgProgramming::State::sending);
+        m_monitors->setErgProgramming(erg.id, ErgProgramming::State::sending);
         if (erg.isDemo) {
-            setErgProgramming(erg.id, ErgProgramming::State::demoReady);
+            m_monitors->setErgProgramming(erg.id, ErgProgramming::State::demoReady);
             continue;
         }
         Result<void> loaded = success;
-        if (!monitorWaits(erg.id)) {
-            setErgProgramming(erg.id, ErgProgramming::State::preparing);
+        if (!m_monitors->monitorWaits(erg.id)) {
+            m_monitors->setErgProgramming(erg.id, ErgProgramming::State::preparing);
             loaded = co_await m_bluetooth.resetWorkout(erg.id);
             if (!current())
                 co_return;
@@ -99,8 +83,8 @@ QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
             if (!current())
                 co_return;
         }
-        setErgProgramming(erg.id, loaded ? ErgProgramming{ErgProgramming::State::acknowledged, {}}
-                                         : ErgProgramming{ErgProgramming::State::failed, loaded.error()});
+        m_monitors->setErgProgramming(erg.id, loaded ? ErgProgramming{ErgProgramming::State::acknowledged, {}}
+                                                     : ErgProgramming{ErgProgramming::State::failed, loaded.error()});
     }
     setPhase(Phase::ready);
 }
@@ -138,11 +122,11 @@ QCoro::Task<void> SessionStore::sendWarmup()
     const QList<Erg> ergs = readinessErgs();
     for (const Erg &erg : ergs) {
         if (erg.isDemo) {
-            setErgProgramming(erg.id, ErgProgramming::State::warmupDemoReady);
+            m_monitors->setErgProgramming(erg.id, ErgProgramming::State::warmupDemoReady);
             continue;
         }
         if (!m_bluetooth.isConnected(erg.id)) {
-            setErgProgramming(erg.id, ErgProgramming::State::warmupDisconnected);
+            m_monitors->setErgProgramming(erg.id, ErgProgramming::State::warmupDisconnected);
             continue;
         }
         // Every connected monitor starts from a clean screen, whatever it shows now.
@@ -155,10 +139,10 @@ QCoro::Task<void> SessionStore::sendWarmup()
                 co_return;
         }
         if (!loaded)
-            setErgProgramming(erg.id, {ErgProgramming::State::failed, loaded.error()});
+            m_monitors->setErgProgramming(erg.id, {ErgProgramming::State::failed, loaded.error()});
         else
-            setErgProgramming(erg.id, m_saved.warmupWorkout ? ErgProgramming::State::warmupLoaded
-                                                            : ErgProgramming::State::warmupJustRow);
+            m_monitors->setErgProgramming(erg.id, m_saved.warmupWorkout ? ErgProgramming::State::warmupLoaded
+                                                                        : ErgProgramming::State::warmupJustRow);
     }
 
     setPhase(Phase::ready);

@@ -30,7 +30,7 @@ QCoro::Task<void> SessionRun::joinPiece(Erg erg)
         m_joining.insert(erg.id);
 
         Result<void> loaded = success;
-        if (!m_store.monitorWaits(erg.id)) {
+        if (!m_store.monitors()->monitorWaits(erg.id)) {
             loaded = co_await m_store.bluetooth().resetWorkout(erg.id);
             if (!guard)
                 co_return;
@@ -47,7 +47,7 @@ QCoro::Task<void> SessionRun::joinPiece(Erg erg)
         }
         m_joining.remove(erg.id);
         if (!loaded) {
-            m_store.setErgProgramming(erg.id, {ErgProgramming::State::failed, loaded.error()});
+            m_store.monitors()->setErgProgramming(erg.id, {ErgProgramming::State::failed, loaded.error()});
             co_return;
         }
         // A piece that ended or was paused meanwhile takes nobody in; the monitor keeps the piece.
@@ -59,7 +59,7 @@ QCoro::Task<void> SessionRun::joinPiece(Erg erg)
     const auto reading = m_store.bluetooth().metrics().constFind(erg.id);
     m_rowing.join(erg, m_elapsed,
                   reading != m_store.bluetooth().metrics().cend() ? std::optional<Metrics>(*reading) : std::nullopt);
-    m_store.setErgProgramming(erg.id, ErgProgramming::State::acknowledged);
+    m_store.monitors()->setErgProgramming(erg.id, ErgProgramming::State::acknowledged);
 }
 
 void SessionRun::joinRunningPiece(const QUuid &ergId)

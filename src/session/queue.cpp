@@ -6,10 +6,7 @@
 
 #include "session/sessionstore.h"
 
-#include "platform/clock.h"
 #include "session/workoutqueue.h"
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -113,18 +110,4 @@ void SessionStore::prepareNextWorkout()
     applyQueueChange(workoutqueue::prepareNext(m_saved, m_workout));
     save();
     syncBroadcast();
-}
-
-// ---------------------------------------------------------------------------------------------
-// The ready check's hand override
-
-void SessionStore::overrideWorkout(const QUuid &id, Toggle override)
-{
-    if (m_preparationStage != EventStage::readyCheck || busy() || !readinessMatchesSetup())
-        return;
-    const QList<Erg> ergs = readinessErgs();
-    const auto erg = std::find_if(ergs.cbegin(), ergs.cend(), [&](const Erg &e) { return e.id == id; });
-    if (erg == ergs.cend() || !receivesMetres(*erg, m_clock.now()))
-        return;
-    changeReadyCheck([&](ReadyCheck &check) { check.setOverride(id, override == Toggle::on); });
 }

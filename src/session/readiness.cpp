@@ -1,7 +1,8 @@
-// The ready check's rules: whether a monitor is live, whether the last check still matches the
-// setup, whether each erg and the whole race are ready, what each erg shows while it is being
-// prepared, and whether a piece may start. Read afresh on every call; the ready-check sheet
-// redraws from them every 0.5 s.
+// The ready check's rules that read the setup as well as the monitors: whether the last check
+// still matches the setup, whether the whole race is ready, what each erg shows while it is being
+// prepared, and whether a piece may start; whether one monitor is live or ready is the monitors'
+// (sessionmonitors.cpp). Read afresh on every call; the ready-check sheet redraws from them every
+// 0.5 s.
 
 #include "session/sessionstore.h"
 
@@ -11,37 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
-void SessionStore::changeReadyCheck(const std::function<void(ReadyCheck &)> &change)
-{
-    const ErgIds before = m_readyCheck.overrides();
-    change(m_readyCheck);
-    if (m_readyCheck.overrides() != before)
-        Q_EMIT monitorsChanged();
-}
-
-ReadyCheck::Room SessionStore::readyCheckRoom() const
-{
-    return ReadyCheck::Room{
-        .connected = [this](const QUuid &id) { return m_bluetooth.isConnected(id); },
-        .metrics = m_bluetooth.metrics(),
-        .metreReadings = m_bluetooth.metreReadings(),
-        .programming = m_programming,
-    };
-}
-
-bool SessionStore::receivesMetres(const Erg &erg, double now) const
-{
-    return ReadyCheck::receivesMetres(erg, readyCheckRoom(), now);
-}
-
 bool SessionStore::readinessMatchesSetup() const
 {
-    return m_readyCheck.matches(configuredWorkout(), m_selected);
-}
-
-bool SessionStore::ergIsReady(const Erg &erg) const
-{
-    return m_readyCheck.ergIsReady(erg, readyCheckRoom(), m_clock.now());
+    return m_monitors->readyCheck().matches(configuredWorkout(), m_selected);
 }
 
 bool SessionStore::hasMissingStartErgs() const
@@ -60,7 +33,7 @@ bool SessionStore::raceReady() const
         return false;
     if (hasMissingStartErgs())
         return false;
-    return m_readyCheck.ergsReady(readinessErgs(), m_saved.paceErgs, readyCheckRoom(), m_clock.now());
+    return m_monitors->readyCheck().ergsReady(readinessErgs(), m_saved.paceErgs, m_monitors->room(), m_clock.now());
 }
 
 QString SessionStore::preparationStatus(const Erg &erg) const
@@ -69,8 +42,9 @@ QString SessionStore::preparationStatus(const Erg &erg) const
         return u"Not taking part"_s;
     if (erg.isDemo)
         return u"Ready for demo"_s;
-    const auto programming = m_programming.constFind(erg.id);
-    if (programming != m_programming.cend())
+    const ErgProgrammings &programmings = m_monitors->programming();
+    const auto programming = programmings.constFind(erg.id);
+    if (programming != programmings.cend())
         return programming->state == ErgProgramming::State::acknowledged ? u"Workout loaded"_s : programming->text();
     const auto link = m_bluetooth.connection().constFind(erg.id);
     if (link == m_bluetooth.connection().cend())
@@ -89,5 +63,6 @@ bool SessionStore::canStart() const
         return false;
     if (m_demoMode)
         return true;
-    return m_readyCheck.ergsMayStart(ergs, configuredWorkout(), m_selected, readyCheckRoom(), m_clock.now());
+    return m_monitors->readyCheck().ergsMayStart(ergs, configuredWorkout(), m_selected, m_monitors->room(),
+                                                 m_clock.now());
 }

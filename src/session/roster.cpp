@@ -88,7 +88,7 @@ void SessionRoster::setMode(RosterMode mode)
     if (m_store.busy())
         return;
     m_store.setPreparationStage(EventStage::preEvent);
-    m_store.changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_store.monitors()->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     if (demo)
         ensureDemo();
     else
@@ -103,8 +103,8 @@ void SessionRoster::setMode(RosterMode mode)
         all.insert(erg.id);
     m_store.setSelected(all);
 
-    m_store.setProgramming({});
-    m_store.setCurrent(demo ? ErgReadings{} : m_store.bluetooth().metrics());
+    m_store.monitors()->setProgramming({});
+    m_store.monitors()->setCurrent(demo ? ErgReadings{} : m_store.bluetooth().metrics());
     m_store.setPhase(Phase::ready);
     if (!demo) {
         for (const Erg &erg : roster) {
@@ -143,9 +143,9 @@ void SessionRoster::removeErg(const QUuid &id)
     ErgIds selected = m_store.selected();
     selected.remove(id);
     m_store.setSelected(selected);
-    ErgProgrammings programming = m_store.programming();
+    ErgProgrammings programming = m_store.monitors()->programming();
     programming.remove(id);
-    m_store.setProgramming(programming);
+    m_store.monitors()->setProgramming(programming);
     m_store.save();
 }
 

@@ -55,12 +55,13 @@ SessionStore::ErgStatusCounts SessionStore::ergStatusCounts() const
     counts.connected = int(chosen.size());
     const double now = m_clock.now();
     counts.receiving = int(std::count_if(chosen.cbegin(), chosen.cend(),
-                                         [&](const Erg &erg) { return receivesMetres(erg, now); }));
+                                         [&](const Erg &erg) { return m_monitors->receivesMetres(erg, now); }));
 
     counts.ready = counts.receiving;
     if (m_preparationStage == EventStage::readyCheck && !isActive() && m_phase != Phase::paused) {
         counts.ready = readinessMatchesSetup()
-            ? int(std::count_if(chosen.cbegin(), chosen.cend(), [this](const Erg &erg) { return ergIsReady(erg); }))
+            ? int(std::count_if(chosen.cbegin(), chosen.cend(),
+                                [this](const Erg &erg) { return m_monitors->ergIsReady(erg); }))
             : 0;
     }
     counts.ready = std::min(counts.ready, counts.expected);

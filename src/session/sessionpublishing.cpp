@@ -174,13 +174,13 @@ void SessionStore::captureBroadcast(FrameKind kind)
     for (const Erg &rosterErg : run.raceRoster()) {
         const Erg *savedErg = savedErgs.value(rosterErg.id);
         const Erg &erg = savedErg ? *savedErg : rosterErg;
-        const Metrics reading = m_current.value(erg.id);
+        const Metrics reading = m_monitors->current().value(erg.id);
         const BoatLiveStats stats = m_run->liveStats().value(erg.id);
 
         bool live = rowing.contains(erg.id) && !run.finished(erg.id);
         if (live && !run.isDemo()) {
             live = m_bluetooth.isConnected(erg.id) && reading.updatedAt
-                && now - *reading.updatedAt < kFreshSeconds;
+                && now - *reading.updatedAt < SessionMonitors::kFreshSeconds;
         }
 
         BroadcastBoat boat;

@@ -90,6 +90,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     QDir().mkpath(folder);
 
     m_results = std::make_unique<SessionResults>(*this);
+    m_monitors = std::make_unique<SessionMonitors>(*this);
     readStateFile();
     // After the read, which says nothing, so that the queue starts from the document's sequence.
     m_queue = std::make_unique<SessionQueue>(*this);
@@ -196,14 +197,14 @@ void SessionStore::subscribe()
 {
     // Each subscription hands over the current value at once, then every later one.
     m_subscription = QObject::connect(&m_bluetooth, &BluetoothStore::metricsChanged, this,
-                                      [this] { monitorReadingsChanged(m_bluetooth.metrics()); });
+                                      [this] { m_monitors->readingsChanged(m_bluetooth.metrics()); });
     m_reportSubscription = QObject::connect(&m_bluetooth, &BluetoothStore::metricsReported, this,
-                                            &SessionStore::monitorReportReceived);
-    monitorReadingsChanged(m_bluetooth.metrics());
+                                            [this](const QUuid &id) { m_monitors->reportReceived(id); });
+    m_monitors->readingsChanged(m_bluetooth.metrics());
 
     m_readinessConnectionSubscription = QObject::connect(&m_bluetooth, &BluetoothStore::connectionChanged, this,
-                                                         [this] { monitorLinksChanged(m_bluetooth.connection()); });
-    monitorLinksChanged(m_bluetooth.connection());
+                                                         [this] { m_monitors->linksChanged(m_bluetooth.connection()); });
+    m_monitors->linksChanged(m_bluetooth.connection());
 
     m_identitySubscription = QObject::connect(&m_bluetooth, &BluetoothStore::discoveredChanged, this,
                                               [this] { m_roster->monitorsDiscovered(m_bluetooth.discovered()); });
@@ -228,9 +229,10 @@ void SessionStore::subscribe()
         QObject::connect(m_broadcast.get(), &OarfestBroadcast::enabledChanged, this, refresh),
         QObject::connect(m_broadcast.get(), &OarfestBroadcast::eventSettingsChanged, this, refresh),
     };
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
                         &SessionStore::demoModeChanged, &SessionStore::teamViewChanged})
         QObject::connect(this, signal, this, refresh);
+    QObject::connect(m_monitors.get(), &SessionMonitors::changed, this, refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         QObject::connect(m_warmup.get(), signal, this, refresh);
     QObject::connect(m_sandbox.get(), &SetupSandbox::editingChanged, this, refresh);
@@ -282,7 +284,7 @@ void SessionStore::refreshDerived()
     const double now = m_clock.now();
     std::optional<double> freshUntil;
     for (const MetreReading &reading : m_bluetooth.metreReadings()) {
-        const double staleAt = reading.receivedAt + kFreshSeconds;
+        const double staleAt = reading.receivedAt + SessionMonitors::kFreshSeconds;
         if (now < staleAt && (!freshUntil || staleAt < *freshUntil))
             freshUntil = staleAt;
     }
@@ -301,57 +303,6 @@ void SessionStore::refreshDerived()
     }
     // A millisecond late, so that the reading is past its freshness when the timer fires.
     m_staleTimer->start(*freshUntil - now + 0.001, false);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Subscription handlers
-
-void SessionStore::monitorReadingsChanged(const MonitorMetrics &metrics)
-{
-    // In demo mode `current` holds the simulated readings.
-    if (m_demoMode) {
-        m_currentMirrorsMonitors = false;
-        return;
-    }
-    if (m_currentMirrorsMonitors)
-        return; // monitorReported() keeps each entry
-    setCurrent(metrics);
-    m_currentMirrorsMonitors = true;
-}
-
-void SessionStore::monitorReportReceived(const QUuid &id)
-{
-    if (m_demoMode || !m_currentMirrorsMonitors)
-        return;
-    const auto reading = m_bluetooth.metrics().constFind(id);
-    if (reading == m_bluetooth.metrics().cend())
-        return;
-    const auto entry = m_current.find(id);
-    if (entry != m_current.end() && *entry == *reading)
-        return;
-    m_current.insert(id, *reading);
-    Q_EMIT monitorReported(id);
-}
-
-void SessionStore::monitorLinksChanged(const MonitorLinks &links)
-{
-    ErgIds lost;
-    ErgProgrammings programming = m_programming;
-    for (const Erg &erg : readinessErgs()) {
-        if (erg.isDemo)
-            continue;
-        if (links.value(erg.id).isConnected())
-            continue;
-        lost.insert(erg.id);
-        const auto loaded = programming.find(erg.id);
-        if (loaded != programming.end() && loaded->state == ErgProgramming::State::acknowledged)
-            *loaded = {ErgProgramming::State::lostConnection, {}};
-    }
-    changeReadyCheck([&](ReadyCheck &check) {
-        for (const QUuid &id : std::as_const(lost))
-            check.setOverride(id, false);
-    });
-    setProgramming(programming);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -475,33 +426,6 @@ void SessionStore::setPreparationStage(EventStage stage)
 {
     if (assign(m_preparationStage, stage))
         Q_EMIT preparationStageChanged();
-}
-
-void SessionStore::setCurrent(const ErgReadings &readings)
-{
-    m_currentMirrorsMonitors = false;
-    if (m_current == readings)
-        return;
-    // Each monitor whose entry was added, changed or removed, each once.
-    QList<QUuid> changed;
-    for (auto it = readings.cbegin(); it != readings.cend(); ++it) {
-        const auto old = m_current.constFind(it.key());
-        if (old == m_current.cend() || !(*old == it.value()))
-            changed.append(it.key());
-    }
-    for (auto it = m_current.cbegin(); it != m_current.cend(); ++it) {
-        if (!readings.contains(it.key()))
-            changed.append(it.key());
-    }
-    m_current = readings;
-    for (const QUuid &id : std::as_const(changed))
-        Q_EMIT monitorReported(id);
-}
-
-void SessionStore::setProgramming(const ErgProgrammings &programming)
-{
-    if (assign(m_programming, programming))
-        Q_EMIT monitorsChanged();
 }
 
 void SessionStore::setTeamView(bool teamView)

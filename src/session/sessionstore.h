@@ -24,17 +24,16 @@
 #include "platform/result.h"
 #include "platform/taskscope.h"
 #include "pm5/bluetoothstore.h"
-#include "session/ergprogramming.h"
 #include "session/ergstatuscounts.h"
 #include "session/phase.h"
 #include "session/rowingrun.h"
 #include "session/raceentries.h"
-#include "session/readycheck.h"
 #include "session/sessionoptions.h"
 #include "session/sessionqueue.h"
 #include "session/sessionresults.h"
 #include "session/setupsandbox.h"
 #include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
 #include "session/sessionroster.h"
 #include "session/sessionrun.h"
 #include "session/sessiontypes.h"
@@ -101,6 +100,7 @@ class SessionStore final : public QObject
     Q_PROPERTY(SavedSetups *setups READ setups CONSTANT FINAL)
     Q_PROPERTY(SessionWarmup *warmup READ warmup CONSTANT FINAL)
     Q_PROPERTY(SessionResults *results READ results CONSTANT FINAL)
+    Q_PROPERTY(SessionMonitors *monitors READ monitors CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
@@ -160,9 +160,6 @@ public:
     [[nodiscard]] bool demoMode() const { return m_demoMode; }
     [[nodiscard]] Phase phase() const { return m_phase; }
     [[nodiscard]] EventStage preparationStage() const { return m_preparationStage; }
-    [[nodiscard]] const ErgIds &readinessOverrides() const { return m_readyCheck.overrides(); }
-    [[nodiscard]] const ErgReadings &current() const { return m_current; }
-    [[nodiscard]] const ErgProgrammings &programming() const { return m_programming; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
     [[nodiscard]] bool teamView() const { return m_teamView; }
@@ -212,9 +209,6 @@ public:
     [[nodiscard]] QList<Erg> chosenErgs() const;
     [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
 
-    // A demo erg, or a monitor whose link is connected.
-    [[nodiscard]] bool isConnected(const Erg &erg) const;
-
     // ===========================================================================================
     // Publishing setup and live frames (sessionpublishing.cpp)
     // ===========================================================================================
@@ -235,14 +229,9 @@ public:
     // Ready check rules (readiness.cpp)
     // ===========================================================================================
 
-    // Freshness of a monitor's metre reading: younger than this counts as live.
-    static constexpr double kFreshSeconds = ReadyCheck::kFreshSeconds;
-
-    // The last check and the hand overrides, for reading; the store's verbs change them.
-    [[nodiscard]] const ReadyCheck &readyCheck() const { return m_readyCheck; }
-    [[nodiscard]] bool receivesMetres(const Erg &erg, double now) const;
+    // The readings, the programming, the ready check and the rules of one monitor are the
+    // monitors' (sessionmonitors.h); these rules read the setup as well.
     [[nodiscard]] bool readinessMatchesSetup() const;
-    [[nodiscard]] bool ergIsReady(const Erg &erg) const;
     [[nodiscard]] bool hasMissingStartErgs() const;
     [[nodiscard]] bool raceReady() const;
     [[nodiscard]] QString preparationStatus(const Erg &erg) const;
@@ -288,8 +277,8 @@ public:
     // ===========================================================================================
 
     // The ready check, the warm-up and late joining. Each run awaits one monitor at a time: a
-    // monitor's failure becomes its erg's state in `programming` with the link's sentence, a
-    // refused run a sentence in `error` or nothing at all.
+    // monitor's failure becomes its erg's state in the monitors' `programming` with the link's
+    // sentence, a refused run a sentence in `error` or nothing at all.
 
     // Loads the current workout into every chosen erg, or only into those of `to`.
     [[nodiscard]] QCoro::Task<void> sendWorkout(std::optional<ErgIds> to = std::nullopt);
@@ -315,6 +304,7 @@ public:
     [[nodiscard]] SavedSetups *setups() const { return m_setups.get(); }
     [[nodiscard]] SessionWarmup *warmup() const { return m_warmup.get(); }
     [[nodiscard]] SessionResults *results() const { return m_results.get(); }
+    [[nodiscard]] SessionMonitors *monitors() const { return m_monitors.get(); }
 
     // A position in queue()->workouts(), or -1 for the warm-up.
     Q_INVOKABLE void selectSessionWorkout(int at);
@@ -323,8 +313,6 @@ public:
     Q_INVOKABLE void restartWorkout();
     // After a finished piece: counts it and moves the next queued workout into place.
     void prepareNextWorkout();
-    // The ready check's hand override of one erg with live metres.
-    Q_INVOKABLE void overrideWorkout(const QUuid &id, Toggle override);
 
     // ===========================================================================================
     // Device assignment and start summaries (rosterdevices.cpp)
@@ -411,14 +399,6 @@ Q_SIGNALS:
     // the saved setups (whose own changed() follows them alone), raceConfigurationIssues(),
     // fundraisingGoal() and colorHex().
     void setupChanged();
-    // The monitors as the session sees them changed: a link, an erg's programming, or the ready
-    // check's hand overrides. Covers programming(), readinessOverrides(), readyCheck(),
-    // isConnected(), preparationStatus(), chosenErgs(), startEntryConnections(),
-    // hasMissingStartErgs() and needsReplacement().
-    void monitorsChanged();
-    // One monitor's entry of current() changed (a report, a simulated step, a reset): that
-    // monitor alone. Covers current().value(id), receivesMetres() and metres(id).
-    void monitorReported(const QUuid &id);
 
     void demoModeChanged();
     void phaseChanged();
@@ -451,19 +431,10 @@ private:
     void connectAutomatically();
     void subscribe();
 
-    // Subscription handlers: each works on the value its publisher hands over.
-    // `current` takes every monitor's reading when it no longer mirrors them (a reset, a
-    // restored setup, a demo), and afterwards one monitor's reading as it reports.
-    void monitorReadingsChanged(const MonitorMetrics &metrics);
-    void monitorReportReceived(const QUuid &id);
-    void monitorLinksChanged(const MonitorLinks &links);
-
     // Setters of the published state, each telling observers only of a real change.
     void setDemoMode(bool demoMode);
     void setPhase(Phase phase);
     void setPreparationStage(EventStage stage);
-    void setCurrent(const ErgReadings &readings);
-    void setProgramming(const ErgProgrammings &programming);
     // What part of the document an edit changes, and so which area signal tells of it.
     enum class SavedArea {
         setup,   // everything outside the results
@@ -523,22 +494,8 @@ private:
     // Programming monitors (programming.cpp, programmingjoin.cpp)
     // ===========================================================================================
 
-    void setErgProgramming(const QUuid &id, const ErgProgramming &programming);
-    void setErgProgramming(const QUuid &id, ErgProgramming::State state) { setErgProgramming(id, {state, {}}); }
-    // A monitor that reports workout state 0 waits for a workout; one without a reading does not.
-    [[nodiscard]] bool monitorWaits(const QUuid &id) const;
-
     // The ready check and the warm-up share one run: a newer one of either supersedes the other.
     enum class RunKind { programming };
-
-    // ===========================================================================================
-    // Ready check rules (readiness.cpp)
-    // ===========================================================================================
-
-    // The monitors as the ready check's rules read them.
-    [[nodiscard]] ReadyCheck::Room readyCheckRoom() const;
-    // The one way the ready check changes: `monitorsChanged` follows a real change of the overrides.
-    void changeReadyCheck(const std::function<void(ReadyCheck &)> &change);
 
     // ===========================================================================================
     // Workout queue (queue.cpp)
@@ -618,10 +575,6 @@ private:
     Phase m_phase = Phase::ready;
     EventStage m_preparationStage = EventStage::preEvent; // the stage between pieces
 
-    // Ready check: the last check, the hand overrides; changed only through changeReadyCheck().
-    ReadyCheck m_readyCheck;
-    QMetaObject::Connection m_readinessConnectionSubscription; // monitors' links
-
     std::unique_ptr<SessionQueue> m_queue; // made once the state file is read
     std::unique_ptr<SetupSandbox> m_sandbox;
     std::unique_ptr<SessionBinding> m_binding; // made with the queue
@@ -630,13 +583,9 @@ private:
     std::unique_ptr<SavedSetups> m_setups; // the named setups and the previous-setup slot
     std::unique_ptr<SessionWarmup> m_warmup; // the warm-up of a group workout
     std::unique_ptr<SessionResults> m_results; // made first: reading the document publishes the history
+    std::unique_ptr<SessionMonitors> m_monitors; // the readings, the programming and the ready check
 
-    // What the screens show of the monitors, the results and the session.
-    ErgReadings m_current;   // the latest reading of each monitor, or of each simulated erg
-    // Whether `current` holds exactly the Bluetooth store's readings, so that one monitor's
-    // report changes only its own entry; every other writer of `current` clears it.
-    bool m_currentMirrorsMonitors = false;
-    ErgProgrammings m_programming; // per erg; only `acknowledged` counts as loaded
+    // What the screens show of the session.
     std::optional<QString> m_error;
     bool m_teamView = false;
     double m_demoSpeed = 10.0; // demo time runs this much faster than real time
@@ -646,9 +595,10 @@ private:
     double m_lastTick = 0;               // seconds since 2001; the construction time at first
 
     // Subscriptions, made once at the end of construction.
-    QMetaObject::Connection m_subscription;                 // the monitors' readings
-    QMetaObject::Connection m_reportSubscription;           // one monitor's changed reading
-    QMetaObject::Connection m_identitySubscription;         // discovered monitors and their names
+    QMetaObject::Connection m_subscription;                    // the monitors' readings
+    QMetaObject::Connection m_reportSubscription;              // one monitor's changed reading
+    QMetaObject::Connection m_readinessConnectionSubscription; // the monitors' links
+    QMetaObject::Connection m_identitySubscription;            // discovered monitors and their names
 
     // The derived properties as last published, and when a live metre reading in them goes stale
     // (absent: none was live).

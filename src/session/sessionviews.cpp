@@ -17,11 +17,6 @@ bool isPlaceholder(const Erg &erg)
 
 } // namespace
 
-bool SessionStore::isConnected(const Erg &erg) const
-{
-    return erg.isDemo || m_bluetooth.isConnected(erg.id);
-}
-
 QList<Erg> SessionStore::readinessErgs() const
 {
     QList<Erg> ergs;
@@ -59,7 +54,7 @@ QList<Erg> SessionStore::chosenErgs() const
 {
     QList<Erg> ergs;
     for (const Erg &erg : m_roster->available()) {
-        if (!isPlaceholder(erg) && m_selected.contains(erg.id) && isConnected(erg))
+        if (!isPlaceholder(erg) && m_selected.contains(erg.id) && m_monitors->isConnected(erg))
             ergs.append(erg);
     }
     return ergs;
@@ -76,7 +71,7 @@ QList<EntryConnection> SessionStore::startEntryConnections() const
             if (erg.teamId != crew.id || !m_selected.contains(erg.id) || isPlaceholder(erg))
                 continue;
             ++members;
-            if (isConnected(erg))
+            if (m_monitors->isConnected(erg))
                 ++connected;
         }
         rows.append({u"team:"_s + uuidText(crew.id), crew.displayName(), connected, std::max(members, 1)});
@@ -84,7 +79,7 @@ QList<EntryConnection> SessionStore::startEntryConnections() const
     for (const Erg &erg : ergs) {
         if (!m_selected.contains(erg.id) || erg.teamId)
             continue;
-        const int connected = !isPlaceholder(erg) && isConnected(erg) ? 1 : 0;
+        const int connected = !isPlaceholder(erg) && m_monitors->isConnected(erg) ? 1 : 0;
         rows.append({u"erg:"_s + uuidText(erg.id), erg.displayName(), connected, 1});
     }
     return rows;

@@ -74,7 +74,7 @@ void SessionWarmup::seek(double position)
         return;
     pause();
     m_store.setPreparationStage(EventStage::warmUp);
-    m_store.changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_store.monitors()->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     change([&](WarmupTimer &w) { (void)w.seek(position, duration()); });
     m_store.syncBroadcast();
 }

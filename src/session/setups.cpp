@@ -258,14 +258,14 @@ void SessionStore::clearConfigurationRaceState()
     editSaved(SavedArea::setup, [](SavedState &s) { s.eventReadOnly = false; });
     setPreparationStage(EventStage::preEvent);
 
-    changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     m_run->rowing().clearSetup();
     m_run->setScratchedEntries({});
     setPhase(Phase::ready);
     m_run->setElapsed(0);
 
-    setCurrent({});
-    setProgramming({});
+    m_monitors->setCurrent({});
+    m_monitors->setProgramming({});
     m_run->setLiveStats({});
     m_run->setConsistency({});
 }

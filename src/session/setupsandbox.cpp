@@ -45,7 +45,7 @@ void SetupSandbox::begin()
     };
     auto recorded = std::make_shared<const Recorded>(Recorded{
         .preparationStage = m_store.preparationStage(),
-        .readyCheck = m_store.readyCheck(),
+        .readyCheck = m_store.monitors()->readyCheck(),
         .saved = m_store.saved(),
         .workout = m_store.workout(),
         .selected = m_store.selected(),
@@ -56,8 +56,8 @@ void SetupSandbox::begin()
         .scratchedEntries = m_store.run()->scratchedEntries(),
         .entrants = m_store.run()->rowingRun().entrants(),
         .liveStats = m_store.run()->liveStats(),
-        .current = m_store.current(),
-        .programming = m_store.programming(),
+        .current = m_store.monitors()->current(),
+        .programming = m_store.monitors()->programming(),
         .consistency = m_store.run()->consistency(),
         .error = m_store.error(),
     });
@@ -110,7 +110,7 @@ void SetupSandbox::begin()
 
         if (!rowedMeanwhile) {
             store->setPreparationStage(r.preparationStage);
-            store->changeReadyCheck([&](ReadyCheck &check) { check = r.readyCheck; });
+            store->monitors()->changeReadyCheck([&](ReadyCheck &check) { check = r.readyCheck; });
         }
         store->setSaved(std::move(restored));
         // The current workout is a place in a group workout's sequence; a race's is only setup.
@@ -125,10 +125,10 @@ void SetupSandbox::begin()
             store->m_run->setScratchedEntries(r.scratchedEntries);
             store->m_run->rowing().restoreEntrants(r.entrants);
             store->m_run->setLiveStats(r.liveStats);
-            store->setProgramming(r.programming);
+            store->monitors()->setProgramming(r.programming);
             store->m_run->setConsistency(r.consistency);
         }
-        store->setCurrent(r.current);
+        store->monitors()->setCurrent(r.current);
         store->setError(r.error);
         return store->saved() != r.saved;
     };

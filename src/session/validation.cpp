@@ -79,7 +79,7 @@ QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
             if (erg.teamId != crew.id || !m_selected.contains(erg.id) || isPlaceholder(erg))
                 continue;
             hasErgs = true;
-            anyConnected = anyConnected || isConnected(erg);
+            anyConnected = anyConnected || m_monitors->isConnected(erg);
         }
         if (!hasErgs)
             named(false, crew.displayName(), u": assign at least one erg."_s);
@@ -92,7 +92,7 @@ QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
             continue;
         if (isPlaceholder(erg))
             named(false, erg.displayName(), u": assign an erg."_s);
-        else if (!isConnected(erg))
+        else if (!m_monitors->isConnected(erg))
             named(false, erg.displayName(), u": connect its erg."_s);
     }
 

@@ -128,7 +128,8 @@ void RaceReadinessModel::refresh()
     const bool inCheck = s->preparationStage() == EventStage::readyCheck;
     const bool programming = s->phase() == Phase::programming;
     const bool busy = s->busy();
-    const ErgIds &overrides = s->readinessOverrides();
+    const SessionMonitors &monitors = *s->monitors();
+    const ErgIds &overrides = monitors.readinessOverrides();
     const BluetoothStore &bluetooth = s->bluetooth();
 
     State next;
@@ -139,16 +140,16 @@ void RaceReadinessModel::refresh()
         row.id = erg.id;
         row.name = erg.displayName();
         row.connected = !placeholder && (erg.isDemo || bluetooth.connection().value(erg.id).isConnected());
-        row.liveMetres = s->receivesMetres(erg, m_now);
+        row.liveMetres = monitors.receivesMetres(erg, m_now);
         if (!row.connected)
             row.readiness = Readiness::disconnected;
-        else if (matches && inCheck && !programming && row.liveMetres && s->ergIsReady(erg))
+        else if (matches && inCheck && !programming && row.liveMetres && monitors.ergIsReady(erg))
             row.readiness = Readiness::ready;
         else
             row.readiness = Readiness::waiting;
         row.overridden = overrides.contains(erg.id);
-        const auto programmed = s->programming().constFind(erg.id);
-        const bool acknowledged = programmed != s->programming().cend()
+        const auto programmed = monitors.programming().constFind(erg.id);
+        const bool acknowledged = programmed != monitors.programming().cend()
             && programmed->state == ErgProgramming::State::acknowledged;
         const bool loaded = matches && (erg.isDemo || acknowledged);
         row.workoutLine = row.overridden ? u"Workout overridden"_s : u"Workout loaded"_s;
@@ -202,9 +203,9 @@ void RaceReadinessModel::load()
 
 void RaceReadinessModel::setOverride(const QString &ergId, bool on)
 {
-    SessionStore *s = store();
-    if (const auto id = readUuid(ergId); s && id)
-        s->overrideWorkout(*id, on ? Toggle::on : Toggle::off);
+    SessionMonitors *monitors = this->monitors();
+    if (const auto id = readUuid(ergId); monitors && id)
+        monitors->overrideWorkout(*id, on ? Toggle::on : Toggle::off);
     refresh();
 }
 

@@ -9,7 +9,7 @@ void SetupModel::followInputs(WindowContext &context)
     const auto refreshOn = [this](auto *sender, auto signal) { follow(sender, signal, [this] { refresh(); }); };
     SessionStore *store = context.store();
     refreshOn(store, &SessionStore::setupChanged);
-    refreshOn(store, &SessionStore::monitorsChanged);
+    refreshOn(store->monitors(), &SessionMonitors::changed);
     refreshOn(store, &SessionStore::phaseChanged);
     refreshOn(store, &SessionStore::errorChanged);
     refreshOn(store, &SessionStore::demoModeChanged);

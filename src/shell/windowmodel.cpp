@@ -34,6 +34,7 @@ SessionRun *WindowModel::run() const { return areaOf(*this, &SessionStore::run);
 SavedSetups *WindowModel::setups() const { return areaOf(*this, &SessionStore::setups); }
 SessionWarmup *WindowModel::warmup() const { return areaOf(*this, &SessionStore::warmup); }
 SessionResults *WindowModel::results() const { return areaOf(*this, &SessionStore::results); }
+SessionMonitors *WindowModel::monitors() const { return areaOf(*this, &SessionStore::monitors); }
 
 void WindowModel::setContext(WindowContext *context)
 {

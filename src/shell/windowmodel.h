@@ -9,6 +9,7 @@
 
 class SavedSetups;
 class SessionBinding;
+class SessionMonitors;
 class SessionResults;
 class SessionRoster;
 class SessionRun;
@@ -53,6 +54,8 @@ public:
     [[nodiscard]] SessionWarmup *warmup() const;
     // The results of the window's session; null without a context.
     [[nodiscard]] SessionResults *results() const;
+    // The monitors as the window's session sees them; null without a context.
+    [[nodiscard]] SessionMonitors *monitors() const;
 
 Q_SIGNALS:
     void contextChanged();

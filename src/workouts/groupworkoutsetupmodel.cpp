@@ -26,9 +26,9 @@ GroupWorkoutSetupModel::~GroupWorkoutSetupModel() = default;
 void GroupWorkoutSetupModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::monitorsChanged, &SessionStore::phaseChanged,
-                        &SessionStore::errorChanged})
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::errorChanged})
         follow(store, signal, &GroupWorkoutSetupModel::refresh);
+    follow(store->monitors(), &SessionMonitors::changed, &GroupWorkoutSetupModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(store->warmup(), signal, &GroupWorkoutSetupModel::refresh);
     for (auto signal : {&BluetoothStore::discoveredChanged, &BluetoothStore::metricsChanged,

@@ -71,7 +71,7 @@ TEST_F(DemoRaceTest, IntervalsByDistanceStopAtEachRepetitionAndRest)
     double restStartedAt = -1;
     double longestRest = 0;
     ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::results; }, 120, [&] {
-        const Metrics reading = store->current().value(first);
+        const Metrics reading = store->monitors()->current().value(first);
         if (reading.workoutState == 3) {
             EXPECT_EQ(reading.intervalType, 2);
             restingAt.insert(reading.distance);
@@ -99,7 +99,7 @@ TEST_F(DemoRaceTest, IntervalsByTimeRestTogetherAndFinishWhenTheClockReachesThei
     ASSERT_TRUE(runUntil([&] { return store->phase() == Phase::results; }, 40, [&] {
         const double e = store->run()->elapsed();
         const bool resting = (e > 61 && e < 89) || (e > 151 && e < 179);
-        const Metrics reading = store->current().value(first);
+        const Metrics reading = store->monitors()->current().value(first);
         if (resting) {
             EXPECT_EQ(reading.workoutState, 3) << e;
             if (!restMetres)

@@ -102,7 +102,7 @@ TEST_F(FinishTest, ClearingResultsResetsThePieceAndKeepsTheHistory)
     store->clearResults();
     EXPECT_FALSE(store->results()->latest());
     EXPECT_EQ(store->phase(), Phase::ready);
-    EXPECT_TRUE(store->current().isEmpty()); // demo mode
+    EXPECT_TRUE(store->monitors()->current().isEmpty()); // demo mode
     EXPECT_EQ(store->run()->elapsed(), 0);
     EXPECT_EQ(store->saved().history.size(), 1);
     EXPECT_TRUE(store->run()->rowingRun().participants().isEmpty());

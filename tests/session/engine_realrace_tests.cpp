@@ -29,7 +29,7 @@ protected:
         };
         (void)driveTask(clock, store->sendWorkout(), settle, 0.05, 30);
         for (const Erg &erg : std::as_const(ergs))
-            ASSERT_EQ(store->programming().value(erg.id), loading(Loading::acknowledged));
+            ASSERT_EQ(store->monitors()->programming().value(erg.id), loading(Loading::acknowledged));
     }
 
     // The monitor rows `metres` more in `seconds` and reports it.

@@ -66,15 +66,15 @@ TEST_F(JoinPieceTest, LateErgIsLoadedWithTheRunningPieceAndJoinsAtTheCurrentTime
     late->answerDelay = 0.3; // the piece goes on meanwhile
     // The piece's time when the erg is taken in: its status says so at that instant.
     std::optional<double> elapsedAtJoin;
-    QObject::connect(store.get(), &SessionStore::monitorsChanged, store.get(), [&] {
-        if (!elapsedAtJoin && store->programming().value(late->id) == kAcknowledged)
+    QObject::connect(store->monitors(), &SessionMonitors::changed, store.get(), [&] {
+        if (!elapsedAtJoin && store->monitors()->programming().value(late->id) == kAcknowledged)
             elapsedAtJoin = store->run()->elapsed();
     });
     TaskProbe<void> probe(store->run()->joinPiece(b));
     drain();
     EXPECT_FALSE(probe.done());
     // No status text while the monitor is being loaded.
-    EXPECT_FALSE(store->programming().contains(late->id));
+    EXPECT_FALSE(store->monitors()->programming().contains(late->id));
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 
     const RowingRun &run = store->run()->rowingRun();
@@ -86,7 +86,7 @@ TEST_F(JoinPieceTest, LateErgIsLoadedWithTheRunningPieceAndJoinsAtTheCurrentTime
     EXPECT_EQ(run.trace(late->id), (QList<ReplayPoint>{{0, 0}}));
     ASSERT_TRUE(run.baseline(late->id));
     EXPECT_EQ(run.baseline(late->id)->distance, 350.0); // only what is rowed from here counts
-    EXPECT_EQ(store->programming().value(late->id), kAcknowledged);
+    EXPECT_EQ(store->monitors()->programming().value(late->id), kAcknowledged);
     // A reset, then the running piece.
     EXPECT_EQ(late->commands.size(), commandCount(piece) + 1);
     EXPECT_TRUE(rowing->commands.empty());
@@ -112,7 +112,7 @@ TEST_F(JoinPieceTest, SecondJoinWhileTheFirstWaitsDoesNothing)
     ASSERT_TRUE(runUntil([&] { return first.done(); }));
     EXPECT_TRUE(participates(late->id));
     EXPECT_EQ(late->commands.size(), commandCount(piece) + 1);
-    EXPECT_EQ(store->programming().value(late->id), kAcknowledged);
+    EXPECT_EQ(store->monitors()->programming().value(late->id), kAcknowledged);
 }
 
 TEST_F(JoinPieceTest, RefusedWhenNotRowingOrAlreadyRowing)
@@ -130,7 +130,7 @@ TEST_F(JoinPieceTest, RefusedWhenNotRowingOrAlreadyRowing)
              store->run()->finish();
              TaskProbe<void> check(store->sendWorkout(ErgIds{a.id}));
              ASSERT_TRUE(runUntil([&] { return check.done(); }));
-             ASSERT_EQ(store->programming().value(a.id), kAcknowledged);
+             ASSERT_EQ(store->monitors()->programming().value(a.id), kAcknowledged);
              store->run()->start(std::nullopt, false);
              ASSERT_EQ(store->phase(), Phase::countdown) << store->errorText().toStdString();
          },
@@ -150,7 +150,7 @@ TEST_F(JoinPieceTest, RefusedWhenNotRowingOrAlreadyRowing)
         EXPECT_EQ(store->run()->rowingRun().participants().size(), 1);
         EXPECT_TRUE(late->commands.empty());
         EXPECT_TRUE(rowing->commands.empty());
-        EXPECT_FALSE(store->programming().contains(late->id));
+        EXPECT_FALSE(store->monitors()->programming().contains(late->id));
         EXPECT_FALSE(store->error().has_value());
     }
 }
@@ -180,7 +180,7 @@ TEST_F(JoinPieceTest, DemoErgJoinsAtOnceWithoutACommand)
     TaskProbe<void> probe(store->run()->joinPiece(demo));
     EXPECT_TRUE(probe.done());
     EXPECT_TRUE(participates(demo.id));
-    EXPECT_EQ(store->programming().value(demo.id), kAcknowledged);
+    EXPECT_EQ(store->monitors()->programming().value(demo.id), kAcknowledged);
     EXPECT_FALSE(store->run()->rowingRun().baseline(demo.id).has_value());
 }
 
@@ -190,7 +190,7 @@ TEST_F(JoinPieceTest, MonitorFailureLeavesItsTextAndTheErgOutOfThePiece)
     TaskProbe<void> probe(store->run()->joinPiece(b));
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_FALSE(participates(late->id));
-    EXPECT_EQ(store->programming().value(late->id),
+    EXPECT_EQ(store->monitors()->programming().value(late->id),
               loadingFailed(u"PM5 rejected the command or returned an unexpected response."_s));
 
     // It can be offered the join again.
@@ -216,7 +216,7 @@ TEST_F(JoinPieceTest, PieceThatEndedOrWasPausedWhileTheMonitorWasLoadedTakesNobo
         ASSERT_TRUE(runUntil([&] { return probe.done(); }));
         EXPECT_FALSE(participates(late->id));
         EXPECT_TRUE(store->run()->rowingRun().trace(late->id).isEmpty()); // never joined
-        EXPECT_FALSE(store->programming().contains(late->id));
+        EXPECT_FALSE(store->monitors()->programming().contains(late->id));
     }
 }
 

@@ -84,9 +84,9 @@ protected:
     std::shared_ptr<ProgrammingLog> recordProgramming()
     {
         auto log = std::make_shared<ProgrammingLog>();
-        auto last = std::make_shared<ErgProgrammings>(store->programming());
-        QObject::connect(store.get(), &SessionStore::monitorsChanged, store.get(), [this, log, last] {
-            const ErgProgrammings now = store->programming();
+        auto last = std::make_shared<ErgProgrammings>(store->monitors()->programming());
+        QObject::connect(store->monitors(), &SessionMonitors::changed, store.get(), [this, log, last] {
+            const ErgProgrammings now = store->monitors()->programming();
             for (auto it = now.cbegin(); it != now.cend(); ++it) {
                 if (!last->contains(it.key()) || last->value(it.key()) != it.value()) {
                     log->states[it.key()].append(it.value());

@@ -2,6 +2,11 @@
 #include "sessionstates.h"
 #include "sessiontesting.h"
 
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 using samples::id;
@@ -55,7 +60,7 @@ protected:
     {
         runCheck();
         for (SimulatedPM5 *monitor : {first, second}) {
-            ASSERT_EQ(store->programming().value(monitor->id), loading(Loading::acknowledged));
+            ASSERT_EQ(store->monitors()->programming().value(monitor->id), loading(Loading::acknowledged));
             monitor->workoutState = 0;
             report(*monitor);
         }
@@ -81,19 +86,19 @@ TEST_F(ReadinessTest, MetreReadingIsLiveForLessThanThreeSeconds)
     const double at = clock.now();
     for (const FreshnessCase &c : kFreshnessCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(store->receivesMetres(erg(*first), at + c.age), c.live);
+        EXPECT_EQ(store->monitors()->receivesMetres(erg(*first), at + c.age), c.live);
     }
 }
 
 TEST_F(ReadinessTest, NoReadingOrNoConnectionMeansNoMetres)
 {
-    EXPECT_FALSE(store->receivesMetres(erg(*second), clock.now())); // connected, never reported
+    EXPECT_FALSE(store->monitors()->receivesMetres(erg(*second), clock.now())); // connected, never reported
     report(*first);
     first->dropLink();
     room.settle();
-    EXPECT_FALSE(store->receivesMetres(erg(*first), clock.now()));
-    EXPECT_FALSE(store->receivesMetres(samples::erg(9), clock.now())); // no monitor at all
-    EXPECT_TRUE(store->receivesMetres(demoErg(9), clock.now()));
+    EXPECT_FALSE(store->monitors()->receivesMetres(erg(*first), clock.now()));
+    EXPECT_FALSE(store->monitors()->receivesMetres(samples::erg(9), clock.now())); // no monitor at all
+    EXPECT_TRUE(store->monitors()->receivesMetres(demoErg(9), clock.now()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -102,42 +107,42 @@ TEST_F(ReadinessTest, NoReadingOrNoConnectionMeansNoMetres)
 TEST_F(ReadinessTest, DemoErgIsReadyUnlessItIsAPlaceholder)
 {
     Erg seat = demoErg(9);
-    EXPECT_TRUE(store->ergIsReady(seat));
+    EXPECT_TRUE(store->monitors()->ergIsReady(seat));
     seat.isPlaceholder = true;
-    EXPECT_FALSE(store->ergIsReady(seat));
+    EXPECT_FALSE(store->monitors()->ergIsReady(seat));
 }
 
 TEST_F(ReadinessTest, ErgIsReadyWhenLoadedAndWaitingOrOverriddenWithFreshMetres)
 {
     refuseCheck(*first);
-    EXPECT_FALSE(store->ergIsReady(erg(*first))); // connected and fresh, but nothing loaded
+    EXPECT_FALSE(store->monitors()->ergIsReady(erg(*first))); // connected and fresh, but nothing loaded
 
-    store->overrideWorkout(first->id, Toggle::on);
-    EXPECT_TRUE(store->ergIsReady(erg(*first)));
+    store->monitors()->overrideWorkout(first->id, Toggle::on);
+    EXPECT_TRUE(store->monitors()->ergIsReady(erg(*first)));
     clock.advance(3.0);
-    EXPECT_FALSE(store->ergIsReady(erg(*first))); // an override needs live metres too
+    EXPECT_FALSE(store->monitors()->ergIsReady(erg(*first))); // an override needs live metres too
 
     runCheck(); // a new check loads the workout and drops the override
-    ASSERT_TRUE(store->readinessOverrides().isEmpty());
+    ASSERT_TRUE(store->monitors()->readinessOverrides().isEmpty());
     first->workoutState = 0;
     report(*first);
-    EXPECT_TRUE(store->ergIsReady(erg(*first)));
+    EXPECT_TRUE(store->monitors()->ergIsReady(erg(*first)));
 
     // A rower who already began: loaded, but not waiting.
     first->workoutState = 1;
     report(*first);
-    EXPECT_FALSE(store->ergIsReady(erg(*first)));
+    EXPECT_FALSE(store->monitors()->ergIsReady(erg(*first)));
     EXPECT_EQ(store->preparationStatus(erg(*first)), u"Workout loaded"_s);
 }
 
 TEST_F(ReadinessTest, PlaceholderWithAConnectedMonitorIsNotReady)
 {
     refuseCheck(*first);
-    store->overrideWorkout(first->id, Toggle::on);
-    ASSERT_EQ(store->readinessOverrides(), ErgIds{first->id});
+    store->monitors()->overrideWorkout(first->id, Toggle::on);
+    ASSERT_EQ(store->monitors()->readinessOverrides(), ErgIds{first->id});
     Erg seat = erg(*first);
     seat.isPlaceholder = true;
-    EXPECT_FALSE(store->ergIsReady(seat));
+    EXPECT_FALSE(store->monitors()->ergIsReady(seat));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -269,10 +274,10 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
     first->answerDelay = 1.0;
     TaskProbe<void> check(store->sendWorkout(ErgIds{first->id}));
     runClockFor(clock, 0.5, 0.05, [&] { room.settle(); });
-    ASSERT_EQ(store->programming().value(first->id), loading(Loading::preparing)); // being reset
+    ASSERT_EQ(store->monitors()->programming().value(first->id), loading(Loading::preparing)); // being reset
     EXPECT_EQ(store->preparationStatus(erg(*first)), u"Preparing monitor…"_s);
     ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] { room.settle(); }));
-    ASSERT_EQ(store->programming().value(first->id), loading(Loading::acknowledged));
+    ASSERT_EQ(store->monitors()->programming().value(first->id), loading(Loading::acknowledged));
     EXPECT_EQ(store->preparationStatus(erg(*first)), u"Workout loaded"_s);
 
     // A failure shows the link's sentence.
@@ -305,7 +310,7 @@ TEST_F(ReadinessTest, OverriddenErgMayStartOnlyWithAMatchingCheckAndFreshMetres)
     store->setSelected({first->id});
     refuseCheck(*first);
     EXPECT_FALSE(store->canStart()); // nothing loaded, no override
-    store->overrideWorkout(first->id, Toggle::on);
+    store->monitors()->overrideWorkout(first->id, Toggle::on);
     EXPECT_TRUE(store->canStart());
 
     clock.advance(3.0);
@@ -343,7 +348,7 @@ TEST_F(ReadinessTest, StartRefusedWhileBusyWithAnInvalidWorkoutOrWithNothingToRa
 TEST_F(ReadinessTest, DisconnectedChosenErgCannotStart)
 {
     loadEveryErg();
-    store->overrideWorkout(second->id, Toggle::on);
+    store->monitors()->overrideWorkout(second->id, Toggle::on);
     second->dropLink();
     room.settle();
     // Not connected: no longer chosen, so the rest may start.
@@ -353,6 +358,88 @@ TEST_F(ReadinessTest, DisconnectedChosenErgCannotStart)
     first->answer = SimulatedPM5::Answer::Reject;
     runCheck();
     EXPECT_FALSE(store->canStart());
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the monitors say
+
+TEST_F(ReadinessTest, MonitorsSayChangedForProgrammingAndOverridesAndReportedForEachMovedReadingOnly)
+{
+    loadEveryErg();
+    SessionMonitors &monitors = *store->monitors();
+    QSignalSpy changed(&monitors, &SessionMonitors::changed);
+    QSignalSpy reported(&monitors, &SessionMonitors::reported);
+    struct Said
+    {
+        qsizetype changed = 0;
+        QList<QUuid> reported; // sorted: a whole new set of readings comes in the hash's order
+    };
+    const auto said = [&] {
+        Said now{changed.count(), {}};
+        for (const QList<QVariant> &arguments : std::as_const(reported))
+            now.reported.append(arguments.first().value<QUuid>());
+        std::sort(now.reported.begin(), now.reported.end());
+        changed.clear();
+        reported.clear();
+        return now;
+    };
+    const QUuid a = first->id;
+    const QUuid b = second->id;
+    const QList<QUuid> both = a < b ? QList<QUuid>{a, b} : QList<QUuid>{b, a};
+    // Half a second on, the first monitor reports having rowed this far.
+    const auto newReading = [&](double distance) {
+        return [&, distance] {
+            clock.advance(0.5);
+            first->distance = distance;
+            report(*first);
+        };
+    };
+
+    const struct
+    {
+        const char *step;
+        std::function<void()> run;
+        Said said;
+    } steps[] = {
+        {"a setup change", [&] { store->roster()->setNickname(a, u"Robin"_s); }, {0, {}}},
+        {"a new reading of one monitor", newReading(150), {0, {a}}},
+        {"the same reading again", [&] { report(*first); }, {0, {}}},
+        {"a hand override", [&] { monitors.overrideWorkout(a, Toggle::on); }, {1, {}}},
+        {"the same override again", [&] { monitors.overrideWorkout(a, Toggle::on); }, {0, {}}},
+        {"a session clock tick at rest",
+         [&] {
+             clock.advance(SessionStore::kClockPeriod);
+             store->tick(clock.now());
+         },
+         {0, {}}},
+        {"the override taken back", [&] { monitors.overrideWorkout(a, Toggle::off); }, {1, {}}},
+        {"an error shown", [&] { store->setError(u"Something went wrong."_s); }, {0, {}}},
+        {"an override of the other erg", [&] { monitors.overrideWorkout(b, Toggle::on); }, {1, {}}},
+        // The override and the loaded workout of the monitor that went are withdrawn, each said
+        // once; its last reading stays.
+        {"a lost link",
+         [&] {
+             second->dropLink();
+             room.settle();
+         },
+         {2, {}}},
+        {"entering the warm-up", [&] { store->enterWarmUp(); }, {1, {}}},
+        {"entering it again", [&] { store->enterWarmUp(); }, {0, {}}},
+        {"a fresh setup", [&] { store->setups()->newConfiguration(); }, {0, both}},
+        // The readings were reset: the next report brings back every monitor's, each once, and
+        // one monitor's report is that monitor's alone again after it.
+        {"the next report", newReading(200), {0, both}},
+        {"a later report", newReading(250), {0, {a}}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        const Said now = said();
+        EXPECT_EQ(now.changed, s.said.changed);
+        EXPECT_EQ(now.reported, s.said.reported);
+    }
+    EXPECT_TRUE(monitors.programming().isEmpty());
+    EXPECT_EQ(monitors.current(), bluetooth->metrics());
 }
 
 TEST_F(SessionTest, DemoSessionMayStartWithAValidWorkoutAndSomethingToRace)

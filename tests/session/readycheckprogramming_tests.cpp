@@ -93,7 +93,7 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(log->states.value(c.monitor->id), c.states);
-        EXPECT_EQ(store->programming().value(c.monitor->id), c.states.last());
+        EXPECT_EQ(store->monitors()->programming().value(c.monitor->id), c.states.last());
     }
 
     // One monitor at a time: an erg's states all come before the next erg's first.
@@ -114,8 +114,8 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
     EXPECT_EQ(rejecting.commands.size(), 1u); // the reset failed: nothing programmed
 
     // The check is recorded for the ready-check rules.
-    EXPECT_EQ(store->readyCheck().checkedWorkout(), store->configuredWorkout());
-    EXPECT_EQ(store->readyCheck().checkedSelection(), store->selected());
+    EXPECT_EQ(store->monitors()->readyCheck().checkedWorkout(), store->configuredWorkout());
+    EXPECT_EQ(store->monitors()->readyCheck().checkedSelection(), store->selected());
     EXPECT_TRUE(store->readinessMatchesSetup());
 }
 
@@ -140,18 +140,18 @@ TEST_F(ReadyCheckProgramming, RunForSomeErgsKeepsOtherTextsAndMarksTheRestUnassi
     ASSERT_TRUE(runUntil([&] { return first.done(); }));
     const QUuid stranger = monitors[3]->id;
     store->setSelected({monitors[0]->id, monitors[1]->id, monitors[2]->id});
-    ASSERT_EQ(store->programming().value(stranger), kRejected);
-    ASSERT_EQ(store->programming().value(monitors[0]->id), kAcknowledged);
+    ASSERT_EQ(store->monitors()->programming().value(stranger), kRejected);
+    ASSERT_EQ(store->monitors()->programming().value(monitors[0]->id), kAcknowledged);
     for (SimulatedPM5 *monitor : monitors)
         monitor->commands.clear();
 
     TaskProbe<void> probe(store->sendWorkout(ErgIds{monitors[1]->id}));
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 
-    EXPECT_EQ(store->programming().value(stranger), kRejected);
-    EXPECT_EQ(store->programming().value(monitors[0]->id), kUnassigned);
-    EXPECT_EQ(store->programming().value(monitors[1]->id), kAcknowledged);
-    EXPECT_EQ(store->programming().value(monitors[2]->id), kUnassigned);
+    EXPECT_EQ(store->monitors()->programming().value(stranger), kRejected);
+    EXPECT_EQ(store->monitors()->programming().value(monitors[0]->id), kUnassigned);
+    EXPECT_EQ(store->monitors()->programming().value(monitors[1]->id), kAcknowledged);
+    EXPECT_EQ(store->monitors()->programming().value(monitors[2]->id), kUnassigned);
     EXPECT_TRUE(monitors[0]->commands.empty());
     EXPECT_TRUE(monitors[2]->commands.empty());
 }
@@ -164,13 +164,13 @@ TEST_F(ReadyCheckProgramming, FullRunStartsFromEmptyTextsAndMarksUnchosenErgs)
     TaskProbe<void> first(store->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return first.done(); }));
     store->setSelected({monitors[0]->id, monitors[1]->id});
-    ASSERT_EQ(store->programming().value(monitors[2]->id), kRejected);
+    ASSERT_EQ(store->monitors()->programming().value(monitors[2]->id), kRejected);
     monitors[1]->dropLink(); // selected, but not connected: not chosen
     room.settle();
 
     TaskProbe<void> probe(store->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
-    EXPECT_EQ(store->programming(),
+    EXPECT_EQ(store->monitors()->programming(),
               (ErgProgrammings{{monitors[0]->id, kAcknowledged}, {monitors[1]->id, kUnassigned}}));
 }
 
@@ -185,7 +185,7 @@ TEST_F(ReadyCheckProgramming, WithNoChosenErgTheRunOnlyMarksUnassignedErgs)
     EXPECT_TRUE(probe.done());
     EXPECT_EQ(phases.count(), 2);
     EXPECT_EQ(store->phase(), Phase::ready);
-    EXPECT_EQ(store->programming(),
+    EXPECT_EQ(store->monitors()->programming(),
               (ErgProgrammings{{monitors[0]->id, kUnassigned}, {monitors[1]->id, kUnassigned}}));
 }
 
@@ -216,14 +216,14 @@ TEST_F(ReadyCheckProgramming, RefusesSilentlyWhileBusyPausedReadOnlyOrWithAnInva
             c.arrange();
         const Phase phase = store->phase();
         const EventStage stage = store->preparationStage();
-        const ErgProgrammings programming = store->programming();
+        const ErgProgrammings programming = store->monitors()->programming();
         drain();
         const std::size_t sent = monitor.commands.size(); // a held ready check may have sent some
         TaskProbe<void> probe(store->sendWorkout());
         EXPECT_TRUE(probe.done());
         EXPECT_EQ(store->phase(), phase);
         EXPECT_EQ(store->preparationStage(), stage);
-        EXPECT_EQ(store->programming(), programming);
+        EXPECT_EQ(store->monitors()->programming(), programming);
         EXPECT_FALSE(store->error().has_value());
         drain();
         EXPECT_EQ(monitor.commands.size(), sent);
@@ -239,7 +239,7 @@ TEST_F(ReadyCheckProgramming, UnconnectedEventSessionIsToldToConnectFirst)
     EXPECT_EQ(store->error(), u"Connect this event to Keelwise Live first."_s);
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
     EXPECT_EQ(store->phase(), Phase::ready);
-    EXPECT_TRUE(store->programming().isEmpty());
+    EXPECT_TRUE(store->monitors()->programming().isEmpty());
 }
 
 TEST_F(ReadyCheckProgramming, RunClearsTheErrorAndTheHandOverrides)
@@ -248,12 +248,12 @@ TEST_F(ReadyCheckProgramming, RunClearsTheErrorAndTheHandOverrides)
     TaskProbe<void> earlier(store->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return earlier.done(); }));
     report(*monitors[0]);
-    store->overrideWorkout(monitors[0]->id, Toggle::on);
-    ASSERT_EQ(store->readinessOverrides(), ErgIds{monitors[0]->id});
+    store->monitors()->overrideWorkout(monitors[0]->id, Toggle::on);
+    ASSERT_EQ(store->monitors()->readinessOverrides(), ErgIds{monitors[0]->id});
     store->setError(u"Earlier trouble."_s);
     TaskProbe<void> probe(store->sendWorkout());
     EXPECT_FALSE(store->error().has_value());
-    EXPECT_TRUE(store->readinessOverrides().isEmpty());
+    EXPECT_TRUE(store->monitors()->readinessOverrides().isEmpty());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 }
 
@@ -269,7 +269,7 @@ TEST_F(ReadyCheckProgramming, GroupWorkoutReopensTheSequenceAndSavesEvenWhenEver
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_EQ(store->phase(), Phase::ready);
     for (SimulatedPM5 *monitor : monitors)
-        EXPECT_EQ(store->programming().value(monitor->id), kRejected);
+        EXPECT_EQ(store->monitors()->programming().value(monitor->id), kRejected);
 }
 
 TEST_F(ReadyCheckProgramming, MonitorThatLeavesBeforeItsTurnIsNotReadyForProgramming)
@@ -283,8 +283,8 @@ TEST_F(ReadyCheckProgramming, MonitorThatLeavesBeforeItsTurnIsNotReadyForProgram
     // While the first monitor is being reset, the second one goes away.
     monitors[1]->dropLink();
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
-    EXPECT_EQ(store->programming().value(monitors[0]->id), kAcknowledged);
-    EXPECT_EQ(store->programming().value(monitors[1]->id), kNotReady);
+    EXPECT_EQ(store->monitors()->programming().value(monitors[0]->id), kAcknowledged);
+    EXPECT_EQ(store->monitors()->programming().value(monitors[1]->id), kNotReady);
     EXPECT_TRUE(monitors[1]->commands.empty());
 }
 
@@ -312,9 +312,9 @@ TEST_F(ReadyCheckProgramming, RunThatWasSupersededStopsTouchingTheStore)
     // state and takes the roster away.
     store->adoptCloudEvent(ConnectedEvent{.title = u"Spring Regatta"_s, .mode = u"live"_s, .goal = 2000});
     ASSERT_EQ(store->phase(), Phase::ready);
-    ASSERT_TRUE(store->programming().isEmpty());
+    ASSERT_TRUE(store->monitors()->programming().isEmpty());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
-    EXPECT_TRUE(store->programming().isEmpty());
+    EXPECT_TRUE(store->monitors()->programming().isEmpty());
     EXPECT_TRUE(monitors[1]->commands.empty());
     EXPECT_EQ(store->phase(), Phase::ready);
 }
@@ -335,6 +335,6 @@ TEST_F(ReadyCheckProgramming, PrepareAndStartRunsTheWholeCheckAndStartsNothing)
     openRoom(1);
     TaskProbe<void> probe(store->prepareAndStart());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
-    EXPECT_EQ(store->programming().value(monitors[0]->id), kAcknowledged);
+    EXPECT_EQ(store->monitors()->programming().value(monitors[0]->id), kAcknowledged);
     EXPECT_EQ(store->phase(), Phase::ready);
 }

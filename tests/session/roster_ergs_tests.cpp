@@ -312,11 +312,11 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     store->run()->finish(AfterFinish::sameWorkout);
     ASSERT_EQ(store->phase(), Phase::results);
     runTask(store->sendWorkout());
-    store->overrideWorkout(first, Toggle::on);
+    store->monitors()->overrideWorkout(first, Toggle::on);
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     ASSERT_TRUE(store->readinessMatchesSetup());
-    ASSERT_EQ(store->readinessOverrides(), ErgIds{first});
-    ASSERT_EQ(store->programming().value(first), loading(Loading::demoReady));
+    ASSERT_EQ(store->monitors()->readinessOverrides(), ErgIds{first});
+    ASSERT_EQ(store->monitors()->programming().value(first), loading(Loading::demoReady));
     ASSERT_FALSE(store->run()->liveStats().isEmpty());
     store->setSelected({});
     ASSERT_TRUE(store->entries().size() == 4 && store->readinessErgs().isEmpty()); // the frozen participants
@@ -327,8 +327,8 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     EXPECT_EQ(store->selected().size(), 4);
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
     EXPECT_FALSE(store->readinessMatchesSetup());
-    EXPECT_TRUE(store->readinessOverrides().isEmpty());
-    EXPECT_TRUE(store->programming().isEmpty());
+    EXPECT_TRUE(store->monitors()->readinessOverrides().isEmpty());
+    EXPECT_TRUE(store->monitors()->programming().isEmpty());
     EXPECT_TRUE(store->run()->liveStats().isEmpty());
     EXPECT_EQ(store->entries().size(), 4); // no frozen participants left
     EXPECT_EQ(store->phase(), Phase::ready);
@@ -481,14 +481,14 @@ TEST_F(RosterTest, RemovingDisconnectsAndDeletesTheErg)
     store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
     TaskProbe<void> check(store->sendWorkout());
     ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 30, [this] { settle(); }));
-    ASSERT_EQ(store->programming(), (ErgProgrammings{{monitor.id, loading(Loading::acknowledged)},
+    ASSERT_EQ(store->monitors()->programming(), (ErgProgrammings{{monitor.id, loading(Loading::acknowledged)},
                                                      {id(2), loading(Loading::unassigned)}}));
 
     store->roster()->removeErg(monitor.id);
     room.settle();
     EXPECT_EQ(idsOf(store->saved().ergs), QList<QUuid>{id(2)});
     EXPECT_EQ(store->selected(), ErgIds{id(2)});
-    EXPECT_EQ(store->programming(), (ErgProgrammings{{id(2), loading(Loading::unassigned)}}));
+    EXPECT_EQ(store->monitors()->programming(), (ErgProgrammings{{id(2), loading(Loading::unassigned)}}));
     EXPECT_FALSE(bluetooth->isConnected(monitor.id));
     EXPECT_FALSE(monitor.isLinked());
     EXPECT_EQ(idsOf(readState().ergs), QList<QUuid>{id(2)});

@@ -205,7 +205,7 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
     store->run()->finish(AfterFinish::sameWorkout);
     runTask(store->sendWorkout());
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
-    ASSERT_FALSE(store->programming().isEmpty());
+    ASSERT_FALSE(store->monitors()->programming().isEmpty());
     ASSERT_GT(store->totalMetres(), 0);
     const auto published = lastSequence(*store);
 
@@ -217,7 +217,7 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
               (QList<Workout>{edited, Workout{.name = u"Final"_s}, Workout{.name = u"Sprint"_s, .amount = 250}}));
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
     EXPECT_EQ(store->phase(), Phase::ready);
-    EXPECT_TRUE(store->programming().isEmpty());
+    EXPECT_TRUE(store->monitors()->programming().isEmpty());
     EXPECT_EQ(store->totalMetres(), 0);
     EXPECT_EQ(readState().selectedWorkout, edited);
     EXPECT_EQ(readState().workouts, store->saved().workouts);

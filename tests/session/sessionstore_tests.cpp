@@ -281,15 +281,15 @@ TEST_F(SessionTest, MirrorsMonitorReadingsAtOnceAndOnEveryChange)
     ASSERT_TRUE(bluetooth->metrics().contains(monitor.id));
 
     auto store = make();
-    EXPECT_EQ(store->current(), bluetooth->metrics());
+    EXPECT_EQ(store->monitors()->current(), bluetooth->metrics());
 
-    QSignalSpy changed(store.get(), &SessionStore::monitorReported);
+    QSignalSpy reported(store->monitors(), &SessionMonitors::reported);
     clock.advance(1);
     monitor.distance = 150;
     report(monitor);
-    EXPECT_GE(changed.count(), 1);
-    EXPECT_EQ(store->current().value(monitor.id).distance, 150);
-    EXPECT_EQ(store->current(), bluetooth->metrics());
+    EXPECT_GE(reported.count(), 1);
+    EXPECT_EQ(store->monitors()->current().value(monitor.id).distance, 150);
+    EXPECT_EQ(store->monitors()->current(), bluetooth->metrics());
 }
 
 TEST_F(SessionTest, AReportChangesCurrentOnceAndARepeatedReadingNotAtAll)
@@ -300,16 +300,16 @@ TEST_F(SessionTest, AReportChangesCurrentOnceAndARepeatedReadingNotAtAll)
     report(second);
     auto store = make();
 
-    QSignalSpy changed(store.get(), &SessionStore::monitorReported);
+    QSignalSpy reported(store->monitors(), &SessionMonitors::reported);
     clock.advance(1);
     first.distance = 150;
     report(first);
-    EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(store->current(), bluetooth->metrics());
+    EXPECT_EQ(reported.count(), 1);
+    EXPECT_EQ(store->monitors()->current(), bluetooth->metrics());
 
-    changed.clear();
+    reported.clear();
     report(first); // the same reading at the same instant
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(reported.count(), 0);
 }
 
 TEST_F(SessionTest, AfterCurrentIsResetTheNextReportBringsBackEveryMonitor)
@@ -320,12 +320,12 @@ TEST_F(SessionTest, AfterCurrentIsResetTheNextReportBringsBackEveryMonitor)
     report(second);
     auto store = make();
     store->setups()->newConfiguration(); // a fresh setup forgets the readings
-    ASSERT_TRUE(store->current().isEmpty());
+    ASSERT_TRUE(store->monitors()->current().isEmpty());
 
     clock.advance(1);
     report(first);
-    EXPECT_EQ(store->current(), bluetooth->metrics());
-    EXPECT_TRUE(store->current().contains(second.id));
+    EXPECT_EQ(store->monitors()->current(), bluetooth->metrics());
+    EXPECT_TRUE(store->monitors()->current().contains(second.id));
 }
 
 TEST_F(SessionTest, DemoModeNeverTakesTheMonitorsReadings)
@@ -337,9 +337,9 @@ TEST_F(SessionTest, DemoModeNeverTakesTheMonitorsReadings)
     writeState(state);
 
     auto store = make();
-    EXPECT_TRUE(store->current().isEmpty());
+    EXPECT_TRUE(store->monitors()->current().isEmpty());
     report(monitor);
-    EXPECT_TRUE(store->current().isEmpty());
+    EXPECT_TRUE(store->monitors()->current().isEmpty());
 }
 
 // A ready check run to its end on the session's monitors, which load the workout and answer.
@@ -363,22 +363,22 @@ TEST_F(SessionTest, LostConnectionWithdrawsOverridesAndLoadedWorkouts)
     writeState(state);
     auto store = make();
     checkReadiness(*store, room, clock);
-    ASSERT_EQ(store->programming().value(lost.id), loading(Loading::acknowledged));
+    ASSERT_EQ(store->monitors()->programming().value(lost.id), loading(Loading::acknowledged));
     // Both report live metres and are declared ready by hand.
     report(lost);
     report(kept);
-    store->overrideWorkout(lost.id, Toggle::on);
-    store->overrideWorkout(kept.id, Toggle::on);
-    ASSERT_EQ(store->readinessOverrides(), (ErgIds{lost.id, kept.id}));
+    store->monitors()->overrideWorkout(lost.id, Toggle::on);
+    store->monitors()->overrideWorkout(kept.id, Toggle::on);
+    ASSERT_EQ(store->monitors()->readinessOverrides(), (ErgIds{lost.id, kept.id}));
     const QByteArray written = readFile(stateFile());
 
     lost.dropLink();
     room.settle();
     ASSERT_FALSE(bluetooth->isConnected(lost.id));
 
-    EXPECT_EQ(store->readinessOverrides(), ErgIds{kept.id});
-    EXPECT_EQ(store->programming().value(lost.id), loading(Loading::lostConnection));
-    EXPECT_EQ(store->programming().value(kept.id), loading(Loading::acknowledged));
+    EXPECT_EQ(store->monitors()->readinessOverrides(), ErgIds{kept.id});
+    EXPECT_EQ(store->monitors()->programming().value(lost.id), loading(Loading::lostConnection));
+    EXPECT_EQ(store->monitors()->programming().value(kept.id), loading(Loading::acknowledged));
     EXPECT_EQ(readFile(stateFile()), written); // nothing is saved
 }
 
@@ -392,12 +392,12 @@ TEST_F(SessionTest, LostLinkOfAMonitorLeavesTheOverridesOfDemoErgs)
     writeState(state);
     auto store = make();
     checkReadiness(*store, room, clock);
-    store->overrideWorkout(id(1), Toggle::on); // a demo erg always has live metres
-    ASSERT_EQ(store->readinessOverrides(), ErgIds{id(1)});
+    store->monitors()->overrideWorkout(id(1), Toggle::on); // a demo erg always has live metres
+    ASSERT_EQ(store->monitors()->readinessOverrides(), ErgIds{id(1)});
 
     monitor.dropLink();
     room.settle();
-    EXPECT_EQ(store->readinessOverrides(), ErgIds{id(1)});
+    EXPECT_EQ(store->monitors()->readinessOverrides(), ErgIds{id(1)});
 }
 
 TEST_F(SessionTest, ReleasedStoreIsNoLongerReachedByTheBluetoothStore)

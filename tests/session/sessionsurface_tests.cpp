@@ -17,21 +17,15 @@ namespace {
 
 using samples::id;
 
-// Every signal of the store, each under its own spy.
+// Every signal of the store and of its monitors, each under its own spy: a clock tick and a new
+// document reach both. A signal of the monitors is named "monitors." and the signal's name.
 class AllSignals
 {
 public:
     explicit AllSignals(SessionStore &store)
     {
-        const QMetaObject *meta = store.metaObject();
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.methodType() != QMetaMethod::Signal)
-                continue;
-            const QByteArray signature = QByteArray::number(QSIGNAL_CODE) + method.methodSignature();
-            m_spies.push_back(std::make_unique<QSignalSpy>(&store, signature.constData()));
-            m_names.push_back(method.name());
-        }
+        spyOn(store, {});
+        spyOn(*store.monitors(), "monitors.");
     }
 
     // The names of the signals that fired, each once.
@@ -46,6 +40,19 @@ public:
     }
 
 private:
+    void spyOn(QObject &object, const QByteArray &prefix)
+    {
+        const QMetaObject *meta = object.metaObject();
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            if (method.methodType() != QMetaMethod::Signal)
+                continue;
+            const QByteArray signature = QByteArray::number(QSIGNAL_CODE) + method.methodSignature();
+            m_spies.push_back(std::make_unique<QSignalSpy>(&object, signature.constData()));
+            m_names.push_back(prefix + method.name());
+        }
+    }
+
     std::vector<std::unique_ptr<QSignalSpy>> m_spies;
     std::vector<QByteArray> m_names;
 };
@@ -221,7 +228,7 @@ TEST_F(SessionTest, AMonitorsReportNamesThatMonitorAloneAndRefreshesItsCounts)
     auto store = make();
     ASSERT_EQ(store->ergStatusCounts().receiving, 2);
 
-    QSignalSpy reported(store.get(), &SessionStore::monitorReported);
+    QSignalSpy reported(store->monitors(), &SessionMonitors::reported);
     QSignalSpy counts(store.get(), &SessionStore::ergStatusCountsChanged);
     clock.advance(1);
     first.distance = 150;

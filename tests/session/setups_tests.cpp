@@ -219,7 +219,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
              runTask(s.sendWorkout());
              ASSERT_TRUE(s.warmup()->completed());
              ASSERT_EQ(s.preparationStage(), EventStage::readyCheck);
-             ASSERT_FALSE(s.programming().isEmpty());
+             ASSERT_FALSE(s.monitors()->programming().isEmpty());
          }},
     };
     for (const Case &c : cases) {
@@ -237,7 +237,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
         store->setups()->newConfiguration();
         EXPECT_EQ(store->phase(), Phase::ready);
         EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
-        EXPECT_TRUE(store->programming().isEmpty());
+        EXPECT_TRUE(store->monitors()->programming().isEmpty());
         EXPECT_FALSE(store->warmup()->completed());
         EXPECT_EQ(store->warmup()->remaining(), 300.0);
         EXPECT_FALSE(store->saved().liveBinding);

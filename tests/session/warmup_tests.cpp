@@ -83,7 +83,7 @@ TEST_F(WarmupTest, LoadsTheWarmupWorkoutIntoEveryConnectedMonitorAndStartsTheClo
     // An earlier ready check loaded the first monitor.
     TaskProbe<void> check(store->sendWorkout(ErgIds{first->id}));
     ASSERT_TRUE(runUntil([&] { return check.done(); }));
-    ASSERT_EQ(store->programming().value(first->id), loading(Loading::acknowledged));
+    ASSERT_EQ(store->monitors()->programming().value(first->id), loading(Loading::acknowledged));
     const auto log = recordProgramming();
     QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
 
@@ -94,7 +94,7 @@ TEST_F(WarmupTest, LoadsTheWarmupWorkoutIntoEveryConnectedMonitorAndStartsTheClo
 
     EXPECT_EQ(phases.count(), 2);
     EXPECT_EQ(store->phase(), Phase::ready);
-    EXPECT_EQ(store->programming(),
+    EXPECT_EQ(store->monitors()->programming(),
               (ErgProgrammings{{first->id, kLoaded}, {second->id, kLoaded}, {absent->id, loading(Loading::warmupDisconnected)}}));
     EXPECT_EQ(log->states.value(first->id), QList<ErgProgramming>{kLoaded}); // the old state went with the stage
     EXPECT_TRUE(absent->commands.empty());
@@ -111,8 +111,8 @@ TEST_F(WarmupTest, WithoutAWarmupWorkoutTheMonitorsAreOnlyResetForJustRow)
     first->workoutState = 0; // already waiting: reset all the same
     report(*first);
     startWarmup();
-    EXPECT_EQ(store->programming().value(first->id), kJustRow);
-    EXPECT_EQ(store->programming().value(second->id), kJustRow);
+    EXPECT_EQ(store->monitors()->programming().value(first->id), kJustRow);
+    EXPECT_EQ(store->monitors()->programming().value(second->id), kJustRow);
     EXPECT_EQ(first->commands.size(), 1u);
     EXPECT_EQ(second->commands.size(), 1u);
     EXPECT_EQ(store->warmup()->remaining(), 300.0);
@@ -122,7 +122,7 @@ TEST_F(WarmupTest, DemoErgsAreReadyWithoutACommand)
 {
     open(SessionKind::groupWorkout, {demoErg(1)}, [](SavedState &s) { s.demoMode = true; });
     startWarmup();
-    EXPECT_EQ(store->programming().value(store->saved().ergs.first().id), loading(Loading::warmupDemoReady));
+    EXPECT_EQ(store->monitors()->programming().value(store->saved().ergs.first().id), loading(Loading::warmupDemoReady));
 }
 
 TEST_F(WarmupTest, FailingMonitorsStillEndInAReadyPhaseWithTheClockRunning)
@@ -131,9 +131,9 @@ TEST_F(WarmupTest, FailingMonitorsStillEndInAReadyPhaseWithTheClockRunning)
     first->answer = SimulatedPM5::Answer::Silent;
     second->answer = SimulatedPM5::Answer::Reject;
     startWarmup();
-    EXPECT_EQ(store->programming().value(first->id),
+    EXPECT_EQ(store->monitors()->programming().value(first->id),
               loadingFailed(u"PM5 acknowledgement timed out. Check the monitor and resend."_s));
-    EXPECT_EQ(store->programming().value(second->id),
+    EXPECT_EQ(store->monitors()->programming().value(second->id),
               loadingFailed(u"PM5 rejected the command or returned an unexpected response."_s));
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_TRUE(store->warmup()->running());
@@ -179,7 +179,7 @@ TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
         EXPECT_TRUE(probe.done());
         EXPECT_EQ(store->phase(), phase);
         EXPECT_EQ(store->preparationStage(), stage);
-        EXPECT_TRUE(store->programming().isEmpty());
+        EXPECT_TRUE(store->monitors()->programming().isEmpty());
         EXPECT_FALSE(store->error().has_value());
         EXPECT_EQ(sessionClockRuns(), clockRuns);
     }
@@ -264,13 +264,13 @@ TEST_F(WarmupTest, SeekingDropsAnEarlierReadyCheck)
     openGroupWorkout();
     TaskProbe<void> check(store->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return check.done(); }));
-    ASSERT_TRUE(store->readyCheck().checkedWorkout().has_value());
+    ASSERT_TRUE(store->monitors()->readyCheck().checkedWorkout().has_value());
     report(*first);
-    store->overrideWorkout(first->id, Toggle::on);
-    ASSERT_EQ(store->readinessOverrides(), ErgIds{first->id});
+    store->monitors()->overrideWorkout(first->id, Toggle::on);
+    ASSERT_EQ(store->monitors()->readinessOverrides(), ErgIds{first->id});
     store->warmup()->seek(30);
-    EXPECT_FALSE(store->readyCheck().checkedWorkout().has_value());
-    EXPECT_TRUE(store->readinessOverrides().isEmpty());
+    EXPECT_FALSE(store->monitors()->readyCheck().checkedWorkout().has_value());
+    EXPECT_TRUE(store->monitors()->readinessOverrides().isEmpty());
     EXPECT_EQ(store->warmup()->remaining(), 270.0);
 }
 

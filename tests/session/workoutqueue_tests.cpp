@@ -195,11 +195,11 @@ TEST_F(WorkoutQueueTest, ChoosingInvalidatesTheReadyCheck)
     TaskProbe<void> check(store->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return check.done(); }));
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
-    ASSERT_FALSE(store->programming().isEmpty());
+    ASSERT_FALSE(store->monitors()->programming().isEmpty());
     store->restartWorkout();
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
-    EXPECT_FALSE(store->readyCheck().checkedWorkout().has_value());
-    EXPECT_TRUE(store->programming().isEmpty());
+    EXPECT_FALSE(store->monitors()->readyCheck().checkedWorkout().has_value());
+    EXPECT_TRUE(store->monitors()->programming().isEmpty());
     EXPECT_EQ(store->workout(), C);
 }
 
@@ -556,10 +556,10 @@ protected:
 
 TEST_F(OverrideTest, ErgWithLiveMetresCanBeDeclaredReadyAndUndeclared)
 {
-    store->overrideWorkout(monitor->id, Toggle::on);
-    EXPECT_EQ(store->readinessOverrides(), ErgIds{monitor->id});
-    store->overrideWorkout(monitor->id, Toggle::off);
-    EXPECT_TRUE(store->readinessOverrides().isEmpty());
+    store->monitors()->overrideWorkout(monitor->id, Toggle::on);
+    EXPECT_EQ(store->monitors()->readinessOverrides(), ErgIds{monitor->id});
+    store->monitors()->overrideWorkout(monitor->id, Toggle::off);
+    EXPECT_TRUE(store->monitors()->readinessOverrides().isEmpty());
 }
 
 TEST_F(OverrideTest, RefusedOutsideACurrentCheckWhileBusyOrWithoutLiveMetres)
@@ -595,8 +595,8 @@ TEST_F(OverrideTest, RefusedOutsideACurrentCheckWhileBusyOrWithoutLiveMetres)
         runCheck();
         report(*monitor);
         c.arrange();
-        store->overrideWorkout(c.id, Toggle::on);
-        EXPECT_TRUE(store->readinessOverrides().isEmpty());
+        store->monitors()->overrideWorkout(c.id, Toggle::on);
+        EXPECT_TRUE(store->monitors()->readinessOverrides().isEmpty());
         if (recheck) {
             ASSERT_TRUE(runUntil([&] { return recheck->done(); }));
             recheck.reset();

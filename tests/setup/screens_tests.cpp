@@ -151,7 +151,7 @@ TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
     EXPECT_EQ(screen.text(u"readyCount"_s), u"0 of 8 ergs ready"_s);
     screen.click(u"loadWorkoutButton"_s);
     EXPECT_EQ(screen.text(u"loadWorkoutButton"_s), u"Loading workouts…"_s);
-    runUntil([&] { return store().programming().size() >= 8; }, 10);
+    runUntil([&] { return store().monitors()->programming().size() >= 8; }, 10);
     screen.screenshot(u"5-ready-check-mid"_s);
     ASSERT_TRUE(runUntil([&] { return store().phase() == Phase::ready; }, 120));
     screen.settle();
