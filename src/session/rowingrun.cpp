@@ -66,7 +66,7 @@ void RowingRun::begin(Start start)
     m_traces.clear();
     m_joinedAt.clear();
     for (const Erg &erg : std::as_const(m_participants)) {
-        m_traces.insert(erg.id, {ReplayPoint{0, 0}});
+        m_traces.insert(erg.id, newTrace(ReplayPoint{0, 0}));
         m_joinedAt.insert(erg.id, 0);
     }
     m_totals.clear();
@@ -94,7 +94,7 @@ void RowingRun::beginFromMonitors(const MonitorMetrics &metrics, const MonitorMe
         const auto reading = metres.constFind(erg.id);
         m_totals.insert(erg.id, reading != metres.cend() ? reading->metres : m.distance);
         m_workSeconds.insert(erg.id, m.elapsed);
-        m_traces.insert(erg.id, {ReplayPoint{elapsed, m_totals.value(erg.id)}});
+        m_traces.insert(erg.id, newTrace(ReplayPoint{elapsed, m_totals.value(erg.id)}));
         // The piece's start is set by the monitor that has rowed longest; this one's own piece
         // began later, and a summary from before then ended an earlier piece.
         m_ownStarts.insert(erg.id, now - std::max(m.elapsed, 0.0));
@@ -256,7 +256,7 @@ void RowingRun::join(const Erg &erg, double elapsed, const std::optional<Metrics
         m_raceRoster.append(erg);
     m_participants.append(erg);
     m_joinedAt.insert(erg.id, elapsed);
-    m_traces.insert(erg.id, {ReplayPoint{0, 0}});
+    m_traces.insert(erg.id, newTrace(ReplayPoint{0, 0}));
     if (reading)
         m_previous.insert(erg.id, *reading);
     else
@@ -453,6 +453,20 @@ void RowingRun::restoreEntrants(const Entrants &entrants)
 bool RowingRun::rows(const QUuid &id) const
 {
     return std::any_of(m_participants.cbegin(), m_participants.cend(), [&](const Erg &erg) { return erg.id == id; });
+}
+
+QList<ReplayPoint> RowingRun::newTrace(ReplayPoint first) const
+{
+    // Room for the whole piece at a slow pace (4:10 /500 m), and for every rest, at most an hour:
+    // a longer piece grows from there.
+    constexpr double kSlowMetresPerSecond = 2.0;
+    constexpr qsizetype kMostReserved = 3600;
+    const double work = m_workout.unit == WorkUnit::seconds ? goal() : goal() / kSlowMetresPerSecond;
+    const double rests = double(std::max<std::int64_t>(m_workout.repetitions - 1, 0)) * double(m_workout.rest);
+    QList<ReplayPoint> trace;
+    trace.reserve(std::clamp<qsizetype>(qsizetype(work + rests) + 2, 2, kMostReserved));
+    trace.append(first);
+    return trace;
 }
 
 double RowingRun::goal() const

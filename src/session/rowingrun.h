@@ -148,6 +148,10 @@ public:
                                                               double goal, double elapsed);
 
 private:
+    // A participant's progress trace, which takes a point a second, made with room for the
+    // piece: grown as it went, every participant's list would be reallocated on the same tick
+    // (all reach the same length together), the longest tick of a large race.
+    [[nodiscard]] QList<ReplayPoint> newTrace(ReplayPoint first) const;
     // An erg's finish from its end state first seen at `endingSince`, on the race clock.
     [[nodiscard]] double endedAt(const QUuid &id, double endingSince) const;
 

@@ -242,6 +242,42 @@ TEST_F(RowingRunSampling, DistanceCapStopsTheTotalAtTheGoalAndTracesEachSecondAn
     EXPECT_EQ(run.trace(erg.id).constLast(), (ReplayPoint{101.2, 2000}));
 }
 
+// A trace takes a point a second and is made with room for the whole piece at a slow pace: grown
+// as it went, every participant's trace would be reallocated on the same tick, the longest tick
+// of a large race. Started and late joined, for pieces of each kind.
+TEST(RowingRunTraces, ATraceIsNeverReallocatedWhileThePieceIsRowedAtASlowPace)
+{
+    struct Case
+    {
+        const char *name;
+        Workout workout;
+        double seconds; // how long the piece takes at 4:10 /500 m, rests included
+    };
+    const Case cases[] = {
+        {"2,000 m", Workout{.amount = 2000}, 1000},
+        {"30 minutes", Workout{.unit = WorkUnit::seconds, .amount = 1800}, 1800},
+        {"4 × 500 m, 1:00 rests", Workout{.amount = 500, .repetitions = 4, .rest = 60}, 4 * 250 + 3 * 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Erg starter = samples::erg(1);
+        const Erg joiner = samples::erg(2);
+        RowingRun run{kNow};
+        run.begin(RowingRun::Start{.participants = {starter}, .roster = {starter, joiner}, .workout = c.workout,
+                                   .demo = true, .summaryOverrides = {}, .countdownEnd = kNow});
+        run.join(joiner, 0, std::nullopt);
+        const ReplayPoint *starterData = run.trace(starter.id).constData();
+        const ReplayPoint *joinerData = run.trace(joiner.id).constData();
+        for (double elapsed = 1; elapsed <= c.seconds; elapsed += 1) {
+            run.recordProgress(starter.id, elapsed);
+            run.recordProgress(joiner.id, elapsed);
+        }
+        EXPECT_EQ(run.trace(starter.id).size(), qsizetype(c.seconds) + 1);
+        EXPECT_EQ(run.trace(starter.id).constData(), starterData);
+        EXPECT_EQ(run.trace(joiner.id).constData(), joinerData);
+    }
+}
+
 // =============================================================================================
 // The demo simulation
 // =============================================================================================
