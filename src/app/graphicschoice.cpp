@@ -42,8 +42,8 @@ void apply()
 {
     switch (choose(thisMachine())) {
     case Renderer::software:
-        // No context to share: the browser engine sees the software renderer and draws its pages
-        // without OpenGL.
+        // Nothing to share: the browser engine sees the software renderer and draws its pages
+        // without OpenGL (BrowserEngine::prepare() hands it the context object it asks for).
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         break;
     case Renderer::openGl:

@@ -113,9 +113,8 @@ void SessionMonitors::setErgProgramming(const QUuid &id, const ErgProgramming &p
     const auto found = m_programming.constFind(id);
     if (found != m_programming.cend() && *found == programming)
         return;
-    ErgProgrammings all = m_programming;
-    all.insert(id, programming);
-    setProgramming(all);
+    m_programming.insert(id, programming);
+    Q_EMIT changed();
 }
 
 bool SessionMonitors::monitorWaits(const QUuid &id) const
