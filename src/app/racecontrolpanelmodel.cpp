@@ -22,8 +22,9 @@ RaceControlPanelModel::~RaceControlPanelModel()
 void RaceControlPanelModel::followInputs(WindowContext &context)
 {
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
-                        &SessionStore::raceReadyChanged, &SessionStore::setupChanged, &SessionStore::errorChanged})
+                        &SessionStore::setupChanged, &SessionStore::errorChanged})
         follow(context.store(), signal, &RaceControlPanelModel::refresh);
+    follow(context.store()->readiness(), &SessionReadiness::raceReadyChanged, &RaceControlPanelModel::refresh);
     for (auto signal : {&SessionResults::changed, &SessionResults::certifyingChanged})
         follow(context.store()->results(), signal, &RaceControlPanelModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
@@ -40,7 +41,7 @@ RaceControlInputs RaceControlPanelModel::inputs() const
         .phase = store.phase(),
         .eventStage = store.eventStage(),
         .eventReadOnly = store.binding()->readOnly(),
-        .raceReady = store.raceReady(),
+        .raceReady = store.readiness()->raceReady(),
         .hasLatest = store.results()->latest().has_value(),
         .busy = store.busy(),
     };
@@ -146,7 +147,7 @@ void RaceControlPanelModel::activate(int stageIndex)
         store.enterWarmUp();
         break;
     case TileClick::prepare:
-        if (!store.raceConfigurationIssues().isEmpty())
+        if (!store.readiness()->raceConfigurationIssues().isEmpty())
             state.setRaceSetup(true);
         else
             state.setReadinessSheet(true);

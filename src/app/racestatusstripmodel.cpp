@@ -47,8 +47,8 @@ QString RaceStatusStripModel::enableBluetoothHint()
 void RaceStatusStripModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::ergStatusCountsChanged, &SessionStore::preparationStageChanged,
-                        &SessionStore::phaseChanged})
+    follow(store->readiness(), &SessionReadiness::ergStatusCountsChanged, &RaceStatusStripModel::refresh);
+    for (auto signal : {&SessionStore::preparationStageChanged, &SessionStore::phaseChanged})
         follow(store, signal, &RaceStatusStripModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(store->warmup(), signal, &RaceStatusStripModel::refresh);
@@ -57,17 +57,17 @@ void RaceStatusStripModel::followInputs(WindowContext &context)
     // sheet's state; the store publishes its list of setup issues after every such change,
     // and that list holds these problems among the others.
     const auto readIssues = [this] {
-        m_issues = m_context->store()->raceConfigurationIssues();
+        m_issues = m_context->store()->readiness()->raceConfigurationIssues();
         refresh();
     };
     follow(store, &SessionStore::setupChanged, readIssues);
-    follow(store, &SessionStore::raceSetupIssuesChanged, readIssues);
+    follow(store->readiness(), &SessionReadiness::raceSetupIssuesChanged, readIssues);
     // A piece's ticks move only the money earned.
     follow(store->run(), &SessionRun::ticked, [this] {
         if (m_context->store()->saved().fundraising)
             refresh();
     });
-    m_issues = store->raceConfigurationIssues();
+    m_issues = store->readiness()->raceConfigurationIssues();
     for (auto signal : {&BluetoothStore::permissionDeniedChanged, &BluetoothStore::statusLabelChanged,
                         &BluetoothStore::messageChanged})
         follow(context.bluetooth(), signal, &RaceStatusStripModel::refresh);
@@ -88,7 +88,7 @@ void RaceStatusStripModel::refresh()
     if (m_context) {
         const SessionStore &store = *m_context->store();
         const BluetoothStore &bluetooth = *m_context->bluetooth();
-        in.counts = store.ergStatusCounts();
+        in.counts = store.readiness()->ergStatusCounts();
         in.preparationStage = store.preparationStage();
         in.busy = store.busy();
         in.configurationIssues = m_issues;

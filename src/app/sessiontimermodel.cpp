@@ -77,8 +77,9 @@ QList<int> SessionTimerModel::masks() const
 
 void SessionTimerModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::raceReadyChanged, &SessionStore::setupChanged})
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged})
         follow(context.store(), signal, &SessionTimerModel::refresh);
+    follow(context.store()->readiness(), &SessionReadiness::raceReadyChanged, &SessionTimerModel::refresh);
     for (auto signal : {&SessionWarmup::remainingChanged, &SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(context.store()->warmup(), signal, &SessionTimerModel::refresh);
     for (auto signal : {&SessionRun::countdownChanged, &SessionRun::elapsedChanged})
@@ -98,7 +99,7 @@ void SessionTimerModel::refresh()
             .isActive = store.isActive(),
             .workoutTimeRemaining = store.workoutTimeRemaining(),
             .elapsed = store.run()->elapsed(),
-            .raceReady = store.raceReady(),
+            .raceReady = store.readiness()->raceReady(),
             .durationLimit = store.workout().durationLimit(),
         };
     }

@@ -188,7 +188,7 @@ QList<SessionRowsModel::Row> SessionViewModel::chosenRows() const
         return rows;
     const SessionStore &store = *m_context->store();
     for (const Erg &erg : store.chosenErgs())
-        rows.append({.id = erg.id.toString(), .name = erg.displayName(), .detail = store.preparationStatus(erg)});
+        rows.append({.id = erg.id.toString(), .name = erg.displayName(), .detail = store.readiness()->preparationStatus(erg)});
     return rows;
 }
 
@@ -285,7 +285,7 @@ void SessionViewModel::pressReadyCheck()
     if (!readyCheckEnabled() || active())
         return;
     const SessionStore &store = *m_context->store();
-    if (store.needsReplacement() || store.hasMissingStartErgs())
+    if (store.readiness()->needsReplacement() || store.readiness()->hasMissingStartErgs())
         setDialogs(false, true, false);
     else
         setDialogs(false, false, true);

@@ -21,7 +21,7 @@ const QString kReadOnly = u"This event is read-only. Open Results or create a ne
 
 void SessionRun::startCheckedRace()
 {
-    if (!m_store.raceReady()) {
+    if (!m_store.readiness()->raceReady()) {
         m_store.setError(u"Race is not ready. Check each erg's workout and live metre signal."_s);
         return;
     }
@@ -77,7 +77,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
             m_store.setError(broadcastConnecting);
             return;
         }
-        if (!m_store.canStart()) {
+        if (!m_store.readiness()->canStart()) {
             m_store.setError(u"Connect all selected ergs, send the workout, and wait for their ready state."_s);
             return;
         }

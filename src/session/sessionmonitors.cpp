@@ -163,7 +163,7 @@ bool SessionMonitors::ergIsReady(const Erg &erg) const
 
 void SessionMonitors::overrideWorkout(const QUuid &id, Toggle override)
 {
-    if (m_store.preparationStage() != EventStage::readyCheck || m_store.busy() || !m_store.readinessMatchesSetup())
+    if (m_store.preparationStage() != EventStage::readyCheck || m_store.busy() || !m_store.readiness()->readinessMatchesSetup())
         return;
     const QList<Erg> ergs = m_store.readinessErgs();
     const auto erg = std::find_if(ergs.cbegin(), ergs.cend(), [&](const Erg &e) { return e.id == id; });

@@ -19,8 +19,8 @@ class SessionStore;
 // how far loading a workout into each erg got, and the ready check's last check and hand
 // overrides, with the rules that read them for one erg. The Bluetooth store holds the links and
 // the readings as they arrive; the store hands them over here. The runs that program the monitors
-// await them and move the session's phase, and the derived values (raceReady, canStart, the
-// setup issues, the status counts) read the setup as well, so those stay the store's.
+// await them and move the session's phase, so they stay the store's; the rules that read the
+// setup as well (the race is ready, a piece may start, the status counts) are the readiness'.
 class SessionMonitors final : public QObject
 {
     Q_OBJECT
@@ -58,10 +58,10 @@ public:
 Q_SIGNALS:
     // The monitors as the session sees them changed: an erg's programming, or the ready check's
     // hand overrides; a lost link withdraws the erg's loaded workout and its override. Covers
-    // programming(), readinessOverrides(), readyCheck(), and the store's preparationStatus(),
-    // chosenErgs(), startEntryConnections(), hasMissingStartErgs() and needsReplacement(). A link
-    // that moves nothing here is told by the Bluetooth store's connectionChanged alone, which
-    // isConnected() follows.
+    // programming(), readinessOverrides(), readyCheck(), the store's chosenErgs() and
+    // startEntryConnections(), and the readiness' preparationStatus(), hasMissingStartErgs() and
+    // needsReplacement(). A link that moves nothing here is told by the Bluetooth store's
+    // connectionChanged alone, which isConnected() follows.
     void changed();
     // One monitor's entry of current() changed (a report, a simulated step, a reset): that
     // monitor alone. Covers current().value(id), receivesMetres() and the store's metres(id).

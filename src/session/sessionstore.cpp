@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
+#include "session/assignifchanged.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,15 +23,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template<class T>
-bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
 
 QList<QUuid> sortedIds(const ErgIds &ids)
 {
@@ -91,6 +83,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
 
     m_results = std::make_unique<SessionResults>(*this);
     m_monitors = std::make_unique<SessionMonitors>(*this);
+    m_readiness = std::make_unique<SessionReadiness>(*this);
     readStateFile();
     // After the read, which says nothing, so that the queue starts from the document's sequence.
     m_queue = std::make_unique<SessionQueue>(*this);
@@ -120,8 +113,7 @@ SessionStore::~SessionStore()
     QObject::disconnect(m_reportSubscription);
     QObject::disconnect(m_readinessConnectionSubscription);
     QObject::disconnect(m_identitySubscription);
-    for (const QMetaObject::Connection &connection : std::as_const(m_derivedSubscriptions))
-        QObject::disconnect(connection);
+    m_readiness->detach();
     detachBroadcast();
     if (m_timer)
         m_timer->stop();
@@ -210,99 +202,9 @@ void SessionStore::subscribe()
                                               [this] { m_roster->monitorsDiscovered(m_bluetooth.discovered()); });
     m_roster->monitorsDiscovered(m_bluetooth.discovered());
 
-    // The derived properties' inputs; connected last, so that the handlers above have brought
-    // the store's own state up to date when these read it.
-    const auto refresh = [this] { refreshDerived(); };
-    const auto refreshForReadings = [this] { refreshDerivedForReadings(); };
-    m_derivedSubscriptions = {
-        QObject::connect(&m_bluetooth, &BluetoothStore::connectionChanged, this, refresh),
-        QObject::connect(&m_bluetooth, &BluetoothStore::metricsChanged, this, refreshForReadings),
-        QObject::connect(&m_bluetooth, &BluetoothStore::metricsReported, this, refreshForReadings),
-        QObject::connect(&m_bluetooth, &BluetoothStore::metreReadingsChanged, this, refreshForReadings),
-        // Only what the derived values read of the broadcast: the live frames it queues while a
-        // piece runs change none of them.
-        QObject::connect(m_broadcast.get(), &OarfestBroadcast::connectedChanged, this, refresh),
-        QObject::connect(m_broadcast.get(), &OarfestBroadcast::connectingChanged, this, refresh),
-        QObject::connect(m_broadcast.get(), &OarfestBroadcast::eventChanged, this, refresh),
-        // Publishing and the event's settings decide where the session is live, and so whether
-        // an event still asks to be connected.
-        QObject::connect(m_broadcast.get(), &OarfestBroadcast::enabledChanged, this, refresh),
-        QObject::connect(m_broadcast.get(), &OarfestBroadcast::eventSettingsChanged, this, refresh),
-    };
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
-                        &SessionStore::demoModeChanged, &SessionStore::teamViewChanged})
-        QObject::connect(this, signal, this, refresh);
-    QObject::connect(m_monitors.get(), &SessionMonitors::changed, this, refresh);
-    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        QObject::connect(m_warmup.get(), signal, this, refresh);
-    QObject::connect(m_sandbox.get(), &SetupSandbox::editingChanged, this, refresh);
-    QObject::connect(m_results.get(), &SessionResults::changed, this, refresh);
-    refreshDerived();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Derived properties
-
-void SessionStore::refreshDerivedForReadings()
-{
-    const double now = m_clock.now();
-    if (!m_lastDerivedRefresh || !(now - *m_lastDerivedRefresh < kReadingRefreshSeconds)) {
-        refreshDerived();
-        return;
-    }
-    if (!m_readingRefreshTimer) {
-        m_readingRefreshTimer = m_clock.createTimer();
-        QObject::connect(m_readingRefreshTimer.get(), &Timer::fired, this, [this] { refreshDerived(); });
-    }
-    if (!m_readingRefreshTimer->isActive())
-        m_readingRefreshTimer->start(*m_lastDerivedRefresh + kReadingRefreshSeconds - now, false);
-}
-
-void SessionStore::refreshDerived()
-{
-    m_lastDerivedRefresh = m_clock.now();
-    if (m_readingRefreshTimer)
-        m_readingRefreshTimer->stop();
-    const bool ready = raceReady();
-    if (assign(m_publishedRaceReady, ready))
-        Q_EMIT raceReadyChanged();
-    const bool startable = canStart();
-    if (assign(m_publishedCanStart, startable))
-        Q_EMIT canStartChanged();
-    const QStringList issues = raceSetupIssues();
-    if (assign(m_publishedSetupIssues, issues))
-        Q_EMIT raceSetupIssuesChanged();
-    const QString confirmation = startConfirmation();
-    if (assign(m_publishedStartConfirmation, confirmation))
-        Q_EMIT startConfirmationChanged();
-    const ErgStatusCounts counts = ergStatusCounts();
-    if (assign(m_publishedErgStatusCounts, counts))
-        Q_EMIT ergStatusCountsChanged();
-
-    // The earliest moment a reading live now turns stale: time alone moves the values then, with
-    // or without a piece running, so they are published again at that moment.
-    const double now = m_clock.now();
-    std::optional<double> freshUntil;
-    for (const MetreReading &reading : m_bluetooth.metreReadings()) {
-        const double staleAt = reading.receivedAt + SessionMonitors::kFreshSeconds;
-        if (now < staleAt && (!freshUntil || staleAt < *freshUntil))
-            freshUntil = staleAt;
-    }
-    if (!freshUntil) {
-        m_publishedFreshUntil.reset();
-        if (m_staleTimer)
-            m_staleTimer->stop();
-        return;
-    }
-    if (freshUntil == m_publishedFreshUntil && m_staleTimer && m_staleTimer->isActive())
-        return;
-    m_publishedFreshUntil = freshUntil;
-    if (!m_staleTimer) {
-        m_staleTimer = m_clock.createTimer();
-        QObject::connect(m_staleTimer.get(), &Timer::fired, this, [this] { refreshDerived(); });
-    }
-    // A millisecond late, so that the reading is past its freshness when the timer fires.
-    m_staleTimer->start(*freshUntil - now + 0.001, false);
+    // The readiness values' inputs; connected last, so that the handlers above have brought the
+    // session up to date when its rules read it.
+    m_readiness->subscribe();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -394,49 +296,49 @@ void SessionStore::setSaved(SavedState saved)
 
 void SessionStore::setWorkout(const Workout &workout)
 {
-    if (assign(m_workout, workout))
+    if (assignIfChanged(m_workout, workout))
         Q_EMIT setupChanged();
 }
 
 void SessionStore::setSelected(const ErgIds &selected)
 {
-    if (assign(m_selected, selected))
+    if (assignIfChanged(m_selected, selected))
         Q_EMIT setupChanged();
 }
 
 void SessionStore::setError(const std::optional<QString> &error)
 {
-    if (assign(m_error, error))
+    if (assignIfChanged(m_error, error))
         Q_EMIT errorChanged();
 }
 
 void SessionStore::setDemoMode(bool demoMode)
 {
-    if (assign(m_demoMode, demoMode))
+    if (assignIfChanged(m_demoMode, demoMode))
         Q_EMIT demoModeChanged();
 }
 
 void SessionStore::setPhase(Phase phase)
 {
-    if (assign(m_phase, phase))
+    if (assignIfChanged(m_phase, phase))
         Q_EMIT phaseChanged();
 }
 
 void SessionStore::setPreparationStage(EventStage stage)
 {
-    if (assign(m_preparationStage, stage))
+    if (assignIfChanged(m_preparationStage, stage))
         Q_EMIT preparationStageChanged();
 }
 
 void SessionStore::setTeamView(bool teamView)
 {
-    if (assign(m_teamView, teamView))
+    if (assignIfChanged(m_teamView, teamView))
         Q_EMIT teamViewChanged();
 }
 
 void SessionStore::setDemoSpeed(double speed)
 {
-    if (assign(m_demoSpeed, speed))
+    if (assignIfChanged(m_demoSpeed, speed))
         Q_EMIT demoSpeedChanged();
 }
 

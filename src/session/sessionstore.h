@@ -24,7 +24,6 @@
 #include "platform/result.h"
 #include "platform/taskscope.h"
 #include "pm5/bluetoothstore.h"
-#include "session/ergstatuscounts.h"
 #include "session/phase.h"
 #include "session/rowingrun.h"
 #include "session/raceentries.h"
@@ -34,6 +33,7 @@
 #include "session/setupsandbox.h"
 #include "session/sessionbinding.h"
 #include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
 #include "session/sessionroster.h"
 #include "session/sessionrun.h"
 #include "session/sessiontypes.h"
@@ -101,27 +101,13 @@ class SessionStore final : public QObject
     Q_PROPERTY(SessionWarmup *warmup READ warmup CONSTANT FINAL)
     Q_PROPERTY(SessionResults *results READ results CONSTANT FINAL)
     Q_PROPERTY(SessionMonitors *monitors READ monitors CONSTANT FINAL)
+    Q_PROPERTY(SessionReadiness *readiness READ readiness CONSTANT FINAL)
     Q_PROPERTY(bool demoMode READ demoMode NOTIFY demoModeChanged FINAL)
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged FINAL)
     Q_PROPERTY(EventStage preparationStage READ preparationStage NOTIFY preparationStageChanged FINAL)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged FINAL) // empty: nothing to show
     Q_PROPERTY(bool teamView READ teamView NOTIFY teamViewChanged FINAL)
     Q_PROPERTY(double demoSpeed READ demoSpeed NOTIFY demoSpeedChanged FINAL)
-
-    // --- Derived values the screens need most -------------------------------------------------
-    // Read afresh like every computed member; each signal fires when the value differs from the
-    // one last published. They are published again whenever an input may have changed: the setup,
-    // the monitors (links, programming, the ready check's overrides), the results, the phase, the
-    // stage, demo mode, the team view, the warm-up, setup editing, the broadcast's connection and
-    // event, and the monitor readings the Bluetooth store takes (at most four times a second, a
-    // later reading waiting for the rest of the quarter second). Metres count as live for 3 s
-    // after they arrive, so a timer on the store's clock publishes them again at the moment the
-    // first live reading turns stale, whether or not a piece runs.
-    Q_PROPERTY(bool raceReady READ raceReady NOTIFY raceReadyChanged FINAL)
-    Q_PROPERTY(bool canStart READ canStart NOTIFY canStartChanged FINAL)
-    Q_PROPERTY(QStringList raceSetupIssues READ raceSetupIssues NOTIFY raceSetupIssuesChanged FINAL)
-    Q_PROPERTY(QString startConfirmation READ startConfirmation NOTIFY startConfirmationChanged FINAL)
-    Q_PROPERTY(ErgStatusCounts ergStatusCounts READ ergStatusCounts NOTIFY ergStatusCountsChanged FINAL)
 
 public:
     // ===========================================================================================
@@ -226,18 +212,6 @@ public:
     static inline const QString kPaceBoatColor = QStringLiteral("#c08afa");
 
     // ===========================================================================================
-    // Ready check rules (readiness.cpp)
-    // ===========================================================================================
-
-    // The readings, the programming, the ready check and the rules of one monitor are the
-    // monitors' (sessionmonitors.h); these rules read the setup as well.
-    [[nodiscard]] bool readinessMatchesSetup() const;
-    [[nodiscard]] bool hasMissingStartErgs() const;
-    [[nodiscard]] bool raceReady() const;
-    [[nodiscard]] QString preparationStatus(const Erg &erg) const;
-    [[nodiscard]] bool canStart() const;
-
-    // ===========================================================================================
     // Announcer feed (engineannouncer.cpp)
     // ===========================================================================================
 
@@ -264,8 +238,6 @@ public:
     // ===========================================================================================
 
     static constexpr double kClockPeriod = 0.1; // seconds between ticks
-    // The derived values follow the monitors' readings at most this often, seconds.
-    static constexpr double kReadingRefreshSeconds = 0.25;
 
     // One step of the clock at `now`, seconds since 2001.
     void tick(double now);
@@ -305,6 +277,7 @@ public:
     [[nodiscard]] SessionWarmup *warmup() const { return m_warmup.get(); }
     [[nodiscard]] SessionResults *results() const { return m_results.get(); }
     [[nodiscard]] SessionMonitors *monitors() const { return m_monitors.get(); }
+    [[nodiscard]] SessionReadiness *readiness() const { return m_readiness.get(); }
 
     // A position in queue()->workouts(), or -1 for the warm-up.
     Q_INVOKABLE void selectSessionWorkout(int at);
@@ -313,20 +286,6 @@ public:
     Q_INVOKABLE void restartWorkout();
     // After a finished piece: counts it and moves the next queued workout into place.
     void prepareNextWorkout();
-
-    // ===========================================================================================
-    // Device assignment and start summaries (rosterdevices.cpp)
-    // ===========================================================================================
-
-    using ErgStatusCounts = ::ErgStatusCounts;
-
-    [[nodiscard]] ErgStatusCounts ergStatusCounts() const;
-    // Some erg will row, or some pace boat is enabled.
-    [[nodiscard]] bool hasStartableBoat() const;
-    // The text shown before a start: how the entries stand and what the start will do.
-    [[nodiscard]] QString startConfirmation() const;
-    // Outside demo mode, some erg that will row already has a workout on its monitor.
-    [[nodiscard]] bool needsReplacement() const;
 
     // ===========================================================================================
     // Session goals, game settings and fundraising totals (goals.cpp)
@@ -341,18 +300,6 @@ public:
     void updateGameSettings(const Workout &workout);
     // Makes an erg of the current roster the stroke seat (of its crew, in the team game).
     void makeStrokeSeat(const Erg &erg);
-
-    // ===========================================================================================
-    // Setup validation messages (validation.cpp)
-    // ===========================================================================================
-
-    // A fundraising pledge above this is not accepted.
-    static constexpr double kMaxPledge = 1'000'000'000.0;
-
-    // Everything still missing or wrong in the setup, as sentences in a fixed order.
-    [[nodiscard]] QStringList raceSetupIssues() const;
-    // The same without the problems of assigning and connecting ergs.
-    [[nodiscard]] QList<QString> raceConfigurationIssues() const;
 
     // ===========================================================================================
     // Saved race setups (setups.cpp)
@@ -406,12 +353,6 @@ Q_SIGNALS:
     void errorChanged();
     void teamViewChanged();
     void demoSpeedChanged();
-    // The derived values above, each on a change of its value.
-    void raceReadyChanged();
-    void canStartChanged();
-    void raceSetupIssuesChanged();
-    void startConfirmationChanged();
-    void ergStatusCountsChanged();
 
 private:
     // ===========================================================================================
@@ -458,12 +399,6 @@ private:
             publish(area);
         return outcome;
     }
-
-    // Publishes the derived properties again: each signal fires only when its value moved.
-    void refreshDerived();
-    // The same for a monitor's reading, at most every kReadingRefreshSeconds: sixty monitors
-    // report ten times a second each, and the ready check's rules are not free.
-    void refreshDerivedForReadings();
 
     // ===========================================================================================
     // Publishing setup and live frames (sessionpublishing.cpp)
@@ -521,19 +456,6 @@ private:
     bool editQueue(const std::function<std::optional<workoutqueue::Change>()> &edit);
 
     // ===========================================================================================
-    // Setup validation messages (validation.cpp)
-    // ===========================================================================================
-
-    // One message with the check that produced it, so that the shorter list is chosen by the
-    // check and never by matching text that may hold a rower's name.
-    struct SetupIssue
-    {
-        bool configuration = true; // false: a problem of assigning or connecting ergs
-        QString message;
-    };
-    [[nodiscard]] QList<SetupIssue> setupIssues() const;
-
-    // ===========================================================================================
     // Saved race setups (setups.cpp)
     // ===========================================================================================
 
@@ -584,6 +506,7 @@ private:
     std::unique_ptr<SessionWarmup> m_warmup; // the warm-up of a group workout
     std::unique_ptr<SessionResults> m_results; // made first: reading the document publishes the history
     std::unique_ptr<SessionMonitors> m_monitors; // the readings, the programming and the ready check
+    std::unique_ptr<SessionReadiness> m_readiness; // whether the session may start; subscribed last
 
     // What the screens show of the session.
     std::optional<QString> m_error;
@@ -599,19 +522,6 @@ private:
     QMetaObject::Connection m_reportSubscription;              // one monitor's changed reading
     QMetaObject::Connection m_readinessConnectionSubscription; // the monitors' links
     QMetaObject::Connection m_identitySubscription;            // discovered monitors and their names
-
-    // The derived properties as last published, and when a live metre reading in them goes stale
-    // (absent: none was live).
-    bool m_publishedRaceReady = false;
-    bool m_publishedCanStart = false;
-    QStringList m_publishedSetupIssues;
-    QString m_publishedStartConfirmation;
-    ErgStatusCounts m_publishedErgStatusCounts;
-    std::optional<double> m_publishedFreshUntil;
-    std::unique_ptr<Timer> m_staleTimer; // fires when m_publishedFreshUntil has passed
-    std::optional<double> m_lastDerivedRefresh;     // when they were last published
-    std::unique_ptr<Timer> m_readingRefreshTimer;   // a reading's publication held back
-    QList<QMetaObject::Connection> m_derivedSubscriptions; // the Bluetooth store's, among them
 
     // ===========================================================================================
     // Running operations

@@ -2,6 +2,8 @@
 // The race setup lists them on its review step; the shorter list, without the problems of
 // assigning and connecting ergs, decides whether the setup itself is acceptable.
 
+#include "session/sessionreadiness.h"
+
 #include "session/sessionstore.h"
 
 #include <QUrl>
@@ -35,37 +37,40 @@ bool isAcceptableLink(const QString &text)
 
 } // namespace
 
-QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
+QList<SessionReadiness::SetupIssue> SessionReadiness::setupIssues() const
 {
+    const SavedState &saved = m_store.saved();
+    const Workout &workout = m_store.workout();
+    const ErgIds &selected = m_store.selected();
     QList<SetupIssue> issues;
     // The fixed part of a message is worded for the session before a name is put in, so that
     // names stay as the operator wrote them.
-    const auto fixed = [&](const QString &message) { issues.append({true, sessionWording(message)}); };
+    const auto fixed = [&](const QString &message) { issues.append({true, m_store.sessionWording(message)}); };
     const auto named = [&](bool configuration, const QString &name, const QString &message) {
-        issues.append({configuration, name + sessionWording(message)});
+        issues.append({configuration, name + m_store.sessionWording(message)});
     };
 
-    if (sessionKind() == SessionKind::event && !m_binding->sessionConnected())
+    if (m_store.sessionKind() == SessionKind::event && !m_store.binding()->sessionConnected())
         fixed(u"Connect this event to Keelwise Live."_s);
 
-    if (m_saved.fundraising) {
-        const double pledged = m_saved.fundraising->pledged;
+    if (saved.fundraising) {
+        const double pledged = saved.fundraising->pledged;
         if (!std::isfinite(pledged) || pledged < 0 || pledged > kMaxPledge)
             fixed(u"Enter a valid fundraising pledge amount."_s);
-        if (pledged > 0 && !(fundraisingGoal() > 0))
+        if (pledged > 0 && !(m_store.fundraisingGoal() > 0))
             fixed(u"Enter an event distance goal for fundraising."_s);
     }
 
-    if (m_saved.donationUrl && !m_saved.donationUrl->isEmpty() && !isAcceptableLink(*m_saved.donationUrl))
+    if (saved.donationUrl && !saved.donationUrl->isEmpty() && !isAcceptableLink(*saved.donationUrl))
         fixed(u"Use an HTTPS donation link, or leave it blank."_s);
 
-    if (!m_workout.isValid())
+    if (!workout.isValid())
         fixed(u"Enter a valid race distance or duration."_s);
-    if (m_workout.name.trimmed().isEmpty())
+    if (workout.name.trimmed().isEmpty())
         fixed(u"Enter a race name."_s);
 
-    const QList<Erg> roster = m_roster->available();
-    for (const Crew &crew : m_roster->raceTeams()) {
+    const QList<Erg> roster = m_store.roster()->available();
+    for (const Crew &crew : m_store.roster()->raceTeams()) {
         if (crew.nameFromLineup.value_or(false)) {
             if (!crew.lineup.value_or(QStringList{}).contains(crew.leaderName.value_or(QString())))
                 named(true, crew.name, u": choose a bow/cox from the lineup."_s);
@@ -76,10 +81,10 @@ QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
         bool hasErgs = false;
         bool anyConnected = false;
         for (const Erg &erg : roster) {
-            if (erg.teamId != crew.id || !m_selected.contains(erg.id) || isPlaceholder(erg))
+            if (erg.teamId != crew.id || !selected.contains(erg.id) || isPlaceholder(erg))
                 continue;
             hasErgs = true;
-            anyConnected = anyConnected || m_monitors->isConnected(erg);
+            anyConnected = anyConnected || m_store.monitors()->isConnected(erg);
         }
         if (!hasErgs)
             named(false, crew.displayName(), u": assign at least one erg."_s);
@@ -88,22 +93,22 @@ QList<SessionStore::SetupIssue> SessionStore::setupIssues() const
     }
 
     for (const Erg &erg : roster) {
-        if (!m_selected.contains(erg.id) || erg.teamId)
+        if (!selected.contains(erg.id) || erg.teamId)
             continue;
         if (isPlaceholder(erg))
             named(false, erg.displayName(), u": assign an erg."_s);
-        else if (!m_monitors->isConnected(erg))
+        else if (!m_store.monitors()->isConnected(erg))
             named(false, erg.displayName(), u": connect its erg."_s);
     }
 
-    const bool paceBoat = std::any_of(m_saved.paceErgs.cbegin(), m_saved.paceErgs.cend(),
+    const bool paceBoat = std::any_of(saved.paceErgs.cbegin(), saved.paceErgs.cend(),
                                       [](const PaceErg &p) { return p.enabled; });
-    if (chosenErgs().isEmpty() && !paceBoat)
-        issues.append({false, sessionWording(u"Add a race entry and connect an erg, or enable a pace boat."_s)});
+    if (m_store.chosenErgs().isEmpty() && !paceBoat)
+        issues.append({false, m_store.sessionWording(u"Add a race entry and connect an erg, or enable a pace boat."_s)});
     return issues;
 }
 
-QList<QString> SessionStore::raceSetupIssues() const
+QList<QString> SessionReadiness::raceSetupIssues() const
 {
     QList<QString> messages;
     for (const SetupIssue &issue : setupIssues())
@@ -111,7 +116,7 @@ QList<QString> SessionStore::raceSetupIssues() const
     return messages;
 }
 
-QList<QString> SessionStore::raceConfigurationIssues() const
+QList<QString> SessionReadiness::raceConfigurationIssues() const
 {
     QList<QString> messages;
     for (const SetupIssue &issue : setupIssues()) {

@@ -55,7 +55,7 @@ void ErgAssignmentsModel::refresh()
                      .kind = AssignmentRow::Kind::single,
                      .title = erg.displayName(),
                      .monitorId = uuidText(erg.id),
-                     .status = placeholder ? QString() : s->preparationStatus(erg),
+                     .status = placeholder ? QString() : s->readiness()->preparationStatus(erg),
                      .showsConnect = !placeholder && !erg.isDemo && !bluetooth.isConnected(erg.id),
                      .placeholder = placeholder,
                      .detail = placeholder ? QString() : erg.isDemo ? u"Demo erg"_s : erg.name});

@@ -124,7 +124,7 @@ void RaceReadinessModel::refresh()
     const SessionStore *s = store();
     if (!s)
         return;
-    const bool matches = s->readinessMatchesSetup();
+    const bool matches = s->readiness()->readinessMatchesSetup();
     const bool inCheck = s->preparationStage() == EventStage::readyCheck;
     const bool programming = s->phase() == Phase::programming;
     const bool busy = s->busy();
@@ -158,7 +158,7 @@ void RaceReadinessModel::refresh()
             if (placeholder)
                 row.hint = u"Assign an erg in Race Setup."_s;
             else if (row.connected && matches)
-                row.hint = s->preparationStatus(erg);
+                row.hint = s->readiness()->preparationStatus(erg);
             else if (row.connected)
                 row.hint = u"Load the workout to check readiness."_s;
             else
@@ -188,7 +188,7 @@ void RaceReadinessModel::refresh()
     next.error = s->error() ? s->sessionWording(*s->error()) : QString();
     next.backTitle = s->sessionWording(u"Back to Warm Up"_s);
     next.startTitle = s->sessionWording(u"Start race"_s);
-    next.startEnabled = s->raceReady();
+    next.startEnabled = s->readiness()->raceReady();
     if (next == m_state)
         return;
     m_state = std::move(next);

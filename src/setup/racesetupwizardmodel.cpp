@@ -69,7 +69,7 @@ void RaceSetupWizardModel::refresh()
     assign(m_racing, s->isActive());
     assign(m_enabled, !busy && !m_finished);
     assign(m_startWarmUpEnabled,
-           s->raceConfigurationIssues().isEmpty() && !busy && !s->broadcast().connecting());
+           s->readiness()->raceConfigurationIssues().isEmpty() && !busy && !s->broadcast().connecting());
     assign(m_summary, s->workout().summary(QLocale()));
 }
 

@@ -40,7 +40,7 @@ void ReviewStepModel::refresh()
     next.workoutName = s->workout().name;
     next.summary = s->workout().summary(QLocale());
     next.broadcastText = s->broadcast().connected() ? u"Connected: "_s + s->broadcast().eventName() : u"Local session"_s;
-    next.issues = s->raceSetupIssues();
+    next.issues = s->readiness()->raceSetupIssues();
     next.error = s->errorText();
     if (next == m_state)
         return;

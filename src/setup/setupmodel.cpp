@@ -16,8 +16,8 @@ void SetupModel::followInputs(WindowContext &context)
     refreshOn(store->sandbox(), &SetupSandbox::editingChanged);
     refreshOn(store->binding(), &SessionBinding::changed);
     refreshOn(store, &SessionStore::preparationStageChanged);
-    refreshOn(store, &SessionStore::raceReadyChanged);
-    refreshOn(store, &SessionStore::raceSetupIssuesChanged);
+    refreshOn(store->readiness(), &SessionReadiness::raceReadyChanged);
+    refreshOn(store->readiness(), &SessionReadiness::raceSetupIssuesChanged);
     refreshOn(store->warmup(), &SessionWarmup::runningChanged);
     refreshOn(store->warmup(), &SessionWarmup::pausedChanged);
     refreshOn(store->results(), &SessionResults::changed);

@@ -20,9 +20,9 @@ void GroupWorkoutControlsModel::followInputs(WindowContext &context)
     // The setup still holds the selection and the current workout's limit; the binding holds the
     // read-only rule.
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged,
-                        &SessionStore::preparationStageChanged, &SessionStore::raceReadyChanged,
-                        &SessionStore::errorChanged})
+                        &SessionStore::preparationStageChanged, &SessionStore::errorChanged})
         follow(store, signal, &GroupWorkoutControlsModel::refresh);
+    follow(store->readiness(), &SessionReadiness::raceReadyChanged, &GroupWorkoutControlsModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged, &SessionWarmup::completedChanged})
         follow(store->warmup(), signal, &GroupWorkoutControlsModel::refresh);
     follow(store->binding(), &SessionBinding::readOnlyChanged, &GroupWorkoutControlsModel::refresh);
@@ -42,7 +42,7 @@ GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
         .warmupPaused = store.warmup()->paused(),
         .warmupCompleted = store.warmup()->completed(),
         .preparationStage = store.preparationStage(),
-        .raceReady = store.raceReady(),
+        .raceReady = store.readiness()->raceReady(),
         .eventReadOnly = store.binding()->readOnly(),
         .nothingSelected = store.selected().isEmpty(),
         .position = store.queue()->position(),

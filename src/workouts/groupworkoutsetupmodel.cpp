@@ -131,7 +131,7 @@ void GroupWorkoutSetupModel::refresh()
                     row.shortName = saved.nickname.value_or(QString());
             }
             row.name = erg.name;
-            row.status = store()->preparationStatus(erg);
+            row.status = store()->readiness()->preparationStatus(erg);
             if (const auto it = metrics.constFind(erg.id); it != metrics.cend()) {
                 row.reading = QString::number(qint64(it->distance)) + u" m · "_s + QString::number(it->strokeRate)
                     + u" spm · "_s + paceText(it->pace);

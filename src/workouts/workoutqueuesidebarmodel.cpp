@@ -18,8 +18,9 @@ void WorkoutQueueSidebarModel::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     follow(store->queue(), &SessionQueue::changed, &WorkoutQueueSidebarModel::refresh);
     // The setup still holds the warm-up's workout and duration; the binding the read-only rule.
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::raceReadyChanged})
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
         follow(store, signal, &WorkoutQueueSidebarModel::refresh);
+    follow(store->readiness(), &SessionReadiness::raceReadyChanged, &WorkoutQueueSidebarModel::refresh);
     follow(store->results(), &SessionResults::changed, &WorkoutQueueSidebarModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(store->warmup(), signal, &WorkoutQueueSidebarModel::refresh);
@@ -49,7 +50,7 @@ QString WorkoutQueueSidebarModel::status() const
         return store()->phase() == Phase::countdown ? u"Starting"_s : u"In progress"_s;
     if (store()->phase() == Phase::programming)
         return u"Sending to ergs"_s;
-    if (store()->raceReady())
+    if (store()->readiness()->raceReady())
         return u"Ready to start"_s;
     return u"Current"_s;
 }

@@ -339,7 +339,7 @@ TEST(WindowControls, EveryRaceSetupControlClicked)
     open();
     pressControl(screen, u"stepButton3"_s);
     ASSERT_EQ(step().toInt(), 3);
-    ASSERT_TRUE(screen.item(u"startWarmUpButton"_s)->isEnabled()) << store.raceSetupIssues().join(u' ').toStdString();
+    ASSERT_TRUE(screen.item(u"startWarmUpButton"_s)->isEnabled()) << store.readiness()->raceSetupIssues().join(u' ').toStdString();
     const auto reopenOnReview = [&] {
         open();
         pressControl(screen, u"stepButton3"_s);

@@ -79,7 +79,7 @@ TEST(HeaderScreens, ADemoRaceIsPreparedStartedPausedResumedAndFinishedFromTheHea
     EXPECT_FALSE(state.raceSetup());
     runReadyCheck(screen, store);
     state.setReadinessSheet(false);
-    ASSERT_TRUE(store.raceReady()) << store.errorText().toStdString();
+    ASSERT_TRUE(store.readiness()->raceReady()) << store.errorText().toStdString();
     EXPECT_EQ(tileAction(screen, 3), u"Start Race"_s);
     EXPECT_EQ(screen.text(u"timerLabel"_s), u"ELAPSED"_s);
 
@@ -195,7 +195,7 @@ TEST(HeaderScreens, TheStatusStripFollowsTheLiveLinkAsItDropsAndReturns)
     ASSERT_TRUE(connected.result().ok()) << connected.result().error().toStdString();
     screen.settle();
     ASSERT_EQ(store.sessionKind(), SessionKind::event);
-    ASSERT_TRUE(store.raceConfigurationIssues().isEmpty()) << store.raceConfigurationIssues().value(0).toStdString();
+    ASSERT_TRUE(store.readiness()->raceConfigurationIssues().isEmpty()) << store.readiness()->raceConfigurationIssues().value(0).toStdString();
     EXPECT_FALSE(screen.isShown(u"setupIssueButton"_s));
 
     // Moves the clock until the live link is as asked, letting the local service answer between
@@ -283,7 +283,7 @@ TEST(HeaderScreens, AGroupWorkoutRunsFromItsPanelAndTakesTheNextWorkout)
     EXPECT_TRUE(window.state().readinessSheet());
     screen.room.settle();
     screen.advance(0.5);
-    ASSERT_TRUE(store.raceReady()) << store.errorText().toStdString();
+    ASSERT_TRUE(store.readiness()->raceReady()) << store.errorText().toStdString();
     EXPECT_EQ(screen.text(u"workoutHeading"_s), u"READY TO START"_s);
 
     screen.click(u"playPauseButton"_s);

@@ -86,7 +86,7 @@ public: // the picture test runs one room after another on it
         ASSERT_TRUE(run.done());
         main.state().setReadinessSheet(false);
         screen.settle();
-        ASSERT_TRUE(store.raceReady()) << store.errorText().toStdString();
+        ASSERT_TRUE(store.readiness()->raceReady()) << store.errorText().toStdString();
         screen.click(u"stageTile3"_s);
         ASSERT_EQ(store.phase(), Phase::countdown);
     }

@@ -153,7 +153,7 @@ TEST_F(SessionViewScreen, AMonitorHoldingAWorkoutAsksBeforeTheReadyCheck)
     monitor.sendAdditionalStatus();
     screen.room.settle();
     show();
-    ASSERT_TRUE(store.needsReplacement());
+    ASSERT_TRUE(store.readiness()->needsReplacement());
     ASSERT_TRUE(screen.item(u"readyCheckButton"_s)->isEnabled());
 
     screen.click(u"readyCheckButton"_s);

@@ -132,7 +132,7 @@ TEST_F(ReadinessTest, ErgIsReadyWhenLoadedAndWaitingOrOverriddenWithFreshMetres)
     first->workoutState = 1;
     report(*first);
     EXPECT_FALSE(store->monitors()->ergIsReady(erg(*first)));
-    EXPECT_EQ(store->preparationStatus(erg(*first)), u"Workout loaded"_s);
+    EXPECT_EQ(store->readiness()->preparationStatus(erg(*first)), u"Workout loaded"_s);
 }
 
 TEST_F(ReadinessTest, PlaceholderWithAConnectedMonitorIsNotReady)
@@ -151,66 +151,66 @@ TEST_F(ReadinessTest, PlaceholderWithAConnectedMonitorIsNotReady)
 TEST_F(ReadinessTest, RaceIsReadyOnceEveryErgOfTheCheckIsReady)
 {
     loadEveryErg();
-    EXPECT_TRUE(store->readinessMatchesSetup());
-    EXPECT_TRUE(store->raceReady());
+    EXPECT_TRUE(store->readiness()->readinessMatchesSetup());
+    EXPECT_TRUE(store->readiness()->raceReady());
 
     {
         // A new check under way.
         TaskProbe<void> check(store->sendWorkout());
         ASSERT_EQ(store->phase(), Phase::programming);
-        EXPECT_FALSE(store->raceReady());
+        EXPECT_FALSE(store->readiness()->raceReady());
         ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] { room.settle(); }));
     }
     store->enterWarmUp();
     ASSERT_EQ(store->preparationStage(), EventStage::warmUp);
-    EXPECT_FALSE(store->raceReady());
+    EXPECT_FALSE(store->readiness()->raceReady());
     loadEveryErg();
-    ASSERT_TRUE(store->raceReady());
+    ASSERT_TRUE(store->readiness()->raceReady());
 
     // Metres go stale.
     clock.advance(3.0);
-    EXPECT_FALSE(store->raceReady());
+    EXPECT_FALSE(store->readiness()->raceReady());
     report(*first);
     report(*second);
-    EXPECT_TRUE(store->raceReady());
+    EXPECT_TRUE(store->readiness()->raceReady());
 }
 
 TEST_F(ReadinessTest, ChangingTheSelectionOrWorkoutMakesTheCheckStale)
 {
     loadEveryErg();
-    ASSERT_TRUE(store->raceReady());
+    ASSERT_TRUE(store->readiness()->raceReady());
 
     store->setSelected({first->id});
-    EXPECT_FALSE(store->readinessMatchesSetup());
-    EXPECT_FALSE(store->raceReady());
+    EXPECT_FALSE(store->readiness()->readinessMatchesSetup());
+    EXPECT_FALSE(store->readiness()->raceReady());
     store->setSelected({first->id, second->id});
-    EXPECT_TRUE(store->raceReady());
+    EXPECT_TRUE(store->readiness()->raceReady());
 
     store->setWorkout(Workout{.name = u"Other"_s, .amount = 1000});
-    EXPECT_FALSE(store->readinessMatchesSetup());
-    EXPECT_FALSE(store->raceReady());
+    EXPECT_FALSE(store->readiness()->readinessMatchesSetup());
+    EXPECT_FALSE(store->readiness()->raceReady());
 
     // Stroke seats the setup leaves open are filled in before comparing, so a check of the
     // filled-in workout still matches.
     store->setWorkout(Workout{.name = u"Follow"_s, .specialMode = SpecialMode::strokeSeat});
     runCheck();
-    EXPECT_TRUE(store->readinessMatchesSetup());
+    EXPECT_TRUE(store->readiness()->readinessMatchesSetup());
 }
 
 TEST_F(ReadinessTest, NoCheckNoReadyRace)
 {
-    EXPECT_FALSE(store->readinessMatchesSetup());
-    EXPECT_FALSE(store->raceReady());
+    EXPECT_FALSE(store->readiness()->readinessMatchesSetup());
+    EXPECT_FALSE(store->readiness()->raceReady());
 }
 
 TEST_F(ReadinessTest, MissingStartErgKeepsTheRaceFromBeingReady)
 {
     loadEveryErg();
-    ASSERT_FALSE(store->hasMissingStartErgs());
+    ASSERT_FALSE(store->readiness()->hasMissingStartErgs());
     second->dropLink();
     room.settle();
-    EXPECT_TRUE(store->hasMissingStartErgs());
-    EXPECT_FALSE(store->raceReady());
+    EXPECT_TRUE(store->readiness()->hasMissingStartErgs());
+    EXPECT_FALSE(store->readiness()->raceReady());
 }
 
 TEST_F(SessionTest, RaceOfPaceBoatsAloneNeedsAnEnabledPaceBoat)
@@ -225,14 +225,14 @@ TEST_F(SessionTest, RaceOfPaceBoatsAloneNeedsAnEnabledPaceBoat)
     const auto check = [&] {
         TaskProbe<void> run(store->sendWorkout());
         ASSERT_TRUE(run.done());
-        ASSERT_TRUE(store->readinessMatchesSetup());
+        ASSERT_TRUE(store->readiness()->readinessMatchesSetup());
     };
     check();
-    EXPECT_FALSE(store->raceReady());
+    EXPECT_FALSE(store->readiness()->raceReady());
 
     editState(*store, [](SavedState &s) { s.paceErgs.append(samples::paceBoat(2, true)); });
     check();
-    EXPECT_TRUE(store->raceReady());
+    EXPECT_TRUE(store->readiness()->raceReady());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -267,7 +267,7 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(store->preparationStatus(c.erg), c.status);
+        EXPECT_EQ(store->readiness()->preparationStatus(c.erg), c.status);
     }
 
     // The programming text: a ready check for the first erg, whose monitor answers late.
@@ -275,20 +275,20 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
     TaskProbe<void> check(store->sendWorkout(ErgIds{first->id}));
     runClockFor(clock, 0.5, 0.05, [&] { room.settle(); });
     ASSERT_EQ(store->monitors()->programming().value(first->id), loading(Loading::preparing)); // being reset
-    EXPECT_EQ(store->preparationStatus(erg(*first)), u"Preparing monitor…"_s);
+    EXPECT_EQ(store->readiness()->preparationStatus(erg(*first)), u"Preparing monitor…"_s);
     ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] { room.settle(); }));
     ASSERT_EQ(store->monitors()->programming().value(first->id), loading(Loading::acknowledged));
-    EXPECT_EQ(store->preparationStatus(erg(*first)), u"Workout loaded"_s);
+    EXPECT_EQ(store->readiness()->preparationStatus(erg(*first)), u"Workout loaded"_s);
 
     // A failure shows the link's sentence.
     first->answer = SimulatedPM5::Answer::Reject;
     TaskProbe<void> refused(store->sendWorkout(ErgIds{first->id}));
     ASSERT_TRUE(runClockUntil(clock, [&] { return refused.done(); }, 0.05, 60, [&] { room.settle(); }));
-    EXPECT_EQ(store->preparationStatus(erg(*first)),
+    EXPECT_EQ(store->readiness()->preparationStatus(erg(*first)),
               u"PM5 rejected the command or returned an unexpected response."_s);
 
     store->setSelected({first->id, id(11)});
-    EXPECT_EQ(store->preparationStatus(demoErg(11)), u"Ready for demo"_s);
+    EXPECT_EQ(store->readiness()->preparationStatus(demoErg(11)), u"Ready for demo"_s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -297,52 +297,52 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
 TEST_F(ReadinessTest, LoadedErgsMayStartWithoutFreshMetres)
 {
     loadEveryErg();
-    EXPECT_TRUE(store->canStart());
+    EXPECT_TRUE(store->readiness()->canStart());
     clock.advance(60); // stale readings do not matter on this path
-    EXPECT_TRUE(store->canStart());
+    EXPECT_TRUE(store->readiness()->canStart());
     // Nor does a setup changed since the check.
     store->setWorkout(Workout{.name = u"Other"_s, .amount = 1000});
-    EXPECT_TRUE(store->canStart());
+    EXPECT_TRUE(store->readiness()->canStart());
 }
 
 TEST_F(ReadinessTest, OverriddenErgMayStartOnlyWithAMatchingCheckAndFreshMetres)
 {
     store->setSelected({first->id});
     refuseCheck(*first);
-    EXPECT_FALSE(store->canStart()); // nothing loaded, no override
+    EXPECT_FALSE(store->readiness()->canStart()); // nothing loaded, no override
     store->monitors()->overrideWorkout(first->id, Toggle::on);
-    EXPECT_TRUE(store->canStart());
+    EXPECT_TRUE(store->readiness()->canStart());
 
     clock.advance(3.0);
-    EXPECT_FALSE(store->canStart());
+    EXPECT_FALSE(store->readiness()->canStart());
     report(*first);
-    EXPECT_TRUE(store->canStart());
+    EXPECT_TRUE(store->readiness()->canStart());
 
     // The check no longer matches the setup.
     store->setWorkout(Workout{.name = u"Other"_s, .amount = 1000});
-    EXPECT_FALSE(store->canStart());
+    EXPECT_FALSE(store->readiness()->canStart());
 }
 
 TEST_F(ReadinessTest, StartRefusedWhileBusyWithAnInvalidWorkoutOrWithNothingToRace)
 {
     editState(*store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; }); // a warm-up's
     loadEveryErg();
-    ASSERT_TRUE(store->canStart());
+    ASSERT_TRUE(store->readiness()->canStart());
 
     store->warmup()->begin(clock.now());
     ASSERT_TRUE(store->warmup()->running());
-    EXPECT_FALSE(store->canStart());
+    EXPECT_FALSE(store->readiness()->canStart());
     store->finishWarmup();
     ASSERT_FALSE(store->busy());
 
     store->setWorkout(Workout{.name = u"Broken"_s, .amount = 0});
-    EXPECT_FALSE(store->canStart());
+    EXPECT_FALSE(store->readiness()->canStart());
     store->setWorkout(Workout());
 
     store->setSelected({});
-    EXPECT_FALSE(store->canStart()); // no chosen erg, no pace boat
+    EXPECT_FALSE(store->readiness()->canStart()); // no chosen erg, no pace boat
     editState(*store, [](SavedState &s) { s.paceErgs = {samples::paceBoat(1, true)}; });
-    EXPECT_TRUE(store->canStart());
+    EXPECT_TRUE(store->readiness()->canStart());
 }
 
 TEST_F(ReadinessTest, DisconnectedChosenErgCannotStart)
@@ -352,12 +352,12 @@ TEST_F(ReadinessTest, DisconnectedChosenErgCannotStart)
     second->dropLink();
     room.settle();
     // Not connected: no longer chosen, so the rest may start.
-    EXPECT_TRUE(store->canStart());
+    EXPECT_TRUE(store->readiness()->canStart());
     EXPECT_EQ(store->chosenErgs().size(), 1);
     // The remaining erg without a loaded workout cannot: a new check it refuses.
     first->answer = SimulatedPM5::Answer::Reject;
     runCheck();
-    EXPECT_FALSE(store->canStart());
+    EXPECT_FALSE(store->readiness()->canStart());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,11 +449,11 @@ TEST_F(SessionTest, DemoSessionMayStartWithAValidWorkoutAndSomethingToRace)
     state.ergs = {demoErg(1)};
     writeState(state);
     auto store = make();
-    EXPECT_TRUE(store->canStart());
+    EXPECT_TRUE(store->readiness()->canStart());
     store->setSelected({});
-    EXPECT_FALSE(store->canStart());
+    EXPECT_FALSE(store->readiness()->canStart());
     editState(*store, [](SavedState &s) { s.paceErgs = {samples::paceBoat(1, true)}; });
-    EXPECT_TRUE(store->canStart());
+    EXPECT_TRUE(store->readiness()->canStart());
     enterState(*store, clock, room, SessionState::rowing);
-    EXPECT_FALSE(store->canStart());
+    EXPECT_FALSE(store->readiness()->canStart());
 }

@@ -116,7 +116,7 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
     // The check is recorded for the ready-check rules.
     EXPECT_EQ(store->monitors()->readyCheck().checkedWorkout(), store->configuredWorkout());
     EXPECT_EQ(store->monitors()->readyCheck().checkedSelection(), store->selected());
-    EXPECT_TRUE(store->readinessMatchesSetup());
+    EXPECT_TRUE(store->readiness()->readinessMatchesSetup());
 }
 
 TEST_F(ReadyCheckProgramming, DemoErgsAreReadyWithoutACommand)

@@ -144,8 +144,8 @@ TEST_F(DevicesTest, ACrewWithoutSelectedMembersExpectsOneErgAndHasNone)
                                            .isPlaceholder = true}};
     state.raceSelection = QList<QUuid>{id(2)};
     auto store = storeWith(state);
-    EXPECT_EQ(store->ergStatusCounts(), (SessionStore::ErgStatusCounts{.expected = 1}));
-    EXPECT_TRUE(store->startConfirmation().contains(u"These entries will be scratched and greyed out: Crew 1."_s));
+    EXPECT_EQ(store->readiness()->ergStatusCounts(), (ErgStatusCounts{.expected = 1}));
+    EXPECT_TRUE(store->readiness()->startConfirmation().contains(u"These entries will be scratched and greyed out: Crew 1."_s));
 }
 
 TEST_F(DevicesTest, ErgsOfACrewOutOfTheRaceCountAsConnectedButNotExpectedAndReadyIsCapped)
@@ -157,8 +157,8 @@ TEST_F(DevicesTest, ErgsOfACrewOutOfTheRaceCountAsConnectedButNotExpectedAndRead
     state.teams = {benched};
     state.ergs = {demoErg(1, benched.id), demoErg(2, benched.id), demoErg(3, benched.id), demoErg(4)};
     auto store = storeWith(state);
-    EXPECT_EQ(store->ergStatusCounts(),
-              (SessionStore::ErgStatusCounts{.expected = 1, .connected = 4, .receiving = 4, .ready = 1}));
+    EXPECT_EQ(store->readiness()->ergStatusCounts(),
+              (ErgStatusCounts{.expected = 1, .connected = 4, .receiving = 4, .ready = 1}));
 }
 
 TEST_F(DevicesTest, AReadingExactlyThreeSecondsOldIsNoLongerReceiving)
@@ -181,7 +181,7 @@ TEST_F(DevicesTest, AReadingExactlyThreeSecondsOldIsNoLongerReceiving)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         clock.set(at + c.age);
-        const auto counts = store->ergStatusCounts();
+        const auto counts = store->readiness()->ergStatusCounts();
         EXPECT_EQ(counts.expected, 2);
         EXPECT_EQ(counts.connected, 1); // the second erg has no monitor
         EXPECT_EQ(counts.receiving, c.receiving);
@@ -198,15 +198,15 @@ TEST_F(DevicesTest, DuringTheReadyCheckReadyCountsReadyErgsOfAMatchingCheck)
     auto store = storeWith(state);
     runTask(store->sendWorkout());
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
-    EXPECT_EQ(store->ergStatusCounts().ready, 2);
+    EXPECT_EQ(store->readiness()->ergStatusCounts().ready, 2);
 
     store->setWorkout(Workout{.name = u"Other"_s, .amount = 1000}); // the check no longer matches
-    ASSERT_FALSE(store->readinessMatchesSetup());
-    EXPECT_EQ(store->ergStatusCounts().ready, 0);
+    ASSERT_FALSE(store->readiness()->readinessMatchesSetup());
+    EXPECT_EQ(store->readiness()->ergStatusCounts().ready, 0);
 
     enterState(*store, clock, room, SessionState::paused); // a paused piece counts receiving ergs again
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
-    EXPECT_EQ(store->ergStatusCounts().ready, 2);
+    EXPECT_EQ(store->readiness()->ergStatusCounts().ready, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,15 +219,15 @@ TEST_F(DevicesTest, AStartableBoatIsAChosenErgOrAnEnabledPaceBoat)
     state.ergs = {samples::erg(1)}; // not connected
     state.paceErgs = {samples::paceBoat(1, false)};
     auto store = storeWith(state);
-    EXPECT_FALSE(store->hasStartableBoat());
+    EXPECT_FALSE(store->readiness()->hasStartableBoat());
 
     state.paceErgs = {samples::paceBoat(1, false), samples::paceBoat(2, true)};
-    EXPECT_TRUE(storeWith(state)->hasStartableBoat());
+    EXPECT_TRUE(storeWith(state)->readiness()->hasStartableBoat());
 
     state.paceErgs.clear();
     state.demoMode = true;
     state.ergs = {demoErg(1)};
-    EXPECT_TRUE(storeWith(state)->hasStartableBoat());
+    EXPECT_TRUE(storeWith(state)->readiness()->hasStartableBoat());
 }
 
 TEST_F(DevicesTest, StartConfirmationTexts)
@@ -263,7 +263,7 @@ TEST_F(DevicesTest, StartConfirmationTexts)
         SCOPED_TRACE(c.name);
         SavedState state = c.state;
         auto store = storeWith(state);
-        EXPECT_EQ(store->startConfirmation(), c.text);
+        EXPECT_EQ(store->readiness()->startConfirmation(), c.text);
     }
 }
 
@@ -281,18 +281,18 @@ TEST_F(DevicesTest, StartConfirmationOfPartlyConnectedCrewsAndWorkoutsOnTheMonit
 
     const QString first = u"3 of 4 ergs connected across 2 entries. 2 of 2 entries ready.\n\n"
                           "Teams will race using only their connected ergs."_s;
-    EXPECT_EQ(store->startConfirmation(), first); // no monitor has reported its state yet
-    EXPECT_FALSE(store->needsReplacement());
+    EXPECT_EQ(store->readiness()->startConfirmation(), first); // no monitor has reported its state yet
+    EXPECT_FALSE(store->readiness()->needsReplacement());
 
     c.workoutState = 0;
     report(c);
-    EXPECT_EQ(store->startConfirmation(), first);
-    EXPECT_FALSE(store->needsReplacement());
+    EXPECT_EQ(store->readiness()->startConfirmation(), first);
+    EXPECT_FALSE(store->readiness()->needsReplacement());
 
     a.workoutState = 1;
     report(a);
-    EXPECT_EQ(store->startConfirmation(), first + u"\n\nCurrent workouts on the connected ergs will end."_s);
-    EXPECT_TRUE(store->needsReplacement());
+    EXPECT_EQ(store->readiness()->startConfirmation(), first + u"\n\nCurrent workouts on the connected ergs will end."_s);
+    EXPECT_TRUE(store->readiness()->needsReplacement());
 }
 
 TEST_F(DevicesTest, DemoModeNeverAsksToReplaceWorkouts)
@@ -303,6 +303,6 @@ TEST_F(DevicesTest, DemoModeNeverAsksToReplaceWorkouts)
     state.demoMode = true;
     state.ergs = {Erg{.id = monitor.id, .name = u"Alex"_s, .isDemo = true}};
     auto store = storeWith(state);
-    EXPECT_FALSE(store->needsReplacement());
-    EXPECT_EQ(store->startConfirmation(), u"1 of 1 ergs connected across 1 entries. 1 of 1 entries ready."_s);
+    EXPECT_FALSE(store->readiness()->needsReplacement());
+    EXPECT_EQ(store->readiness()->startConfirmation(), u"1 of 1 ergs connected across 1 entries. 1 of 1 entries ready."_s);
 }

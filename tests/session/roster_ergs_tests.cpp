@@ -314,7 +314,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     runTask(store->sendWorkout());
     store->monitors()->overrideWorkout(first, Toggle::on);
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
-    ASSERT_TRUE(store->readinessMatchesSetup());
+    ASSERT_TRUE(store->readiness()->readinessMatchesSetup());
     ASSERT_EQ(store->monitors()->readinessOverrides(), ErgIds{first});
     ASSERT_EQ(store->monitors()->programming().value(first), loading(Loading::demoReady));
     ASSERT_FALSE(store->run()->liveStats().isEmpty());
@@ -326,7 +326,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     EXPECT_EQ(store->saved().teams, before.teams);
     EXPECT_EQ(store->selected().size(), 4);
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
-    EXPECT_FALSE(store->readinessMatchesSetup());
+    EXPECT_FALSE(store->readiness()->readinessMatchesSetup());
     EXPECT_TRUE(store->monitors()->readinessOverrides().isEmpty());
     EXPECT_TRUE(store->monitors()->programming().isEmpty());
     EXPECT_TRUE(store->run()->liveStats().isEmpty());

@@ -52,8 +52,8 @@ protected:
 TEST_F(ValidationTest, AnAcceptableSetupHasNoIssues)
 {
     auto store = storeWith(acceptable());
-    EXPECT_EQ(lines(store->raceSetupIssues()), lines(Messages{}));
-    EXPECT_EQ(lines(store->raceConfigurationIssues()), lines(Messages{}));
+    EXPECT_EQ(lines(store->readiness()->raceSetupIssues()), lines(Messages{}));
+    EXPECT_EQ(lines(store->readiness()->raceConfigurationIssues()), lines(Messages{}));
 }
 
 TEST_F(ValidationTest, EachCheckHasItsMessage)
@@ -169,8 +169,8 @@ TEST_F(ValidationTest, EachCheckHasItsMessage)
         SavedState state = acceptable();
         c.change(state);
         auto store = storeWith(state);
-        EXPECT_EQ(lines(store->raceSetupIssues()), lines(c.setup));
-        EXPECT_EQ(lines(store->raceConfigurationIssues()), lines(c.configuration));
+        EXPECT_EQ(lines(store->readiness()->raceSetupIssues()), lines(c.setup));
+        EXPECT_EQ(lines(store->readiness()->raceConfigurationIssues()), lines(c.configuration));
     }
 }
 
@@ -186,9 +186,9 @@ TEST_F(ValidationTest, ConnectionMessagesFollowTheMonitors)
                   placeholder(5, u"Seat"_s)};
     auto store = storeWith(state);
 
-    EXPECT_EQ(lines(store->raceSetupIssues()),
+    EXPECT_EQ(lines(store->readiness()->raceSetupIssues()),
               lines({u"Crew 1: connect an assigned erg."_s, u"Erg 4: connect its erg."_s, u"Seat: assign an erg."_s}));
-    EXPECT_EQ(lines(store->raceConfigurationIssues()), lines(Messages{}));
+    EXPECT_EQ(lines(store->readiness()->raceConfigurationIssues()), lines(Messages{}));
 }
 
 TEST_F(ValidationTest, ASelectedPlaceholderNeedsAnErgEvenWhenItsMonitorIsConnected)
@@ -198,7 +198,7 @@ TEST_F(ValidationTest, ASelectedPlaceholderNeedsAnErgEvenWhenItsMonitorIsConnect
     state.demoMode = false;
     state.ergs = {Erg{.id = linked.id, .name = u"Seat"_s, .isPlaceholder = true}};
     auto store = storeWith(state);
-    EXPECT_EQ(lines(store->raceSetupIssues()),
+    EXPECT_EQ(lines(store->readiness()->raceSetupIssues()),
               lines({u"Seat: assign an erg."_s, u"Add a race entry and connect an erg, or enable a pace boat."_s}));
 }
 
@@ -223,8 +223,8 @@ TEST_F(ValidationTest, PledgeMustBeAFiniteAmountUpToOneBillion)
         auto store = storeWith(acceptable());
         editState(*store, [&](SavedState &s) { s.fundraising = Fundraising{.pledged = c.pledged}; });
         const Messages expected = c.accepted ? Messages{} : Messages{u"Enter a valid fundraising pledge amount."_s};
-        EXPECT_EQ(lines(store->raceSetupIssues()), lines(expected));
-        EXPECT_EQ(lines(store->raceConfigurationIssues()), lines(expected));
+        EXPECT_EQ(lines(store->readiness()->raceSetupIssues()), lines(expected));
+        EXPECT_EQ(lines(store->readiness()->raceConfigurationIssues()), lines(expected));
     }
 }
 
@@ -257,7 +257,7 @@ TEST_F(ValidationTest, DonationLinksMustBeHttpsWithAHostAndNoAccount)
         state.donationUrl = c.link;
         auto store = storeWith(state);
         const Messages expected = c.accepted ? Messages{} : Messages{u"Use an HTTPS donation link, or leave it blank."_s};
-        EXPECT_EQ(lines(store->raceSetupIssues()), lines(expected));
+        EXPECT_EQ(lines(store->readiness()->raceSetupIssues()), lines(expected));
     }
 }
 
@@ -293,8 +293,8 @@ TEST_F(ValidationTest, MessagesComeInTheirFixedOrder)
         u"Erg 3: connect its erg."_s,
         u"Add a race entry and connect an erg, or enable a pace boat."_s,
     };
-    EXPECT_EQ(lines(store->raceSetupIssues()), lines(all));
-    EXPECT_EQ(lines(store->raceConfigurationIssues()), lines(all.mid(0, 7) + Messages{all.at(8)}));
+    EXPECT_EQ(lines(store->readiness()->raceSetupIssues()), lines(all));
+    EXPECT_EQ(lines(store->readiness()->raceConfigurationIssues()), lines(all.mid(0, 7) + Messages{all.at(8)}));
 }
 
 TEST_F(ValidationTest, GroupWorkoutsAskForAWorkoutAndLeaveNamesAlone)
@@ -318,8 +318,8 @@ TEST_F(ValidationTest, GroupWorkoutsAskForAWorkoutAndLeaveNamesAlone)
         u"race erg: assign an erg."_s,
         u"Add a workout entry and connect an erg, or enable a pace boat."_s,
     };
-    EXPECT_EQ(lines(store->raceSetupIssues()), lines(expected));
-    EXPECT_EQ(lines(store->raceConfigurationIssues()), lines(expected.mid(0, 3)));
+    EXPECT_EQ(lines(store->readiness()->raceSetupIssues()), lines(expected));
+    EXPECT_EQ(lines(store->readiness()->raceConfigurationIssues()), lines(expected.mid(0, 3)));
 }
 
 TEST_F(ValidationTest, TheShorterListKeepsACrewWhoseNameLooksLikeAnErgProblem)
@@ -331,6 +331,6 @@ TEST_F(ValidationTest, TheShorterListKeepsACrewWhoseNameLooksLikeAnErgProblem)
     state.ergs.append(demoErg(2, crew.id));
     auto store = storeWith(state);
     const Messages expected{u"Eights: connect later: choose a bow/cox from the lineup."_s};
-    EXPECT_EQ(lines(store->raceSetupIssues()), lines(expected));
-    EXPECT_EQ(lines(store->raceConfigurationIssues()), lines(expected));
+    EXPECT_EQ(lines(store->readiness()->raceSetupIssues()), lines(expected));
+    EXPECT_EQ(lines(store->readiness()->raceConfigurationIssues()), lines(expected));
 }

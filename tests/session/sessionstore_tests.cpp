@@ -350,7 +350,7 @@ static void checkReadiness(SessionStore &store, SimulatedPM5Room &room, ManualCl
         room.settle();
         QCoreApplication::sendPostedEvents();
     }));
-    ASSERT_TRUE(store.readinessMatchesSetup());
+    ASSERT_TRUE(store.readiness()->readinessMatchesSetup());
 }
 
 TEST_F(SessionTest, LostConnectionWithdrawsOverridesAndLoadedWorkouts)

@@ -99,10 +99,10 @@ QtObject {
     required property SessionStore store
     readonly property int phase: store.phase
     readonly property bool rowing: store.phase === SessionPhases.Phase.rowing
-    readonly property bool canStart: store.canStart
-    readonly property int issues: store.raceSetupIssues.length
-    readonly property int ready: store.ergStatusCounts.ready
-    readonly property int connected: store.ergStatusCounts.connected
+    readonly property bool canStart: store.readiness.canStart
+    readonly property int issues: store.readiness.raceSetupIssues.length
+    readonly property int ready: store.readiness.ergStatusCounts.ready
+    readonly property int connected: store.readiness.ergStatusCounts.connected
     readonly property bool hasBluetooth: store.bluetooth !== null
 }
 )",
@@ -123,13 +123,13 @@ QtObject {
     invalid.amount = 0;
     store->setWorkout(invalid);
     EXPECT_FALSE(view->property("canStart").toBool());
-    EXPECT_EQ(view->property("issues").toInt(), store->raceSetupIssues().size());
+    EXPECT_EQ(view->property("issues").toInt(), store->readiness()->raceSetupIssues().size());
     EXPECT_GT(view->property("issues").toInt(), 0);
 
     store->setWorkout(Workout::presets().at(1));
     store->setSelected({id(1)});
     EXPECT_EQ(view->property("connected").toInt(), 1);
-    EXPECT_EQ(view->property("ready").toInt(), store->ergStatusCounts().ready);
+    EXPECT_EQ(view->property("ready").toInt(), store->readiness()->ergStatusCounts().ready);
 
     store->run()->start(clock.now(), false);
     rowAfterCountdown();
@@ -146,24 +146,24 @@ TEST_F(SurfaceTest, EachDerivedSignalFiresOnceForAChangeAndNeverForAnEqualValue)
     struct Case
     {
         const char *name;
-        void (SessionStore::*signal)();
+        void (SessionReadiness::*signal)();
         std::function<void(SessionStore &)> change;
     };
     const Case cases[] = {
-        {"canStart: an invalid workout", &SessionStore::canStartChanged,
+        {"canStart: an invalid workout", &SessionReadiness::canStartChanged,
          [&](SessionStore &s) { s.setWorkout(invalid); }},
-        {"raceSetupIssues: an invalid workout", &SessionStore::raceSetupIssuesChanged,
+        {"raceSetupIssues: an invalid workout", &SessionReadiness::raceSetupIssuesChanged,
          [&](SessionStore &s) { s.setWorkout(invalid); }},
-        {"startConfirmation: one erg left out", &SessionStore::startConfirmationChanged,
+        {"startConfirmation: one erg left out", &SessionReadiness::startConfirmationChanged,
          [](SessionStore &s) { s.setSelected({id(1)}); }},
-        {"ergStatusCounts: one erg left out", &SessionStore::ergStatusCountsChanged,
+        {"ergStatusCounts: one erg left out", &SessionReadiness::ergStatusCountsChanged,
          [](SessionStore &s) { s.setSelected({id(1)}); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        QSignalSpy spy(store.get(), c.signal);
+        QSignalSpy spy(store->readiness(), c.signal);
         c.change(*store);
         EXPECT_EQ(spy.count(), 1);
         c.change(*store); // the same value again
@@ -174,12 +174,12 @@ TEST_F(SurfaceTest, EachDerivedSignalFiresOnceForAChangeAndNeverForAnEqualValue)
 
 TEST_F(SurfaceTest, RaceReadyFollowsTheStageOnce)
 {
-    QSignalSpy spy(store.get(), &SessionStore::raceReadyChanged);
-    ASSERT_FALSE(store->raceReady());
+    QSignalSpy spy(store->readiness(), &SessionReadiness::raceReadyChanged);
+    ASSERT_FALSE(store->readiness()->raceReady());
     // Entering the warm-up and leaving it again never makes the race ready.
     store->enterWarmUp();
     store->finishWarmup();
-    EXPECT_EQ(spy.count(), store->raceReady() ? 1 : 0);
+    EXPECT_EQ(spy.count(), store->readiness()->raceReady() ? 1 : 0);
 }
 
 TEST_F(SurfaceTest, AnEqualDocumentEmitsNothingAndAChangedOneItsArea)
@@ -226,10 +226,10 @@ TEST_F(SessionTest, AMonitorsReportNamesThatMonitorAloneAndRefreshesItsCounts)
     state.ergs = {ergFor(first, u"A"_s), ergFor(second, u"B"_s)};
     writeState(state);
     auto store = make();
-    ASSERT_EQ(store->ergStatusCounts().receiving, 2);
+    ASSERT_EQ(store->readiness()->ergStatusCounts().receiving, 2);
 
     QSignalSpy reported(store->monitors(), &SessionMonitors::reported);
-    QSignalSpy counts(store.get(), &SessionStore::ergStatusCountsChanged);
+    QSignalSpy counts(store->readiness(), &SessionReadiness::ergStatusCountsChanged);
     clock.advance(1);
     first.distance = 150;
     report(first);
@@ -242,10 +242,10 @@ TEST_F(SessionTest, AMonitorsReportNamesThatMonitorAloneAndRefreshesItsCounts)
     clock.advance(1.9);
     EXPECT_EQ(counts.count(), 0);
     clock.advance(0.2);
-    EXPECT_EQ(store->ergStatusCounts().receiving, 1);
+    EXPECT_EQ(store->readiness()->ergStatusCounts().receiving, 1);
     EXPECT_EQ(counts.count(), 1);
     clock.advance(5);
-    EXPECT_EQ(store->ergStatusCounts().receiving, 0);
+    EXPECT_EQ(store->readiness()->ergStatusCounts().receiving, 0);
     EXPECT_EQ(counts.count(), 2);
 }
 
@@ -258,16 +258,16 @@ TEST_F(SessionTest, ABurstOfReadingsIsPublishedWithinAQuarterSecondAndTheLastIsN
     state.ergs = {ergFor(first, u"A"_s), ergFor(second, u"B"_s)};
     writeState(state);
     auto store = make();
-    QSignalSpy counts(store.get(), &SessionStore::ergStatusCountsChanged);
+    QSignalSpy counts(store->readiness(), &SessionReadiness::ergStatusCountsChanged);
 
     clock.advance(1);
     report(first);
     report(second);
-    clock.advance(SessionStore::kReadingRefreshSeconds);
+    clock.advance(SessionReadiness::kReadingRefreshSeconds);
     EXPECT_GE(counts.count(), 1);
     const auto published = counts.count();
-    EXPECT_EQ(store->ergStatusCounts().receiving, 2);
+    EXPECT_EQ(store->readiness()->ergStatusCounts().receiving, 2);
     // Nothing more is held back once the quarter second has passed.
-    clock.advance(SessionStore::kReadingRefreshSeconds);
+    clock.advance(SessionReadiness::kReadingRefreshSeconds);
     EXPECT_EQ(counts.count(), published);
 }

@@ -456,5 +456,5 @@ TEST_F(ConnectedSessionTest, SettingsDoNotMatchWhileTheBroadcastConnects)
     ASSERT_TRUE(spinUntil([&] { return service.stalledCount() == 1; }));
     EXPECT_TRUE(store->broadcast().connecting());
     EXPECT_FALSE(store->binding()->eventSettingsMatch());
-    EXPECT_FALSE(store->canStart());
+    EXPECT_FALSE(store->readiness()->canStart());
 }

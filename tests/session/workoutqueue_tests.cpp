@@ -550,7 +550,7 @@ protected:
     {
         TaskProbe<void> check(store->sendWorkout());
         ASSERT_TRUE(runUntil([&] { return check.done(); }));
-        ASSERT_TRUE(store->readinessMatchesSetup());
+        ASSERT_TRUE(store->readiness()->readinessMatchesSetup());
     }
 };
 

@@ -72,7 +72,7 @@ TEST_F(ReadinessTest, EachCardShowsItsChecksAsTheStoreReportsThem)
     const ReadinessRow *refused = card(model, u"Erg 2"_s);
     EXPECT_EQ(refused->readiness, Readiness::waiting);
     EXPECT_FALSE(refused->workoutPassed);
-    EXPECT_EQ(refused->hint, store->preparationStatus(store->saved().ergs.at(1)));
+    EXPECT_EQ(refused->hint, store->readiness()->preparationStatus(store->saved().ergs.at(1)));
     EXPECT_TRUE(refused->showsOverride);
     EXPECT_TRUE(refused->overrideEnabled);
     EXPECT_TRUE(card(model, u"Erg 3"_s)->showsOverride);

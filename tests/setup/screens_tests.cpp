@@ -189,7 +189,7 @@ TEST_F(SetupScreens, TheDemoRoadReachesTheStartByClicks)
 
     screen.show(kReadyCheck, QSize(760, 1500), withContext());
     screen.click(u"loadWorkoutButton"_s);
-    ASSERT_TRUE(runUntil([&] { return store().phase() == Phase::ready && store().raceReady(); }, 30));
+    ASSERT_TRUE(runUntil([&] { return store().phase() == Phase::ready && store().readiness()->raceReady(); }, 30));
     screen.settle();
     screen.screenshot(u"ready"_s);
     screen.click(u"startRaceButton"_s);

@@ -478,7 +478,7 @@ TEST_F(StepsTest, TheReviewListsEntriesAndEndsWithTheIssues)
     EXPECT_EQ(review.lines()->rowAt(1).title, u"Dee · Individual"_s);
     EXPECT_EQ(review.lines()->rowAt(2).title, u"Steady · Pace boat"_s);
     EXPECT_EQ(review.broadcastText(), u"Local session"_s);
-    EXPECT_EQ(review.issues(), store->raceSetupIssues());
+    EXPECT_EQ(review.issues(), store->readiness()->raceSetupIssues());
     EXPECT_FALSE(review.ready());
 }
 
