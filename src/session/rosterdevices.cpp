@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "session/rosteredits.h"
+#include "session/sessionpublishing.h"
 #include "session/sessionroster.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void SessionRoster::assignDevice(const QUuid &monitorId, const QUuid &seatId)
     m_store.setSelected(selected);
     m_store.save();
     m_store.bluetooth().connectMonitor(monitorId);
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 SessionStore::ErgStatusCounts SessionStore::ergStatusCounts() const

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
+#include "session/sessionpublishing.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -100,7 +101,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     m_roster = std::make_unique<SessionRoster>(*this);
     m_warmup = std::make_unique<SessionWarmup>(*this);
     m_setups = std::make_unique<SavedSetups>(*this);
-    attachBroadcast();
+    m_publishing = std::make_unique<SessionPublishing>(*this);
     restoreSession();
     if (monitorConnection == MonitorConnection::automatic && !m_demoMode)
         connectAutomatically();
@@ -122,7 +123,7 @@ SessionStore::~SessionStore()
     QObject::disconnect(m_identitySubscription);
     for (const QMetaObject::Connection &connection : std::as_const(m_derivedSubscriptions))
         QObject::disconnect(connection);
-    detachBroadcast();
+    m_publishing->detach();
     if (m_timer)
         m_timer->stop();
 }
