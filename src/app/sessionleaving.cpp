@@ -5,6 +5,7 @@
 #include "shell/windowcontext.h"
 #include "model/sessionfile.h"
 #include "session/sessionstore.h"
+#include "session/sessionpublishing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,7 +77,7 @@ QCoro::Task<Result<void>> SessionLeaving::syncWithLive()
 {
     SessionStore &store = *m_context->store();
     store.save();
-    store.syncBroadcast();
+    store.publishing().sync();
     // The broadcast ends its own wait should the store go meanwhile.
     co_return co_await store.broadcast().waitUntilSynced();
 }

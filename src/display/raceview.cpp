@@ -194,14 +194,14 @@ RaceView RaceView::capture(const SessionStore &store, const DisplaySettings &set
             v.consistencyLabels.insert(erg.id, store.consistencyLabel(erg));
         if (store.run()->consistency().contains(erg.id))
             v.hasConsistency.insert(erg.id);
-        v.colors.insert(erg.id, store.color(erg.id));
+        v.colors.insert(erg.id, store.roster()->color(erg.id));
     }
     for (const Crew &crew : std::as_const(v.teams)) {
-        v.colors.insert(crew.id, store.color(crew.id));
+        v.colors.insert(crew.id, store.roster()->color(crew.id));
         if (strokeSeatGame)
             v.teamConsistency.insert(crew.id, store.teamConsistency(crew.id));
     }
-    v.fallbackColor = store.color(std::nullopt);
+    v.fallbackColor = store.roster()->color(std::nullopt);
 
     v.connection = store.bluetooth().connection();
     v.metreReadings = store.bluetooth().metreReadings();

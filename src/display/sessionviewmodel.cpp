@@ -223,7 +223,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                              .detail = QString::number(lane.members.size()) + u" rowers · average progress"_s,
                              .metres = grouped(metres) + u" m"_s,
                              .progress = progress / double(lane.members.size()),
-                             .color = store.color(lane.crew->id),
+                             .color = store.roster()->color(lane.crew->id),
                              .team = true});
             } else {
                 const Erg &erg = lane.members.first();
@@ -251,7 +251,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                      .pace = paceText(reading.pace, PaceUnit::closed),
                      .rate = QString::number(reading.strokeRate) + u" spm"_s,
                      .progress = store.run()->progress(erg.id),
-                     .color = store.color(erg.teamId ? erg.teamId : std::optional<QUuid>(erg.id))});
+                     .color = store.roster()->color(erg.teamId ? erg.teamId : std::optional<QUuid>(erg.id))});
     }
     return rows;
 }

@@ -5,18 +5,12 @@
 #include "session/sessionstore.h"
 
 #include "platform/clock.h"
+#include "session/sessionpublishing.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The broadcast takes one unforced frame a second; offering more only builds frames it drops.
-constexpr double kFrameSpacing = 1.0;
-
-} // namespace
 
 void SessionStore::startSessionClock()
 {
@@ -129,11 +123,7 @@ void SessionStore::tick(double now)
     if (piece.elapsed() != elapsedBefore || statsMoved || consistencyMoved)
         Q_EMIT piece.ticked();
 
-    // The broadcast sends at most one unforced frame a second; a frame it would drop is not built.
-    if (!m_lastFrameOffer || !(now - *m_lastFrameOffer < kFrameSpacing)) {
-        m_lastFrameOffer = now;
-        captureBroadcast(FrameKind::regular);
-    }
+    m_publishing->offerFrame(now);
     updateAnnouncements(now);
 
     if (limitReached) {

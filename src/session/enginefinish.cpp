@@ -4,6 +4,7 @@
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
 #include <algorithm>
@@ -31,11 +32,11 @@ void SessionRun::finish(AfterFinish after)
         m_store.setPhase(Phase::ready);
         m_rowing.dropParticipants();
         setScratchedEntries({});
-        m_store.syncBroadcast();
+        m_store.publishing().sync();
         return;
     }
 
-    m_store.captureBroadcast(FrameKind::final);
+    m_store.publishing().capture(FrameKind::final);
     setShowGo(false);
     m_store.announcer().stop();
     m_store.stopSessionClock();
@@ -92,7 +93,7 @@ void SessionRun::returnCompetition(EventStage stage, RestartConfirmation confirm
     if (stage == EventStage::warmUp)
         m_store.enterWarmUp();
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 void SessionRun::invalidateWorkout()
@@ -114,7 +115,7 @@ void SessionStore::finishWarmup()
     if (!finished)
         return;
     stopSessionClock();
-    syncBroadcast();
+    publishing().sync();
 }
 
 void SessionStore::enterWarmUp()
@@ -130,7 +131,7 @@ void SessionStore::enterWarmUp()
     setPreparationStage(EventStage::warmUp);
     m_monitors->setProgramming({});
     m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    syncBroadcast();
+    publishing().sync();
 }
 
 void SessionStore::clearResults()
@@ -152,5 +153,5 @@ void SessionStore::clearResults()
     setPhase(Phase::ready);
     setPreparationStage(EventStage::preEvent);
     m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    syncBroadcast();
+    publishing().sync();
 }

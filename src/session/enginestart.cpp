@@ -4,6 +4,7 @@
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 
@@ -131,7 +132,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
         m_store.monitors()->setCurrent({});
 
     m_store.m_lastTick = t;
-    m_store.m_lastFrameOffer.reset();
+    m_store.publishing().setLastFrameOffer(std::nullopt);
 
     if (usingCurrentMetres) {
         const MonitorMetrics &metrics = m_store.bluetooth().metrics();
@@ -151,7 +152,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
         m_store.raceSounds().countdown(m_countdown);
     }
 
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
     m_store.startSessionClock();
 }
 
@@ -162,8 +163,8 @@ void SessionRun::pauseWorkout()
     m_store.setPhase(Phase::paused);
     // The monitors go on counting their own workout: their summaries no longer describe this piece.
     m_rowing.holdMonitorSummaries();
-    m_store.m_lastFrameOffer = m_store.clock().now();
-    m_store.captureBroadcast(FrameKind::forced);
+    m_store.publishing().setLastFrameOffer(m_store.clock().now());
+    m_store.publishing().capture(FrameKind::forced);
 }
 
 void SessionRun::resumeWorkout()
@@ -174,6 +175,6 @@ void SessionRun::resumeWorkout()
     m_rowing.rebaseline(m_store.bluetooth().metrics());
     m_store.m_lastTick = m_store.clock().now();
     m_store.setPhase(Phase::rowing);
-    m_store.m_lastFrameOffer = m_store.m_lastTick;
-    m_store.captureBroadcast(FrameKind::forced);
+    m_store.publishing().setLastFrameOffer(m_store.m_lastTick);
+    m_store.publishing().capture(FrameKind::forced);
 }

@@ -4,6 +4,7 @@
 
 #include "session/sessionroster.h"
 
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ void SessionRoster::addRaceTeam(const QString &name)
         return;
     m_store.setTeamView(true);
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 void SessionRoster::addIndividual(const QString &name)
@@ -39,7 +40,7 @@ void SessionRoster::addIndividual(const QString &name)
     selected.insert(added.value().id);
     m_store.setSelected(selected);
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 void SessionRoster::removeRaceEntry(const QUuid &id)
@@ -51,7 +52,7 @@ void SessionRoster::removeRaceEntry(const QUuid &id)
     m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { removed = RaceEntries::removeEntry(s, id); });
     m_store.setSelected(m_store.selected() - removed);
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 void SessionRoster::combineRaceEntries(const QSet<QUuid> &ids)
@@ -72,7 +73,7 @@ void SessionRoster::combineRaceEntries(const QSet<QUuid> &ids)
     workout.teamScoring = TeamScoring::cumulative;
     m_store.setWorkout(workout);
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 void SessionRoster::splitRaceTeam(const QUuid &id)
@@ -88,7 +89,7 @@ void SessionRoster::splitRaceTeam(const QUuid &id)
     m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { rowing = RaceEntries::split(s, split.value()); });
     m_store.setSelected(m_store.selected() | rowing);
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 void SessionRoster::togglePaceErg(const QUuid &id)

@@ -11,6 +11,7 @@
 #include "session/sessionstore.h"
 
 #include "platform/clock.h"
+#include "session/sessionpublishing.h"
 
 using namespace Qt::StringLiterals;
 
@@ -147,7 +148,7 @@ QCoro::Task<void> SessionStore::sendWarmup()
 
     setPhase(Phase::ready);
     m_warmup->begin(m_clock.now());
-    syncBroadcast();
+    publishing().sync();
 }
 
 void SessionStore::prepareAndStartWarmup()

@@ -3,6 +3,7 @@
 
 #include "session/sessionrun.h"
 
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 
@@ -79,12 +80,12 @@ void SessionRun::toggleParticipation(const QUuid &id)
         selection.insert(id);
     m_store.setSelected(selection);
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 void SessionRun::leavePiece(const QUuid &id)
 {
-    m_store.captureBroadcast(FrameKind::forced);
+    m_store.publishing().capture(FrameKind::forced);
     if (!m_store.isActive() || !m_rowing.leave(id, m_elapsed))
         return;
     if (m_rowing.everyoneFinished())

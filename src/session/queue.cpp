@@ -6,6 +6,7 @@
 
 #include "session/sessionstore.h"
 
+#include "session/sessionpublishing.h"
 #include "session/workoutqueue.h"
 
 using namespace Qt::StringLiterals;
@@ -48,7 +49,7 @@ bool SessionStore::editQueue(const std::function<std::optional<workoutqueue::Cha
         return false;
     applyQueueChange(*change);
     save();
-    syncBroadcast();
+    publishing().sync();
     return true;
 }
 
@@ -83,7 +84,7 @@ void SessionStore::selectSessionWorkout(int at)
     else
         m_warmup->change([](WarmupTimer &w) { w.markCompleted(); });
     save();
-    syncBroadcast();
+    publishing().sync();
 }
 
 void SessionStore::previousWorkout()
@@ -109,5 +110,5 @@ void SessionStore::prepareNextWorkout()
     clearResults();
     applyQueueChange(workoutqueue::prepareNext(m_saved, m_workout));
     save();
-    syncBroadcast();
+    publishing().sync();
 }

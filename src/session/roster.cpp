@@ -7,6 +7,7 @@
 #include "session/sessionroster.h"
 
 #include "session/rosteredits.h"
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 
@@ -113,7 +114,7 @@ void SessionRoster::setMode(RosterMode mode)
         }
     }
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "session/sessionstore.h"
 
 #include "session/rosteredits.h"
+#include "session/sessionpublishing.h"
 #include "session/sessionroster.h"
 
 using namespace Qt::StringLiterals;
@@ -24,5 +25,5 @@ void SessionRoster::assignDevice(const QUuid &monitorId, const QUuid &seatId)
     m_store.setSelected(selected);
     m_store.save();
     m_store.bluetooth().connectMonitor(monitorId);
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }

@@ -8,6 +8,7 @@
 
 #include "live/connectioncode.h"
 #include "live/oarfestbroadcast.h"
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
 #include <QMetaMethod>
@@ -254,7 +255,7 @@ QCoro::Task<Result<void>> SessionBinding::connectEvent(std::optional<QString> co
     m_store.save();
     if (!guarded && (m_store.isActive() || m_store.phase() == Phase::paused))
         broadcast().beginRace();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
     co_return success;
 }
 
@@ -282,7 +283,7 @@ QCoro::Task<Result<void>> SessionBinding::resumeBroadcast()
         co_return reconnected.failure();
     if (m_store.isActive() && !wasEnabled)
         broadcast().beginRace();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
     co_return success;
 }
 

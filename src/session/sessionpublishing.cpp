@@ -1,17 +1,16 @@
 // What the session shows on the live service and when: the setup packet at rest and the live
-// frame of a running piece, their boat lines with names, colours and scratched marks, and the
-// palette the screens share. The broadcast numbers, queues, throttles and uploads; this only
-// builds the content and hands it over.
+// frame of a running piece, their boat lines with names, colours and scratched marks. The
+// broadcast numbers, queues, throttles and uploads; this only builds the content and hands it over.
 
-#include "session/sessionstore.h"
+#include "session/sessionpublishing.h"
+
 #include "model/characters.h"
-
 #include "model/rawvalue.h"
 #include "platform/clock.h"
+#include "session/sessionstore.h"
 #include "session/uuidtext.h"
 
 #include <algorithm>
-#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -20,55 +19,55 @@ namespace {
 // Names, teams and clubs of a live frame are cut to this many characters.
 constexpr qsizetype kFrameTextLimit = 80;
 
-constexpr std::array<const char16_t *, 6> kPalette = {
-    u"#70e2ca", u"#ffca86", u"#86d8f2", u"#efa7cf", u"#a8bcff", u"#f5d26a",
-};
+// The broadcast takes one unforced frame a second; offering more only builds frames it drops.
+constexpr double kFrameSpacing = 1.0;
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Broadcast hooks
 
-void SessionStore::attachBroadcast()
+SessionPublishing::SessionPublishing(SessionStore &store) : m_store(store)
 {
     // The broadcast may keep a copy of a callback past the store's life.
-    m_broadcast->onFundraising = [guard = m_tasks.guard(), this](const Fundraising &fundraising) {
+    OarfestBroadcast &broadcast = m_store.broadcast();
+    broadcast.onFundraising = [guard = m_store.m_tasks.guard(), this](const Fundraising &fundraising) {
         if (guard)
             fundraisingReported(fundraising);
     };
-    m_broadcast->onSnapshot = [guard = m_tasks.guard(), this] {
+    broadcast.onSnapshot = [guard = m_store.m_tasks.guard(), this] {
         if (guard)
-            syncBroadcast();
+            sync();
     };
 }
 
-void SessionStore::detachBroadcast()
+void SessionPublishing::detach()
 {
-    if (!m_broadcast)
+    if (!m_store.m_broadcast)
         return;
-    m_broadcast->onFundraising = nullptr;
-    m_broadcast->onSnapshot = nullptr;
+    m_store.m_broadcast->onFundraising = nullptr;
+    m_store.m_broadcast->onSnapshot = nullptr;
     // The binding passes the broadcast's changes on: none may reach a store half taken down.
-    if (m_binding)
-        QObject::disconnect(m_broadcast.get(), nullptr, m_binding.get(), nullptr);
+    if (m_store.m_binding)
+        QObject::disconnect(m_store.m_broadcast.get(), nullptr, m_store.m_binding.get(), nullptr);
 }
 
-void SessionStore::fundraisingReported(const Fundraising &fundraising)
+void SessionPublishing::fundraisingReported(const Fundraising &fundraising)
 {
-    if (m_saved.fundraising == fundraising)
+    if (m_store.saved().fundraising == fundraising)
         return;
-    editSaved(SavedArea::setup, [&](SavedState &s) { s.fundraising = fundraising; });
-    save();
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.fundraising = fundraising; });
+    m_store.save();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Setup packets and live frames
 
-BroadcastSetup SessionStore::broadcastSetup(const Workout &published) const
+BroadcastSetup SessionPublishing::broadcastSetup(const Workout &published) const
 {
     BroadcastSetup setup;
-    setup.configuration = m_setups->configurationSnapshot(published.name);
-    for (const Crew &crew : m_roster->raceTeams())
+    setup.configuration = m_store.setups()->configurationSnapshot(published.name);
+    for (const Crew &crew : m_store.roster()->raceTeams())
         setup.teams.append({uuidText(crew.id), crew.displayName(), crew.lineup.value_or(QStringList{})});
     setup.displayMode = u"teams"_s;
     setup.amount = published.amount;
@@ -78,45 +77,48 @@ BroadcastSetup SessionStore::broadcastSetup(const Workout &published) const
     return setup;
 }
 
-void SessionStore::syncBroadcast()
+void SessionPublishing::sync()
 {
-    if (m_sandbox->editing() || !m_broadcast->enabled() || m_broadcast->connecting())
+    OarfestBroadcast &broadcast = m_store.broadcast();
+    if (m_store.sandbox()->editing() || !broadcast.enabled() || broadcast.connecting())
         return;
-    const bool resultsShown = m_phase == Phase::results;
+    const SessionRun &piece = *m_store.run();
+    const Phase phase = m_store.phase();
+    const bool resultsShown = phase == Phase::results;
     // The run's workout while its piece is under way or its result shown. A warm-up or a ready
     // check keeps the session busy too, but then the room is about to row the configured
     // workout: the run's is the last piece's, or before the first piece a default race.
-    const bool pieceShown = isActive() || m_phase == Phase::paused || resultsShown;
-    const Workout published = pieceShown ? m_run->rowingRun().workout() : configuredWorkout();
+    const bool pieceShown = m_store.isActive() || phase == Phase::paused || resultsShown;
+    const Workout published = pieceShown ? piece.rowingRun().workout() : m_store.configuredWorkout();
     if (published.name.trimmed().isEmpty())
         return;
 
-    m_broadcast->setSetup(broadcastSetup(published));
+    broadcast.setSetup(broadcastSetup(published));
 
-    if (isActive() || m_phase == Phase::paused) {
-        captureBroadcast(FrameKind::forced);
+    if (m_store.isActive() || phase == Phase::paused) {
+        capture(FrameKind::forced);
         return;
     }
 
     ErgIds roster;
     if (resultsShown) {
-        for (const Erg &erg : m_run->rowingRun().raceRoster())
+        for (const Erg &erg : piece.rowingRun().raceRoster())
             roster.insert(erg.id);
     }
-    const QString club = m_broadcast->club();
+    const QString club = broadcast.club();
 
     QList<BroadcastBoat> boats;
-    for (const Erg &erg : m_roster->available()) {
-        if (!m_selected.contains(erg.id) && !roster.contains(erg.id))
+    for (const Erg &erg : m_store.roster()->available()) {
+        if (!m_store.selected().contains(erg.id) && !roster.contains(erg.id))
             continue;
-        const BoatLiveStats stats = m_run->liveStats().value(erg.id);
+        const BoatLiveStats stats = piece.liveStats().value(erg.id);
         BroadcastBoat boat;
         boat.id = uuidText(erg.id);
         boat.name = erg.displayName();
-        boat.team = m_roster->teamName(erg.teamId).value_or(QString());
-        boat.metres = resultsShown ? m_run->rowingRun().metres(erg.id) : 0.0;
-        if (resultsShown && m_run->rowingRun().finished(erg.id))
-            boat.finishSeconds = *m_run->rowingRun().finishTime(erg.id);
+        boat.team = m_store.roster()->teamName(erg.teamId).value_or(QString());
+        boat.metres = resultsShown ? piece.rowingRun().metres(erg.id) : 0.0;
+        if (resultsShown && piece.rowingRun().finished(erg.id))
+            boat.finishSeconds = *piece.rowingRun().finishTime(erg.id);
         boat.rateRange = BroadcastRange(stats.rate);
         boat.splitRange = BroadcastRange(stats.split);
         boat.club = erg.club && !erg.club->isEmpty() ? *erg.club : club;
@@ -124,31 +126,34 @@ void SessionStore::syncBroadcast()
             boat.teamId = uuidText(*erg.teamId);
         boats.append(boat);
     }
-    for (const PaceErg &pace : std::as_const(m_saved.paceErgs)) {
+    for (const PaceErg &pace : std::as_const(m_store.saved().paceErgs)) {
         if (!pace.enabled)
             continue;
         BroadcastBoat boat;
         boat.id = uuidText(pace.id);
         boat.name = pace.name;
-        boat.metres = resultsShown ? pace.metres(m_run->elapsed(), published) : 0.0;
+        boat.metres = resultsShown ? pace.metres(piece.elapsed(), published) : 0.0;
         boat.spm = double(pace.strokeRate.value_or(0));
         boat.paceBoat = true;
         boats.append(boat);
     }
     boats.append(emptyTeamBoats(boats));
 
-    m_broadcast->publishSetup(published.name, m_demoMode, double(published.amount) * double(published.repetitions),
-                              rawValue(published.unit), decorateBroadcast(std::move(boats)),
-                              resultsShown ? u"finished"_s : u"idle"_s, resultsShown ? m_run->elapsed() : 0.0);
+    broadcast.publishSetup(published.name, m_store.demoMode(), double(published.amount) * double(published.repetitions),
+                           rawValue(published.unit), decorateBroadcast(std::move(boats)),
+                           resultsShown ? u"finished"_s : u"idle"_s, resultsShown ? piece.elapsed() : 0.0);
 }
 
-void SessionStore::captureBroadcast(FrameKind kind)
+void SessionPublishing::capture(FrameKind kind)
 {
-    const RowingRun &run = m_run->rowingRun();
-    if (!m_broadcast->enabled())
+    const SessionRun &piece = *m_store.run();
+    const RowingRun &run = piece.rowingRun();
+    OarfestBroadcast &broadcast = m_store.broadcast();
+    if (!broadcast.enabled())
         return;
-    const double now = m_clock.now();
-    const QString club = m_broadcast->club();
+    const double now = m_store.clock().now();
+    const QString club = broadcast.club();
+    const SavedState &saved = m_store.saved();
 
     ErgIds rowing;
     for (const Erg &erg : run.participants())
@@ -157,14 +162,14 @@ void SessionStore::captureBroadcast(FrameKind kind)
     // Looked up once a frame rather than once a boat: a room of 60 ergs would otherwise search
     // the roster and the crews 60 times a second.
     QHash<QUuid, const Erg *> savedErgs;
-    savedErgs.reserve(m_saved.ergs.size());
-    for (const Erg &erg : std::as_const(m_saved.ergs)) {
+    savedErgs.reserve(saved.ergs.size());
+    for (const Erg &erg : std::as_const(saved.ergs)) {
         if (!savedErgs.contains(erg.id)) // the first of a repeated id, as a search finds
             savedErgs.insert(erg.id, &erg);
     }
     QHash<QUuid, QString> crewNames;
-    crewNames.reserve(m_saved.teams.size());
-    for (const Crew &crew : std::as_const(m_saved.teams)) {
+    crewNames.reserve(saved.teams.size());
+    for (const Crew &crew : std::as_const(saved.teams)) {
         if (!crewNames.contains(crew.id))
             crewNames.insert(crew.id, crew.displayName());
     }
@@ -174,12 +179,12 @@ void SessionStore::captureBroadcast(FrameKind kind)
     for (const Erg &rosterErg : run.raceRoster()) {
         const Erg *savedErg = savedErgs.value(rosterErg.id);
         const Erg &erg = savedErg ? *savedErg : rosterErg;
-        const Metrics reading = m_monitors->current().value(erg.id);
-        const BoatLiveStats stats = m_run->liveStats().value(erg.id);
+        const Metrics reading = m_store.monitors()->current().value(erg.id);
+        const BoatLiveStats stats = piece.liveStats().value(erg.id);
 
         bool live = rowing.contains(erg.id) && !run.finished(erg.id);
         if (live && !run.isDemo()) {
-            live = m_bluetooth.isConnected(erg.id) && reading.updatedAt
+            live = m_store.bluetooth().isConnected(erg.id) && reading.updatedAt
                 && now - *reading.updatedAt < SessionMonitors::kFreshSeconds;
         }
 
@@ -202,10 +207,10 @@ void SessionStore::captureBroadcast(FrameKind kind)
     }
     for (const PaceErg &pace : run.paceBoats()) {
         // Its speed over the last half second: a boat that has rowed its distance stands still.
-        const double metres = pace.metres(m_run->elapsed(), run.workout());
-        const double before = pace.metres(std::max(0.0, m_run->elapsed() - 0.5), run.workout());
+        const double metres = pace.metres(piece.elapsed(), run.workout());
+        const double before = pace.metres(std::max(0.0, piece.elapsed() - 0.5), run.workout());
         const double gained = metres - before;
-        const BoatLiveStats stats = m_run->liveStats().value(pace.id);
+        const BoatLiveStats stats = piece.liveStats().value(pace.id);
 
         BroadcastBoat boat;
         boat.id = uuidText(pace.id);
@@ -223,28 +228,36 @@ void SessionStore::captureBroadcast(FrameKind kind)
     boats.append(emptyTeamBoats(boats));
 
     QString phase = u"rowing"_s;
-    if (m_phase == Phase::countdown)
+    if (m_store.phase() == Phase::countdown)
         phase = u"countdown"_s;
-    else if (m_phase == Phase::paused)
+    else if (m_store.phase() == Phase::paused)
         phase = u"paused"_s;
 
     // The wire counts the start in milliseconds since 1970.
     const double startsAt = (run.countdownEnd() + Clock::kUnixOffset) * 1000.0;
-    m_broadcast->capture(prefixCharacters(run.workout().name, kFrameTextLimit), run.isDemo(), m_run->elapsed(), totalGoal(),
-                         rawValue(run.workout().unit), decorateBroadcast(std::move(boats)), phase, startsAt,
-                         kind == FrameKind::final, kind == FrameKind::forced);
+    broadcast.capture(prefixCharacters(run.workout().name, kFrameTextLimit), run.isDemo(), piece.elapsed(),
+                      m_store.totalGoal(), rawValue(run.workout().unit), decorateBroadcast(std::move(boats)), phase,
+                      startsAt, kind == FrameKind::final, kind == FrameKind::forced);
 }
 
-QList<BroadcastBoat> SessionStore::emptyTeamBoats(const QList<BroadcastBoat> &existing) const
+void SessionPublishing::offerFrame(double now)
+{
+    if (m_lastFrameOffer && now - *m_lastFrameOffer < kFrameSpacing)
+        return;
+    m_lastFrameOffer = now;
+    capture(FrameKind::regular);
+}
+
+QList<BroadcastBoat> SessionPublishing::emptyTeamBoats(const QList<BroadcastBoat> &existing) const
 {
     QSet<QString> named;
     for (const BroadcastBoat &boat : existing) {
         if (boat.teamId)
             named.insert(*boat.teamId);
     }
-    const QString club = m_broadcast->club();
+    const QString club = m_store.broadcast().club();
     QList<BroadcastBoat> placeholders;
-    for (const Crew &crew : m_roster->raceTeams()) {
+    for (const Crew &crew : m_store.roster()->raceTeams()) {
         const QString id = uuidText(crew.id);
         if (named.contains(id))
             continue;
@@ -259,22 +272,24 @@ QList<BroadcastBoat> SessionStore::emptyTeamBoats(const QList<BroadcastBoat> &ex
     return placeholders;
 }
 
-QList<BroadcastBoat> SessionStore::decorateBroadcast(QList<BroadcastBoat> boats) const
+QList<BroadcastBoat> SessionPublishing::decorateBroadcast(QList<BroadcastBoat> boats) const
 {
-    const QSet<QString> &scratched = m_run->rowingRun().scratchedEntries();
+    const QSet<QString> &scratched = m_store.run()->rowingRun().scratchedEntries();
+    const SavedState &saved = m_store.saved();
+    const SessionRoster &roster = *m_store.roster();
     for (BroadcastBoat &boat : boats) {
         const std::optional<QUuid> team = boat.teamId ? readUuid(*boat.teamId) : std::nullopt;
         const std::optional<QUuid> id = readUuid(boat.id);
 
-        const auto crew = team ? std::find_if(m_saved.teams.cbegin(), m_saved.teams.cend(),
+        const auto crew = team ? std::find_if(saved.teams.cbegin(), saved.teams.cend(),
                                               [&](const Crew &c) { return c.id == *team; })
-                               : m_saved.teams.cend();
-        if (crew != m_saved.teams.cend()) {
+                               : saved.teams.cend();
+        if (crew != saved.teams.cend()) {
             boat.longName = crew->entryDescription();
         } else {
             boat.longName.reset();
             if (id) {
-                for (const Erg &erg : m_saved.ergs) {
+                for (const Erg &erg : saved.ergs) {
                     if (erg.id == *id) {
                         boat.longName = erg.longName;
                         break;
@@ -283,52 +298,11 @@ QList<BroadcastBoat> SessionStore::decorateBroadcast(QList<BroadcastBoat> boats)
             }
         }
 
-        boat.color = boat.paceBoat ? kPaceBoatColor : colorHex(team ? team : id);
+        boat.color = boat.paceBoat ? SessionRoster::kPaceBoatColor : roster.colorHex(team ? team : id);
 
         // Most races scratch nobody: the keys are built only to look one up.
         boat.scratched = !scratched.isEmpty()
             && (scratched.contains(u"erg:"_s + boat.id) || (team && scratched.contains(u"team:"_s + uuidText(*team))));
     }
     return boats;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Palette
-
-QString SessionStore::colorHex(const std::optional<QUuid> &id) const
-{
-    qint64 index = 0;
-    bool isCrew = false;
-    if (id) {
-        for (const Crew &crew : m_saved.teams) {
-            if (crew.id == *id) {
-                index = crew.color;
-                isCrew = true;
-                break;
-            }
-        }
-        if (!isCrew) {
-            for (qsizetype i = 0; i < m_saved.ergs.size(); ++i) {
-                if (m_saved.ergs.at(i).id == *id) {
-                    index = i;
-                    break;
-                }
-            }
-        }
-    }
-    qint64 entry = index % qint64(kPalette.size());
-    if (entry < 0)
-        entry += qint64(kPalette.size());
-    return QString::fromUtf16(kPalette.at(std::size_t(entry)));
-}
-
-QColor SessionStore::color(const std::optional<QUuid> &id) const
-{
-    const QString hex = colorHex(id);
-    bool ok = false;
-    quint32 value = hex.mid(1).toUInt(&ok, 16);
-    if (!ok)
-        value = 0x70E2CA;
-    return QColor::fromRgbF(float((value >> 16) & 0xFF) / 255.0f, float((value >> 8) & 0xFF) / 255.0f,
-                            float(value & 0xFF) / 255.0f, 1.0f);
 }

@@ -1,10 +1,21 @@
 // The roster as its own area of the session: the reads of the ergs and crews of the current
-// mode, and one change signal that follows the roster alone. The edits are in roster.cpp,
-// entries.cpp and rosterdevices.cpp; the rules are RosterEdits' and RaceEntries'.
+// mode, the palette that colours them, and one change signal that follows the roster alone. The
+// edits are in roster.cpp, entries.cpp and rosterdevices.cpp; the rules are RosterEdits' and
+// RaceEntries'.
 
 #include "session/sessionroster.h"
 
 #include "session/sessionstore.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<const char16_t *, 6> kPalette = {
+    u"#70e2ca", u"#ffca86", u"#86d8f2", u"#efa7cf", u"#a8bcff", u"#f5d26a",
+};
+
+} // namespace
 
 SessionRoster::SessionRoster(SessionStore &store) : m_store(store), m_shown(contents())
 {
@@ -60,6 +71,45 @@ bool SessionRoster::isDemoCrew(const Crew &crew) const
         hasMembers = true;
     }
     return hasMembers;
+}
+
+QString SessionRoster::colorHex(const std::optional<QUuid> &id) const
+{
+    const SavedState &saved = m_store.saved();
+    qint64 index = 0;
+    bool isCrew = false;
+    if (id) {
+        for (const Crew &crew : saved.teams) {
+            if (crew.id == *id) {
+                index = crew.color;
+                isCrew = true;
+                break;
+            }
+        }
+        if (!isCrew) {
+            for (qsizetype i = 0; i < saved.ergs.size(); ++i) {
+                if (saved.ergs.at(i).id == *id) {
+                    index = i;
+                    break;
+                }
+            }
+        }
+    }
+    qint64 entry = index % qint64(kPalette.size());
+    if (entry < 0)
+        entry += qint64(kPalette.size());
+    return QString::fromUtf16(kPalette.at(std::size_t(entry)));
+}
+
+QColor SessionRoster::color(const std::optional<QUuid> &id) const
+{
+    const QString hex = colorHex(id);
+    bool ok = false;
+    quint32 value = hex.mid(1).toUInt(&ok, 16);
+    if (!ok)
+        value = 0x70E2CA;
+    return QColor::fromRgbF(float((value >> 16) & 0xFF) / 255.0f, float((value >> 8) & 0xFF) / 255.0f,
+                            float(value & 0xFF) / 255.0f, 1.0f);
 }
 
 SessionRoster::Contents SessionRoster::contents() const

@@ -6,6 +6,7 @@
 #include "session/raceentries.h"
 #include "session/sessionoptions.h"
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -41,6 +42,13 @@ public:
     [[nodiscard]] QList<Crew> raceTeams() const;
     // A demo crew: marked so, or unmarked with members who are all demo ergs.
     [[nodiscard]] bool isDemoCrew(const Crew &crew) const;
+    // The palette colour the screens and the live service share: a crew's by its colour index,
+    // an erg's by its place in the roster; the first colour for anything else.
+    [[nodiscard]] QString colorHex(const std::optional<QUuid> &id) const;
+    [[nodiscard]] QColor color(const std::optional<QUuid> &id) const;
+
+    // A pace boat's colour, outside the palette.
+    static inline const QString kPaceBoatColor = QStringLiteral("#c08afa");
 
     // --- Ergs, discovery and the demo roster (roster.cpp) ---------------------------------------
 
@@ -90,9 +98,9 @@ public:
 
 Q_SIGNALS:
     // The roster changed: an erg, a crew, a pace boat, or the switch between the real and the
-    // demo roster. Covers available(), teamName(), raceTeams() and isDemoCrew(), and newErgIds()
-    // as far as the roster goes (the monitors it offers also follow the Bluetooth store's
-    // discoveries and links).
+    // demo roster. Covers available(), teamName(), raceTeams(), isDemoCrew(), colorHex() and
+    // color(), and newErgIds() as far as the roster goes (the monitors it offers also follow the
+    // Bluetooth store's discoveries and links).
     void changed();
 
 private:

@@ -10,6 +10,7 @@
 #include "platform/json.h"
 #include "platform/preferences.h"
 #include "session/assignifchanged.h"
+#include "session/sessionpublishing.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -93,7 +94,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     m_roster = std::make_unique<SessionRoster>(*this);
     m_warmup = std::make_unique<SessionWarmup>(*this);
     m_setups = std::make_unique<SavedSetups>(*this);
-    attachBroadcast();
+    m_publishing = std::make_unique<SessionPublishing>(*this);
     restoreSession();
     if (monitorConnection == MonitorConnection::automatic && !m_demoMode)
         connectAutomatically();
@@ -114,7 +115,7 @@ SessionStore::~SessionStore()
     QObject::disconnect(m_readinessConnectionSubscription);
     QObject::disconnect(m_identitySubscription);
     m_readiness->detach();
-    detachBroadcast();
+    m_publishing->detach();
     if (m_timer)
         m_timer->stop();
 }

@@ -10,7 +10,6 @@
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
 #include "live/oarfestbroadcast.h"
-#include "live/oarfestpacket.h"
 #include "model/erg.h"
 #include "model/livestats.h"
 #include "model/metrics.h"
@@ -41,7 +40,6 @@
 #include "session/sessionwarmup.h"
 #include "session/workoutqueue.h"
 
-#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMetaObject>
@@ -61,6 +59,7 @@
 
 class Clock;
 class Preferences;
+class SessionPublishing;
 class Timer;
 
 // What a session store uses besides the Bluetooth store and the clock. The announcer, the cue
@@ -196,22 +195,6 @@ public:
     [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
 
     // ===========================================================================================
-    // Publishing setup and live frames (sessionpublishing.cpp)
-    // ===========================================================================================
-
-    // Publishes the setup packet at rest, or forces a live frame while a piece runs or is paused.
-    void syncBroadcast();
-    // The live frame of the running piece; every clock tick, forced or final where asked.
-    void captureBroadcast(FrameKind kind);
-    [[nodiscard]] QList<BroadcastBoat> emptyTeamBoats(const QList<BroadcastBoat> &existing) const;
-    [[nodiscard]] QList<BroadcastBoat> decorateBroadcast(QList<BroadcastBoat> boats) const;
-    // The palette colour of a crew (its colour index) or an erg (its place in the roster).
-    [[nodiscard]] QString colorHex(const std::optional<QUuid> &id) const;
-    [[nodiscard]] QColor color(const std::optional<QUuid> &id) const;
-
-    static inline const QString kPaceBoatColor = QStringLiteral("#c08afa");
-
-    // ===========================================================================================
     // Announcer feed (engineannouncer.cpp)
     // ===========================================================================================
 
@@ -278,6 +261,8 @@ public:
     [[nodiscard]] SessionResults *results() const { return m_results.get(); }
     [[nodiscard]] SessionMonitors *monitors() const { return m_monitors.get(); }
     [[nodiscard]] SessionReadiness *readiness() const { return m_readiness.get(); }
+    // The setup packet and the live frames the broadcast sends (sessionpublishing.h).
+    [[nodiscard]] SessionPublishing &publishing() const { return *m_publishing; }
 
     // A position in queue()->workouts(), or -1 for the warm-up.
     Q_INVOKABLE void selectSessionWorkout(int at);
@@ -344,7 +329,7 @@ Q_SIGNALS:
     // changed() follows the sequence alone), the roster (whose own changed() follows the ergs,
     // crews, pace boats and the mode alone), chosenErgs(), startEntryConnections(),
     // the saved setups (whose own changed() follows them alone), raceConfigurationIssues(),
-    // fundraisingGoal() and colorHex().
+    // fundraisingGoal() and the roster's colorHex().
     void setupChanged();
 
     void demoModeChanged();
@@ -401,16 +386,6 @@ private:
     }
 
     // ===========================================================================================
-    // Publishing setup and live frames (sessionpublishing.cpp)
-    // ===========================================================================================
-
-    // Construction step: the fundraising and snapshot callbacks.
-    void attachBroadcast();
-    void detachBroadcast();
-    void fundraisingReported(const Fundraising &fundraising);
-    [[nodiscard]] BroadcastSetup broadcastSetup(const Workout &published) const;
-
-    // ===========================================================================================
     // Session engine (engine*.cpp)
     // ===========================================================================================
 
@@ -421,9 +396,6 @@ private:
     void sample(const Erg &erg, double now);
     // Moves a demo erg by one clock step (`dt` already multiplied by the demo speed).
     void simulate(const Erg &erg, int index, double dt);
-
-    // When the clock last handed an unforced frame to the broadcast, which takes one a second.
-    std::optional<double> m_lastFrameOffer;
 
     // ===========================================================================================
     // Programming monitors (programming.cpp, programmingjoin.cpp)
@@ -445,6 +417,7 @@ private:
     friend class SavedSetups;
     friend class SessionWarmup;
     friend class SessionResults;
+    friend class SessionPublishing;
 
     // Busy: an edit may change the queue but not the current place.
     [[nodiscard]] workoutqueue::Access queueAccess() const;
@@ -507,6 +480,7 @@ private:
     std::unique_ptr<SessionResults> m_results; // made first: reading the document publishes the history
     std::unique_ptr<SessionMonitors> m_monitors; // the readings, the programming and the ready check
     std::unique_ptr<SessionReadiness> m_readiness; // whether the session may start; subscribed last
+    std::unique_ptr<SessionPublishing> m_publishing; // made last of the areas: it hooks the broadcast
 
     // What the screens show of the session.
     std::optional<QString> m_error;

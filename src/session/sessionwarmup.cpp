@@ -4,6 +4,7 @@
 #include "session/sessionwarmup.h"
 
 #include "platform/clock.h"
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
 #include <cmath>
@@ -76,7 +77,7 @@ void SessionWarmup::seek(double position)
     m_store.setPreparationStage(EventStage::warmUp);
     m_store.monitors()->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     change([&](WarmupTimer &w) { (void)w.seek(position, duration()); });
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 QCoro::Task<void> SessionWarmup::play()

@@ -5,6 +5,7 @@
 
 #include "session/savedsetups.h"
 
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
 #include "platform/clock.h"
@@ -99,7 +100,7 @@ bool SavedSetups::startFreshConfiguration()
 
     m_store.clearConfigurationRaceState();
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
     return true;
 }
 
@@ -164,7 +165,7 @@ void SessionStore::activateWorkoutErg(const QUuid &id, Toggle participation)
         setSelected(selection);
     }
     save();
-    syncBroadcast();
+    publishing().sync();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -186,7 +187,7 @@ void SavedSetups::loadConfiguration(const QUuid &id)
     applyConfiguration(configuration);
     m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.activeConfigurationId = configuration.id; });
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 void SavedSetups::restorePreviousConfiguration()
@@ -206,7 +207,7 @@ void SavedSetups::restorePreviousConfiguration()
             s.activeConfigurationId.reset();
     });
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 // ---------------------------------------------------------------------------------------------

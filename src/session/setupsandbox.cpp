@@ -9,6 +9,7 @@
 
 #include "session/setupsandbox.h"
 
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
 #include <algorithm>
@@ -181,7 +182,7 @@ void SetupSandbox::apply()
     if (m_store.sessionKind() != SessionKind::event && !workout.name.trimmed().isEmpty())
         m_store.setups()->saveConfiguration(workout.name, SaveTarget::activeSetup);
     m_store.save();
-    m_store.syncBroadcast();
+    m_store.publishing().sync();
 }
 
 void SetupSandbox::cancel()

@@ -13,8 +13,9 @@
 class SessionStore;
 
 // The setup-editing sandbox of one session: a run of setup edits made one reversible step. While
-// it is open the store's save() writes nothing and its syncBroadcast() publishes nothing; applying
-// keeps the edits and writes and publishes them once, cancelling puts the setup back as it was.
+// it is open the store's save() writes nothing and its publishing's sync() publishes nothing;
+// applying keeps the edits and writes and publishes them once, cancelling puts the setup back as
+// it was.
 class SetupSandbox final : public QObject
 {
     Q_OBJECT

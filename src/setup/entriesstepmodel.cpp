@@ -3,6 +3,7 @@
 #include "shell/displaysettings.h"
 #include "model/characters.h"
 #include "model/pacetext.h"
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 
@@ -99,7 +100,7 @@ void EntriesStepModel::setShortName(const QString &entryId, const QString &text)
             continue;
         if (erg.displayName() != text) {
             s->roster()->setNickname(*id, text);
-            s->syncBroadcast();
+            s->publishing().sync();
         }
         return;
     }
@@ -114,7 +115,7 @@ void EntriesStepModel::setShortName(const QString &entryId, const QString &text)
         crew.nameFromLineup = false;
         s->setSaved(std::move(saved));
         s->save();
-        s->syncBroadcast();
+        s->publishing().sync();
         return;
     }
 }
@@ -151,7 +152,7 @@ void EntriesStepModel::setDescription(const QString &entryId, const QString &tex
         return;
     s->setSaved(std::move(saved));
     s->save();
-    s->syncBroadcast();
+    s->publishing().sync();
 }
 
 void EntriesStepModel::remove(const QString &entryId)
@@ -189,5 +190,5 @@ void EntriesStepModel::removePaceBoat(const QString &boatId)
         return;
     s->setSaved(std::move(saved));
     s->save();
-    s->syncBroadcast();
+    s->publishing().sync();
 }

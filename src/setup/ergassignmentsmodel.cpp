@@ -1,5 +1,6 @@
 #include "setup/ergassignmentsmodel.h"
 
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 #include "setup/assignabledevices.h"
@@ -117,7 +118,7 @@ void ErgAssignmentsModel::setAssigned(const QString &teamId, const QString &moni
         s->setSelected(selected);
     }
     s->save();
-    s->syncBroadcast();
+    s->publishing().sync();
 }
 
 void ErgAssignmentsModel::connectMonitor(const QString &monitorId)

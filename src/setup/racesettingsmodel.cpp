@@ -1,5 +1,6 @@
 #include "setup/racesettingsmodel.h"
 
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
 #include <QLocale>
@@ -90,7 +91,7 @@ void RaceSettingsModel::writeWorkout(const Workout &workout)
         return;
     s->updateGameSettings(workout);
     s->save();
-    s->syncBroadcast();
+    s->publishing().sync();
 }
 
 void RaceSettingsModel::commitSessionName(const QString &text)
@@ -179,7 +180,7 @@ void RaceSettingsModel::commitDonationLink(const QString &text)
         saved.donationUrl = link;
         s->setSaved(std::move(saved));
         s->save();
-        s->syncBroadcast();
+        s->publishing().sync();
     }
     refresh();
 }

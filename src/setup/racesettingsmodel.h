@@ -122,7 +122,8 @@ private:
         friend bool operator==(const State &, const State &) = default;
     };
 
-    // The workout binding: a changed copy goes to updateGameSettings(), save() and syncBroadcast().
+    // The workout binding: a changed copy goes to updateGameSettings(), save() and the
+    // publishing's sync().
     void writeWorkout(const Workout &workout);
 
     State m_state;

@@ -1,5 +1,6 @@
 #include "setup/racesetupwizardmodel.h"
 
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 #include "shell/windowcontext.h"
 
@@ -92,7 +93,7 @@ void RaceSetupWizardModel::next()
         return;
     if (SessionStore *s = store()) {
         s->save();
-        s->syncBroadcast();
+        s->publishing().sync();
     }
     assign(m_step, m_step + 1);
 }

@@ -86,11 +86,11 @@ void RegistrationModel::refresh()
     };
     QList<TeamCardRow> teams;
     const QStringList individuals = membersOf(std::nullopt);
-    teams.append({.id = kIndividuals, .isTeam = false, .title = u"Individual"_s, .color = s->color(std::nullopt),
+    teams.append({.id = kIndividuals, .isTeam = false, .title = u"Individual"_s, .color = s->roster()->color(std::nullopt),
                   .count = int(individuals.size()), .members = individuals});
     for (const Crew &crew : s->saved().teams) {
         const QStringList members = membersOf(crew.id);
-        teams.append({.id = uuidText(crew.id), .isTeam = true, .title = crew.name, .color = s->color(crew.id),
+        teams.append({.id = uuidText(crew.id), .isTeam = true, .title = crew.name, .color = s->roster()->color(crew.id),
                       .count = int(members.size()), .members = members});
     }
     m_teams.update(std::move(teams));

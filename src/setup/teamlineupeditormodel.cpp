@@ -1,6 +1,7 @@
 #include "setup/teamlineupeditormodel.h"
 
 #include "model/characters.h"
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 
@@ -96,7 +97,7 @@ void TeamLineupEditorModel::editTeam(Edit &&edit)
         return;
     s->setSaved(std::move(saved));
     s->save();
-    s->syncBroadcast();
+    s->publishing().sync();
 }
 
 void TeamLineupEditorModel::setNameFromLineup(bool fromLineup)

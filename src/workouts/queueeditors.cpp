@@ -1,5 +1,6 @@
 #include "workouts/queueeditors.h"
 
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 #include "shell/windowcontext.h"
 
@@ -180,7 +181,7 @@ void QueueWarmupEditorModel::apply()
     saved.warmupTimeLimitSeconds = m_timeLimit;
     store()->setSaved(std::move(saved));
     store()->save();
-    store()->syncBroadcast();
+    store()->publishing().sync();
     m_done = true;
     emit stateChanged();
 }

@@ -375,7 +375,7 @@ TEST_F(RaceDisplayScreen, AScratchedEntryIsGreyedWithItsCapsule)
         ASSERT_NE(tint, nullptr);
         EXPECT_DOUBLE_EQ(tint->opacity(), c.scratched ? 0.4 : 1.0);
         EXPECT_EQ(screen.isShown(u"scratchedCapsule:"_s + c.row), c.scratched);
-        const QColor crewColour = store.color(readUuid(QStringView(c.row).mid(5)));
+        const QColor crewColour = store.roster()->color(readUuid(QStringView(c.row).mid(5)));
         const QColor name = screen.find(u"name:"_s + c.row)->property("color").value<QColor>();
         const QColor expected = c.scratched ? display().scratchedColor(crewColour) : crewColour;
         EXPECT_NEAR(name.redF(), expected.redF(), 0.005) << name.name().toStdString() << " for " << expected.name().toStdString();

@@ -2,6 +2,7 @@
 #include "sessiontesting.h"
 
 #include "platform/clock.h"
+#include "session/sessionpublishing.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST_F(PublishingTest, RestingSetupPacketListsErgsPaceBoatsAndCrewsWithoutErgs)
 {
     writeState(restingSetup());
     auto store = make();
-    store->syncBroadcast();
+    store->publishing().sync();
 
     const OarfestPacket *packet = lastPacket(*store);
     ASSERT_TRUE(packet);
@@ -129,7 +130,7 @@ TEST_F(PublishingTest, SetupCarriesTheSessionAndItsCrews)
 {
     writeState(restingSetup());
     auto store = make();
-    store->syncBroadcast();
+    store->publishing().sync();
     const auto &setup = store->broadcast().setup();
     ASSERT_TRUE(setup);
     EXPECT_EQ(setup->displayMode, u"teams"_s);
@@ -152,20 +153,20 @@ TEST_F(PublishingTest, NothingIsPublishedWithoutAUsableWorkoutOrBroadcast)
     writeState(state);
     auto store = make();
     const auto before = store->broadcast().setup();
-    store->syncBroadcast();
+    store->publishing().sync();
     EXPECT_TRUE(store->broadcast().pending().isEmpty());
     EXPECT_EQ(store->broadcast().setup(), before);
 
     store->setWorkout(Workout{.name = u"Heat 1"_s});
     store->sandbox()->begin();
     ASSERT_TRUE(store->sandbox()->editing());
-    store->syncBroadcast();
+    store->publishing().sync();
     EXPECT_TRUE(store->broadcast().pending().isEmpty());
 
     store->sandbox()->cancel();
     ASSERT_FALSE(store->sandbox()->editing());
     store->broadcast().disconnect();
-    store->syncBroadcast();
+    store->publishing().sync();
     EXPECT_TRUE(store->broadcast().pending().isEmpty());
 }
 
@@ -199,7 +200,7 @@ TEST_F(PublishingTest, ResultsPublishTheRaceRosterWithTheirTotals)
     ASSERT_EQ(store->phase(), Phase::results);
     // The results list the ergs that raced, not those selected since.
     store->setSelected({id(1)});
-    store->syncBroadcast();
+    store->publishing().sync();
 
     const OarfestPacket *packet = lastPacket(*store);
     ASSERT_TRUE(packet);
@@ -243,7 +244,7 @@ TEST_F(PublishingTest, WarmupPublishesTheWorkoutTheRoomIsAboutToRow)
         SCOPED_TRACE(step.name);
         enterState(*store, clock, room, SessionState::warmupRunning);
         ASSERT_TRUE(store->busy());
-        store->syncBroadcast();
+        store->publishing().sync();
         const OarfestPacket *packet = lastPacket(*store);
         ASSERT_TRUE(packet);
         EXPECT_EQ(packet->raceId, u"setup"_s);
@@ -268,7 +269,7 @@ TEST_F(PublishingTest, ReadyCheckPublishesTheWorkoutItLoads)
     enterState(*store, clock, room, SessionState::programming);
     ASSERT_TRUE(store->busy());
 
-    store->syncBroadcast();
+    store->publishing().sync();
     const OarfestPacket *packet = lastPacket(*store);
     ASSERT_TRUE(packet);
     EXPECT_EQ(packet->raceId, u"setup"_s);
@@ -313,11 +314,11 @@ TEST_F(SessionTest, PaletteFollowsCrewColourOrRosterPosition)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(store->colorHex(c.id), QString::fromUtf16(c.hex));
+        EXPECT_EQ(store->roster()->colorHex(c.id), QString::fromUtf16(c.hex));
     }
-    EXPECT_EQ(store->color(id(101)), QColor(0xff, 0xca, 0x86));
-    EXPECT_EQ(store->color(std::nullopt), QColor(0x70, 0xe2, 0xca));
-    EXPECT_EQ(store->color(id(102)).alpha(), 255);
+    EXPECT_EQ(store->roster()->color(id(101)), QColor(0xff, 0xca, 0x86));
+    EXPECT_EQ(store->roster()->color(std::nullopt), QColor(0x70, 0xe2, 0xca));
+    EXPECT_EQ(store->roster()->color(id(102)).alpha(), 255);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,7 +360,7 @@ protected:
 
     const OarfestPacket &frame()
     {
-        store->captureBroadcast(FrameKind::forced);
+        store->publishing().capture(FrameKind::forced);
         const OarfestPacket *packet = lastPacket(*store);
         EXPECT_TRUE(packet);
         EXPECT_NE(packet->raceId, u"setup"_s);
@@ -403,7 +404,7 @@ TEST_F(LiveFrameTest, PhaseTextFollowsTheSessionPhase)
     EXPECT_EQ(frame().phase, u"paused"_s);
     store->run()->resumeWorkout();
     EXPECT_EQ(frame().phase, u"rowing"_s);
-    store->captureBroadcast(FrameKind::final);
+    store->publishing().capture(FrameKind::final);
     EXPECT_EQ(lastPacket(*store)->phase, u"finished"_s);
 
     // A piece in its countdown: a demo piece of the same session.
@@ -484,7 +485,7 @@ TEST_F(LiveFrameTest, ScratchedEntriesAreMarkedInBothKindsOfPacket)
     EXPECT_EQ(boatWithId(live, u"team-"_s + text(id(102)))->scratched, true);
 
     store->run()->finish(AfterFinish::sameWorkout);
-    store->syncBroadcast();
+    store->publishing().sync();
     const OarfestPacket *packet = lastPacket(*store);
     ASSERT_TRUE(packet);
     ASSERT_EQ(packet->raceId, u"setup"_s);
@@ -556,7 +557,7 @@ TEST_F(LiveFrameTest, LongTextsAreCutToEightyCharactersInFramesOnly)
     store->clearResults();
     editState(*store, [&](SavedState &s) { s.ergs.last().nickname = longName; });
     store->setSelected({monitor->id});
-    store->syncBroadcast();
+    store->publishing().sync();
     const OarfestPacket *setup = lastPacket(*store);
     ASSERT_EQ(setup->raceId, u"setup"_s);
     EXPECT_EQ(boatWithId(*setup, text(monitor->id))->name, longName);
@@ -566,7 +567,7 @@ TEST_F(LiveFrameTest, LongTextsAreCutToEightyCharactersInFramesOnly)
 
 TEST_F(LiveFrameTest, SyncWhileRowingForcesALiveFrame)
 {
-    store->syncBroadcast();
+    store->publishing().sync();
     const OarfestPacket *packet = lastPacket(*store);
     ASSERT_TRUE(packet);
     EXPECT_NE(packet->raceId, u"setup"_s);
@@ -575,9 +576,9 @@ TEST_F(LiveFrameTest, SyncWhileRowingForcesALiveFrame)
 
     // A second tick within the second is throttled; a forced one is not.
     const qsizetype sequenceBefore = qsizetype(packet->sequence);
-    store->captureBroadcast(FrameKind::regular);
+    store->publishing().capture(FrameKind::regular);
     EXPECT_EQ(lastPacket(*store)->sequence, sequenceBefore);
-    store->syncBroadcast();
+    store->publishing().sync();
     EXPECT_GT(lastPacket(*store)->sequence, sequenceBefore);
 }
 
@@ -585,6 +586,6 @@ TEST_F(LiveFrameTest, DisabledBroadcastCapturesNothing)
 {
     store->broadcast().disconnect();
     const auto before = store->broadcast().pending().size();
-    store->captureBroadcast(FrameKind::final);
+    store->publishing().capture(FrameKind::final);
     EXPECT_EQ(store->broadcast().pending().size(), before);
 }
