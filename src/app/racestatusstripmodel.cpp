@@ -97,7 +97,7 @@ void RaceStatusStripModel::refresh()
         in.bluetoothMessage = bluetooth.message();
         if (const auto &fundraising = store.saved().fundraising) {
             in.pledged = fundraising->pledged;
-            in.earnedMoney = fundraising->money(store.fundraisingEarned(), QLocale());
+            in.earnedMoney = fundraising->money(store.run()->fundraisingEarned(), QLocale());
             in.pledgedMoney = fundraising->money(fundraising->pledged, QLocale());
         }
     }

@@ -256,7 +256,7 @@ bool RaceDisplayModel::perform(const QString &rowId, RowCommand command)
         state.setJoining(std::move(decision.erg));
         break;
     case RowEffect::makeStrokeSeat:
-        store.makeStrokeSeat(*decision.erg);
+        store.roster()->makeStrokeSeat(*decision.erg);
         break;
     case RowEffect::togglePace:
     case RowEffect::removePace: {

@@ -184,14 +184,14 @@ RaceView RaceView::capture(const SessionStore &store, const DisplaySettings &set
     v.liveStats = store.run()->liveStats();
     const bool strokeSeatGame = v.sessionWorkout.resolvedSpecialMode() != SpecialMode::none;
     for (const Erg &erg : std::as_const(v.available)) {
-        if (const double m = store.metres(erg.id); m != 0)
+        if (const double m = store.run()->metres(erg.id); m != 0)
             v.metres.insert(erg.id, m);
         if (const double p = store.run()->progress(erg.id); p != 0)
             v.progress.insert(erg.id, p);
         if (const auto finish = store.run()->finishTime(erg.id))
             v.finishTimes.insert(erg.id, *finish);
         if (strokeSeatGame)
-            v.consistencyLabels.insert(erg.id, store.consistencyLabel(erg));
+            v.consistencyLabels.insert(erg.id, store.run()->consistencyLabel(erg));
         if (store.run()->consistency().contains(erg.id))
             v.hasConsistency.insert(erg.id);
         v.colors.insert(erg.id, store.roster()->color(erg.id));
@@ -199,7 +199,7 @@ RaceView RaceView::capture(const SessionStore &store, const DisplaySettings &set
     for (const Crew &crew : std::as_const(v.teams)) {
         v.colors.insert(crew.id, store.roster()->color(crew.id));
         if (strokeSeatGame)
-            v.teamConsistency.insert(crew.id, store.teamConsistency(crew.id));
+            v.teamConsistency.insert(crew.id, store.run()->teamConsistency(crew.id));
     }
     v.fallbackColor = store.roster()->color(std::nullopt);
 

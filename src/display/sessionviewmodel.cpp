@@ -126,7 +126,7 @@ QString SessionViewModel::sessionTimeText() const { return m_context ? clock(run
 
 QString SessionViewModel::crewMetresText() const
 {
-    return m_context ? grouped(m_context->store()->totalMetres()) : QString();
+    return m_context ? grouped(run()->totalMetres()) : QString();
 }
 
 QString SessionViewModel::phaseValue() const
@@ -215,7 +215,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                 double metres = 0;
                 double progress = 0;
                 for (const Erg &erg : lane.members) {
-                    metres += store.metres(erg.id);
+                    metres += store.run()->metres(erg.id);
                     progress += store.run()->progress(erg.id);
                 }
                 rows.append({.id = lane.crew->id.toString(),
@@ -230,7 +230,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                 rows.append({.id = erg.id.toString(),
                              .name = erg.displayName(),
                              .detail = u"Individual"_s,
-                             .metres = grouped(store.metres(erg.id)) + u" m"_s,
+                             .metres = grouped(store.run()->metres(erg.id)) + u" m"_s,
                              .progress = store.run()->progress(erg.id),
                              .team = true,
                              .cyan = true});
@@ -247,7 +247,7 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                      .name = erg.displayName(),
                      .detail = store.roster()->teamName(erg.teamId).value_or(u"Individual"_s),
                      .status = sessionscreen::statusWord(store.run()->finished(erg.id), reading, live),
-                     .metres = grouped(store.metres(erg.id)) + u" m"_s,
+                     .metres = grouped(store.run()->metres(erg.id)) + u" m"_s,
                      .pace = paceText(reading.pace, PaceUnit::closed),
                      .rate = QString::number(reading.strokeRate) + u" spm"_s,
                      .progress = store.run()->progress(erg.id),

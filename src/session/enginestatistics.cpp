@@ -1,5 +1,5 @@
 // The running rate and split ranges of every boat, the stroke-match scores of the stroke-seat
-// games, and the labels and checks built on them.
+// games, and the labels built on them.
 
 #include "session/sessionrun.h"
 
@@ -116,29 +116,27 @@ bool SessionRun::sampleConsistency(double now, double duration)
     return changed;
 }
 
-QString SessionStore::consistencyLabel(const Erg &erg) const
+QString SessionRun::consistencyLabel(const Erg &erg) const
 {
-    const bool running = isActive() || m_phase == Phase::paused;
-    const Workout workout = running ? m_run->rowingRun().workout() : configuredWorkout();
+    const bool running = m_store.isActive() || m_store.phase() == Phase::paused;
+    const Workout workout = running ? m_rowing.workout() : m_store.configuredWorkout();
     if (workout.strokeSeat(erg) == erg.id)
         return u"Stroke seat"_s;
-    const BoatConsistency &consistency = m_run->consistency();
-    const auto score = consistency.constFind(erg.id);
-    const bool scored = score != consistency.cend() && score->seconds != 0;
-    if (isActive() && !scored)
+    const auto score = m_consistency.constFind(erg.id);
+    const bool scored = score != m_consistency.cend() && score->seconds != 0;
+    if (m_store.isActive() && !scored)
         return u"Waiting for stroke match"_s;
-    return consistencyText(score != consistency.cend() ? score->percent() : std::nullopt);
+    return consistencyText(score != m_consistency.cend() ? score->percent() : std::nullopt);
 }
 
-std::optional<double> SessionStore::teamConsistency(const QUuid &teamId) const
+std::optional<double> SessionRun::teamConsistency(const QUuid &teamId) const
 {
-    const BoatConsistency &consistency = m_run->consistency();
     QList<double> percentages;
-    for (const Erg &erg : entries()) {
+    for (const Erg &erg : m_store.entries()) {
         if (erg.teamId != teamId)
             continue;
-        const auto score = consistency.constFind(erg.id);
-        if (score == consistency.cend() || !(score->seconds > 0))
+        const auto score = m_consistency.constFind(erg.id);
+        if (score == m_consistency.cend() || !(score->seconds > 0))
             continue;
         if (const auto percent = score->percent())
             percentages.append(*percent);
@@ -149,32 +147,4 @@ std::optional<double> SessionStore::teamConsistency(const QUuid &teamId) const
     for (double p : std::as_const(percentages))
         sum += p;
     return sum / double(percentages.size());
-}
-
-bool SessionStore::strokeSeatSetupValid() const
-{
-    const SpecialMode mode = m_workout.resolvedSpecialMode();
-    if (mode == SpecialMode::none)
-        return true;
-    const QList<Erg> chosen = chosenErgs();
-    if (chosen.isEmpty())
-        return false;
-    const Workout configured = configuredWorkout();
-    for (const Erg &erg : chosen) {
-        const std::optional<QUuid> seat = configured.strokeSeat(erg);
-        if (!seat)
-            return false;
-        const auto leader = std::find_if(chosen.cbegin(), chosen.cend(), [&](const Erg &e) { return e.id == *seat; });
-        if (leader != chosen.cend()) {
-            if (mode == SpecialMode::teamStrokeSeat && leader->teamId != erg.teamId)
-                return false;
-            continue;
-        }
-        const bool paceLeader = std::any_of(m_saved.paceErgs.cbegin(), m_saved.paceErgs.cend(), [&](const PaceErg &p) {
-            return p.id == *seat && p.enabled && p.strokeRate && *p.strokeRate > 0;
-        });
-        if (!paceLeader)
-            return false;
-    }
-    return true;
 }

@@ -1,10 +1,12 @@
-// What the session rows towards and how far the room has come: the fundraising goal, the metres
-// and money that count for it, the metres of the piece and of each erg; and the two edits of the
-// workout's game settings.
+// What the session rows towards and how far the room has come: the fundraising goal the setup
+// sets, and the metres and money the run counts towards it; and the two edits of the workout's
+// game settings, the store's and the roster's choice of stroke seat.
 
 #include "session/sessionstore.h"
 
 #include "session/rosteredits.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 
 #include <algorithm>
 
@@ -26,10 +28,10 @@ double SessionStore::fundraisingGoal() const
     return totalGoal() * double(startEntryConnections().size() + boats);
 }
 
-double SessionStore::fundraisingMetres() const
+double SessionRun::fundraisingMetres() const
 {
-    if (m_phase == Phase::results) {
-        const std::optional<SessionResult> &latest = m_results->latest();
+    if (m_store.phase() == Phase::results) {
+        const std::optional<SessionResult> &latest = m_store.results()->latest();
         if (!latest)
             return 0;
         double sum = 0;
@@ -37,31 +39,22 @@ double SessionStore::fundraisingMetres() const
             sum += row.metres;
         return sum;
     }
-    if (isActive() || m_phase == Phase::paused) {
+    if (m_store.isActive() || m_store.phase() == Phase::paused) {
         // Pace boats count towards the fundraiser while the piece runs.
         double sum = totalMetres();
-        for (const PaceErg &pace : m_run->rowingRun().paceBoats())
-            sum += pace.metres(m_run->elapsed(), m_run->rowingRun().workout());
+        for (const PaceErg &pace : m_rowing.paceBoats())
+            sum += pace.metres(m_elapsed, m_rowing.workout());
         return sum;
     }
     return 0;
 }
 
-double SessionStore::totalMetres() const
+double SessionRun::fundraisingEarned() const
 {
-    return m_run->rowingRun().totalMetres();
-}
-
-double SessionStore::fundraisingEarned() const
-{
-    if (!m_saved.fundraising)
+    const std::optional<Fundraising> &fundraising = m_store.saved().fundraising;
+    if (!fundraising)
         return 0;
-    return m_saved.fundraising->earned(fundraisingMetres(), fundraisingGoal());
-}
-
-double SessionStore::metres(const QUuid &ergId) const
-{
-    return m_run->rowingRun().metres(ergId);
+    return fundraising->earned(fundraisingMetres(), m_store.fundraisingGoal());
 }
 
 void SessionStore::updateGameSettings(const Workout &workout)
@@ -74,18 +67,18 @@ void SessionStore::updateGameSettings(const Workout &workout)
     save();
 }
 
-void SessionStore::makeStrokeSeat(const Erg &erg)
+void SessionRoster::makeStrokeSeat(const Erg &erg)
 {
-    if (busy())
+    if (m_store.busy())
         return;
-    const QList<Erg> roster = m_roster->available();
+    const QList<Erg> roster = available();
     if (std::none_of(roster.cbegin(), roster.cend(), [&](const Erg &e) { return e.id == erg.id; }))
         return;
 
     // The stroke seat always takes part.
-    ErgIds selected = m_selected;
+    ErgIds selected = m_store.selected();
     selected.insert(erg.id);
-    setSelected(selected);
+    m_store.setSelected(selected);
 
-    updateGameSettings(RosterEdits::withStrokeSeat(configuredWorkout(), erg));
+    m_store.updateGameSettings(RosterEdits::withStrokeSeat(m_store.configuredWorkout(), erg));
 }

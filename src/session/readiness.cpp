@@ -1,9 +1,10 @@
 // The ready check's rules that read the setup as well as the monitors: whether the last check
 // still matches the setup, whether the whole race is ready, what each erg shows while it is being
-// prepared, and whether a piece may start; whether one monitor is live or ready is the monitors'
-// (sessionmonitors.cpp). Then the summaries of how far the room is connected and ready that the
-// race setup, the status strip and the start confirmation show. Read afresh on every call; the
-// ready-check sheet redraws from them every 0.5 s.
+// prepared, whether a piece may start and whether every connected erg of a stroke-seat game has
+// a seat to follow; whether one monitor is live or ready is the monitors' (sessionmonitors.cpp).
+// Then the summaries of how far the room is connected and ready that the race setup, the status
+// strip and the start confirmation show. Read afresh on every call; the ready-check sheet redraws
+// from them every 0.5 s.
 
 #include "session/sessionreadiness.h"
 
@@ -86,6 +87,35 @@ bool SessionReadiness::canStart() const
     const SessionMonitors &monitors = *m_store.monitors();
     return monitors.readyCheck().ergsMayStart(ergs, m_store.configuredWorkout(), m_store.selected(), monitors.room(),
                                               m_store.clock().now());
+}
+
+bool SessionReadiness::strokeSeatSetupValid() const
+{
+    const SpecialMode mode = m_store.workout().resolvedSpecialMode();
+    if (mode == SpecialMode::none)
+        return true;
+    const QList<Erg> chosen = m_store.chosenErgs();
+    if (chosen.isEmpty())
+        return false;
+    const Workout configured = m_store.configuredWorkout();
+    const QList<PaceErg> &paceErgs = m_store.saved().paceErgs;
+    for (const Erg &erg : chosen) {
+        const std::optional<QUuid> seat = configured.strokeSeat(erg);
+        if (!seat)
+            return false;
+        const auto leader = std::find_if(chosen.cbegin(), chosen.cend(), [&](const Erg &e) { return e.id == *seat; });
+        if (leader != chosen.cend()) {
+            if (mode == SpecialMode::teamStrokeSeat && leader->teamId != erg.teamId)
+                return false;
+            continue;
+        }
+        const bool paceLeader = std::any_of(paceErgs.cbegin(), paceErgs.cend(), [&](const PaceErg &p) {
+            return p.id == *seat && p.enabled && p.strokeRate && *p.strokeRate > 0;
+        });
+        if (!paceLeader)
+            return false;
+    }
+    return true;
 }
 
 ErgStatusCounts SessionReadiness::ergStatusCounts() const

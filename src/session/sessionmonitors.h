@@ -64,7 +64,7 @@ Q_SIGNALS:
     // connectionChanged alone, which isConnected() follows.
     void changed();
     // One monitor's entry of current() changed (a report, a simulated step, a reset): that
-    // monitor alone. Covers current().value(id), receivesMetres() and the store's metres(id).
+    // monitor alone. Covers current().value(id), receivesMetres() and the run's metres(id).
     void reported(const QUuid &id);
 
 private:

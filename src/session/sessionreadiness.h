@@ -60,6 +60,10 @@ public:
     [[nodiscard]] bool raceReady() const;
     [[nodiscard]] QString preparationStatus(const Erg &erg) const;
     [[nodiscard]] bool canStart() const;
+    // In a stroke-seat game, every chosen erg follows a seat that can lead it: a chosen erg (of
+    // its own crew in the team game) or an enabled pace boat with a stroke rate. True outside the
+    // games, false with no chosen erg.
+    [[nodiscard]] bool strokeSeatSetupValid() const;
 
     // --- How far the room is connected and ready (readiness.cpp) -----------------------------
     [[nodiscard]] ErgStatusCounts ergStatusCounts() const;

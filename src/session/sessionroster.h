@@ -91,6 +91,13 @@ public:
     void togglePaceErg(const QUuid &id);
     void removePaceErg(const QUuid &id);
 
+    // --- The stroke seat of the stroke-seat games (goals.cpp) -----------------------------------
+
+    // Makes an erg of the current roster the stroke seat (of its crew, in the team game) and
+    // selects it, since the stroke seat always takes part. The seat is part of the workout, so
+    // it is stored through the store's updateGameSettings(). Refused while busy.
+    void makeStrokeSeat(const Erg &erg);
+
     // --- Device assignment (rosterdevices.cpp) --------------------------------------------------
 
     // Puts a monitor in the place of a placeholder seat: the rower keeps seat, crew and name.

@@ -57,6 +57,9 @@ public:
     [[nodiscard]] double progress(const QUuid &id) const { return m_rowing.progress(id); } // share done, 0…1
     [[nodiscard]] std::optional<double> finishTime(const QUuid &id) const { return m_rowing.finishTime(id); }
     [[nodiscard]] bool finished(const QUuid &id) const { return m_rowing.finished(id); }
+    [[nodiscard]] double metres(const QUuid &ergId) const { return m_rowing.metres(ergId); }
+    // Metres rowed by the ergs in this piece; the pace boats' are not among them.
+    [[nodiscard]] double totalMetres() const { return m_rowing.totalMetres(); }
 
     // --- Start, countdown, pause and resume (enginestart.cpp) ----------------------------------
 
@@ -90,12 +93,24 @@ public:
     // tick calls both and says ticked() once for what moved.
     bool sampleLiveStats(double now, double duration);
     bool sampleConsistency(double now, double duration);
+    // The stroke seat, a wait for the first match, or the erg's score; outside a running or
+    // paused piece the stroke seat is the next piece's.
+    [[nodiscard]] QString consistencyLabel(const Erg &erg) const;
+    // The mean score of the crew's scored entries; absent before any is scored.
+    [[nodiscard]] std::optional<double> teamConsistency(const QUuid &teamId) const;
+
+    // --- Fundraising totals (goals.cpp) ---------------------------------------------------------
+
+    // While a piece runs or is paused, its ergs' and pace boats' metres; in the results phase,
+    // the latest result's; otherwise none.
+    [[nodiscard]] double fundraisingMetres() const; // metres that count towards the fundraiser now
+    [[nodiscard]] double fundraisingEarned() const; // money in the fundraiser's currency
 
 Q_SIGNALS:
     // The run's figures moved: once in a clock tick that moved them, and when a start or a reset
     // replaces them. Covers liveStats(), consistency(), scratchedEntries(), rowingRun(),
-    // progress(), finishTime(), finished(), and the store's totalMetres(), fundraisingMetres(),
-    // fundraisingEarned(), teamConsistency() and consistencyLabel().
+    // progress(), finishTime(), finished(), totalMetres(), fundraisingMetres(), fundraisingEarned(),
+    // teamConsistency() and consistencyLabel().
     void ticked();
     void countdownChanged();
     void showGoChanged();

@@ -201,14 +201,6 @@ public:
     void updateAnnouncements(double now);
 
     // ===========================================================================================
-    // Live statistics and stroke-rate consistency (enginestatistics.cpp)
-    // ===========================================================================================
-
-    [[nodiscard]] QString consistencyLabel(const Erg &erg) const;
-    [[nodiscard]] std::optional<double> teamConsistency(const QUuid &teamId) const;
-    [[nodiscard]] bool strokeSeatSetupValid() const;
-
-    // ===========================================================================================
     // Finishing a piece, results and stage changes (enginefinish.cpp)
     // ===========================================================================================
 
@@ -273,18 +265,16 @@ public:
     void prepareNextWorkout();
 
     // ===========================================================================================
-    // Session goals, game settings and fundraising totals (goals.cpp)
+    // Session goals and game settings (goals.cpp)
     // ===========================================================================================
 
-    [[nodiscard]] double fundraisingGoal() const;   // metres
-    [[nodiscard]] double fundraisingMetres() const; // metres that count towards the fundraiser now
-    [[nodiscard]] double totalMetres() const;       // metres rowed by the ergs in this piece
-    [[nodiscard]] double fundraisingEarned() const; // money in the fundraiser's currency
-    [[nodiscard]] double metres(const QUuid &ergId) const;
+    // The metres and money rowed towards the goal are the run's (sessionrun.h), the choice of a
+    // stroke seat the roster's (sessionroster.h). The goal reads the document, the live event and
+    // the entries together, and storing a workout clears the run and the ready check, so both
+    // stay the store's.
+    [[nodiscard]] double fundraisingGoal() const; // metres
     // Stores an edited workout as the session's workout. Refused while busy.
     void updateGameSettings(const Workout &workout);
-    // Makes an erg of the current roster the stroke seat (of its crew, in the team game).
-    void makeStrokeSeat(const Erg &erg);
 
     // ===========================================================================================
     // Saved race setups (setups.cpp)

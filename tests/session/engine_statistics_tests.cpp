@@ -117,8 +117,8 @@ TEST_F(StatisticsTest, MatchScoresFollowTheStrokeSeatsRate)
     EXPECT_FALSE(store->run()->consistency().contains(ergs.at(0).id)); // the stroke seat is not scored
     EXPECT_NEAR(store->run()->consistency().value(ergs.at(1).id).percent().value(), 90, 1e-9);
     EXPECT_NEAR(store->run()->consistency().value(ergs.at(2).id).percent().value(), 0, 1e-9);
-    EXPECT_EQ(store->consistencyLabel(ergs.at(0)), u"Stroke seat"_s);
-    EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"90.0% match"_s);
+    EXPECT_EQ(store->run()->consistencyLabel(ergs.at(0)), u"Stroke seat"_s);
+    EXPECT_EQ(store->run()->consistencyLabel(ergs.at(1)), u"90.0% match"_s);
 
     // A resting stroke seat sets no target.
     reportRowing(0, 20, 110, 2);
@@ -149,9 +149,9 @@ TEST_F(StatisticsTest, WithoutAGameNothingIsScoredAndTheLabelsSaySo)
     reportRowing(1, 22, 110);
     store->run()->sampleConsistency(clock.now(), 1.0);
     EXPECT_TRUE(store->run()->consistency().isEmpty());
-    EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"Waiting for stroke match"_s);
+    EXPECT_EQ(store->run()->consistencyLabel(ergs.at(1)), u"Waiting for stroke match"_s);
     store->run()->finish();
-    EXPECT_EQ(store->consistencyLabel(ergs.at(1)), u"\u2014 match"_s);
+    EXPECT_EQ(store->run()->consistencyLabel(ergs.at(1)), u"\u2014 match"_s);
 }
 
 TEST_F(StatisticsTest, TeamMatchIsThePlainMeanOfItsMembers)
@@ -174,8 +174,8 @@ TEST_F(StatisticsTest, TeamMatchIsThePlainMeanOfItsMembers)
     store->run()->sampleConsistency(clock.now(), 300);
     ASSERT_DOUBLE_EQ(store->run()->consistency().value(ergs.at(0).id).seconds, 310);
     ASSERT_DOUBLE_EQ(store->run()->consistency().value(ergs.at(1).id).seconds, 10);
-    EXPECT_NEAR(store->teamConsistency(crew.id).value(), 75, 1e-9);
-    EXPECT_FALSE(store->teamConsistency(samples::id(99)));
+    EXPECT_NEAR(store->run()->teamConsistency(crew.id).value(), 75, 1e-9);
+    EXPECT_FALSE(store->run()->teamConsistency(samples::id(99)));
 }
 
 TEST_F(StatisticsTest, StrokeSeatSetupNeedsAUsableSeatForEveryChosenErg)
@@ -220,7 +220,7 @@ TEST_F(StatisticsTest, StrokeSeatSetupNeedsAUsableSeatForEveryChosenErg)
         SavedState state = demoSetup(3, Workout{.amount = 2000});
         c.edit(state);
         open(state);
-        EXPECT_EQ(store->strokeSeatSetupValid(), c.valid);
+        EXPECT_EQ(store->readiness()->strokeSeatSetupValid(), c.valid);
         store.reset();
     }
 }

@@ -108,24 +108,25 @@ TEST_F(GoalsTest, FundraisingMetresFollowThePhase)
     const PaceErg pace = samples::paceBoat(1);
     const Workout frozen{.name = u"Frozen"_s, .amount = 1000};
     auto store = storeWith(threeEntries(frozen));
-    EXPECT_EQ(store->fundraisingMetres(), 0); // ready
+    EXPECT_EQ(store->run()->fundraisingMetres(), 0); // ready
 
     // Counting down, rowing and paused: the ergs' metres and the enabled pace boat's.
     const auto runningMetres = [&] {
-        return store->totalMetres() + pace.metres(store->run()->elapsed(), store->sessionWorkout());
+        return store->run()->totalMetres() + pace.metres(store->run()->elapsed(), store->sessionWorkout());
     };
     enterState(*store, clock, room, SessionState::countdown);
-    EXPECT_DOUBLE_EQ(store->fundraisingMetres(), runningMetres());
+    EXPECT_DOUBLE_EQ(store->run()->fundraisingMetres(), runningMetres());
     ASSERT_TRUE(runClockUntil(clock, [&] { return store->run()->elapsed() >= 60; }, 0.1, 70));
     ASSERT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(store->sessionWorkout().name, frozen.name);
-    EXPECT_GT(store->totalMetres(), 0);
-    EXPECT_EQ(store->totalMetres(), store->metres(id(1)) + store->metres(id(2)) + store->metres(id(3)));
+    EXPECT_GT(store->run()->totalMetres(), 0);
+    EXPECT_EQ(store->run()->totalMetres(),
+              store->run()->metres(id(1)) + store->run()->metres(id(2)) + store->run()->metres(id(3)));
     EXPECT_GT(pace.metres(store->run()->elapsed(), store->sessionWorkout()), 0);
-    EXPECT_DOUBLE_EQ(store->fundraisingMetres(), runningMetres());
+    EXPECT_DOUBLE_EQ(store->run()->fundraisingMetres(), runningMetres());
     store->run()->pauseWorkout();
     ASSERT_EQ(store->phase(), Phase::paused);
-    EXPECT_DOUBLE_EQ(store->fundraisingMetres(), runningMetres());
+    EXPECT_DOUBLE_EQ(store->run()->fundraisingMetres(), runningMetres());
 
     // Results: the rows of the latest result, pace boat included.
     store->run()->finish(AfterFinish::sameWorkout);
@@ -133,12 +134,12 @@ TEST_F(GoalsTest, FundraisingMetresFollowThePhase)
     ASSERT_TRUE(store->results()->latest());
     EXPECT_EQ(store->results()->latest()->rows.size(), 4);
     EXPECT_GT(rowedIn(*store->results()->latest()), 0);
-    EXPECT_DOUBLE_EQ(store->fundraisingMetres(), rowedIn(*store->results()->latest()));
+    EXPECT_DOUBLE_EQ(store->run()->fundraisingMetres(), rowedIn(*store->results()->latest()));
 
     // Programming: nothing counts while a ready check loads the monitors.
     auto checking = storeWith(threeEntries(frozen));
     enterState(*checking, clock, room, SessionState::programming);
-    EXPECT_EQ(checking->fundraisingMetres(), 0);
+    EXPECT_EQ(checking->run()->fundraisingMetres(), 0);
 }
 
 TEST_F(GoalsTest, EarnedMoneyIsTheShareOfThePledgeAndNeverMore)
@@ -147,7 +148,7 @@ TEST_F(GoalsTest, EarnedMoneyIsTheShareOfThePledgeAndNeverMore)
     auto store = storeWith(threeEntries(Workout{.name = u"Race"_s}));
     enterState(*store, clock, room, SessionState::rowing);
     ASSERT_TRUE(runClockUntil(clock, [&] { return store->phase() == Phase::results; }, 0.1, 600));
-    const double rowed = store->fundraisingMetres();
+    const double rowed = store->run()->fundraisingMetres();
     ASSERT_GT(rowed, 0);
     ASSERT_EQ(store->fundraisingGoal(), 8000); // the workout's, for three entries and a pace boat
 
@@ -167,9 +168,9 @@ TEST_F(GoalsTest, EarnedMoneyIsTheShareOfThePledgeAndNeverMore)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         editState(*store, [&](SavedState &s) { s.fundraising = c.fundraising; });
-        EXPECT_DOUBLE_EQ(store->fundraisingEarned(), c.earned);
+        EXPECT_DOUBLE_EQ(store->run()->fundraisingEarned(), c.earned);
         if (c.fundraising) {
-            EXPECT_LE(store->fundraisingEarned(), c.fundraising->pledged);
+            EXPECT_LE(store->run()->fundraisingEarned(), c.fundraising->pledged);
         }
     }
 }
@@ -179,13 +180,13 @@ TEST_F(GoalsTest, MetresOfAnErgThatHasNotRowedAreZero)
     SavedState state = threeEntries(Workout{.name = u"Race"_s});
     state.raceSelection = QList<QUuid>{id(1)};
     auto store = storeWith(state);
-    EXPECT_EQ(store->totalMetres(), 0);
-    EXPECT_EQ(store->metres(id(1)), 0);
+    EXPECT_EQ(store->run()->totalMetres(), 0);
+    EXPECT_EQ(store->run()->metres(id(1)), 0);
     enterState(*store, clock, room, SessionState::rowing);
     runClockFor(clock, 20, 0.1);
-    EXPECT_GT(store->metres(id(1)), 0);
-    EXPECT_EQ(store->metres(id(2)), 0); // not in the piece
-    EXPECT_EQ(store->totalMetres(), store->metres(id(1)));
+    EXPECT_GT(store->run()->metres(id(1)), 0);
+    EXPECT_EQ(store->run()->metres(id(2)), 0); // not in the piece
+    EXPECT_EQ(store->run()->totalMetres(), store->run()->metres(id(1)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,7 +207,7 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
     runTask(store->sendWorkout());
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     ASSERT_FALSE(store->monitors()->programming().isEmpty());
-    ASSERT_GT(store->totalMetres(), 0);
+    ASSERT_GT(store->run()->totalMetres(), 0);
     const auto published = lastSequence(*store);
 
     const Workout edited{.name = u"Sprint"_s, .amount = 750, .specialMode = SpecialMode::strokeSeat,
@@ -218,7 +219,7 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_TRUE(store->monitors()->programming().isEmpty());
-    EXPECT_EQ(store->totalMetres(), 0);
+    EXPECT_EQ(store->run()->totalMetres(), 0);
     EXPECT_EQ(readState().selectedWorkout, edited);
     EXPECT_EQ(readState().workouts, store->saved().workouts);
     EXPECT_EQ(lastSequence(*store), published); // not published
@@ -246,7 +247,7 @@ TEST_F(GoalsTest, GameSettingsAndStrokeSeatAreRefusedWhileBusy)
         const ErgIds selected = store->selected();
         store->updateGameSettings(Workout{.name = u"Other"_s});
         for (const Erg &erg : store->roster()->available())
-            store->makeStrokeSeat(erg);
+            store->roster()->makeStrokeSeat(erg);
         EXPECT_EQ(store->workout(), before);
         EXPECT_EQ(store->saved().workouts, saved.workouts);
         EXPECT_EQ(store->selected(), selected);
@@ -264,7 +265,7 @@ TEST_F(GoalsTest, MakingTheStrokeSeatSelectsTheErgAndSetsTheSeat)
     writeState(state);
     auto store = make();
 
-    store->makeStrokeSeat(demoErg(2));
+    store->roster()->makeStrokeSeat(demoErg(2));
     EXPECT_EQ(store->selected(), (ErgIds{id(1), id(2)}));
     EXPECT_EQ(store->workout().strokeSeatId, id(2));
     EXPECT_EQ(readState().selectedWorkout.strokeSeatId, id(2));
@@ -282,8 +283,8 @@ TEST_F(GoalsTest, InTheTeamGameTheStrokeSeatLeadsItsOwnCrew)
     writeState(state);
     auto store = make();
 
-    store->makeStrokeSeat(demoErg(2));
-    store->makeStrokeSeat(demoErg(4, id(101)));
+    store->roster()->makeStrokeSeat(demoErg(2));
+    store->roster()->makeStrokeSeat(demoErg(4, id(101)));
     const auto &seats = store->workout().teamStrokeSeats;
     ASSERT_TRUE(seats);
     EXPECT_EQ(seats->at(u"individuals"_s), id(2));
@@ -301,8 +302,8 @@ TEST_F(GoalsTest, AnErgOutsideTheCurrentRosterCannotBeTheStrokeSeat)
     writeState(state);
     auto store = make();
     forgetStateFile();
-    store->makeStrokeSeat(demoErg(2));
-    store->makeStrokeSeat(samples::erg(9));
+    store->roster()->makeStrokeSeat(demoErg(2));
+    store->roster()->makeStrokeSeat(samples::erg(9));
     EXPECT_TRUE(store->selected().isEmpty());
     EXPECT_FALSE(store->workout().strokeSeatId);
     EXPECT_FALSE(stateWritten());

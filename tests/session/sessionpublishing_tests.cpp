@@ -213,7 +213,7 @@ TEST_F(PublishingTest, ResultsPublishTheRaceRosterWithTheirTotals)
     for (int n : {1, 3}) {
         SCOPED_TRACE(n);
         const BroadcastBoat *boat = boatWithId(*packet, text(id(n)));
-        EXPECT_EQ(boat->metres, store->metres(id(n)));
+        EXPECT_EQ(boat->metres, store->run()->metres(id(n)));
         EXPECT_EQ(boat->finishSeconds, store->run()->rowingRun().finishTime(id(n)));
     }
     // The pace boat stands at its distance of the raced piece after the piece's time.
@@ -378,7 +378,7 @@ TEST_F(LiveFrameTest, FrameCarriesPhaseTimesAndBoatsInOrder)
     monitor->strokeRate = 26;
     report(*monitor);
     clock.advance(0.25);
-    ASSERT_DOUBLE_EQ(store->metres(monitor->id), 40.5);
+    ASSERT_DOUBLE_EQ(store->run()->metres(monitor->id), 40.5);
 
     const OarfestPacket &packet = frame();
     EXPECT_EQ(packet.phase, u"rowing"_s);
