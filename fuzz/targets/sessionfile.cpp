@@ -6,6 +6,7 @@
 
 #include "model/savedstate.h"
 #include "model/sessionfile.h"
+#include "session/sessionfiles.h"
 
 using namespace Qt::StringLiterals;
 using fuzz::World;
@@ -33,12 +34,12 @@ void fuzz::sessionFile(Bytes data)
     const auto before = store->saved().encoded();
     promise(before.ok(), "a new store encodes its state");
 
-    const auto opened = store->openSessionFile(bytes, std::nullopt);
+    const auto opened = store->files().open(bytes, std::nullopt);
     promise(opened.ok() == read.ok(), "the store opens exactly what the reader accepts");
     if (opened) {
         promise(savedWithoutError(*store), "a store that opened a session file saves");
         promise(json::decode<SavedState>(World::readFile(path)).ok(), "the saved state file reads again");
-        const auto file = store->sessionFileData();
+        const auto file = store->files().data();
         promise(file.ok() && SessionFile::read(file.value()).ok(),
                 "a store that opened a session file writes one that reads again");
         world.rowBriefly(*store);

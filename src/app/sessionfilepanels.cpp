@@ -3,6 +3,7 @@
 #include "shell/windowcontext.h"
 #include "model/sessionfile.h"
 #include "platform/atomicfile.h"
+#include "session/sessionfiles.h"
 #include "session/sessionstore.h"
 
 #include <QDir>
@@ -84,7 +85,7 @@ void SessionFilePanels::save(Completion completion)
         return;
     SessionStore &store = *m_context->store();
     // A setup that cannot be written is told before the operator picks a place for it.
-    const auto bytes = store.sessionFileData();
+    const auto bytes = store.files().data();
     if (!bytes) {
         store.setError(bytes.error());
         return;
@@ -102,7 +103,7 @@ void SessionFilePanels::saveCurrent(Completion completion)
 {
     if (!m_context)
         return;
-    const auto remembered = m_context->store()->sessionFileUrl();
+    const auto remembered = m_context->store()->files().url();
     if (!remembered) {
         save(std::move(completion));
         return;
@@ -128,7 +129,7 @@ QUrl SessionFilePanels::startFolder() const
 {
     QStringList candidates{m_lastFolder};
     if (m_context) {
-        if (const auto remembered = m_context->store()->sessionFileUrl(); remembered && remembered->isLocalFile())
+        if (const auto remembered = m_context->store()->files().url(); remembered && remembered->isLocalFile())
             candidates.append(QFileInfo(remembered->toLocalFile()).absolutePath());
     }
     for (const QString &folder : std::as_const(candidates)) {
@@ -165,7 +166,7 @@ void SessionFilePanels::openChosen(const QUrl &url)
         store.setError(kCouldNotOpen + bytes.error());
         return;
     }
-    const auto opened = store.openSessionFile(bytes.value(), url);
+    const auto opened = store.files().open(bytes.value(), url);
     if (!opened) {
         store.setError(kCouldNotOpen + opened.error());
         return;
@@ -187,7 +188,7 @@ void SessionFilePanels::openPanelCancelled()
 void SessionFilePanels::writeTo(const QUrl &url, const Completion &completion)
 {
     SessionStore &store = *m_context->store();
-    const auto written = store.saveSessionFile(url);
+    const auto written = store.files().save(url);
     if (!written) {
         store.setError(kCouldNotSave + written.error());
         return;

@@ -4,6 +4,7 @@
 #include "session/sessionstore.h"
 
 #include "live/servicetext.h"
+#include "model/sessionfile.h"
 
 #include <QUrl>
 

@@ -51,11 +51,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // The store's verbs that replace the whole setup (a session file, a live event's setup, a
+    // The verbs that replace the whole setup (opening a session file, a live event's setup, a
     // fresh session of a kind) keep the previous setup and apply a setup through these; the
     // roster's removing, combining and splitting keep the previous setup too.
     friend class SessionStore;
     friend class SessionRoster;
+    friend class SessionFiles;
 
     // The previous-setup slot: the current setup named after the active saved setup, or
     // "Previous setup", unless a name is given.

@@ -1,15 +1,19 @@
 // Session files: the current setup as the bytes of a session file, writing them, opening one and
 // making its setup the current one, and the file the window last saved to or opened from.
 
+#include "session/sessionfiles.h"
+
 #include "session/sessionstore.h"
 
 #include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
-Result<QByteArray> SessionStore::sessionFileData() const
+SessionFiles::SessionFiles(SessionStore &store) : m_store(store) {}
+
+Result<QByteArray> SessionFiles::data() const
 {
-    RaceConfiguration capture = m_setups->configurationSnapshot(m_workout.name);
+    RaceConfiguration capture = m_store.setups()->configurationSnapshot(m_store.workout().name);
     // A file is not tied to the live event: it opens as a local event elsewhere.
     if (capture.sessionKind == SessionKind::event)
         capture.sessionKind = SessionKind::localEvent;
@@ -18,9 +22,9 @@ Result<QByteArray> SessionStore::sessionFileData() const
     return file.encoded();
 }
 
-Result<void> SessionStore::saveSessionFile(const QUrl &url)
+Result<void> SessionFiles::save(const QUrl &url)
 {
-    const auto bytes = sessionFileData();
+    const auto bytes = data();
     if (!bytes)
         return bytes.failure();
     // Not a file URL: the path is empty and opening the file fails with its own reason.
@@ -37,14 +41,14 @@ Result<void> SessionStore::saveSessionFile(const QUrl &url)
     if (!file.commit())
         return Failure{file.errorString()};
 
-    editSaved(SavedArea::setup, [&](SavedState &s) { s.sessionFilePath = path; });
-    save();
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.sessionFilePath = path; });
+    m_store.save();
     return success;
 }
 
-Result<void, SessionFileError> SessionStore::openSessionFile(const QByteArray &data, const std::optional<QUrl> &url)
+Result<void, SessionFileError> SessionFiles::open(const QByteArray &data, const std::optional<QUrl> &url)
 {
-    if (busy() || m_sandbox->editing())
+    if (m_store.busy() || m_store.sandbox()->editing())
         return refusal(SessionFileError::active);
 
     auto read = SessionFile::read(data);
@@ -54,27 +58,28 @@ Result<void, SessionFileError> SessionStore::openSessionFile(const QByteArray &d
     if (configuration.sessionKind == SessionKind::event)
         configuration.sessionKind = SessionKind::localEvent;
 
-    m_setups->storePreviousConfiguration(m_workout.name);
-    m_broadcast->disconnect();
+    SavedSetups &setups = *m_store.setups();
+    setups.storePreviousConfiguration(m_store.workout().name);
+    m_store.broadcast().disconnect();
     // An opened setup never shares its id with one of this session's saved setups.
     configuration.id = QUuid::createUuid();
-    m_setups->applyConfiguration(configuration);
+    setups.applyConfiguration(configuration);
 
     std::optional<QString> path;
     if (url && url->isLocalFile())
         path = url->toLocalFile();
-    editSaved(SavedArea::setup, [&](SavedState &s) {
+    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
         s.activeConfigurationId.reset();
         s.resumeSession = true;
         s.sessionFilePath = std::move(path);
     });
-    save();
+    m_store.save();
     return success;
 }
 
-std::optional<QUrl> SessionStore::sessionFileUrl() const
+std::optional<QUrl> SessionFiles::url() const
 {
-    if (!m_saved.sessionFilePath)
+    if (!m_store.saved().sessionFilePath)
         return std::nullopt;
-    return QUrl::fromLocalFile(*m_saved.sessionFilePath);
+    return QUrl::fromLocalFile(*m_store.saved().sessionFilePath);
 }

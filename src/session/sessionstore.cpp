@@ -10,6 +10,7 @@
 #include "platform/json.h"
 #include "platform/preferences.h"
 #include "session/assignifchanged.h"
+#include "session/sessionfiles.h"
 #include "session/sessionpublishing.h"
 
 #include <QDateTime>
@@ -94,6 +95,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     m_roster = std::make_unique<SessionRoster>(*this);
     m_warmup = std::make_unique<SessionWarmup>(*this);
     m_setups = std::make_unique<SavedSetups>(*this);
+    m_files = std::make_unique<SessionFiles>(*this);
     m_publishing = std::make_unique<SessionPublishing>(*this);
     restoreSession();
     if (monitorConnection == MonitorConnection::automatic && !m_demoMode)

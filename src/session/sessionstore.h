@@ -17,10 +17,8 @@
 #include "model/raceconfiguration.h"
 #include "model/results.h"
 #include "model/savedstate.h"
-#include "model/sessionfile.h"
 #include "model/sessionkind.h"
 #include "model/workout.h"
-#include "platform/result.h"
 #include "platform/taskscope.h"
 #include "pm5/bluetoothstore.h"
 #include "session/phase.h"
@@ -47,7 +45,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
 #include <QUuid>
 #include <QtQmlIntegration/qqmlintegration.h>
 
@@ -59,6 +56,7 @@
 
 class Clock;
 class Preferences;
+class SessionFiles;
 class SessionPublishing;
 class Timer;
 
@@ -297,16 +295,11 @@ public:
     void adoptCloudEvent(const ConnectedEvent &settings);
 
     // ===========================================================================================
-    // Session files (sessionfiles.cpp)
+    // Session files (sessionfiles.h)
     // ===========================================================================================
 
-    [[nodiscard]] Result<QByteArray> sessionFileData() const;
-    // A failure says why nothing was written.
-    [[nodiscard]] Result<void> saveSessionFile(const QUrl &url);
-    // A failure changes nothing. Its code is one of the format's errors, or absent for bytes the
-    // JSON reader refused (its sentence is then the reader's).
-    [[nodiscard]] Result<void, SessionFileError> openSessionFile(const QByteArray &data, const std::optional<QUrl> &url);
-    [[nodiscard]] std::optional<QUrl> sessionFileUrl() const;
+    // Writing the setup to a session file and opening one in place of the session.
+    [[nodiscard]] SessionFiles &files() const { return *m_files; }
 
 Q_SIGNALS:
     // Areas: each covers values that cannot be properties of their own, so that a view model
@@ -407,6 +400,7 @@ private:
     friend class SavedSetups;
     friend class SessionWarmup;
     friend class SessionResults;
+    friend class SessionFiles;
     friend class SessionPublishing;
 
     // Busy: an edit may change the queue but not the current place.
@@ -470,6 +464,7 @@ private:
     std::unique_ptr<SessionResults> m_results; // made first: reading the document publishes the history
     std::unique_ptr<SessionMonitors> m_monitors; // the readings, the programming and the ready check
     std::unique_ptr<SessionReadiness> m_readiness; // whether the session may start; subscribed last
+    std::unique_ptr<SessionFiles> m_files; // writing and opening session files
     std::unique_ptr<SessionPublishing> m_publishing; // made last of the areas: it hooks the broadcast
 
     // What the screens show of the session.

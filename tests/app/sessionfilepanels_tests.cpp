@@ -1,6 +1,7 @@
 #include "sessionwindowtesting.h"
 
 #include "model/sessionfile.h"
+#include "session/sessionfiles.h"
 #include "session/sessionstates.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ protected:
     // A session file of `store`'s setup changed by `edit`, as bytes.
     static QByteArray fileWith(const SessionStore &store, const std::function<void(SessionFile &)> &edit)
     {
-        auto read = SessionFile::read(store.sessionFileData().value());
+        auto read = SessionFile::read(store.files().data().value());
         SessionFile document = read.take();
         edit(document);
         return document.encoded().value();
@@ -97,7 +98,7 @@ TEST_F(FilePanels, ASessionSavedInOneWindowOpensInAnother)
     EXPECT_TRUE(screen.find(u"saveSessionPanel"_s)->property("selectedFile").toUrl().path().endsWith(u"/Saturday 2k.row"_s));
     choose(u"saveSessionPanel"_s, path);
     ASSERT_TRUE(QFile::exists(path)) << main.store().errorText().toStdString();
-    EXPECT_EQ(main.store().sessionFileUrl(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(main.store().files().url(), QUrl::fromLocalFile(path));
 
     screen.press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(screen.windows.furtherWindows().size(), 1u);
@@ -115,7 +116,7 @@ TEST_F(FilePanels, ASessionSavedInOneWindowOpensInAnother)
     EXPECT_EQ(other.store().saved().ergs, main.store().saved().ergs);
     EXPECT_EQ(other.store().saved().teams, main.store().saved().teams);
     EXPECT_EQ(other.store().selected(), main.store().selected());
-    EXPECT_EQ(other.store().sessionFileUrl(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(other.store().files().url(), QUrl::fromLocalFile(path));
     EXPECT_EQ(screen.text(u"headerTitle"_s), u"Saturday 2k"_s);
     screen.screenshot(u"opened"_s);
 }
@@ -125,7 +126,7 @@ TEST_F(FilePanels, SaveWritesTheRememberedFileAndSaveAsMovesToANewOne)
     SessionWindow &main = openSession();
     const QString first = file(u"first.row"_s);
     const QString second = file(u"second"_s); // typed without its suffix
-    ASSERT_TRUE(main.store().saveSessionFile(QUrl::fromLocalFile(first)).ok());
+    ASSERT_TRUE(main.store().files().save(QUrl::fromLocalFile(first)).ok());
 
     nameWorkout(main.store(), u"Changed"_s);
     screen.press(Qt::Key_S, Qt::ControlModifier);
@@ -138,11 +139,11 @@ TEST_F(FilePanels, SaveWritesTheRememberedFileAndSaveAsMovesToANewOne)
     ASSERT_TRUE(panelShown(u"saveSessionPanel"_s));
     choose(u"saveSessionPanel"_s, second);
     EXPECT_TRUE(QFile::exists(second + u".row"_s));
-    EXPECT_EQ(main.store().sessionFileUrl(), QUrl::fromLocalFile(second + u".row"_s));
+    EXPECT_EQ(main.store().files().url(), QUrl::fromLocalFile(second + u".row"_s));
 
     screen.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     cancel(u"saveSessionPanel"_s);
-    EXPECT_EQ(main.store().sessionFileUrl(), QUrl::fromLocalFile(second + u".row"_s));
+    EXPECT_EQ(main.store().files().url(), QUrl::fromLocalFile(second + u".row"_s));
     EXPECT_FALSE(main.store().error().has_value());
 }
 
@@ -156,7 +157,7 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
     write(file(u"duplicate.row"_s), fileWith(store, [](SessionFile &f) {
               f.configuration.ergs.append(f.configuration.ergs.first());
           }));
-    QByteArray padded = store.sessionFileData().value();
+    QByteArray padded = store.files().data().value();
     padded.insert(padded.size() - 2, QByteArray(25 * 1024 * 1024, ' '));
     write(file(u"25mb.row"_s), padded);
     {
@@ -167,8 +168,8 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
     ASSERT_TRUE(QDir().mkpath(file(u"folder.row"_s)));
     const QString hostile = u"<b>bold\n<img src=x>\u202Ewor.row"_s;
     write(file(hostile), "{\"format\": ");
-    write(file(u"notes.txt"_s), store.sessionFileData().value());
-    write(file(u"locked.row"_s), store.sessionFileData().value());
+    write(file(u"notes.txt"_s), store.files().data().value());
+    write(file(u"locked.row"_s), store.files().data().value());
     QFile::setPermissions(file(u"locked.row"_s), QFileDevice::Permissions{});
 
     struct Case
@@ -201,7 +202,7 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
         }
         EXPECT_EQ(store.workout().name, u"Mine"_s);
         EXPECT_EQ(store.saved().ergs, ergs);
-        EXPECT_FALSE(store.sessionFileUrl().has_value());
+        EXPECT_FALSE(store.files().url().has_value());
         ASSERT_TRUE(screen.isShown(u"liveAlert"_s));
         if (QString::fromLatin1(c.name) == u"hostile name"_s)
             screen.screenshot(u"hostile"_s);
@@ -242,7 +243,7 @@ TEST_F(FilePanels, TheChoosersOpenButtonRunsTheWindowsOpenCommand)
     EXPECT_FALSE(other.state().eventWelcome()) << "an opened file is the session: the chooser goes";
     EXPECT_FALSE(screen.isShown(u"sessionChooser"_s));
     EXPECT_EQ(other.store().workout(), main.store().workout());
-    EXPECT_EQ(other.store().sessionFileUrl(), QUrl::fromLocalFile(path));
+    EXPECT_EQ(other.store().files().url(), QUrl::fromLocalFile(path));
 }
 
 TEST_F(FilePanels, OpeningDuringAPausedPieceShowsNoPanel)
@@ -376,7 +377,7 @@ TEST_F(FilePanels, QtsOwnOpenPanelShowsFileNamesAsPlainText)
     SessionWindow &main = openSession(u"demoTile"_s);
     const QString marker = u"<b>Bold"_s; // no "/": it is a file's name
     const QString named = file(marker + u" heats<img src=\"x.png\">.row"_s);
-    ASSERT_TRUE(main.store().saveSessionFile(QUrl::fromLocalFile(named)).ok()) << main.store().errorText().toStdString();
+    ASSERT_TRUE(main.store().files().save(QUrl::fromLocalFile(named)).ok()) << main.store().errorText().toStdString();
     screen.press(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
     screen.settle();
@@ -393,7 +394,7 @@ TEST_F(FilePanels, TheStartFolderPassesOverAFolderGoneSince)
     EXPECT_EQ(folderOf(panels.startFolder()), QDir::cleanPath(QDir::homePath()));
     QTemporaryDir gone;
     const QString path = QDir(gone.path()).filePath(u"a.row"_s);
-    ASSERT_TRUE(main.store().saveSessionFile(QUrl::fromLocalFile(path)).ok());
+    ASSERT_TRUE(main.store().files().save(QUrl::fromLocalFile(path)).ok());
     EXPECT_EQ(folderOf(panels.startFolder()), QDir::cleanPath(gone.path())) << "the session's remembered file";
     ASSERT_TRUE(gone.remove());
     EXPECT_EQ(folderOf(panels.startFolder()), QDir::cleanPath(QDir::homePath()));

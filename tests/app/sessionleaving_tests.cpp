@@ -1,6 +1,7 @@
 #include "sessionwindowtesting.h"
 
 #include "model/sessionfile.h"
+#include "session/sessionfiles.h"
 #include "session/sessionstates.h"
 
 using namespace Qt::StringLiterals;
@@ -86,7 +87,7 @@ TEST_F(Leaving, EachAnswerOfTheSaveQuestionLeavesOrKeepsTheSession)
         harness.openLocalSession();
         const QString path = file(QString::fromLatin1(c.name).replace(u' ', u'-') + u".row"_s);
         if (c.answer == Answer::saveToRememberedFile) {
-            ASSERT_TRUE(main.store().saveSessionFile(QUrl::fromLocalFile(path)).ok());
+            ASSERT_TRUE(main.store().files().save(QUrl::fromLocalFile(path)).ok());
         }
         nameWorkout(main.store(), u"Eights"_s);
 
@@ -142,7 +143,7 @@ TEST_F(Leaving, AFailedWriteOfTheRememberedFileKeepsTheSessionAndSaysWhy)
 {
     SessionWindow &main = openSession();
     const QString path = file(u"kept.row"_s);
-    ASSERT_TRUE(main.store().saveSessionFile(QUrl::fromLocalFile(path)).ok());
+    ASSERT_TRUE(main.store().files().save(QUrl::fromLocalFile(path)).ok());
     // The remembered file's place is now a folder: nothing can be written there.
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path + u"/x"_s));

@@ -1,5 +1,8 @@
 #include "sessionstates.h"
 
+#include "model/sessionfile.h"
+#include "session/sessionfiles.h"
+
 #include <QDir>
 #include <QUrl>
 
@@ -53,7 +56,7 @@ protected:
 TEST_F(SessionFilesTest, FileIsPrettyPrintedWithSortedKeysAndAnEventOpensAsALocalEvent)
 {
     editState(*store, [](SavedState &s) { s.sessionKind = SessionKind::event; });
-    const auto bytes = store->sessionFileData();
+    const auto bytes = store->files().data();
     ASSERT_TRUE(bytes.ok()) << bytes.error().toStdString();
     const QByteArray &data = bytes.value();
     EXPECT_TRUE(data.contains("\n  \"configuration\""));
@@ -75,9 +78,9 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
         s.liveBinding = u"https://live.example.org/evt-42"_s;
         s.sessionKind = SessionKind::event;
     });
-    const auto saved = store->saveSessionFile(fileUrl());
+    const auto saved = store->files().save(fileUrl());
     ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
-    EXPECT_EQ(store->sessionFileUrl(), fileUrl());
+    EXPECT_EQ(store->files().url(), fileUrl());
     EXPECT_EQ(store->saved().sessionFilePath, paths.file(u"heats.row"_s));
 
     auto other = make(paths.file(u"window-2.json"_s));
@@ -88,7 +91,7 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     ASSERT_EQ(other->eventStage(), EventStage::completed);
     other->setups()->saveConfiguration(u"Theirs"_s, SaveTarget::activeSetup);
     const QByteArray bytes = readFile(paths.file(u"heats.row"_s));
-    const auto opened = other->openSessionFile(bytes, fileUrl());
+    const auto opened = other->files().open(bytes, fileUrl());
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
 
     EXPECT_EQ(other->workout(), store->workout());
@@ -107,7 +110,7 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
     EXPECT_EQ(other->phase(), Phase::ready);
     EXPECT_EQ(other->preparationStage(), EventStage::preEvent);
     EXPECT_EQ(other->saved().resumeSession, true);
-    EXPECT_EQ(other->sessionFileUrl(), fileUrl());
+    EXPECT_EQ(other->files().url(), fileUrl());
     EXPECT_EQ(other->saved().previousConfiguration->name, u"Their piece"_s); // named after the workout
     const auto fileId = SessionFile::read(bytes).value().configuration.id;
     EXPECT_EQ(other->saved().configurations.size(), 1);
@@ -119,7 +122,7 @@ TEST_F(SessionFilesTest, SavedFileOpensInAnotherWindowWithTheSameSetup)
 
 TEST_F(SessionFilesTest, OpeningRefusesWhileBusyOrEditingAndChangesNothing)
 {
-    const QByteArray bytes = store->sessionFileData().value();
+    const QByteArray bytes = store->files().data().value();
     struct Case { const char *name; std::optional<SessionState> busy; bool editing; };
     const Case cases[] = {
         {"piece paused", SessionState::paused, false},
@@ -137,12 +140,12 @@ TEST_F(SessionFilesTest, OpeningRefusesWhileBusyOrEditingAndChangesNothing)
         const QList<Erg> ergs = other->saved().ergs; // a demo piece rows the demo roster
         if (c.editing)
             other->sandbox()->begin();
-        const auto opened = other->openSessionFile(bytes, fileUrl());
+        const auto opened = other->files().open(bytes, fileUrl());
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.code(), SessionFileError::active);
         EXPECT_EQ(opened.error(), u"Finish the current workout or warm-up before opening another session."_s);
         EXPECT_EQ(other->saved().ergs, ergs);
-        EXPECT_FALSE(other->sessionFileUrl());
+        EXPECT_FALSE(other->files().url());
         if (c.editing)
             other->sandbox()->cancel();
     }
@@ -170,7 +173,7 @@ TEST_F(SessionFilesTest, RefusedFilesChangeNothing)
     auto other = make(paths.file(u"window-2.json"_s));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const auto opened = other->openSessionFile(c.bytes, fileUrl());
+        const auto opened = other->files().open(c.bytes, fileUrl());
         ASSERT_FALSE(opened.ok());
         EXPECT_EQ(opened.code(), c.error);
         if (c.error) {
@@ -180,7 +183,7 @@ TEST_F(SessionFilesTest, RefusedFilesChangeNothing)
         }
         EXPECT_TRUE(other->saved().ergs.isEmpty());
         EXPECT_FALSE(other->saved().previousConfiguration);
-        EXPECT_FALSE(other->sessionFileUrl());
+        EXPECT_FALSE(other->files().url());
     }
 }
 
@@ -196,9 +199,9 @@ TEST_F(SessionFilesTest, RestoringAfterOpeningBringsBackTheEarlierSetup)
     other->setWorkout(mine);
     other->setSelected({demoErg(7).id});
 
-    const auto opened = other->openSessionFile(store->sessionFileData().value(), std::nullopt);
+    const auto opened = other->files().open(store->files().data().value(), std::nullopt);
     ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
-    EXPECT_FALSE(other->sessionFileUrl());
+    EXPECT_FALSE(other->files().url());
     EXPECT_EQ(other->saved().previousConfiguration->name, u"Mine"_s);
     EXPECT_EQ(other->workout().name, u"Heats"_s);
 
@@ -210,13 +213,13 @@ TEST_F(SessionFilesTest, RestoringAfterOpeningBringsBackTheEarlierSetup)
 
 TEST_F(SessionFilesTest, FailedWriteKeepsTheRememberedFile)
 {
-    const auto saved = store->saveSessionFile(fileUrl());
+    const auto saved = store->files().save(fileUrl());
     ASSERT_TRUE(saved.ok()) << saved.error().toStdString();
     const QByteArray state = readFile(stateFile());
-    const auto failed = store->saveSessionFile(QUrl::fromLocalFile(paths.file(u"missing/folder/x.row"_s)));
+    const auto failed = store->files().save(QUrl::fromLocalFile(paths.file(u"missing/folder/x.row"_s)));
     ASSERT_FALSE(failed.ok());
     EXPECT_FALSE(failed.error().isEmpty());
-    EXPECT_EQ(store->sessionFileUrl(), fileUrl());
+    EXPECT_EQ(store->files().url(), fileUrl());
     EXPECT_EQ(readFile(stateFile()), state);
 }
 
