@@ -145,10 +145,7 @@ ErgStatusCounts SessionReadiness::ergStatusCounts() const
 
 bool SessionReadiness::hasStartableBoat() const
 {
-    if (!m_store.chosenErgs().isEmpty())
-        return true;
-    const QList<PaceErg> &paceErgs = m_store.saved().paceErgs;
-    return std::any_of(paceErgs.cbegin(), paceErgs.cend(), [](const PaceErg &p) { return p.enabled; });
+    return ReadyCheck::hasSomethingToRace(m_store.chosenErgs(), m_store.saved().paceErgs);
 }
 
 QString SessionReadiness::startConfirmation() const
@@ -179,7 +176,7 @@ QString SessionReadiness::startConfirmation() const
         text += u"\n\nTeams will race using only their connected ergs."_s;
     if (!hasStartableBoat())
         text += u"\n\nConnect an erg or enable a pace boat before starting."_s;
-    if (!m_store.demoMode() && anyWorkoutOnMonitor(m_store.chosenErgs(), m_store.bluetooth().metrics()))
+    if (needsReplacement())
         text += u"\n\nCurrent workouts on the connected ergs will end."_s;
     return text;
 }

@@ -4,16 +4,16 @@
 
 #include "session/sessionrun.h"
 
+#include "session/assignifchanged.h"
+
 namespace {
 
 // Keeps `value` in `field` and says `changed` only when it differs from what was last said.
 template<class T>
 void publish(SessionRun &run, T &field, const T &value, void (SessionRun::*changed)())
 {
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(run.*changed)();
+    if (assignIfChanged(field, value))
+        Q_EMIT(run.*changed)();
 }
 
 } // namespace

@@ -101,9 +101,7 @@ QList<SessionReadiness::SetupIssue> SessionReadiness::setupIssues() const
             named(false, erg.displayName(), u": connect its erg."_s);
     }
 
-    const bool paceBoat = std::any_of(saved.paceErgs.cbegin(), saved.paceErgs.cend(),
-                                      [](const PaceErg &p) { return p.enabled; });
-    if (m_store.chosenErgs().isEmpty() && !paceBoat)
+    if (!hasStartableBoat())
         issues.append({false, m_store.sessionWording(u"Add a race entry and connect an erg, or enable a pace boat."_s)});
     return issues;
 }
