@@ -64,7 +64,7 @@ void SessionRun::finish(AfterFinish after)
     // The effective kind: a session that stores none is a group workout.
     if (m_store.sessionKind() == SessionKind::groupWorkout) {
         if (after == AfterFinish::nextWorkout) {
-            m_store.prepareNextWorkout();
+            m_store.queue()->prepareNextWorkout();
         } else {
             m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) {
                 s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1;

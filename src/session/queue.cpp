@@ -1,26 +1,26 @@
-// The sequence of a group workout: the previous workouts, the current one and the queue, how
-// the operator moves through it, how it advances after a finished piece, and the edits of the
-// queue. The rules of the sequence are workoutqueue's; here they meet the rest of the session
-// (the warm-up, a running piece, results), and the outcome is saved and published. The reads and
-// the edits of the queue alone are SessionQueue's (sessionqueue.cpp).
+// Moving through a group workout's sequence: how the operator chooses a workout, how it
+// advances after a finished piece, and how an edit of the queue is written. The rules of the
+// sequence are workoutqueue's; here they meet the rest of the session (the warm-up, a running
+// piece, results), and the outcome is saved and published. The reads and the edits themselves
+// are in sessionqueue.cpp.
 
-#include "session/sessionstore.h"
+#include "session/sessionqueue.h"
 
 #include "session/sessionpublishing.h"
-#include "session/workoutqueue.h"
+#include "session/sessionstore.h"
 
 using namespace Qt::StringLiterals;
 
-workoutqueue::Access SessionStore::queueAccess() const
+workoutqueue::Access SessionQueue::queueAccess() const
 {
-    return busy() ? workoutqueue::Access::queueOnly : workoutqueue::Access::anyPlace;
+    return m_store.busy() ? workoutqueue::Access::queueOnly : workoutqueue::Access::anyPlace;
 }
 
-void SessionStore::applyQueueChange(const workoutqueue::Change &change)
+void SessionQueue::applyQueueChange(const workoutqueue::Change &change)
 {
     if (change.completedWorkoutCount || change.workoutSequenceComplete || change.previousWorkouts
         || change.workoutQueue) {
-        editSaved(SavedArea::setup, [&](SavedState &s) {
+        m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
             if (change.completedWorkoutCount)
                 s.completedWorkoutCount = change.completedWorkoutCount;
             if (change.workoutSequenceComplete)
@@ -33,82 +33,84 @@ void SessionStore::applyQueueChange(const workoutqueue::Change &change)
     }
     if (change.current) {
         Workout current = *change.current;
-        current.name = m_workout.name;
-        setWorkout(current);
+        current.name = m_store.workout().name;
+        m_store.setWorkout(current);
     }
     if (change.invalidatesWorkout)
-        m_run->invalidateWorkout();
+        m_store.run()->invalidateWorkout();
 }
 
-bool SessionStore::editQueue(const std::function<std::optional<workoutqueue::Change>()> &edit)
+bool SessionQueue::editQueue(const std::function<std::optional<workoutqueue::Change>()> &edit)
 {
-    if (sessionKind() != SessionKind::groupWorkout || m_binding->readOnly())
+    if (m_store.sessionKind() != SessionKind::groupWorkout || m_store.binding()->readOnly())
         return false;
     const auto change = edit();
     if (!change)
         return false;
     applyQueueChange(*change);
-    save();
-    publishing().sync();
+    m_store.save();
+    m_store.publishing().sync();
     return true;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Moving through the sequence
 
-void SessionStore::selectSessionWorkout(int at)
+void SessionQueue::selectSessionWorkout(int at)
 {
-    if (sessionKind() != SessionKind::groupWorkout || m_phase == Phase::programming || m_binding->readOnly())
+    if (m_store.sessionKind() != SessionKind::groupWorkout || m_store.phase() == Phase::programming
+        || m_store.binding()->readOnly())
         return;
-    const QList<Workout> sequence = m_queue->workouts();
+    const QList<Workout> sequence = workouts();
     if (at != -1 && (at < 0 || at >= sequence.size()))
         return;
 
-    if (m_warmup->selected())
-        finishWarmup();
+    SessionWarmup &warmup = *m_store.warmup();
+    if (warmup.selected())
+        m_store.finishWarmup();
     // The piece ends with its result; choosing decides where the sequence goes, not the finish.
-    if (isActive() || m_phase == Phase::paused)
-        m_run->finish(AfterFinish::sameWorkout);
-    if (m_results->latest())
-        clearResults();
-    stopSessionClock();
-    m_raceSounds->stop();
-    m_announcer->stop();
+    if (m_store.isActive() || m_store.phase() == Phase::paused)
+        m_store.run()->finish(AfterFinish::sameWorkout);
+    if (m_store.results()->latest())
+        m_store.clearResults();
+    m_store.stopSessionClock();
+    m_store.raceSounds().stop();
+    m_store.announcer().stop();
 
-    const qsizetype i = at == -1 ? m_queue->position() : at;
+    const qsizetype i = at == -1 ? position() : at;
     if (const auto change = workoutqueue::select(sequence, i))
         applyQueueChange(*change);
 
     if (at == -1)
-        m_warmup->seek(0);
+        warmup.seek(0);
     else
-        m_warmup->change([](WarmupTimer &w) { w.markCompleted(); });
-    save();
-    publishing().sync();
+        warmup.change([](WarmupTimer &w) { w.markCompleted(); });
+    m_store.save();
+    m_store.publishing().sync();
 }
 
-void SessionStore::previousWorkout()
+void SessionQueue::previousWorkout()
 {
-    selectSessionWorkout(m_queue->position() - 1);
+    selectSessionWorkout(position() - 1);
 }
 
-void SessionStore::nextWorkout()
+void SessionQueue::nextWorkout()
 {
     // From the warm-up, the next piece is the current workout itself.
-    selectSessionWorkout(m_warmup->selected() ? m_queue->position() : m_queue->position() + 1);
+    selectSessionWorkout(m_store.warmup()->selected() ? position() : position() + 1);
 }
 
-void SessionStore::restartWorkout()
+void SessionQueue::restartWorkout()
 {
-    selectSessionWorkout(m_warmup->selected() ? -1 : m_queue->position());
+    selectSessionWorkout(m_store.warmup()->selected() ? -1 : position());
 }
 
-void SessionStore::prepareNextWorkout()
+void SessionQueue::prepareNextWorkout()
 {
-    if (sessionKind() != SessionKind::groupWorkout || m_phase != Phase::results)
+    if (m_store.sessionKind() != SessionKind::groupWorkout || m_store.phase() != Phase::results)
         return;
-    clearResults();
-    applyQueueChange(workoutqueue::prepareNext(m_saved, m_workout));
-    save();
-    publishing().sync();
+    m_store.clearResults();
+    applyQueueChange(workoutqueue::prepareNext(m_store.saved(), m_store.workout()));
+    m_store.save();
+    m_store.publishing().sync();
 }

@@ -1,6 +1,6 @@
 // The group-workout queue as its own area of the session: reads of the sequence, the edits of
 // the queue, and one change signal that follows the sequence alone. The rules are workoutqueue's;
-// the store keeps the busy rule, writing, saving and sending.
+// how an edit is written, saved and sent is in queue.cpp.
 
 #include "session/sessionqueue.h"
 
@@ -42,27 +42,27 @@ QList<Workout> SessionQueue::workouts() const
 
 bool SessionQueue::replace(int at, const Workout &expected, const Workout &with)
 {
-    return m_store.editQueue([&] {
-        return workoutqueue::replace(m_store.saved(), m_store.workout(), at, expected, with, m_store.queueAccess());
+    return editQueue([&] {
+        return workoutqueue::replace(m_store.saved(), m_store.workout(), at, expected, with, queueAccess());
     });
 }
 
 void SessionQueue::append(const QList<Workout> &workouts)
 {
-    m_store.editQueue(
-        [&] { return workoutqueue::append(m_store.saved(), m_store.workout(), workouts, m_store.queueAccess()); });
+    editQueue(
+        [&] { return workoutqueue::append(m_store.saved(), m_store.workout(), workouts, queueAccess()); });
 }
 
 bool SessionQueue::move(int from, int to, const QList<Workout> &expected)
 {
-    return m_store.editQueue([&] {
-        return workoutqueue::move(m_store.saved(), m_store.workout(), from, to, expected, m_store.queueAccess());
+    return editQueue([&] {
+        return workoutqueue::move(m_store.saved(), m_store.workout(), from, to, expected, queueAccess());
     });
 }
 
 void SessionQueue::remove(int at, const QList<Workout> &expected)
 {
-    m_store.editQueue([&] { return workoutqueue::remove(m_store.saved(), m_store.workout(), at, expected); });
+    editQueue([&] { return workoutqueue::remove(m_store.saved(), m_store.workout(), at, expected); });
 }
 
 SessionQueue::Sequence SessionQueue::sequence() const

@@ -7,12 +7,15 @@
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include <functional>
+#include <optional>
+
 class SessionStore;
 
 // The group-workout queue of one session: the previous workouts, the current one and the
-// queued ones, read and edited here. The sequence is part of the saved state the store owns and
-// saves; moving through it (choosing a workout, previous, next, restart, the advance after a
-// finished piece) ends a piece or the warm-up as well, so those verbs stay on the store.
+// queued ones, read, edited and moved through here. The sequence is part of the saved state the
+// store owns and saves; moving through it (choosing a workout, previous, next, restart, the
+// advance after a finished piece) also ends a piece or the warm-up, through the store's areas.
 class SessionQueue final : public QObject
 {
     Q_OBJECT
@@ -40,6 +43,16 @@ public:
     [[nodiscard]] bool move(int from, int to, const QList<Workout> &expected);
     void remove(int at, const QList<Workout> &expected);
 
+    // --- Moving through the sequence (queue.cpp) -----------------------------------------------
+
+    // A position in workouts(), or -1 for the warm-up. Ends a running piece and the warm-up.
+    Q_INVOKABLE void selectSessionWorkout(int at);
+    Q_INVOKABLE void previousWorkout();
+    Q_INVOKABLE void nextWorkout();
+    Q_INVOKABLE void restartWorkout();
+    // After a finished piece: counts it and moves the next queued workout into place.
+    void prepareNextWorkout();
+
 Q_SIGNALS:
     // The sequence changed. Covers position(), complete(), previous(), ordered() and workouts().
     void changed();
@@ -57,6 +70,15 @@ private:
     };
     [[nodiscard]] Sequence sequence() const;
     void followStore();
+
+    // Busy: an edit may change the queue but not the current place.
+    [[nodiscard]] workoutqueue::Access queueAccess() const;
+    // Writes what a sequence operation changed; a new current workout takes over the current
+    // workout's name.
+    void applyQueueChange(const workoutqueue::Change &change);
+    // An edit of the queue: refused outside a group workout that may be edited; the change it
+    // makes, if any, is written, saved and sent. False when nothing changed.
+    bool editQueue(const std::function<std::optional<workoutqueue::Change>()> &edit);
 
     SessionStore &m_store;
     Sequence m_shown;

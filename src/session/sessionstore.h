@@ -231,11 +231,10 @@ public:
     Q_INVOKABLE void prepareAndStartWarmup();
 
     // ===========================================================================================
-    // Workout queue (queue.cpp)
+    // Areas
     // ===========================================================================================
 
-    // The sequence's reads and the edits of the queue are the queue's (sessionqueue.h); moving
-    // through the sequence ends a piece or the warm-up, so it is the store's.
+    // The group-workout queue: its reads, edits and the moves through it (sessionqueue.h).
     [[nodiscard]] SessionQueue *queue() const { return m_queue.get(); }
     [[nodiscard]] SetupSandbox *sandbox() const { return m_sandbox.get(); } // setup editing (setupsandbox.h)
     [[nodiscard]] SessionBinding *binding() const { return m_binding.get(); }
@@ -248,14 +247,6 @@ public:
     [[nodiscard]] SessionReadiness *readiness() const { return m_readiness.get(); }
     // The setup packet and the live frames the broadcast sends (sessionpublishing.h).
     [[nodiscard]] SessionPublishing &publishing() const { return *m_publishing; }
-
-    // A position in queue()->workouts(), or -1 for the warm-up.
-    Q_INVOKABLE void selectSessionWorkout(int at);
-    Q_INVOKABLE void previousWorkout();
-    Q_INVOKABLE void nextWorkout();
-    Q_INVOKABLE void restartWorkout();
-    // After a finished piece: counts it and moves the next queued workout into place.
-    void prepareNextWorkout();
 
     // ===========================================================================================
     // Session goals and game settings (goals.cpp)
@@ -383,10 +374,10 @@ private:
     enum class RunKind { programming };
 
     // ===========================================================================================
-    // Workout queue (queue.cpp)
+    // Areas
     // ===========================================================================================
 
-    // The queue's edits pass through the store's busy rule, writing, saving and sending.
+    // The areas edit the document, save and publish through the store's private members.
     friend class SessionQueue;
     friend class SetupSandbox;
     friend class SessionBinding;
@@ -397,15 +388,6 @@ private:
     friend class SessionResults;
     friend class SessionFiles;
     friend class SessionPublishing;
-
-    // Busy: an edit may change the queue but not the current place.
-    [[nodiscard]] workoutqueue::Access queueAccess() const;
-    // Writes what a sequence operation changed; a new current workout takes over the current
-    // workout's name.
-    void applyQueueChange(const workoutqueue::Change &change);
-    // An edit of the queue: refused outside a group workout that may be edited; the change it
-    // makes, if any, is written, saved and sent. False when nothing changed.
-    bool editQueue(const std::function<std::optional<workoutqueue::Change>()> &edit);
 
     // ===========================================================================================
     // Saved race setups (setups.cpp)

@@ -57,8 +57,10 @@ Q_SIGNALS:
     void completedChanged();
 
 private:
-    // The store ends and resets the warm-up through change().
+    // The store ends and resets the warm-up through change(), and choosing a workout of the
+    // queue marks it done.
     friend class SessionStore;
+    friend class SessionQueue;
 
     // The one way the warm-up changes: each of its signals follows a real change of its value.
     void change(const std::function<void(WarmupTimer &)> &edit);

@@ -113,19 +113,19 @@ QString GroupWorkoutControlsModel::error() const
 void GroupWorkoutControlsModel::selectPill(int sequenceIndex)
 {
     if (m_context && panelEnabled())
-        m_context->store()->selectSessionWorkout(sequenceIndex);
+        m_context->store()->queue()->selectSessionWorkout(sequenceIndex);
 }
 
 void GroupWorkoutControlsModel::previous()
 {
     if (m_context && previousEnabled())
-        m_context->store()->previousWorkout();
+        m_context->store()->queue()->previousWorkout();
 }
 
 void GroupWorkoutControlsModel::next()
 {
     if (m_context && nextEnabled())
-        m_context->store()->nextWorkout();
+        m_context->store()->queue()->nextWorkout();
 }
 
 void GroupWorkoutControlsModel::playOrPause()
@@ -177,7 +177,7 @@ void GroupWorkoutControlsModel::confirmRestart()
         return;
     setRestartAsked(false);
     if (m_context)
-        m_context->store()->restartWorkout();
+        m_context->store()->queue()->restartWorkout();
 }
 
 void GroupWorkoutControlsModel::dismissRestart()

@@ -163,7 +163,7 @@ void WorkoutQueueSidebarModel::selectWarmup()
 {
     if (!canSelect() || warmupSelected())
         return;
-    store()->selectSessionWorkout(-1);
+    store()->queue()->selectSessionWorkout(-1);
 }
 
 void WorkoutQueueSidebarModel::selectCard(int index)
@@ -172,14 +172,14 @@ void WorkoutQueueSidebarModel::selectCard(int index)
         return;
     if (index == 0 && !warmupSelected())
         return;
-    store()->selectSessionWorkout(store()->queue()->position() + index);
+    store()->queue()->selectSessionWorkout(store()->queue()->position() + index);
 }
 
 void WorkoutQueueSidebarModel::selectEarlier(int offset)
 {
     if (!canSelect() || offset < 0 || offset >= store()->queue()->position())
         return;
-    store()->selectSessionWorkout(offset);
+    store()->queue()->selectSessionWorkout(offset);
 }
 
 void WorkoutQueueSidebarModel::duplicate(int index)

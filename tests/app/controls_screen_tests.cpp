@@ -390,14 +390,14 @@ TEST(WindowControls, EveryWorkoutQueueControlClicked)
     effects[u"addWorkoutButton"_s] = {shown(u"queueEditorApply"_s), nullptr, then(u"queueEditorCancel"_s)};
     // A running warm-up (the warm-up's selection starts it) locks the card: back to the workout.
     effects[u"editCard0"_s] = {shown(u"queueEditorApply"_s), nullptr, then(u"queueEditorCancel"_s),
-                               [&] { store.selectSessionWorkout(0); }};
+                               [&] { store.queue()->selectSessionWorkout(0); }};
     effects[u"myLibraryButton"_s] = {shown(u"builderHeading"_s), nullptr, then(u"builderCancel"_s)};
     effects[u"editWarmupButton"_s] = {shown(u"warmupApply"_s), nullptr, then(u"warmupCancel"_s)};
     effects[u"cardMenuButton0"_s] = {shown(u"menuEdit0"_s), nullptr, escape};
-    effects[u"warmupSelect"_s] = {.observe = session, .arrange = [&] { store.selectSessionWorkout(0); }};
-    effects[u"selectCard0"_s] = {.observe = session, .arrange = [&] { store.selectSessionWorkout(-1); }};
-    effects[u"pill0"_s] = {.observe = session, .arrange = [&] { store.selectSessionWorkout(0); }};
-    effects[u"pill1"_s] = {.observe = session, .arrange = [&] { store.selectSessionWorkout(-1); }};
+    effects[u"warmupSelect"_s] = {.observe = session, .arrange = [&] { store.queue()->selectSessionWorkout(0); }};
+    effects[u"selectCard0"_s] = {.observe = session, .arrange = [&] { store.queue()->selectSessionWorkout(-1); }};
+    effects[u"pill0"_s] = {.observe = session, .arrange = [&] { store.queue()->selectSessionWorkout(0); }};
+    effects[u"pill1"_s] = {.observe = session, .arrange = [&] { store.queue()->selectSessionWorkout(-1); }};
     effects[u"previousButton"_s] = {session};
     effects[u"restartButton"_s] = {shown(u"confirmRestartButton"_s), nullptr, then(u"cancelRestartButton"_s)};
     effects[u"playPauseButton"_s] = {session, nullptr, [&] { state.setReadinessSheet(false); }};

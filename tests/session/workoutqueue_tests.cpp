@@ -100,7 +100,7 @@ TEST_F(WorkoutQueueTest, QueueSaysChangedWhenTheSequenceMovesAndOnlyThen)
     } edits[] = {
         {"append", [&] { sequence.append({titled(u"F"_s, 1000)}); }, 2},
         {"remove", [&] { sequence.remove(3, sequence.ordered()); }, 2},
-        {"choose", [&] { store->selectSessionWorkout(1); }, 1},
+        {"choose", [&] { store->queue()->selectSessionWorkout(1); }, 1},
         {"move", [&] { (void)sequence.move(1, 2, sequence.ordered()); }, 1},
     };
     for (const auto &e : edits) {
@@ -123,7 +123,7 @@ TEST_F(WorkoutQueueTest, QueueSaysChangedWhenTheSequenceMovesAndOnlyThen)
 
 TEST_F(WorkoutQueueTest, ChoosingAPositionRebuildsTheSequenceUnderTheCurrentName)
 {
-    store->selectSessionWorkout(4);
+    store->queue()->selectSessionWorkout(4);
     EXPECT_EQ(store->workout(), named(E, u"C"_s));
     EXPECT_EQ(previous(), (QList<Workout>{A, B, C, D}));
     EXPECT_TRUE(queue().isEmpty());
@@ -133,15 +133,15 @@ TEST_F(WorkoutQueueTest, ChoosingAPositionRebuildsTheSequenceUnderTheCurrentName
     EXPECT_EQ(readState().selectedWorkout, named(E, u"C"_s));
 
     const SavedState before = readState();
-    store->selectSessionWorkout(5);
-    store->selectSessionWorkout(-2);
+    store->queue()->selectSessionWorkout(5);
+    store->queue()->selectSessionWorkout(-2);
     EXPECT_EQ(store->workout(), named(E, u"C"_s));
     EXPECT_EQ(readState().previousWorkouts, before.previousWorkouts);
 }
 
 TEST_F(WorkoutQueueTest, ChoosingTheWarmupKeepsTheSequenceAndPutsTheWarmupBackToItsStart)
 {
-    store->selectSessionWorkout(-1);
+    store->queue()->selectSessionWorkout(-1);
     EXPECT_EQ(store->workout(), C);
     EXPECT_EQ(previous(), (QList<Workout>{A, B}));
     EXPECT_EQ(queue(), (QList<Workout>{D, E}));
@@ -167,9 +167,9 @@ TEST_F(WorkoutQueueTest, ChoosingIsRefusedWhileProgrammingInReadOnlyOrOtherSessi
         SCOPED_TRACE(c.name);
         openSequence({A, B}, C, {D, E});
         c.arrange();
-        store->selectSessionWorkout(0);
-        store->previousWorkout();
-        store->nextWorkout();
+        store->queue()->selectSessionWorkout(0);
+        store->queue()->previousWorkout();
+        store->queue()->nextWorkout();
         EXPECT_EQ(store->workout(), C);
         EXPECT_EQ(store->queue()->position(), 2);
     }
@@ -179,7 +179,7 @@ TEST_F(WorkoutQueueTest, ChoosingWhileRowingFinishesThePieceWithoutAdvancing)
 {
     rowPiece();
     const auto history = store->saved().history.size();
-    store->selectSessionWorkout(3);
+    store->queue()->selectSessionWorkout(3);
     EXPECT_EQ(store->saved().history.size(), history + 1); // the piece's result was kept
     EXPECT_EQ(store->saved().completedWorkoutCount, 1);
     EXPECT_EQ(store->phase(), Phase::ready);
@@ -196,7 +196,7 @@ TEST_F(WorkoutQueueTest, ChoosingInvalidatesTheReadyCheck)
     ASSERT_TRUE(runUntil([&] { return check.done(); }));
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     ASSERT_FALSE(store->monitors()->programming().isEmpty());
-    store->restartWorkout();
+    store->queue()->restartWorkout();
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
     EXPECT_FALSE(store->monitors()->readyCheck().checkedWorkout().has_value());
     EXPECT_TRUE(store->monitors()->programming().isEmpty());
@@ -207,27 +207,27 @@ TEST_F(WorkoutQueueTest, PreviousAndNextWalkThroughTheWarmupAndTheWorkouts)
 {
     openSequence({}, A, {B, C});
 
-    store->previousWorkout(); // from the first workout: the warm-up
+    store->queue()->previousWorkout(); // from the first workout: the warm-up
     EXPECT_TRUE(store->warmup()->selected());
     EXPECT_EQ(store->workout(), A);
 
-    store->restartWorkout(); // the warm-up starts over
+    store->queue()->restartWorkout(); // the warm-up starts over
     EXPECT_TRUE(store->warmup()->paused());
     EXPECT_EQ(store->warmup()->remaining(), 300.0);
 
-    store->nextWorkout(); // leaves the warm-up for the current workout, not the one after
+    store->queue()->nextWorkout(); // leaves the warm-up for the current workout, not the one after
     EXPECT_FALSE(store->warmup()->selected());
     EXPECT_TRUE(store->warmup()->completed());
     EXPECT_EQ(store->workout(), A);
 
-    store->nextWorkout();
+    store->queue()->nextWorkout();
     EXPECT_EQ(store->workout(), named(B, u"A"_s));
-    store->nextWorkout();
+    store->queue()->nextWorkout();
     EXPECT_EQ(store->workout(), named(C, u"A"_s));
-    store->nextWorkout(); // the last one: refused
+    store->queue()->nextWorkout(); // the last one: refused
     EXPECT_EQ(store->queue()->position(), 2);
 
-    store->previousWorkout();
+    store->queue()->previousWorkout();
     EXPECT_EQ(store->workout(), named(B, u"A"_s));
     EXPECT_EQ(store->queue()->position(), 1);
 }
@@ -316,7 +316,7 @@ TEST_F(WorkoutQueueTest, ACancelledSetupKeepsTheCountAndPlaceOfAPieceFinishedInI
 
 TEST_F(WorkoutQueueTest, PrepareNextWorkoutNeedsAShownResultInAGroupWorkout)
 {
-    store->prepareNextWorkout();
+    store->queue()->prepareNextWorkout();
     EXPECT_EQ(store->workout(), C);
     EXPECT_FALSE(store->saved().completedWorkoutCount.has_value());
 
@@ -324,7 +324,7 @@ TEST_F(WorkoutQueueTest, PrepareNextWorkoutNeedsAShownResultInAGroupWorkout)
     showResult();
     const std::int64_t counted = store->saved().completedWorkoutCount.value_or(0);
     editState(*store, [](SavedState &s) { s.eventReadOnly = true; });
-    store->prepareNextWorkout();
+    store->queue()->prepareNextWorkout();
     EXPECT_EQ(store->workout(), named(D, u"C"_s));
     EXPECT_EQ(store->saved().completedWorkoutCount, counted + 1);
     EXPECT_EQ(store->saved().workoutSequenceComplete, false);
@@ -335,7 +335,7 @@ TEST_F(WorkoutQueueTest, PrepareNextWorkoutWithAnEmptyQueueMarksTheSequenceCompl
     openSequence({A}, B, {});
     showResult();
     const std::int64_t counted = store->saved().completedWorkoutCount.value_or(0);
-    store->prepareNextWorkout();
+    store->queue()->prepareNextWorkout();
     EXPECT_EQ(store->workout(), B);
     EXPECT_EQ(store->saved().completedWorkoutCount, counted + 1);
     EXPECT_EQ(store->saved().workoutSequenceComplete, true);
