@@ -8,99 +8,100 @@
 // or the run may have been superseded (a reset of the run state, a newer run). Each resumption
 // checks both before it touches anything.
 
-#include "session/sessionstore.h"
+#include "session/sessionmonitors.h"
 
 #include "platform/clock.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionstore.h"
 
 using namespace Qt::StringLiterals;
 
 // ---------------------------------------------------------------------------------------------
 // The ready check
 
-QCoro::Task<void> SessionStore::sendWorkout(std::optional<ErgIds> to)
+QCoro::Task<void> SessionMonitors::sendWorkout(std::optional<ErgIds> to)
 {
-    if (busy() || m_phase == Phase::paused || !m_workout.isValid() || m_binding->readOnly())
+    if (m_store.busy() || m_store.phase() == Phase::paused || !m_store.workout().isValid() || m_store.binding()->readOnly())
         co_return;
-    if (sessionKind() == SessionKind::event && !m_binding->sessionConnected()) {
-        setError(u"Connect this event to Keelwise Live first."_s);
-        co_return;
-    }
-    if (!m_binding->eventSettingsMatch()) {
-        setError(u"Open Broadcast and reconnect to load this event’s race settings."_s);
+    if (m_store.sessionKind() == SessionKind::event && !m_store.binding()->sessionConnected()) {
+        m_store.setError(u"Connect this event to Keelwise Live first."_s);
         co_return;
     }
-    if (sessionKind() == SessionKind::groupWorkout) {
-        editSaved(SavedArea::setup, [](SavedState &s) { s.workoutSequenceComplete = false; });
-        save();
+    if (!m_store.binding()->eventSettingsMatch()) {
+        m_store.setError(u"Open Broadcast and reconnect to load this event’s race settings."_s);
+        co_return;
+    }
+    if (m_store.sessionKind() == SessionKind::groupWorkout) {
+        m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) { s.workoutSequenceComplete = false; });
+        m_store.save();
     }
 
     QList<Erg> targets;
     ErgIds targetIds;
-    for (const Erg &erg : chosenErgs()) {
+    for (const Erg &erg : m_store.chosenErgs()) {
         if (to && !to->contains(erg.id))
             continue;
         targets.append(erg);
         targetIds.insert(erg.id);
     }
 
-    setPreparationStage(EventStage::readyCheck);
-    m_monitors->changeReadyCheck([&](ReadyCheck &check) { check.record(configuredWorkout(), m_selected); });
-    setError(std::nullopt);
-    setPhase(Phase::programming);
-    const auto run = m_tasks.beginRun(RunKind::programming);
+    m_store.setPreparationStage(EventStage::readyCheck);
+    changeReadyCheck([&](ReadyCheck &check) { check.record(m_store.configuredWorkout(), m_store.selected()); });
+    m_store.setError(std::nullopt);
+    m_store.setPhase(Phase::programming);
+    const auto run = m_store.m_tasks.beginRun(RunKind::programming);
 
     // A run for some ergs keeps the states of the others; a full run starts from nothing.
-    ErgProgrammings states = to ? m_monitors->programming() : ErgProgrammings{};
-    for (const Erg &erg : readinessErgs()) {
+    ErgProgrammings states = to ? programming() : ErgProgrammings{};
+    for (const Erg &erg : m_store.readinessErgs()) {
         if (!targetIds.contains(erg.id))
             states.insert(erg.id, {ErgProgramming::State::unassigned, {}});
     }
-    m_monitors->setProgramming(states);
+    setProgramming(states);
 
-    const auto current = [&] { return run && m_phase == Phase::programming; };
+    const auto current = [&] { return run && m_store.phase() == Phase::programming; };
 
     for (const Erg &erg : std::as_const(targets)) {
-        m_monitors->setErgProgramming(erg.id, ErgProgramming::State::sending);
+        setErgProgramming(erg.id, ErgProgramming::State::sending);
         if (erg.isDemo) {
-            m_monitors->setErgProgramming(erg.id, ErgProgramming::State::demoReady);
+            setErgProgramming(erg.id, ErgProgramming::State::demoReady);
             continue;
         }
         Result<void> loaded = success;
-        if (!m_monitors->monitorWaits(erg.id)) {
-            m_monitors->setErgProgramming(erg.id, ErgProgramming::State::preparing);
-            loaded = co_await m_bluetooth.resetWorkout(erg.id);
+        if (!monitorWaits(erg.id)) {
+            setErgProgramming(erg.id, ErgProgramming::State::preparing);
+            loaded = co_await m_store.bluetooth().resetWorkout(erg.id);
             if (!current())
                 co_return;
         }
         if (loaded) {
             // The workout as it is now, not as the run began: both program the same commands.
-            loaded = co_await m_bluetooth.program(m_workout, erg.id);
+            loaded = co_await m_store.bluetooth().program(m_store.workout(), erg.id);
             if (!current())
                 co_return;
         }
         if (loaded) {
-            loaded = co_await m_bluetooth.waitUntilReady(erg.id);
+            loaded = co_await m_store.bluetooth().waitUntilReady(erg.id);
             if (!current())
                 co_return;
         }
-        m_monitors->setErgProgramming(erg.id, loaded ? ErgProgramming{ErgProgramming::State::acknowledged, {}}
-                                                     : ErgProgramming{ErgProgramming::State::failed, loaded.error()});
+        setErgProgramming(erg.id, loaded ? ErgProgramming{ErgProgramming::State::acknowledged, {}}
+                                         : ErgProgramming{ErgProgramming::State::failed, loaded.error()});
     }
-    setPhase(Phase::ready);
+    m_store.setPhase(Phase::ready);
 }
 
-QCoro::Task<void> SessionStore::prepareAndStart()
+QCoro::Task<void> SessionMonitors::prepareAndStart()
 {
     co_await sendWorkout();
 }
 
-void SessionStore::prepareAndStartRace()
+void SessionMonitors::prepareAndStartRace()
 {
     TaskScope::start(prepareAndStart());
 }
 
-void SessionStore::resendWorkout(const QList<QUuid> &ergIds)
+void SessionMonitors::resendWorkout(const QList<QUuid> &ergIds)
 {
     TaskScope::start(sendWorkout(ErgIds(ergIds.cbegin(), ergIds.cend())));
 }
@@ -108,50 +109,50 @@ void SessionStore::resendWorkout(const QList<QUuid> &ergIds)
 // ---------------------------------------------------------------------------------------------
 // The warm-up
 
-QCoro::Task<void> SessionStore::sendWarmup()
+QCoro::Task<void> SessionMonitors::sendWarmup()
 {
-    if (sessionKind() != SessionKind::groupWorkout)
+    if (m_store.sessionKind() != SessionKind::groupWorkout)
         co_return;
-    if (busy() || m_phase == Phase::paused || m_binding->readOnly())
+    if (m_store.busy() || m_store.phase() == Phase::paused || m_store.binding()->readOnly())
         co_return;
 
-    enterWarmUp();
-    setPhase(Phase::programming);
-    const auto run = m_tasks.beginRun(RunKind::programming);
-    const auto current = [&] { return run && m_phase == Phase::programming; };
+    m_store.enterWarmUp();
+    m_store.setPhase(Phase::programming);
+    const auto run = m_store.m_tasks.beginRun(RunKind::programming);
+    const auto current = [&] { return run && m_store.phase() == Phase::programming; };
 
-    const QList<Erg> ergs = readinessErgs();
+    const QList<Erg> ergs = m_store.readinessErgs();
     for (const Erg &erg : ergs) {
         if (erg.isDemo) {
-            m_monitors->setErgProgramming(erg.id, ErgProgramming::State::warmupDemoReady);
+            setErgProgramming(erg.id, ErgProgramming::State::warmupDemoReady);
             continue;
         }
-        if (!m_bluetooth.isConnected(erg.id)) {
-            m_monitors->setErgProgramming(erg.id, ErgProgramming::State::warmupDisconnected);
+        if (!m_store.bluetooth().isConnected(erg.id)) {
+            setErgProgramming(erg.id, ErgProgramming::State::warmupDisconnected);
             continue;
         }
         // Every connected monitor starts from a clean screen, whatever it shows now.
-        Result<void> loaded = co_await m_bluetooth.resetWorkout(erg.id);
+        Result<void> loaded = co_await m_store.bluetooth().resetWorkout(erg.id);
         if (!current())
             co_return;
-        if (loaded && m_saved.warmupWorkout) {
-            loaded = co_await m_bluetooth.program(*m_saved.warmupWorkout, erg.id);
+        if (loaded && m_store.saved().warmupWorkout) {
+            loaded = co_await m_store.bluetooth().program(*m_store.saved().warmupWorkout, erg.id);
             if (!current())
                 co_return;
         }
         if (!loaded)
-            m_monitors->setErgProgramming(erg.id, {ErgProgramming::State::failed, loaded.error()});
+            setErgProgramming(erg.id, {ErgProgramming::State::failed, loaded.error()});
         else
-            m_monitors->setErgProgramming(erg.id, m_saved.warmupWorkout ? ErgProgramming::State::warmupLoaded
-                                                                        : ErgProgramming::State::warmupJustRow);
+            setErgProgramming(erg.id, m_store.saved().warmupWorkout ? ErgProgramming::State::warmupLoaded
+                                                                    : ErgProgramming::State::warmupJustRow);
     }
 
-    setPhase(Phase::ready);
-    m_warmup->begin(m_clock.now());
-    publishing().sync();
+    m_store.setPhase(Phase::ready);
+    m_store.warmup()->begin(m_store.clock().now());
+    m_store.publishing().sync();
 }
 
-void SessionStore::prepareAndStartWarmup()
+void SessionMonitors::prepareAndStartWarmup()
 {
     TaskScope::start(sendWarmup());
 }

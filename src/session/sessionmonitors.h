@@ -7,11 +7,15 @@
 #include "session/sessionoptions.h"
 #include "session/sessiontypes.h"
 
+#include <QList>
 #include <QObject>
 #include <QUuid>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include <QCoroTask>
+
 #include <functional>
+#include <optional>
 
 class SessionStore;
 
@@ -19,8 +23,9 @@ class SessionStore;
 // how far loading a workout into each erg got, and the ready check's last check and hand
 // overrides, with the rules that read them for one erg. The Bluetooth store holds the links and
 // the readings as they arrive; the store hands them over here. The runs that program the monitors
-// await them and move the session's phase, so they stay the store's; the rules that read the
-// setup as well (the race is ready, a piece may start, the status counts) are the readiness'.
+// (the ready check's and the warm-up's) are the monitors' too: they await each monitor and move
+// the session's phase through the store. The rules that read the setup as well (the race is
+// ready, a piece may start, the status counts) are the readiness'.
 class SessionMonitors final : public QObject
 {
     Q_OBJECT
@@ -54,6 +59,21 @@ public:
     // The ready check's hand override of one erg with live metres: only in the ready-check stage
     // of a check that still matches the setup, and refused while the session is busy.
     Q_INVOKABLE void overrideWorkout(const QUuid &id, Toggle override);
+
+    // --- Programming the monitors (programming.cpp) ---------------------------------------------
+    // The ready check and the warm-up. Each run awaits one monitor at a time: a monitor's failure
+    // becomes its erg's state in `programming` with the link's sentence, a refused run a sentence
+    // in the store's `error` or nothing at all. Each moves the session's phase through the store.
+
+    // Loads the current workout into every chosen erg, or only into those of `to`.
+    [[nodiscard]] QCoro::Task<void> sendWorkout(std::optional<ErgIds> to = std::nullopt);
+    [[nodiscard]] QCoro::Task<void> prepareAndStart();
+    // Enters the warm-up stage, prepares every selected monitor and starts the warm-up clock.
+    [[nodiscard]] QCoro::Task<void> sendWarmup();
+    // The screens' verbs for the runs above; each starts its run and returns at once.
+    Q_INVOKABLE void prepareAndStartRace();
+    Q_INVOKABLE void resendWorkout(const QList<QUuid> &ergIds);
+    Q_INVOKABLE void prepareAndStartWarmup();
 
 Q_SIGNALS:
     // The monitors as the session sees them changed: an erg's programming, or the ready check's
@@ -100,6 +120,10 @@ private:
 
     // One monitor's entry of `current`; reported(id) when it moved.
     void setReading(const QUuid &id, const Metrics &reading);
+
+    // The ready check and the warm-up share one run of the store's tasks: a newer one of either
+    // supersedes the other, and the store's end ends both.
+    enum class RunKind { programming };
 
     SessionStore &m_store;
     ErgReadings m_current; // the latest reading of each monitor, or of each simulated erg

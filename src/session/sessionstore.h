@@ -43,8 +43,6 @@
 #include <QUuid>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-#include <QCoroTask>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -213,24 +211,6 @@ public:
     [[nodiscard]] std::optional<double> workoutTimeRemaining() const;
 
     // ===========================================================================================
-    // Programming monitors (programming.cpp, programmingjoin.cpp)
-    // ===========================================================================================
-
-    // The ready check, the warm-up and late joining. Each run awaits one monitor at a time: a
-    // monitor's failure becomes its erg's state in the monitors' `programming` with the link's
-    // sentence, a refused run a sentence in `error` or nothing at all.
-
-    // Loads the current workout into every chosen erg, or only into those of `to`.
-    [[nodiscard]] QCoro::Task<void> sendWorkout(std::optional<ErgIds> to = std::nullopt);
-    [[nodiscard]] QCoro::Task<void> prepareAndStart();
-    // Enters the warm-up stage, prepares every selected monitor and starts the warm-up clock.
-    [[nodiscard]] QCoro::Task<void> sendWarmup();
-    // The screens' verbs for the runs above; each starts its run and returns at once.
-    Q_INVOKABLE void prepareAndStartRace();
-    Q_INVOKABLE void resendWorkout(const QList<QUuid> &ergIds);
-    Q_INVOKABLE void prepareAndStartWarmup();
-
-    // ===========================================================================================
     // Areas
     // ===========================================================================================
 
@@ -367,17 +347,11 @@ private:
     void simulate(const Erg &erg, int index, double dt);
 
     // ===========================================================================================
-    // Programming monitors (programming.cpp, programmingjoin.cpp)
-    // ===========================================================================================
-
-    // The ready check and the warm-up share one run: a newer one of either supersedes the other.
-    enum class RunKind { programming };
-
-    // ===========================================================================================
     // Areas
     // ===========================================================================================
 
-    // The areas edit the document, save and publish through the store's private members.
+    // The areas edit the document, save and publish through the store's private members; the
+    // monitors' programming runs also begin their run in `m_tasks`, so that the store's end ends it.
     friend class SessionQueue;
     friend class SetupSandbox;
     friend class SessionBinding;
@@ -388,6 +362,7 @@ private:
     friend class SessionResults;
     friend class SessionFiles;
     friend class SessionPublishing;
+    friend class SessionMonitors;
 
     // ===========================================================================================
     // Saved race setups (setups.cpp)
@@ -439,7 +414,7 @@ private:
     std::unique_ptr<SavedSetups> m_setups; // the named setups and the previous-setup slot
     std::unique_ptr<SessionWarmup> m_warmup; // the warm-up of a group workout
     std::unique_ptr<SessionResults> m_results; // made first: reading the document publishes the history
-    std::unique_ptr<SessionMonitors> m_monitors; // the readings, the programming and the ready check
+    std::unique_ptr<SessionMonitors> m_monitors; // the readings, the programming and its runs, the ready check
     std::unique_ptr<SessionReadiness> m_readiness; // whether the session may start; subscribed last
     std::unique_ptr<SessionFiles> m_files; // writing and opening session files
     std::unique_ptr<SessionPublishing> m_publishing; // made last of the areas: it hooks the broadcast

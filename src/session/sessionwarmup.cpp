@@ -88,7 +88,7 @@ QCoro::Task<void> SessionWarmup::play()
         co_return;
     }
     change([](WarmupTimer &w) { w.dropPause(); });
-    co_await m_store.sendWarmup();
+    co_await m_store.monitors()->sendWarmup();
 }
 
 void SessionWarmup::playOrResume()

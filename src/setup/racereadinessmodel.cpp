@@ -198,7 +198,7 @@ void RaceReadinessModel::refresh()
 void RaceReadinessModel::load()
 {
     if (SessionStore *s = store(); s && !s->busy())
-        TaskScope::start(s->sendWorkout());
+        TaskScope::start(s->monitors()->sendWorkout());
 }
 
 void RaceReadinessModel::setOverride(const QString &ergId, bool on)

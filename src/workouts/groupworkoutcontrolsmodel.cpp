@@ -151,7 +151,7 @@ void GroupWorkoutControlsModel::playOrPause()
         // The window's ready-check sheet shows the loading; it is the same sheet the race
         // road opens.
         m_context->state()->setReadinessSheet(true);
-        TaskScope::start(store.sendWorkout());
+        TaskScope::start(store.monitors()->sendWorkout());
         break;
     case PlayDecision::startRace:
         store.run()->startCheckedRace();

@@ -242,7 +242,7 @@ void GroupWorkoutSetupModel::warmUp()
     if (!canWarmup())
         return;
     sandbox()->apply();
-    TaskScope::start(store()->sendWarmup());
+    TaskScope::start(store()->monitors()->sendWarmup());
     m_closed = true;
     tell();
 }
@@ -250,7 +250,7 @@ void GroupWorkoutSetupModel::warmUp()
 void GroupWorkoutSetupModel::send(std::optional<ErgIds> to)
 {
     sandbox()->apply();
-    TaskScope::start(store()->sendWorkout(std::move(to)));
+    TaskScope::start(store()->monitors()->sendWorkout(std::move(to)));
 }
 
 void GroupWorkoutSetupModel::sendSelected()

@@ -38,7 +38,7 @@ QString tileAction(ScreenHarness &screen, int stage)
 // What the ready-check sheet does once it opens: loads the workout and checks the ergs.
 void runReadyCheck(ScreenHarness &screen, SessionStore &store)
 {
-    TaskProbe<void> run(store.sendWorkout());
+    TaskProbe<void> run(store.monitors()->sendWorkout());
     screen.room.settle();
     screen.advance(0.5);
     EXPECT_TRUE(run.done());

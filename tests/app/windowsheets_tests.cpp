@@ -298,7 +298,7 @@ TEST_F(WindowSheets, TheReadyCheckStaysWhileItLoadsTheMonitors)
     main.state().setReadinessSheet(true);
     screen.settle();
     ASSERT_TRUE(screen.isShown(u"readinessSheet"_s));
-    TaskProbe<void> run(store.sendWorkout());
+    TaskProbe<void> run(store.monitors()->sendWorkout());
     screen.room.settle();
     screen.settle();
     ASSERT_EQ(store.phase(), Phase::programming);

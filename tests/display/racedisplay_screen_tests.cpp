@@ -80,7 +80,7 @@ public: // the picture test runs one room after another on it
         ASSERT_EQ(store.eventStage(), EventStage::warmUp);
         screen.click(u"stageTile2"_s);
         ASSERT_TRUE(main.state().readinessSheet());
-        TaskProbe<void> run(store.sendWorkout());
+        TaskProbe<void> run(store.monitors()->sendWorkout());
         screen.room.settle();
         screen.advance(0.5);
         ASSERT_TRUE(run.done());

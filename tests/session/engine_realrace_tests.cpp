@@ -27,7 +27,7 @@ protected:
             room.settle();
             QCoreApplication::sendPostedEvents();
         };
-        (void)driveTask(clock, store->sendWorkout(), settle, 0.05, 30);
+        (void)driveTask(clock, store->monitors()->sendWorkout(), settle, 0.05, 30);
         for (const Erg &erg : std::as_const(ergs))
             ASSERT_EQ(store->monitors()->programming().value(erg.id), loading(Loading::acknowledged));
     }

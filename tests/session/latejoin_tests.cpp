@@ -128,7 +128,7 @@ TEST_F(JoinPieceTest, RefusedWhenNotRowingOrAlreadyRowing)
          [&] {
              // The next piece, from a ready check that loaded erg A.
              store->run()->finish();
-             TaskProbe<void> check(store->sendWorkout(ErgIds{a.id}));
+             TaskProbe<void> check(store->monitors()->sendWorkout(ErgIds{a.id}));
              ASSERT_TRUE(runUntil([&] { return check.done(); }));
              ASSERT_EQ(store->monitors()->programming().value(a.id), kAcknowledged);
              store->run()->start(std::nullopt, false);
@@ -266,7 +266,7 @@ TEST_F(ProgrammingTest, ToggleParticipationFlipsTheSelectionAndSavesExceptWhileP
     // A ready check whose monitors answer late holds the store in programming.
     first.answerDelay = 0.5;
     second.answerDelay = 0.5;
-    TaskProbe<void> check(store->sendWorkout());
+    TaskProbe<void> check(store->monitors()->sendWorkout());
     drain();
     ASSERT_EQ(store->phase(), Phase::programming);
     store->run()->toggleParticipation(b.id);

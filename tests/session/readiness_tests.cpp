@@ -46,7 +46,7 @@ protected:
     // A ready check of the current setup, run to its end on the monitors as they answer.
     void runCheck()
     {
-        TaskProbe<void> check(store->sendWorkout());
+        TaskProbe<void> check(store->monitors()->sendWorkout());
         ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] {
             room.settle();
             QCoreApplication::sendPostedEvents();
@@ -156,7 +156,7 @@ TEST_F(ReadinessTest, RaceIsReadyOnceEveryErgOfTheCheckIsReady)
 
     {
         // A new check under way.
-        TaskProbe<void> check(store->sendWorkout());
+        TaskProbe<void> check(store->monitors()->sendWorkout());
         ASSERT_EQ(store->phase(), Phase::programming);
         EXPECT_FALSE(store->readiness()->raceReady());
         ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] { room.settle(); }));
@@ -223,7 +223,7 @@ TEST_F(SessionTest, RaceOfPaceBoatsAloneNeedsAnEnabledPaceBoat)
     auto store = make();
     // With nobody to program, a ready check ends at once.
     const auto check = [&] {
-        TaskProbe<void> run(store->sendWorkout());
+        TaskProbe<void> run(store->monitors()->sendWorkout());
         ASSERT_TRUE(run.done());
         ASSERT_TRUE(store->readiness()->readinessMatchesSetup());
     };
@@ -272,7 +272,7 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
 
     // The programming text: a ready check for the first erg, whose monitor answers late.
     first->answerDelay = 1.0;
-    TaskProbe<void> check(store->sendWorkout(ErgIds{first->id}));
+    TaskProbe<void> check(store->monitors()->sendWorkout(ErgIds{first->id}));
     runClockFor(clock, 0.5, 0.05, [&] { room.settle(); });
     ASSERT_EQ(store->monitors()->programming().value(first->id), loading(Loading::preparing)); // being reset
     EXPECT_EQ(store->readiness()->preparationStatus(erg(*first)), u"Preparing monitor…"_s);
@@ -282,7 +282,7 @@ TEST_F(ReadinessTest, PreparationStatusNamesWhereEachErgStands)
 
     // A failure shows the link's sentence.
     first->answer = SimulatedPM5::Answer::Reject;
-    TaskProbe<void> refused(store->sendWorkout(ErgIds{first->id}));
+    TaskProbe<void> refused(store->monitors()->sendWorkout(ErgIds{first->id}));
     ASSERT_TRUE(runClockUntil(clock, [&] { return refused.done(); }, 0.05, 60, [&] { room.settle(); }));
     EXPECT_EQ(store->readiness()->preparationStatus(erg(*first)),
               u"PM5 rejected the command or returned an unexpected response."_s);

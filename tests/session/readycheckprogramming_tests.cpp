@@ -65,7 +65,7 @@ TEST_F(ReadyCheckProgramming, ProgramsEveryMonitorInTurnAndLeavesEachFailureAsIt
 
     const auto log = recordProgramming();
     QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     EXPECT_EQ(store->phase(), Phase::programming);
     EXPECT_EQ(store->preparationStage(), EventStage::readyCheck);
     EXPECT_TRUE(store->busy());
@@ -123,7 +123,7 @@ TEST_F(ReadyCheckProgramming, DemoErgsAreReadyWithoutACommand)
 {
     open(SessionKind::localEvent, {demoErg(1), demoErg(2)}, [](SavedState &s) { s.demoMode = true; });
     const auto log = recordProgramming();
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     EXPECT_TRUE(probe.done()); // nothing to wait for
     for (const Erg &erg : store->saved().ergs)
         EXPECT_EQ(log->states.value(erg.id), (QList<ErgProgramming>{kSending, loading(Loading::demoReady)}));
@@ -136,7 +136,7 @@ TEST_F(ReadyCheckProgramming, RunForSomeErgsKeepsOtherTextsAndMarksTheRestUnassi
     // A first run loads every monitor; the fourth erg then leaves the selection, so it is no
     // readiness erg any more and its text stays.
     monitors[3]->answer = SimulatedPM5::Answer::Reject;
-    TaskProbe<void> first(store->sendWorkout());
+    TaskProbe<void> first(store->monitors()->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return first.done(); }));
     const QUuid stranger = monitors[3]->id;
     store->setSelected({monitors[0]->id, monitors[1]->id, monitors[2]->id});
@@ -145,7 +145,7 @@ TEST_F(ReadyCheckProgramming, RunForSomeErgsKeepsOtherTextsAndMarksTheRestUnassi
     for (SimulatedPM5 *monitor : monitors)
         monitor->commands.clear();
 
-    TaskProbe<void> probe(store->sendWorkout(ErgIds{monitors[1]->id}));
+    TaskProbe<void> probe(store->monitors()->sendWorkout(ErgIds{monitors[1]->id}));
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
 
     EXPECT_EQ(store->monitors()->programming().value(stranger), kRejected);
@@ -161,14 +161,14 @@ TEST_F(ReadyCheckProgramming, FullRunStartsFromEmptyTextsAndMarksUnchosenErgs)
     openRoom(3);
     // A first run leaves a text for the third erg, which then leaves the selection.
     monitors[2]->answer = SimulatedPM5::Answer::Reject;
-    TaskProbe<void> first(store->sendWorkout());
+    TaskProbe<void> first(store->monitors()->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return first.done(); }));
     store->setSelected({monitors[0]->id, monitors[1]->id});
     ASSERT_EQ(store->monitors()->programming().value(monitors[2]->id), kRejected);
     monitors[1]->dropLink(); // selected, but not connected: not chosen
     room.settle();
 
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_EQ(store->monitors()->programming(),
               (ErgProgrammings{{monitors[0]->id, kAcknowledged}, {monitors[1]->id, kUnassigned}}));
@@ -181,7 +181,7 @@ TEST_F(ReadyCheckProgramming, WithNoChosenErgTheRunOnlyMarksUnassignedErgs)
         monitor->dropLink();
     room.settle();
     QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     EXPECT_TRUE(probe.done());
     EXPECT_EQ(phases.count(), 2);
     EXPECT_EQ(store->phase(), Phase::ready);
@@ -219,7 +219,7 @@ TEST_F(ReadyCheckProgramming, RefusesSilentlyWhileBusyPausedReadOnlyOrWithAnInva
         const ErgProgrammings programming = store->monitors()->programming();
         drain();
         const std::size_t sent = monitor.commands.size(); // a held ready check may have sent some
-        TaskProbe<void> probe(store->sendWorkout());
+        TaskProbe<void> probe(store->monitors()->sendWorkout());
         EXPECT_TRUE(probe.done());
         EXPECT_EQ(store->phase(), phase);
         EXPECT_EQ(store->preparationStage(), stage);
@@ -234,7 +234,7 @@ TEST_F(ReadyCheckProgramming, RefusesSilentlyWhileBusyPausedReadOnlyOrWithAnInva
 TEST_F(ReadyCheckProgramming, UnconnectedEventSessionIsToldToConnectFirst)
 {
     openRoom(1, SessionKind::event);
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     EXPECT_TRUE(probe.done());
     EXPECT_EQ(store->error(), u"Connect this event to Keelwise Live first."_s);
     EXPECT_EQ(store->preparationStage(), EventStage::preEvent);
@@ -245,13 +245,13 @@ TEST_F(ReadyCheckProgramming, UnconnectedEventSessionIsToldToConnectFirst)
 TEST_F(ReadyCheckProgramming, RunClearsTheErrorAndTheHandOverrides)
 {
     openRoom(1);
-    TaskProbe<void> earlier(store->sendWorkout());
+    TaskProbe<void> earlier(store->monitors()->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return earlier.done(); }));
     report(*monitors[0]);
     store->monitors()->overrideWorkout(monitors[0]->id, Toggle::on);
     ASSERT_EQ(store->monitors()->readinessOverrides(), ErgIds{monitors[0]->id});
     store->setError(u"Earlier trouble."_s);
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     EXPECT_FALSE(store->error().has_value());
     EXPECT_TRUE(store->monitors()->readinessOverrides().isEmpty());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
@@ -264,7 +264,7 @@ TEST_F(ReadyCheckProgramming, GroupWorkoutReopensTheSequenceAndSavesEvenWhenEver
     for (SimulatedPM5 *monitor : monitors)
         monitor->answer = SimulatedPM5::Answer::Reject;
 
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     EXPECT_EQ(readState().workoutSequenceComplete, false);
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_EQ(store->phase(), Phase::ready);
@@ -278,7 +278,7 @@ TEST_F(ReadyCheckProgramming, MonitorThatLeavesBeforeItsTurnIsNotReadyForProgram
     monitors[0]->answerDelay = 1.0;
     monitors[1]->workoutState = 0; // waiting: it would be programmed without a reset
     report(*monitors[1]);
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     drain();
     // While the first monitor is being reset, the second one goes away.
     monitors[1]->dropLink();
@@ -292,7 +292,7 @@ TEST_F(ReadyCheckProgramming, ProgramsTheWorkoutAsItIsWhenTheMonitorsTurnComes)
 {
     openRoom(1);
     monitors[0]->answerDelay = 0.5;
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     drain();
     // The run reads the workout after the reset, not at its start.
     store->setWorkout(Workout{.name = u"Sprint"_s, .amount = 500});
@@ -306,7 +306,7 @@ TEST_F(ReadyCheckProgramming, RunThatWasSupersededStopsTouchingTheStore)
 {
     openRoom(2);
     monitors[0]->answerDelay = 1.0;
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     drain();
     // An event's setup is adopted while the first monitor is being reset: it resets the run
     // state and takes the roster away.
@@ -323,7 +323,7 @@ TEST_F(ReadyCheckProgramming, StoreClosedDuringARunIsLeftAlone)
 {
     openRoom(2);
     monitors[0]->answerDelay = 1.0;
-    TaskProbe<void> probe(store->sendWorkout());
+    TaskProbe<void> probe(store->monitors()->sendWorkout());
     drain();
     store.reset();
     ASSERT_TRUE(runUntil([&] { return probe.done(); }, 10));
@@ -333,7 +333,7 @@ TEST_F(ReadyCheckProgramming, StoreClosedDuringARunIsLeftAlone)
 TEST_F(ReadyCheckProgramming, PrepareAndStartRunsTheWholeCheckAndStartsNothing)
 {
     openRoom(1);
-    TaskProbe<void> probe(store->prepareAndStart());
+    TaskProbe<void> probe(store->monitors()->prepareAndStart());
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
     EXPECT_EQ(store->monitors()->programming().value(monitors[0]->id), kAcknowledged);
     EXPECT_EQ(store->phase(), Phase::ready);

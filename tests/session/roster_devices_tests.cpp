@@ -196,7 +196,7 @@ TEST_F(DevicesTest, DuringTheReadyCheckReadyCountsReadyErgsOfAMatchingCheck)
     state.ergs = {demoErg(1), demoErg(2)};
     state.selectedWorkout = Workout{.name = u"Heat"_s, .amount = 2000};
     auto store = storeWith(state);
-    runTask(store->sendWorkout());
+    runTask(store->monitors()->sendWorkout());
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     EXPECT_EQ(store->readiness()->ergStatusCounts().ready, 2);
 

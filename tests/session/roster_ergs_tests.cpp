@@ -311,7 +311,7 @@ TEST_F(RosterTest, SwitchingToDemoModeAgainAddsNothingButResetsReadyCheckAndSele
     runClockFor(clock, 20, 0.5);
     store->run()->finish(AfterFinish::sameWorkout);
     ASSERT_EQ(store->phase(), Phase::results);
-    runTask(store->sendWorkout());
+    runTask(store->monitors()->sendWorkout());
     store->monitors()->overrideWorkout(first, Toggle::on);
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     ASSERT_TRUE(store->readiness()->readinessMatchesSetup());
@@ -479,7 +479,7 @@ TEST_F(RosterTest, RemovingDisconnectsAndDeletesTheErg)
     auto store = make();
     // A ready check loads the connected monitor; the other erg has none to load.
     store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
-    TaskProbe<void> check(store->sendWorkout());
+    TaskProbe<void> check(store->monitors()->sendWorkout());
     ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 30, [this] { settle(); }));
     ASSERT_EQ(store->monitors()->programming(), (ErgProgrammings{{monitor.id, loading(Loading::acknowledged)},
                                                      {id(2), loading(Loading::unassigned)}}));

@@ -204,7 +204,7 @@ TEST_F(GoalsTest, UpdatingGameSettingsReplacesTheNamedWorkoutOrAddsIt)
     enterState(*store, clock, room, SessionState::rowing);
     runClockFor(clock, 10, 0.1);
     store->run()->finish(AfterFinish::sameWorkout);
-    runTask(store->sendWorkout());
+    runTask(store->monitors()->sendWorkout());
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     ASSERT_FALSE(store->monitors()->programming().isEmpty());
     ASSERT_GT(store->run()->totalMetres(), 0);

@@ -17,7 +17,7 @@ void checkDemoRoster(SessionStore &store)
 {
     store.roster()->setMode(RosterMode::demo);
     store.setWorkout(shortPiece());
-    runTask(store.sendWorkout());
+    runTask(store.monitors()->sendWorkout());
     ASSERT_EQ(store.preparationStage(), EventStage::readyCheck);
 }
 

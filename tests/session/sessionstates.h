@@ -85,7 +85,7 @@ inline void holdReadyCheckOpen(SessionStore &store, SimulatedPM5Room &room)
     if (!store.workout().isValid())
         store.setWorkout(shortPiece());
     runLocallyIfUnconnected(store);
-    TaskProbe<void> run(store.sendWorkout());
+    TaskProbe<void> run(store.monitors()->sendWorkout());
     room.settle();
 }
 

@@ -345,7 +345,7 @@ TEST_F(SessionTest, DemoModeNeverTakesTheMonitorsReadings)
 // A ready check run to its end on the session's monitors, which load the workout and answer.
 static void checkReadiness(SessionStore &store, SimulatedPM5Room &room, ManualClock &clock)
 {
-    TaskProbe<void> check(store.sendWorkout());
+    TaskProbe<void> check(store.monitors()->sendWorkout());
     ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] {
         room.settle();
         QCoreApplication::sendPostedEvents();

@@ -216,7 +216,7 @@ TEST_F(SetupsTest, FreshSetupResetsTheRunStateAndDisconnects)
          [this](SessionStore &s) {
              enterState(s, clock, room, SessionState::warmupCompleted);
              s.roster()->setMode(RosterMode::demo);
-             runTask(s.sendWorkout());
+             runTask(s.monitors()->sendWorkout());
              ASSERT_TRUE(s.warmup()->completed());
              ASSERT_EQ(s.preparationStage(), EventStage::readyCheck);
              ASSERT_FALSE(s.monitors()->programming().isEmpty());

@@ -43,10 +43,10 @@ protected:
         if (phase == Phase::programming) {
             first->answerDelay = 1.0;
             second->answerDelay = 1.0;
-            TaskProbe<void> check(store->sendWorkout());
+            TaskProbe<void> check(store->monitors()->sendWorkout());
             drain();
         } else if (phase == Phase::countdown) {
-            TaskProbe<void> check(store->sendWorkout());
+            TaskProbe<void> check(store->monitors()->sendWorkout());
             ASSERT_TRUE(runUntil([&] { return check.done(); }));
             store->run()->start(std::nullopt, false);
         } else {
@@ -62,7 +62,7 @@ protected:
     // The warm-up as the room sees it after sendWarmup() has prepared the monitors.
     void startWarmup()
     {
-        TaskProbe<void> probe(store->sendWarmup());
+        TaskProbe<void> probe(store->monitors()->sendWarmup());
         ASSERT_TRUE(runUntil([&] { return probe.done(); }));
         ASSERT_TRUE(store->warmup()->running());
     }
@@ -81,13 +81,13 @@ TEST_F(WarmupTest, LoadsTheWarmupWorkoutIntoEveryConnectedMonitorAndStartsTheClo
         s.selectedWorkout = Workout{.amount = 2000};
     });
     // An earlier ready check loaded the first monitor.
-    TaskProbe<void> check(store->sendWorkout(ErgIds{first->id}));
+    TaskProbe<void> check(store->monitors()->sendWorkout(ErgIds{first->id}));
     ASSERT_TRUE(runUntil([&] { return check.done(); }));
     ASSERT_EQ(store->monitors()->programming().value(first->id), loading(Loading::acknowledged));
     const auto log = recordProgramming();
     QSignalSpy phases(store.get(), &SessionStore::phaseChanged);
 
-    TaskProbe<void> probe(store->sendWarmup());
+    TaskProbe<void> probe(store->monitors()->sendWarmup());
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);
     EXPECT_EQ(store->phase(), Phase::programming);
     ASSERT_TRUE(runUntil([&] { return probe.done(); }));
@@ -175,7 +175,7 @@ TEST_F(WarmupTest, RefusedOutsideAGroupWorkoutAndWhileBusyPausedOrReadOnly)
         const Phase phase = store->phase();
         const EventStage stage = store->preparationStage();
         const bool clockRuns = sessionClockRuns();
-        TaskProbe<void> probe(store->sendWarmup());
+        TaskProbe<void> probe(store->monitors()->sendWarmup());
         EXPECT_TRUE(probe.done());
         EXPECT_EQ(store->phase(), phase);
         EXPECT_EQ(store->preparationStage(), stage);
@@ -262,7 +262,7 @@ TEST_F(WarmupTest, SeekingLeavesTheWarmupPausedAtThePositionOrCompletedAtItsEnd)
 TEST_F(WarmupTest, SeekingDropsAnEarlierReadyCheck)
 {
     openGroupWorkout();
-    TaskProbe<void> check(store->sendWorkout());
+    TaskProbe<void> check(store->monitors()->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return check.done(); }));
     ASSERT_TRUE(store->monitors()->readyCheck().checkedWorkout().has_value());
     report(*first);

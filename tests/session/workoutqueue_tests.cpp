@@ -62,7 +62,7 @@ protected:
     // A ready check of the current workout, run to its end on the demo ergs.
     void checkReadiness()
     {
-        TaskProbe<void> check(store->sendWorkout());
+        TaskProbe<void> check(store->monitors()->sendWorkout());
         ASSERT_TRUE(runUntil([&] { return check.done(); }));
         ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     }
@@ -192,7 +192,7 @@ TEST_F(WorkoutQueueTest, ChoosingWhileRowingFinishesThePieceWithoutAdvancing)
 
 TEST_F(WorkoutQueueTest, ChoosingInvalidatesTheReadyCheck)
 {
-    TaskProbe<void> check(store->sendWorkout());
+    TaskProbe<void> check(store->monitors()->sendWorkout());
     ASSERT_TRUE(runUntil([&] { return check.done(); }));
     ASSERT_EQ(store->preparationStage(), EventStage::readyCheck);
     ASSERT_FALSE(store->monitors()->programming().isEmpty());
@@ -548,7 +548,7 @@ protected:
     // A real ready check of the current setup, loaded into the monitor.
     void runCheck()
     {
-        TaskProbe<void> check(store->sendWorkout());
+        TaskProbe<void> check(store->monitors()->sendWorkout());
         ASSERT_TRUE(runUntil([&] { return check.done(); }));
         ASSERT_TRUE(store->readiness()->readinessMatchesSetup());
     }
@@ -582,7 +582,7 @@ TEST_F(OverrideTest, RefusedOutsideACurrentCheckWhileBusyOrWithoutLiveMetres)
         {"stale check", [&] { store->setWorkout(Workout{.amount = 500}); }, monitor->id},
         {"busy",
          [&] {
-             recheck.emplace(store->sendWorkout());
+             recheck.emplace(store->monitors()->sendWorkout());
              ASSERT_EQ(store->phase(), Phase::programming);
          },
          monitor->id},
