@@ -71,7 +71,7 @@ void SessionStore::selectSessionWorkout(int at)
         m_run->finish(AfterFinish::sameWorkout);
     if (m_results->latest())
         clearResults();
-    stopSessionClock();
+    m_run->stopClock();
     m_raceSounds->stop();
     m_announcer->stop();
 
