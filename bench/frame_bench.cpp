@@ -263,7 +263,7 @@ void BM_DemoRaceFrames(benchmark::State &bench)
     store.run()->start(std::nullopt, false);
     // The countdown, then a few seconds for the field to spread, all unmeasured.
     for (int tick = 0; tick < 60; ++tick) {
-        clock.advance(SessionStore::kClockPeriod);
+        clock.advance(SessionRun::kClockPeriod);
         drain();
         frame();
     }
@@ -285,7 +285,7 @@ void BM_DemoRaceFrames(benchmark::State &bench)
         for (int tick = 0; tick < raceTicks; ++tick) {
             const std::size_t framesBefore = timer.frames.size();
             const double start = threadSeconds();
-            clock.advance(SessionStore::kClockPeriod);
+            clock.advance(SessionRun::kClockPeriod);
             drain();
             ticks.push_back(threadSeconds() - start - timer.total(framesBefore));
             const double captureStart = threadSeconds();

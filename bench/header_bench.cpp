@@ -200,7 +200,7 @@ void BM_HeaderPerTickWithSixtyMonitors(benchmark::State &bench)
         probe.spentNs = 0;
         if (++tick % 5 == 0)
             reportAll();
-        clock.advance(SessionStore::kClockPeriod);
+        clock.advance(SessionRun::kClockPeriod);
         const double took = double(probe.spentNs) / 1e9;
         bench.SetIterationTime(took);
         seconds.push_back(took);

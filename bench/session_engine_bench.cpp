@@ -160,7 +160,7 @@ void BM_TickOfARowingRaceOfSixtyErgs(benchmark::State &bench)
         g_counting = true;
         const double cpuBegin = threadSeconds();
         const auto begin = std::chrono::steady_clock::now();
-        store->tick(now);
+        store->run()->tick(now);
         const auto end = std::chrono::steady_clock::now();
         const double cpuEnd = threadSeconds();
         g_counting = false;

@@ -97,7 +97,7 @@ void SessionTimerModel::refresh()
             .phase = store.phase(),
             .countdown = store.run()->countdown(),
             .isActive = store.isActive(),
-            .workoutTimeRemaining = store.workoutTimeRemaining(),
+            .workoutTimeRemaining = store.run()->workoutTimeRemaining(),
             .elapsed = store.run()->elapsed(),
             .raceReady = store.readiness()->raceReady(),
             .durationLimit = store.workout().durationLimit(),

@@ -1,28 +1,30 @@
 // The session clock: one repeating 0.1 s timer whose every firing is a tick that counts the
 // warm-up or the start down, or moves a rowing piece on by the wall time since the last tick:
-// each participant's monitor is sampled (or its demo erg simulated) into the piece's run.
+// each participant's monitor is sampled (or its demo erg simulated) into the piece's run. The
+// clock is the run's; what a tick reads and feeds besides the piece it reaches through the store.
 
-#include "session/sessionstore.h"
+#include "session/sessionrun.h"
 
 #include "platform/clock.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionstore.h"
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
-void SessionStore::startSessionClock()
+void SessionRun::startClock()
 {
-    stopSessionClock();
-    m_timer = m_clock.createTimer();
+    stopClock();
+    m_timer = m_store.clock().createTimer();
     // The firing only queues the tick, so a tick never runs inside another operation of the
-    // store; the connection ends with the store.
-    QObject::connect(m_timer.get(), &Timer::fired, this, [this] { tick(m_clock.now()); }, Qt::QueuedConnection);
+    // store; the connection ends with the run, which the store owns.
+    QObject::connect(m_timer.get(), &Timer::fired, this, [this] { tick(m_store.clock().now()); }, Qt::QueuedConnection);
     m_timer->start(kClockPeriod, true);
 }
 
-void SessionStore::stopSessionClock()
+void SessionRun::stopClock()
 {
     if (!m_timer)
         return;
@@ -30,75 +32,74 @@ void SessionStore::stopSessionClock()
     m_timer.reset();
 }
 
-void SessionStore::sample(const Erg &erg, double now)
+void SessionRun::sample(const Erg &erg, double now)
 {
-    if (!m_bluetooth.isConnected(erg.id))
+    if (!m_store.bluetooth().isConnected(erg.id))
         return;
-    const auto found = m_monitors->current().constFind(erg.id);
-    if (found == m_monitors->current().cend())
+    const auto found = m_store.monitors()->current().constFind(erg.id);
+    if (found == m_store.monitors()->current().cend())
         return;
-    m_run->rowing().sample(erg.id, *found, now, m_run->elapsed());
+    m_rowing.sample(erg.id, *found, now, m_elapsed);
 }
 
-void SessionStore::simulate(const Erg &erg, int index, double dt)
+void SessionRun::simulate(const Erg &erg, int index, double dt)
 {
-    const Metrics reading = m_run->rowing().simulate(erg.id, index, dt, m_run->elapsed(),
-                                                     m_monitors->current().value(erg.id), m_clock.now());
-    m_monitors->setSimulatedReading(erg.id, reading);
+    const Metrics reading = m_rowing.simulate(erg.id, index, dt, m_elapsed,
+                                              m_store.monitors()->current().value(erg.id), m_store.clock().now());
+    m_store.monitors()->setSimulatedReading(erg.id, reading);
 }
 
-std::optional<double> SessionStore::workoutTimeRemaining() const
+std::optional<double> SessionRun::workoutTimeRemaining() const
 {
-    if (sessionKind() != SessionKind::groupWorkout)
+    if (m_store.sessionKind() != SessionKind::groupWorkout)
         return std::nullopt;
-    const std::optional<std::int64_t> limit = m_run->rowingRun().workout().durationLimit();
+    const std::optional<std::int64_t> limit = m_rowing.workout().durationLimit();
     if (!limit)
         return std::nullopt;
-    return std::max(double(*limit) - m_run->elapsed(), 0.0);
+    return std::max(double(*limit) - m_elapsed, 0.0);
 }
 
-void SessionStore::tick(double now)
+void SessionRun::tick(double now)
 {
-    if (m_warmup->tick(now))
+    if (m_store.warmup()->tick(now))
         return;
 
     const double dt = now - m_lastTick;
     m_lastTick = now;
-    SessionRun &piece = *m_run;
-    RowingRun &run = piece.rowing();
+    RowingRun &run = m_rowing;
 
-    if (m_phase == Phase::countdown) {
+    if (m_store.phase() == Phase::countdown) {
         const double left = std::ceil(run.countdownEnd() - now);
         // ceil of a time just short of the end is 1; from the end on it is 0 or less.
-        piece.setCountdown(left >= 1 ? int(left) : 0);
-        if (piece.countdown() == 0) {
-            piece.setShowGo(true);
-            setPhase(Phase::rowing);
+        setCountdown(left >= 1 ? int(left) : 0);
+        if (countdown() == 0) {
+            setShowGo(true);
+            m_store.setPhase(Phase::rowing);
             if (!run.isDemo())
-                run.rebaseline(m_bluetooth.metrics());
+                run.rebaseline(m_store.bluetooth().metrics());
         }
-        m_raceSounds->countdown(piece.countdown());
+        m_store.raceSounds().countdown(countdown());
         return;
     }
-    if (m_phase != Phase::rowing)
+    if (m_store.phase() != Phase::rowing)
         return;
 
-    if (piece.showGo() && now - run.countdownEnd() >= 1.0)
-        piece.setShowGo(false);
+    if (showGo() && now - run.countdownEnd() >= 1.0)
+        setShowGo(false);
 
     const bool demo = run.isDemo();
-    const double speed = demo ? m_demoSpeed : 1.0;
+    const double speed = demo ? m_store.demoSpeed() : 1.0;
     const double step = dt * speed;
-    const double elapsedBefore = piece.elapsed();
-    piece.setElapsed(piece.elapsed() + step);
+    const double elapsedBefore = elapsed();
+    setElapsed(elapsed() + step);
 
-    const bool groupWorkout = sessionKind() == SessionKind::groupWorkout;
+    const bool groupWorkout = m_store.sessionKind() == SessionKind::groupWorkout;
     bool limitReached = false;
     if (groupWorkout) {
         const std::optional<double> remaining = workoutTimeRemaining();
         if (remaining && *remaining == 0) {
             limitReached = true;
-            piece.setElapsed(double(*run.workout().durationLimit()));
+            setElapsed(double(*run.workout().durationLimit()));
         }
     }
 
@@ -112,23 +113,23 @@ void SessionStore::tick(double now)
             simulate(erg, int(index), step);
         else
             sample(erg, now);
-        run.recordProgress(erg.id, piece.elapsed());
+        run.recordProgress(erg.id, elapsed());
     }
 
     double statsStep = std::clamp(dt, 0.0, 1.0);
     if (std::isnan(statsStep))
         statsStep = 0;
-    const bool statsMoved = piece.sampleLiveStats(now, speed * statsStep);
-    const bool consistencyMoved = piece.sampleConsistency(now, statsStep * speed);
-    if (piece.elapsed() != elapsedBefore || statsMoved || consistencyMoved)
-        Q_EMIT piece.ticked();
+    const bool statsMoved = sampleLiveStats(now, speed * statsStep);
+    const bool consistencyMoved = sampleConsistency(now, statsStep * speed);
+    if (elapsed() != elapsedBefore || statsMoved || consistencyMoved)
+        Q_EMIT ticked();
 
-    m_publishing->offerFrame(now);
+    m_store.publishing().offerFrame(now);
     updateAnnouncements(now);
 
     if (limitReached) {
-        run.finishEveryone(piece.elapsed());
-        piece.finish(AfterFinish::nextWorkout);
+        run.finishEveryone(elapsed());
+        finish(AfterFinish::nextWorkout);
         return;
     }
     if (run.participants().isEmpty()) {
@@ -138,19 +139,19 @@ void SessionStore::tick(double now)
         const bool distance = workout.unit == WorkUnit::metres;
         const double timed = double(workout.amount) * double(workout.repetitions)
             + double(workout.repetitions - 1) * double(workout.rest);
-        for (const PaceErg &boat : std::as_const(m_saved.paceErgs)) {
+        for (const PaceErg &boat : std::as_const(m_store.saved().paceErgs)) {
             if (!boat.enabled)
                 continue;
             anyEnabled = true;
-            const bool reached = boat.metres(piece.elapsed(), workout) >= run.goal();
+            const bool reached = boat.metres(elapsed(), workout) >= run.goal();
             const bool replayed = boat.recording && !boat.recording->isEmpty()
-                && piece.elapsed() >= boat.recording->constLast().seconds;
+                && elapsed() >= boat.recording->constLast().seconds;
             allDone = allDone && (reached || replayed);
         }
-        if (anyEnabled && (distance ? allDone : piece.elapsed() >= timed))
-            piece.finish(AfterFinish::nextWorkout);
+        if (anyEnabled && (distance ? allDone : elapsed() >= timed))
+            finish(AfterFinish::nextWorkout);
         return;
     }
     if (run.everyoneFinished())
-        piece.finish(AfterFinish::nextWorkout);
+        finish(AfterFinish::nextWorkout);
 }

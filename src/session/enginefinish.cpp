@@ -27,7 +27,7 @@ void SessionRun::finish(AfterFinish after)
         m_store.broadcast().abandonRace();
         setShowGo(false);
         m_store.announcer().stop();
-        m_store.stopSessionClock();
+        stopClock();
         m_store.raceSounds().stop();
         m_store.setPhase(Phase::ready);
         m_rowing.dropParticipants();
@@ -39,7 +39,7 @@ void SessionRun::finish(AfterFinish after)
     m_store.publishing().capture(FrameKind::final);
     setShowGo(false);
     m_store.announcer().stop();
-    m_store.stopSessionClock();
+    stopClock();
     m_store.raceSounds().finish();
 
     SessionResult result = m_rowing.result(RowingRun::Finishing{
@@ -114,7 +114,7 @@ void SessionStore::finishWarmup()
     m_warmup->change([&](WarmupTimer &w) { finished = w.finish(); });
     if (!finished)
         return;
-    stopSessionClock();
+    m_run->stopClock();
     publishing().sync();
 }
 

@@ -131,7 +131,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
     if (m_store.demoMode())
         m_store.monitors()->setCurrent({});
 
-    m_store.m_lastTick = t;
+    m_lastTick = t;
     m_store.publishing().setLastFrameOffer(std::nullopt);
 
     if (usingCurrentMetres) {
@@ -153,7 +153,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
     }
 
     m_store.publishing().sync();
-    m_store.startSessionClock();
+    startClock();
 }
 
 void SessionRun::pauseWorkout()
@@ -173,8 +173,8 @@ void SessionRun::resumeWorkout()
         return;
     // What was rowed during the pause is not counted: the next increment starts from here.
     m_rowing.rebaseline(m_store.bluetooth().metrics());
-    m_store.m_lastTick = m_store.clock().now();
+    m_lastTick = m_store.clock().now();
     m_store.setPhase(Phase::rowing);
-    m_store.publishing().setLastFrameOffer(m_store.m_lastTick);
+    m_store.publishing().setLastFrameOffer(m_lastTick);
     m_store.publishing().capture(FrameKind::forced);
 }

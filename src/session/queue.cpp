@@ -73,7 +73,7 @@ void SessionQueue::selectSessionWorkout(int at)
         m_store.run()->finish(AfterFinish::sameWorkout);
     if (m_store.results()->latest())
         m_store.clearResults();
-    m_store.stopSessionClock();
+    m_store.run()->stopClock();
     m_store.raceSounds().stop();
     m_store.announcer().stop();
 

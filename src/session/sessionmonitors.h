@@ -89,8 +89,9 @@ Q_SIGNALS:
 
 private:
     // The store hands over what the Bluetooth store publishes and resets the area with the run
-    // state; the run programs a late erg and writes the readings a start takes; the roster's mode,
-    // the sandbox's rollback and the warm-up's seek reset or restore what the session saw.
+    // state; the run programs a late erg, writes the readings a start takes and its clock steps
+    // the demo ergs; the roster's mode, the sandbox's rollback and the warm-up's seek reset or
+    // restore what the session saw.
     friend class SessionStore;
     friend class SessionRun;
     friend class SessionRoster;

@@ -30,7 +30,7 @@ public:
     void capture(FrameKind kind);
 
 private:
-    // The store unhooks the callbacks and its clock offers the tick's frames; the run's start,
+    // The store unhooks the callbacks; the run's clock offers the tick's frames, and its start,
     // pause and resume say when a frame was last offered.
     friend class SessionStore;
     friend class SessionRun;

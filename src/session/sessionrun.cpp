@@ -1,9 +1,11 @@
 // The run of a piece as its own area of the session: the published countdown, race clock and
-// live figures, each told only when it moved. The verbs are defined beside the store's engine
-// they share it with (enginestart.cpp, programmingjoin.cpp, enginefinish.cpp).
+// live figures, each told only when it moved. The verbs and the session clock are defined by
+// role (enginestart.cpp, programmingjoin.cpp, enginefinish.cpp, engineclock.cpp,
+// engineannouncer.cpp).
 
 #include "session/sessionrun.h"
 
+#include "platform/clock.h"
 #include "session/assignifchanged.h"
 
 namespace {
@@ -18,7 +20,11 @@ void publish(SessionRun &run, T &field, const T &value, void (SessionRun::*chang
 
 } // namespace
 
-SessionRun::SessionRun(SessionStore &store, double now) : m_store(store), m_rowing(now) {}
+SessionRun::SessionRun(SessionStore &store, double now) : m_store(store), m_rowing(now), m_lastTick(now) {}
+
+// Here, where the clock's Timer is a complete type. The store stops the clock before its other
+// areas go.
+SessionRun::~SessionRun() = default;
 
 void SessionRun::setCountdown(int seconds) { publish(*this, m_countdown, seconds, &SessionRun::countdownChanged); }
 

@@ -15,9 +15,11 @@
 
 #include <QCoroTask>
 
+#include <memory>
 #include <optional>
 
 class SessionStore;
+class Timer;
 
 using BoatStats = QHash<QUuid, BoatLiveStats>;
 using BoatConsistency = QHash<QUuid, ConsistencyScore>;
@@ -25,8 +27,8 @@ using BoatConsistency = QHash<QUuid, ConsistencyScore>;
 // The run of a piece as the screens follow it: the countdown, the race clock, each boat's live
 // figures and accumulators, and the verbs that start, hold, join, leave and finish a piece. The
 // rules and accumulators are the plain RowingRun it holds. The session clock that moves a piece
-// on is the store's, since every tick also feeds the monitors, the announcer and the broadcast:
-// the store writes what the tick measured here, and this object tells observers.
+// on is the run's as well; every tick also counts the warm-up and feeds the monitors, the
+// announcer and the broadcast, which it reaches through the store.
 class SessionRun final : public QObject
 {
     Q_OBJECT
@@ -42,8 +44,12 @@ public:
     // End-state hold of a monitor before its piece counts as finished, seconds.
     static constexpr double kEndStateHoldSeconds = RowingRun::kEndStateHoldSeconds;
 
-    // `now`, seconds since 2001: the instants of a piece that never started.
+    static constexpr double kClockPeriod = 0.1; // seconds between ticks of the session clock
+
+    // `now`, seconds since 2001: the instants of a piece that never started and the clock's last
+    // tick.
     SessionRun(SessionStore &store, double now);
+    ~SessionRun() override;
 
     [[nodiscard]] int countdown() const { return m_countdown; } // whole seconds left in the start countdown
     [[nodiscard]] bool showGo() const { return m_showGo; }
@@ -87,10 +93,17 @@ public:
     void returnCompetition(EventStage stage, RestartConfirmation confirmation);
     void invalidateWorkout();
 
+    // --- Session clock (engineclock.cpp) --------------------------------------------------------
+
+    // One step of the clock at `now`, seconds since 2001.
+    void tick(double now);
+    // A group workout's time left under its duration limit; absent without one.
+    [[nodiscard]] std::optional<double> workoutTimeRemaining() const;
+
     // --- Live statistics and stroke-rate consistency (enginestatistics.cpp) ---------------------
 
-    // Each adds one clock step's worth of samples in place; true when a figure moved. The store's
-    // tick calls both and says ticked() once for what moved.
+    // Each adds one clock step's worth of samples in place; true when a figure moved. The tick
+    // calls both and says ticked() once for what moved.
     bool sampleLiveStats(double now, double duration);
     bool sampleConsistency(double now, double duration);
     // The stroke seat, a wait for the first match, or the erg's score; outside a running or
@@ -117,11 +130,15 @@ Q_SIGNALS:
     void elapsedChanged();
 
 private:
-    // The store's engine (the clock), the setup sandbox's rollback and the roster's edits of
-    // participants write the run through these; each setter tells observers only of a real change.
+    // The store's verbs, the setup sandbox's rollback and the roster's edits of participants write
+    // the run through these; each setter tells observers only of a real change. The queue's moves,
+    // the store's end of the warm-up, and the warm-up's begin, hold and resume start and stop the
+    // clock.
     friend class SessionStore;
+    friend class SessionQueue;
     friend class SetupSandbox;
     friend class SessionRoster;
+    friend class SessionWarmup;
 
     [[nodiscard]] RowingRun &rowing() { return m_rowing; }
     void setCountdown(int seconds);
@@ -134,6 +151,21 @@ private:
     // The stroke rate an erg or pace boat sets for its followers over the last `duration`.
     [[nodiscard]] std::optional<int> currentRate(const QUuid &id, double now, double duration) const;
 
+    // --- Session clock (engineclock.cpp) --------------------------------------------------------
+
+    // A new repeating 0.1 s clock in place of any running one; stopping clears it.
+    void startClock();
+    void stopClock();
+    // Adds what a connected monitor reported since the last tick to the piece's accumulators.
+    void sample(const Erg &erg, double now);
+    // Moves a demo erg by one clock step (`dt` already multiplied by the demo speed).
+    void simulate(const Erg &erg, int index, double dt);
+
+    // --- Announcer feed (engineannouncer.cpp) ---------------------------------------------------
+
+    // What the race announcer hears on a rowing tick.
+    void updateAnnouncements(double now);
+
     SessionStore &m_store;
     RowingRun m_rowing; // from a start until the next start or clearing
     int m_countdown = 0;
@@ -142,4 +174,6 @@ private:
     BoatStats m_liveStats;
     BoatConsistency m_consistency;
     QSet<QUuid> m_joining; // ergs whose join awaits their monitor
+    std::unique_ptr<Timer> m_timer; // the 0.1 s session clock while it runs
+    double m_lastTick = 0;          // seconds since 2001; the construction time at first
 };

@@ -46,10 +46,9 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     , m_clock(clock)
     , m_preferences(preferences)
 {
-    // The stored properties start from their member initialisers; the clock's last tick and the
-    // instants of a piece start at the construction time.
+    // The stored properties start from their member initialisers; the run's instants of a piece
+    // and its clock's last tick start at the construction time.
     const double now = m_clock.now();
-    m_lastTick = now;
 
     m_announcer = collaborators.announcer ? std::move(collaborators.announcer)
                                           : std::make_unique<RaceAnnouncer>(preferences, m_clock);
@@ -118,8 +117,8 @@ SessionStore::~SessionStore()
     QObject::disconnect(m_identitySubscription);
     m_readiness->detach();
     m_publishing->detach();
-    if (m_timer)
-        m_timer->stop();
+    // The run is destroyed after the areas its ticks reach: its clock stops before any of them goes.
+    m_run->stopClock();
 }
 
 void SessionStore::readStateFile()

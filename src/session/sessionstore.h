@@ -51,7 +51,6 @@ class Clock;
 class Preferences;
 class SessionFiles;
 class SessionPublishing;
-class Timer;
 
 // What a session store uses besides the Bluetooth store and the clock. The announcer, the cue
 // sounds and the broadcast belong to the store: given ones are taken over, missing ones made.
@@ -186,29 +185,12 @@ public:
     [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
 
     // ===========================================================================================
-    // Announcer feed (engineannouncer.cpp)
-    // ===========================================================================================
-
-    void updateAnnouncements(double now);
-
-    // ===========================================================================================
     // Finishing a piece, results and stage changes (enginefinish.cpp)
     // ===========================================================================================
 
     Q_INVOKABLE void finishWarmup();
     Q_INVOKABLE void enterWarmUp();
     Q_INVOKABLE void clearResults();
-
-    // ===========================================================================================
-    // Session clock (engineclock.cpp)
-    // ===========================================================================================
-
-    static constexpr double kClockPeriod = 0.1; // seconds between ticks
-
-    // One step of the clock at `now`, seconds since 2001.
-    void tick(double now);
-    // A group workout's time left under its duration limit; absent without one.
-    [[nodiscard]] std::optional<double> workoutTimeRemaining() const;
 
     // ===========================================================================================
     // Areas
@@ -335,18 +317,6 @@ private:
     }
 
     // ===========================================================================================
-    // Session engine (engine*.cpp)
-    // ===========================================================================================
-
-    // A new repeating 0.1 s clock in place of any running one; stopping clears it.
-    void startSessionClock();
-    void stopSessionClock();
-    // Adds what a connected monitor reported since the last tick to the piece's accumulators.
-    void sample(const Erg &erg, double now);
-    // Moves a demo erg by one clock step (`dt` already multiplied by the demo speed).
-    void simulate(const Erg &erg, int index, double dt);
-
-    // ===========================================================================================
     // Areas
     // ===========================================================================================
 
@@ -410,7 +380,7 @@ private:
     std::unique_ptr<SetupSandbox> m_sandbox;
     std::unique_ptr<SessionBinding> m_binding; // made with the queue
     std::unique_ptr<SessionRoster> m_roster; // made with the queue
-    std::unique_ptr<SessionRun> m_run; // the run of a piece: its clock's published state and verbs
+    std::unique_ptr<SessionRun> m_run; // the run of a piece and the session clock that moves it
     std::unique_ptr<SavedSetups> m_setups; // the named setups and the previous-setup slot
     std::unique_ptr<SessionWarmup> m_warmup; // the warm-up of a group workout
     std::unique_ptr<SessionResults> m_results; // made first: reading the document publishes the history
@@ -423,10 +393,6 @@ private:
     std::optional<QString> m_error;
     bool m_teamView = false;
     double m_demoSpeed = 10.0; // demo time runs this much faster than real time
-
-    // The session clock and the run of a piece.
-    std::unique_ptr<Timer> m_timer;      // the 0.1 s session clock while it runs
-    double m_lastTick = 0;               // seconds since 2001; the construction time at first
 
     // Subscriptions, made once at the end of construction.
     QMetaObject::Connection m_subscription;                    // the monitors' readings

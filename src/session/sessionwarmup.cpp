@@ -37,7 +37,7 @@ void SessionWarmup::begin(double now)
         return;
     m_store.setPreparationStage(EventStage::warmUp);
     change([&](WarmupTimer &w) { w.begin(now, duration()); });
-    m_store.startSessionClock();
+    m_store.run()->startClock();
 }
 
 bool SessionWarmup::tick(double now)
@@ -54,7 +54,7 @@ void SessionWarmup::pause()
     bool paused = false;
     change([&](WarmupTimer &w) { paused = w.pause(); });
     if (paused)
-        m_store.stopSessionClock();
+        m_store.run()->stopClock();
 }
 
 void SessionWarmup::resume(double now)
@@ -64,7 +64,7 @@ void SessionWarmup::resume(double now)
     bool resumed = false;
     change([&](WarmupTimer &w) { resumed = w.resume(now); });
     if (resumed)
-        m_store.startSessionClock();
+        m_store.run()->startClock();
 }
 
 void SessionWarmup::seek(double position)

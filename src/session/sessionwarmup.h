@@ -13,7 +13,7 @@ class SessionStore;
 
 // The warm-up of a group workout as the screens follow it: its time left and whether it runs, is
 // held or is done, and the verbs that begin, hold, resume, move and play it. The timer is the
-// plain WarmupTimer it holds; here it meets the session's stage, the store's session clock, the
+// plain WarmupTimer it holds; here it meets the session's stage, the run's session clock, the
 // ready check and the broadcast. Ending the warm-up for a workout or a piece crosses areas, so
 // those verbs stay on the store.
 class SessionWarmup final : public QObject

@@ -163,7 +163,7 @@ TEST(EveryLane, AtSixtyErgsEveryFrameHoldsEveryRowInItsPlace)
         QHash<QString, double> offsetBefore;
         bool reported = false;
         for (int tick = 0; tick < 130; ++tick) {
-            screen.clock.advanceTo(screen.clock.now() + SessionStore::kClockPeriod);
+            screen.clock.advanceTo(screen.clock.now() + SessionRun::kClockPeriod);
             QCoreApplication::processEvents();
             if (c.scrolled && tick == 40) {
                 // Once the field has found its order, rows 20 on, where the pace boats weave.

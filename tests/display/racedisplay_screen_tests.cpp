@@ -148,7 +148,7 @@ TEST_F(RaceDisplayScreen, ADemoRaceRowsFromCountdownToFinish)
     std::optional<QString> shown = announcer.caption();
     const double watchEnd = screen.clock.now() + 30;
     while (screen.clock.now() < watchEnd - 1e-9) {
-        screen.clock.advanceTo(screen.clock.now() + SessionStore::kClockPeriod);
+        screen.clock.advanceTo(screen.clock.now() + SessionRun::kClockPeriod);
         QCoreApplication::processEvents();
         if (announcer.caption() == shown)
             continue;
@@ -646,7 +646,7 @@ TEST_F(RaceDisplayScreen, ReducedMotionMovesBoatsWithoutGliding)
     // One reading of the session clock, and the frames that follow it at once: a gliding boat
     // is still behind its reading, a boat under reduced motion is on it.
     const auto oneReading = [&] {
-        screen.clock.advanceTo(screen.clock.now() + SessionStore::kClockPeriod);
+        screen.clock.advanceTo(screen.clock.now() + SessionRun::kClockPeriod);
         for (int pass = 0; pass < 3; ++pass)
             QCoreApplication::processEvents();
     };
@@ -705,7 +705,7 @@ TEST(RaceDisplayPictures, TheBoardAtTwoSizesWithEightAndSixtyFourErgs)
         room.screen.advance(2.5);
         ASSERT_EQ(store.phase(), Phase::rowing);
         for (int tick = 0; tick < 600 && !store.announcer().hasCaption(); ++tick) {
-            room.screen.clock.advanceTo(room.screen.clock.now() + SessionStore::kClockPeriod);
+            room.screen.clock.advanceTo(room.screen.clock.now() + SessionRun::kClockPeriod);
             QCoreApplication::processEvents();
         }
         room.screen.advance(2);

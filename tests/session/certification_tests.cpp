@@ -170,8 +170,8 @@ TEST_F(CertificationTest, ResultsSayChangedWhenTheLatestResultOrTheHistoryMovesA
         {"a finished piece", [&] { finished(); }, {true, 0}},
         {"a tick in the results phase",
          [&] {
-             clock.advance(SessionStore::kClockPeriod);
-             store->tick(clock.now());
+             clock.advance(SessionRun::kClockPeriod);
+             store->run()->tick(clock.now());
          },
          {false, 0}},
         {"clearing the results", [&] { store->clearResults(); }, {true, 0}},

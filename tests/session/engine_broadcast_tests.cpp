@@ -29,7 +29,7 @@ protected:
     void tickAt(double at)
     {
         clock.set(at);
-        store->tick(at);
+        store->run()->tick(at);
     }
 };
 

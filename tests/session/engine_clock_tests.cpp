@@ -11,24 +11,24 @@ TEST_F(ClockTest, CountdownCountsWholeSecondsDownToTheStartSignal)
     open(demoSetup(2, Workout{.amount = 2000}));
     const double t = clock.now();
     store->run()->start(t, false);
-    store->tick(t + 0.95);
+    store->run()->tick(t + 0.95);
     EXPECT_EQ(store->run()->countdown(), 3);
-    store->tick(t + 1.05);
+    store->run()->tick(t + 1.05);
     EXPECT_EQ(store->run()->countdown(), 2);
-    store->tick(t + 2.99);
+    store->run()->tick(t + 2.99);
     EXPECT_EQ(store->run()->countdown(), 1);
     EXPECT_EQ(store->phase(), Phase::countdown);
-    store->tick(t + 3.0);
+    store->run()->tick(t + 3.0);
     EXPECT_EQ(store->run()->countdown(), 0);
     EXPECT_TRUE(store->run()->showGo());
     EXPECT_EQ(store->phase(), Phase::rowing);
     EXPECT_EQ(store->run()->elapsed(), 0);
     EXPECT_EQ(*cues, (QList<RaceSoundCue>{RaceSoundCue::countdown, RaceSoundCue::countdown, RaceSoundCue::countdown,
                                           RaceSoundCue::go}));
-    store->tick(t + 3.1);
+    store->run()->tick(t + 3.1);
     EXPECT_NEAR(store->run()->elapsed(), 1.0, 1e-6); // demo speed 10
     EXPECT_TRUE(store->run()->showGo());
-    store->tick(t + 4.0);
+    store->run()->tick(t + 4.0);
     EXPECT_FALSE(store->run()->showGo());
 }
 
@@ -74,7 +74,7 @@ TEST_F(ClockTest, RunSaysEachMoveOnceATickAndNothingOfOtherStoreChanges)
     };
     for (const auto &tick : ticks) {
         SCOPED_TRACE(tick.tick);
-        store->tick(t + tick.at);
+        store->run()->tick(t + tick.at);
         EXPECT_EQ(said(), tick.counts);
     }
     EXPECT_DOUBLE_EQ(run.property("elapsed").toDouble(), run.elapsed());
@@ -82,7 +82,7 @@ TEST_F(ClockTest, RunSaysEachMoveOnceATickAndNothingOfOtherStoreChanges)
     // A held piece stands still and says nothing.
     clock.set(t + 4.1);
     run.pauseWorkout();
-    store->tick(t + 6);
+    store->run()->tick(t + 6);
     EXPECT_EQ(said(), (Counts{0, 0, 0, 0}));
 }
 
@@ -110,12 +110,12 @@ TEST_F(ClockTest, LateTickAddsItsWholeTimeButAtMostOneSecondToTheStatistics)
     open(demoSetup(1, Workout{.amount = 2000}));
     const double t = clock.now();
     store->run()->start(t, false);
-    store->tick(t + 3);
-    store->tick(t + 3.1);
+    store->run()->tick(t + 3);
+    store->run()->tick(t + 3.1);
     const QUuid id = store->saved().ergs.at(0).id;
     const double before = store->run()->liveStats().value(id).rate.duration();
     const double elapsed = store->run()->elapsed();
-    store->tick(t + 5.6);
+    store->run()->tick(t + 5.6);
     EXPECT_NEAR(store->run()->elapsed() - elapsed, 25, 1e-6);
     EXPECT_NEAR(store->run()->liveStats().value(id).rate.duration() - before, 10, 1e-9);
 }
@@ -125,17 +125,17 @@ TEST_F(ClockTest, PausedTicksMoveOnlyTheLastTick)
     open(demoSetup(1, Workout{.amount = 2000}));
     const double t = clock.now();
     store->run()->start(t, false);
-    store->tick(t + 3);
-    store->tick(t + 4);
+    store->run()->tick(t + 3);
+    store->run()->tick(t + 4);
     clock.set(t + 4);
     store->run()->pauseWorkout();
     EXPECT_EQ(store->phase(), Phase::paused);
     const double elapsed = store->run()->elapsed();
-    store->tick(t + 30);
+    store->run()->tick(t + 30);
     EXPECT_EQ(store->run()->elapsed(), elapsed);
     clock.set(t + 40);
     store->run()->resumeWorkout();
-    store->tick(t + 40.1);
+    store->run()->tick(t + 40.1);
     EXPECT_NEAR(store->run()->elapsed() - elapsed, 1.0, 1e-6);
 }
 
@@ -144,12 +144,12 @@ TEST_F(ClockTest, DistanceCapFinishesAtTheTickThatReachedItWithAFinalTracePoint)
     open(demoSetup(1, Workout{.amount = 500, .repetitions = 2, .rest = 0}));
     const double t = clock.now();
     store->run()->start(t, false);
-    store->tick(t + 3);
+    store->run()->tick(t + 3);
     const QUuid id = store->saved().ergs.at(0).id;
     double now = t + 3;
     while (!store->run()->finished(id) && now < t + 100) {
         now += 0.05; // half-second steps of session time: trace points are due every other tick
-        store->tick(now);
+        store->run()->tick(now);
     }
     ASSERT_TRUE(store->run()->finished(id));
     const QList<ReplayPoint> trace = store->results()->latest()->rows.at(0).trace.value();
@@ -183,7 +183,7 @@ TEST_F(ClockTest, GroupWorkoutEndsOnItsTimeLimitButARaceDoesNot)
         } else {
             EXPECT_EQ(store->phase(), Phase::rowing);
             EXPECT_GT(store->run()->elapsed(), 600.0);
-            EXPECT_FALSE(store->workoutTimeRemaining());
+            EXPECT_FALSE(store->run()->workoutTimeRemaining());
         }
         store.reset();
     }

@@ -408,8 +408,8 @@ TEST_F(ReadinessTest, MonitorsSayChangedForProgrammingAndOverridesAndReportedFor
         {"the same override again", [&] { monitors.overrideWorkout(a, Toggle::on); }, {0, {}}},
         {"a session clock tick at rest",
          [&] {
-             clock.advance(SessionStore::kClockPeriod);
-             store->tick(clock.now());
+             clock.advance(SessionRun::kClockPeriod);
+             store->run()->tick(clock.now());
          },
          {0, {}}},
         {"the override taken back", [&] { monitors.overrideWorkout(a, Toggle::off); }, {1, {}}},

@@ -82,8 +82,8 @@ protected:
     void rowAfterCountdown()
     {
         for (int i = 0; i < 40 && store->phase() != Phase::rowing; ++i) {
-            clock.advance(SessionStore::kClockPeriod);
-            store->tick(clock.now());
+            clock.advance(SessionRun::kClockPeriod);
+            store->run()->tick(clock.now());
         }
     }
 };
@@ -209,8 +209,8 @@ TEST_F(SurfaceTest, AClockTickInTheReadyPhaseEmitsNothing)
     ASSERT_EQ(store->phase(), Phase::ready);
     AllSignals spies(*store);
     for (int i = 0; i < 50; ++i) {
-        clock.advance(SessionStore::kClockPeriod);
-        store->tick(clock.now());
+        clock.advance(SessionRun::kClockPeriod);
+        store->run()->tick(clock.now());
     }
     EXPECT_EQ(spies.fired(), QStringList{});
 }

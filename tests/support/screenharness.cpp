@@ -336,7 +336,7 @@ void ScreenHarness::press(int key, Qt::KeyboardModifiers modifiers)
 
 void ScreenHarness::advance(double seconds)
 {
-    constexpr double kStep = SessionStore::kClockPeriod;
+    constexpr double kStep = SessionRun::kClockPeriod;
     const double end = clock.now() + seconds;
     while (clock.now() < end - 1e-9) {
         const double from = clock.now();
