@@ -144,7 +144,7 @@ void RaceControlPanelModel::activate(int stageIndex)
         store.run()->returnCompetition(tile, RestartConfirmation::unconfirmed);
         break;
     case TileClick::enterWarmUp:
-        store.enterWarmUp();
+        store.warmup()->enterWarmUp();
         break;
     case TileClick::prepare:
         if (!store.readiness()->raceConfigurationIssues().isEmpty())

@@ -130,7 +130,7 @@ void WindowSheetsModel::clearResults()
 {
     if (!clearResultsEnabled())
         return;
-    m_context->store()->clearResults();
+    m_context->store()->results()->clearResults();
     m_context->state()->setSummaryResult(std::nullopt);
 }
 

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 void SessionRun::finish(AfterFinish after)
 {
     if (m_store.warmup()->selected()) {
-        m_store.finishWarmup();
+        m_store.warmup()->finishWarmup();
         return;
     }
     if (!m_store.isActive() && m_store.phase() != Phase::paused)
@@ -88,10 +88,10 @@ void SessionRun::returnCompetition(EventStage stage, RestartConfirmation confirm
     }
     if (m_store.busy())
         return;
-    m_store.clearResults();
+    m_store.results()->clearResults();
     invalidateWorkout();
     if (stage == EventStage::warmUp)
-        m_store.enterWarmUp();
+        m_store.warmup()->enterWarmUp();
     m_store.save();
     m_store.publishing().sync();
 }
@@ -106,52 +106,4 @@ void SessionRun::invalidateWorkout()
     m_rowing.dropParticipantsAndTotals();
     setElapsed(0);
     m_store.setPhase(Phase::ready);
-}
-
-void SessionStore::finishWarmup()
-{
-    bool finished = false;
-    m_warmup->change([&](WarmupTimer &w) { finished = w.finish(); });
-    if (!finished)
-        return;
-    m_run->stopClock();
-    publishing().sync();
-}
-
-void SessionStore::enterWarmUp()
-{
-    if (m_binding->readOnly()) {
-        setError(u"This event is read-only. Open Results or create a new event."_s);
-        return;
-    }
-    if (busy())
-        return;
-    if (m_phase == Phase::results)
-        clearResults();
-    setPreparationStage(EventStage::warmUp);
-    m_monitors->setProgramming({});
-    m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    publishing().sync();
-}
-
-void SessionStore::clearResults()
-{
-    if (busy() || m_results->certifying() || !m_results->latest())
-        return;
-    m_announcer->reset();
-    m_raceSounds->stop();
-    m_results->setLatest(std::nullopt);
-    m_run->setConsistency({});
-    m_run->setLiveStats({});
-    m_run->rowing().clearResults();
-    m_run->setScratchedEntries({});
-    m_monitors->setProgramming({});
-    m_run->setElapsed(0);
-    m_run->setCountdown(0);
-    m_run->setShowGo(false);
-    m_monitors->setCurrent(m_demoMode ? ErgReadings{} : m_bluetooth.metrics());
-    setPhase(Phase::ready);
-    setPreparationStage(EventStage::preEvent);
-    m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    publishing().sync();
 }

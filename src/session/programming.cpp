@@ -116,7 +116,7 @@ QCoro::Task<void> SessionMonitors::sendWarmup()
     if (m_store.busy() || m_store.phase() == Phase::paused || m_store.binding()->readOnly())
         co_return;
 
-    m_store.enterWarmUp();
+    m_store.warmup()->enterWarmUp();
     m_store.setPhase(Phase::programming);
     const auto run = m_store.m_tasks.beginRun(RunKind::programming);
     const auto current = [&] { return run && m_store.phase() == Phase::programming; };

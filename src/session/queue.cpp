@@ -67,12 +67,12 @@ void SessionQueue::selectSessionWorkout(int at)
 
     SessionWarmup &warmup = *m_store.warmup();
     if (warmup.selected())
-        m_store.finishWarmup();
+        m_store.warmup()->finishWarmup();
     // The piece ends with its result; choosing decides where the sequence goes, not the finish.
     if (m_store.isActive() || m_store.phase() == Phase::paused)
         m_store.run()->finish(AfterFinish::sameWorkout);
     if (m_store.results()->latest())
-        m_store.clearResults();
+        m_store.results()->clearResults();
     m_store.run()->stopClock();
     m_store.raceSounds().stop();
     m_store.announcer().stop();
@@ -109,7 +109,7 @@ void SessionQueue::prepareNextWorkout()
 {
     if (m_store.sessionKind() != SessionKind::groupWorkout || m_store.phase() != Phase::results)
         return;
-    m_store.clearResults();
+    m_store.results()->clearResults();
     applyQueueChange(workoutqueue::prepareNext(m_store.saved(), m_store.workout()));
     m_store.save();
     m_store.publishing().sync();

@@ -1,4 +1,5 @@
-// Putting a monitor in the place of a seat entered by name.
+// Putting a monitor in the place of a seat entered by name, and switching a monitor in or out of
+// a group workout.
 
 #include "session/sessionstore.h"
 
@@ -25,5 +26,23 @@ void SessionRoster::assignDevice(const QUuid &monitorId, const QUuid &seatId)
     m_store.setSelected(selected);
     m_store.save();
     m_store.bluetooth().connectMonitor(monitorId);
+    m_store.publishing().sync();
+}
+
+void SessionRoster::activateWorkoutErg(const QUuid &id, Toggle participation)
+{
+    if (m_store.busy())
+        return;
+    ErgIds selection = m_store.selected();
+    if (participation == Toggle::on) {
+        selection.insert(id);
+        m_store.setSelected(selection);
+        m_store.bluetooth().connectMonitor(id);
+    } else {
+        // The monitor stays connected: the rower may be switched back in.
+        selection.remove(id);
+        m_store.setSelected(selection);
+    }
+    m_store.save();
     m_store.publishing().sync();
 }

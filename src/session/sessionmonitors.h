@@ -90,13 +90,14 @@ Q_SIGNALS:
 private:
     // The store hands over what the Bluetooth store publishes and resets the area with the run
     // state; the run programs a late erg, writes the readings a start takes and its clock steps
-    // the demo ergs; the roster's mode, the sandbox's rollback and the warm-up's seek reset or
-    // restore what the session saw.
+    // the demo ergs; the roster's mode, the sandbox's rollback, the warm-up's seek and entry,
+    // and clearing the results reset or restore what the session saw.
     friend class SessionStore;
     friend class SessionRun;
     friend class SessionRoster;
     friend class SetupSandbox;
     friend class SessionWarmup;
+    friend class SessionResults;
 
     // The Bluetooth store's subscriptions. `current` takes every monitor's reading when it no
     // longer mirrors them (a reset, a restored setup, a demo), and afterwards one monitor's

@@ -5,6 +5,7 @@
 #include "session/sessionresults.h"
 
 #include "platform/clock.h"
+#include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
 using namespace Qt::StringLiterals;
@@ -93,4 +94,28 @@ void SessionResults::stamp(const QUuid &resultId)
     });
     m_store.m_sandbox->noteCertified();
     m_store.save();
+}
+
+void SessionResults::clearResults()
+{
+    if (m_store.busy() || m_certifying || !m_latest)
+        return;
+    m_store.announcer().reset();
+    m_store.raceSounds().stop();
+    setLatest(std::nullopt);
+    SessionRun &run = *m_store.run();
+    SessionMonitors &monitors = *m_store.monitors();
+    run.setConsistency({});
+    run.setLiveStats({});
+    run.rowing().clearResults();
+    run.setScratchedEntries({});
+    monitors.setProgramming({});
+    run.setElapsed(0);
+    run.setCountdown(0);
+    run.setShowGo(false);
+    monitors.setCurrent(m_store.demoMode() ? ErgReadings{} : m_store.bluetooth().metrics());
+    m_store.setPhase(Phase::ready);
+    m_store.setPreparationStage(EventStage::preEvent);
+    monitors.changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_store.publishing().sync();
 }

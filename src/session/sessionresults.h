@@ -14,8 +14,8 @@ class SessionStore;
 
 // The results of one session as the screens follow them: the latest result, shown in the results
 // phase, beside the history the saved document keeps, and its certification. Finishing a piece
-// records its result here; clearing the results phase crosses the run, the readings and the
-// ready check, so that verb stays the store's.
+// records its result here; clearing the results phase also resets the run, the readings and the
+// ready check, through the store.
 class SessionResults final : public QObject
 {
     Q_OBJECT
@@ -37,6 +37,10 @@ public:
     // Never fails to the caller: the outcome shows in `latest`, the store's `saved` and `error`.
     QCoro::Task<void> certify();
     Q_INVOKABLE void certifyLatest(); // starts certify() and returns at once
+    // Leaves the results phase for a fresh setup: the latest result goes (the history keeps it),
+    // with the run's figures, the programming and the ready check. Refused while busy or
+    // certifying.
+    Q_INVOKABLE void clearResults();
 
 Q_SIGNALS:
     // The results changed: the latest result or the document's history. Covers latest(), the
@@ -45,8 +49,8 @@ Q_SIGNALS:
     void certifyingChanged();
 
 private:
-    // The store publishes edits of the history and clears the latest result; the run records
-    // the result of a piece and clears the last one when the next starts.
+    // The store publishes edits of the history; the run records the result of a piece and
+    // clears the last one when the next starts.
     friend class SessionStore;
     friend class SessionRun;
 

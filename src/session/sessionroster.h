@@ -98,10 +98,13 @@ public:
     // it is stored through the store's updateGameSettings(). Refused while busy.
     void makeStrokeSeat(const Erg &erg);
 
-    // --- Device assignment (rosterdevices.cpp) --------------------------------------------------
+    // --- Devices: assignment and a group workout's monitors (rosterdevices.cpp) ------------------
 
     // Puts a monitor in the place of a placeholder seat: the rower keeps seat, crew and name.
     void assignDevice(const QUuid &monitorId, const QUuid &seatId);
+    // Switches an erg in or out of a group workout's selection; switching in connects its monitor,
+    // switching out leaves it connected. Refused while busy.
+    void activateWorkoutErg(const QUuid &id, Toggle participation);
 
 Q_SIGNALS:
     // The roster changed: an erg, a crew, a pace boat, or the switch between the real and the

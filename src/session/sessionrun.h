@@ -130,15 +130,16 @@ Q_SIGNALS:
     void elapsedChanged();
 
 private:
-    // The store's verbs, the setup sandbox's rollback and the roster's edits of participants write
-    // the run through these; each setter tells observers only of a real change. The queue's moves,
-    // the store's end of the warm-up, and the warm-up's begin, hold and resume start and stop the
-    // clock.
+    // The store's verbs, the setup sandbox's rollback, the roster's edits of participants and
+    // clearing the results write the run through these; each setter tells observers only of a
+    // real change. The queue's moves and the warm-up's begin, hold, resume and end start and
+    // stop the clock.
     friend class SessionStore;
     friend class SessionQueue;
     friend class SetupSandbox;
     friend class SessionRoster;
     friend class SessionWarmup;
+    friend class SessionResults;
 
     [[nodiscard]] RowingRun &rowing() { return m_rowing; }
     void setCountdown(int seconds);

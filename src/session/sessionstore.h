@@ -1,11 +1,14 @@
 #pragma once
 
-// The session store: the one object per session window that holds a session's document and run
-// state, and through which every screen edits the setup and drives a piece.
+// The session store: the one object per session window that holds a session's document, and
+// through which every screen edits the setup and drives a piece.
 //
-// One class, its members spread over files by role; each section below names its file. Every
-// member runs on the main thread. Computed members are recomputed on every read and never cached,
-// so the engine, the setup operations and the screens see the same answer at the same moment.
+// A front of area objects (the run, the roster, the monitors, the queue…): each owns its state,
+// properties and signals; the store owns them, orders their subscriptions, and keeps the
+// document, the phase, the busy rule and the verbs that change the whole session. Each section
+// below names its file. Every member runs on the main thread. Computed members are recomputed on
+// every read and never cached, so the engine, the setup operations and the screens see the same
+// answer at the same moment.
 
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
@@ -24,6 +27,7 @@
 #include "session/sessionresults.h"
 #include "session/setupsandbox.h"
 #include "session/sessionbinding.h"
+#include "session/sessioncollaborators.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionreadiness.h"
 #include "session/sessionroster.h"
@@ -51,22 +55,6 @@ class Clock;
 class Preferences;
 class SessionFiles;
 class SessionPublishing;
-
-// What a session store uses besides the Bluetooth store and the clock. The announcer, the cue
-// sounds and the broadcast belong to the store: given ones are taken over, missing ones made.
-class BackgroundWriter;
-
-struct SessionCollaborators
-{
-    std::unique_ptr<RaceAnnouncer> announcer;
-    std::unique_ptr<RaceSounds> raceSounds;
-    std::unique_ptr<OarfestBroadcast> broadcast;
-    // Makes the broadcast client on its state file when none is given; default: a client on the
-    // store's clock and preferences with the platform's network and Keychain.
-    std::function<std::unique_ptr<OarfestBroadcast>(const QString &stateFile)> makeBroadcast;
-    // Writes the state file; default: BackgroundWriter::shared(). It must outlive the store.
-    BackgroundWriter *writer = nullptr;
-};
 
 class SessionStore final : public QObject
 {
@@ -185,14 +173,6 @@ public:
     [[nodiscard]] QList<EntryConnection> startEntryConnections() const;
 
     // ===========================================================================================
-    // Finishing a piece, results and stage changes (enginefinish.cpp)
-    // ===========================================================================================
-
-    Q_INVOKABLE void finishWarmup();
-    Q_INVOKABLE void enterWarmUp();
-    Q_INVOKABLE void clearResults();
-
-    // ===========================================================================================
     // Areas
     // ===========================================================================================
 
@@ -209,6 +189,8 @@ public:
     [[nodiscard]] SessionReadiness *readiness() const { return m_readiness.get(); }
     // The setup packet and the live frames the broadcast sends (sessionpublishing.h).
     [[nodiscard]] SessionPublishing &publishing() const { return *m_publishing; }
+    // Writing the setup to a session file and opening one in place of the session (sessionfiles.h).
+    [[nodiscard]] SessionFiles &files() const { return *m_files; }
 
     // ===========================================================================================
     // Session goals and game settings (goals.cpp)
@@ -231,7 +213,6 @@ public:
     // changes nothing.
     void newGroupWorkout(std::optional<double> now = std::nullopt); // seconds since 2001; default: now
     void newLocalEvent();
-    void activateWorkoutErg(const QUuid &id, Toggle participation);
 
     // ===========================================================================================
     // Adopting a live event's setup (eventadoption.cpp)
@@ -241,13 +222,6 @@ public:
     // setup the session's setup: it changes the whole setup, so it is the store's. A setup from
     // the server that fails the checks a session file gets is not adopted.
     void adoptCloudEvent(const ConnectedEvent &settings);
-
-    // ===========================================================================================
-    // Session files (sessionfiles.h)
-    // ===========================================================================================
-
-    // Writing the setup to a session file and opening one in place of the session.
-    [[nodiscard]] SessionFiles &files() const { return *m_files; }
 
 Q_SIGNALS:
     // Areas: each covers values that cannot be properties of their own, so that a view model

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 SessionWarmup::SessionWarmup(SessionStore &store) : m_store(store) {}
 
 void SessionWarmup::change(const std::function<void(WarmupTimer &)> &edit)
@@ -45,7 +47,7 @@ bool SessionWarmup::tick(double now)
     WarmupTimer::Tick tick = WarmupTimer::Tick::idle;
     change([&](WarmupTimer &w) { tick = w.tick(now); });
     if (tick == WarmupTimer::Tick::ended)
-        m_store.finishWarmup();
+        finishWarmup();
     return tick != WarmupTimer::Tick::idle;
 }
 
@@ -94,4 +96,30 @@ QCoro::Task<void> SessionWarmup::play()
 void SessionWarmup::playOrResume()
 {
     TaskScope::start(play());
+}
+
+void SessionWarmup::enterWarmUp()
+{
+    if (m_store.binding()->readOnly()) {
+        m_store.setError(u"This event is read-only. Open Results or create a new event."_s);
+        return;
+    }
+    if (m_store.busy())
+        return;
+    if (m_store.phase() == Phase::results)
+        m_store.results()->clearResults();
+    m_store.setPreparationStage(EventStage::warmUp);
+    m_store.monitors()->setProgramming({});
+    m_store.monitors()->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_store.publishing().sync();
+}
+
+void SessionWarmup::finishWarmup()
+{
+    bool finished = false;
+    change([&](WarmupTimer &w) { finished = w.finish(); });
+    if (!finished)
+        return;
+    m_store.run()->stopClock();
+    m_store.publishing().sync();
 }

@@ -14,8 +14,8 @@ class SessionStore;
 // The warm-up of a group workout as the screens follow it: its time left and whether it runs, is
 // held or is done, and the verbs that begin, hold, resume, move and play it. The timer is the
 // plain WarmupTimer it holds; here it meets the session's stage, the run's session clock, the
-// ready check and the broadcast. Ending the warm-up for a workout or a piece crosses areas, so
-// those verbs stay on the store.
+// ready check and the broadcast, and the verbs that enter and end the warm-up stage reach them
+// through the store.
 class SessionWarmup final : public QObject
 {
     Q_OBJECT
@@ -49,6 +49,10 @@ public:
     // The warm-up's share of a session clock tick; true when it counted the warm-up, and the
     // tick ends there.
     bool tick(double now);
+    // Moves the session to the warm-up stage, out of the results phase, with a fresh ready check.
+    Q_INVOKABLE void enterWarmUp();
+    // Ends a running or held warm-up and stops the session clock.
+    Q_INVOKABLE void finishWarmup();
 
 Q_SIGNALS:
     void remainingChanged();
@@ -57,8 +61,8 @@ Q_SIGNALS:
     void completedChanged();
 
 private:
-    // The store ends and resets the warm-up through change(), and choosing a workout of the
-    // queue marks it done.
+    // The store resets the warm-up through change(), and choosing a workout of the queue marks it
+    // done.
     friend class SessionStore;
     friend class SessionQueue;
 

@@ -150,24 +150,6 @@ void SessionStore::newLocalEvent()
     save();
 }
 
-void SessionStore::activateWorkoutErg(const QUuid &id, Toggle participation)
-{
-    if (busy())
-        return;
-    ErgIds selection = m_selected;
-    if (participation == Toggle::on) {
-        selection.insert(id);
-        setSelected(selection);
-        m_bluetooth.connectMonitor(id);
-    } else {
-        // The monitor stays connected: the rower may be switched back in.
-        selection.remove(id);
-        setSelected(selection);
-    }
-    save();
-    publishing().sync();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Loading and swapping back
 

@@ -212,7 +212,7 @@ void RaceReadinessModel::setOverride(const QString &ergId, bool on)
 void RaceReadinessModel::backToWarmUp()
 {
     if (SessionStore *s = store())
-        s->enterWarmUp();
+        s->warmup()->enterWarmUp();
     Q_EMIT dismissed();
 }
 

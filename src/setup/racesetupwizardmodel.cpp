@@ -129,7 +129,7 @@ void RaceSetupWizardModel::startWarmUp()
     m_finished = true;
     if (SessionStore *s = store()) {
         s->sandbox()->apply();
-        s->enterWarmUp();
+        s->warmup()->enterWarmUp();
     }
     finish();
 }

@@ -195,7 +195,7 @@ void GroupWorkoutSetupModel::setActive(int row, bool active)
 {
     if (!store() || !enabled() || row < 0 || row >= m_ergs.rows().size())
         return;
-    store()->activateWorkoutErg(m_ergs.rows()[row].id, active ? Toggle::on : Toggle::off);
+    store()->roster()->activateWorkoutErg(m_ergs.rows()[row].id, active ? Toggle::on : Toggle::off);
 }
 
 void GroupWorkoutSetupModel::setShortName(int row, const QString &name)
@@ -231,7 +231,7 @@ void GroupWorkoutSetupModel::setAll(Toggle participation)
         return;
     const QList<Erg> ergs = store()->roster()->available(); // taken once, in its order
     for (const Erg &erg : ergs)
-        store()->activateWorkoutErg(erg.id, participation);
+        store()->roster()->activateWorkoutErg(erg.id, participation);
 }
 
 void GroupWorkoutSetupModel::activateAll() { setAll(Toggle::on); }

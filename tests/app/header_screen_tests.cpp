@@ -367,7 +367,7 @@ TEST(WindowReactionsRules, ResetsOnPhaseResultsTeamViewAndZoomMode)
     store.run()->finish(AfterFinish::sameWorkout);
     ASSERT_TRUE(store.results()->latest().has_value());
     ASSERT_TRUE(state.summaryResult().has_value());
-    store.clearResults();
+    store.results()->clearResults();
     EXPECT_FALSE(state.summaryResult().has_value()) << "a cleared result closes the sheet";
 
     // Two switches of the course mode within a second each leave the cycle at 0.

@@ -90,7 +90,7 @@ TEST_F(ResultScreens, AFinishedDemoRaceShowsItsBoardInPlacingOrder)
     screen.screenshot(u"certified"_s);
 
     // Clearing the result leaves the board on the one it showed until its sheet closes.
-    store().clearResults();
+    store().results()->clearResults();
     screen.settle();
     EXPECT_FALSE(store().results()->latest());
     EXPECT_EQ(screen.text(u"boardTitle"_s), result.workout.name);

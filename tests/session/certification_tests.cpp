@@ -174,8 +174,8 @@ TEST_F(CertificationTest, ResultsSayChangedWhenTheLatestResultOrTheHistoryMovesA
              store->run()->tick(clock.now());
          },
          {false, 0}},
-        {"clearing the results", [&] { store->clearResults(); }, {true, 0}},
-        {"clearing them again", [&] { store->clearResults(); }, {false, 0}},
+        {"clearing the results", [&] { store->results()->clearResults(); }, {true, 0}},
+        {"clearing them again", [&] { store->results()->clearResults(); }, {false, 0}},
         {"another finished piece", [&] { finished(); }, {true, 0}},
         {"certifying", [&] { run(results.certify()); }, {true, 2}},
         {"certifying again", [&] { run(results.certify()); }, {false, 0}},

@@ -99,7 +99,7 @@ TEST_F(FinishTest, ClearingResultsResetsThePieceAndKeepsTheHistory)
     clock.advance(4);
     store->run()->finish();
     ASSERT_TRUE(store->results()->latest());
-    store->clearResults();
+    store->results()->clearResults();
     EXPECT_FALSE(store->results()->latest());
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_TRUE(store->monitors()->current().isEmpty()); // demo mode
@@ -113,7 +113,7 @@ TEST_F(FinishTest, EnterWarmUpFromResultsClearsThemFirst)
     open(demoSetup(1, Workout{.amount = 2000}));
     enterState(*store, clock, room, SessionState::rowing);
     store->run()->finish();
-    store->enterWarmUp();
+    store->warmup()->enterWarmUp();
     EXPECT_FALSE(store->results()->latest());
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_EQ(store->preparationStage(), EventStage::warmUp);

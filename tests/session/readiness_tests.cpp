@@ -161,7 +161,7 @@ TEST_F(ReadinessTest, RaceIsReadyOnceEveryErgOfTheCheckIsReady)
         EXPECT_FALSE(store->readiness()->raceReady());
         ASSERT_TRUE(runClockUntil(clock, [&] { return check.done(); }, 0.05, 60, [&] { room.settle(); }));
     }
-    store->enterWarmUp();
+    store->warmup()->enterWarmUp();
     ASSERT_EQ(store->preparationStage(), EventStage::warmUp);
     EXPECT_FALSE(store->readiness()->raceReady());
     loadEveryErg();
@@ -332,7 +332,7 @@ TEST_F(ReadinessTest, StartRefusedWhileBusyWithAnInvalidWorkoutOrWithNothingToRa
     store->warmup()->begin(clock.now());
     ASSERT_TRUE(store->warmup()->running());
     EXPECT_FALSE(store->readiness()->canStart());
-    store->finishWarmup();
+    store->warmup()->finishWarmup();
     ASSERT_FALSE(store->busy());
 
     store->setWorkout(Workout{.name = u"Broken"_s, .amount = 0});
@@ -423,8 +423,8 @@ TEST_F(ReadinessTest, MonitorsSayChangedForProgrammingAndOverridesAndReportedFor
              room.settle();
          },
          {2, {}}},
-        {"entering the warm-up", [&] { store->enterWarmUp(); }, {1, {}}},
-        {"entering it again", [&] { store->enterWarmUp(); }, {0, {}}},
+        {"entering the warm-up", [&] { store->warmup()->enterWarmUp(); }, {1, {}}},
+        {"entering it again", [&] { store->warmup()->enterWarmUp(); }, {0, {}}},
         {"a fresh setup", [&] { store->setups()->newConfiguration(); }, {0, both}},
         // The readings were reset: the next report brings back every monitor's, each once, and
         // one monitor's report is that monitor's alone again after it.

@@ -591,7 +591,7 @@ TEST_F(RosterTest, LeavingOutsideARunningPieceOnlyPublishesALiveFrame)
         store->setWorkout(Workout{.name = u"Heat"_s, .amount = 2000});
         enterState(*store, clock, room, c.reached.value_or(SessionState::results));
         if (!c.reached)
-            store->clearResults();
+            store->results()->clearResults();
         store->broadcast().beginRace(); // frames of a race, not of the setup
         ASSERT_EQ(store->phase(), c.phase);
         const auto before = lastSequence(*store);

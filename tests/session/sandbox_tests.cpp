@@ -311,7 +311,7 @@ TEST_F(SandboxTest, CancelKeepsThePhaseAndFiguresOfAPieceFinishedMeanwhile)
     EXPECT_EQ(store->results()->latest()->workout.name, u"Repechage"_s);
 
     // The next step from there is the one a finished piece offers.
-    store->clearResults();
+    store->results()->clearResults();
     EXPECT_EQ(store->phase(), Phase::ready);
     EXPECT_FALSE(store->results()->latest());
 }

@@ -409,7 +409,7 @@ TEST_F(LiveFrameTest, PhaseTextFollowsTheSessionPhase)
 
     // A piece in its countdown: a demo piece of the same session.
     store->run()->finish(AfterFinish::sameWorkout);
-    store->clearResults();
+    store->results()->clearResults();
     enterState(*store, clock, room, SessionState::countdown);
     EXPECT_EQ(frame().phase, u"countdown"_s);
 }
@@ -527,7 +527,7 @@ TEST_F(LiveFrameTest, LongTextsAreCutToEightyCharactersInFramesOnly)
     // The piece is ended, the document edited at rest, and a new piece started.
     const auto restartWith = [&](const std::function<void(SavedState &)> &edit) {
         store->run()->finish(AfterFinish::sameWorkout);
-        store->clearResults();
+        store->results()->clearResults();
         editState(*store, edit);
         startFromCurrentMetres();
     };
@@ -554,7 +554,7 @@ TEST_F(LiveFrameTest, LongTextsAreCutToEightyCharactersInFramesOnly)
 
     // The setup packet sends them whole.
     store->run()->finish(AfterFinish::sameWorkout);
-    store->clearResults();
+    store->results()->clearResults();
     editState(*store, [&](SavedState &s) { s.ergs.last().nickname = longName; });
     store->setSelected({monitor->id});
     store->publishing().sync();

@@ -113,7 +113,7 @@ TEST_F(SessionTest, RunningOrPausedWarmUpMakesTheSessionBusyInAnyPhase)
         store->warmup()->pause();
         ASSERT_TRUE(store->warmup()->paused());
         EXPECT_TRUE(store->busy());
-        store->finishWarmup(); // a completed warm-up is over
+        store->warmup()->finishWarmup(); // a completed warm-up is over
         ASSERT_TRUE(store->warmup()->completed());
         EXPECT_FALSE(store->busy());
     }

@@ -134,7 +134,7 @@ inline void enterState(SessionStore &store, ManualClock &clock, SimulatedPM5Room
         break;
     case SessionState::warmupCompleted:
         beginWarmup(store, clock);
-        store.finishWarmup();
+        store.warmup()->finishWarmup();
         break;
     }
     bool reached = false;

@@ -177,8 +177,8 @@ TEST_F(SurfaceTest, RaceReadyFollowsTheStageOnce)
     QSignalSpy spy(store->readiness(), &SessionReadiness::raceReadyChanged);
     ASSERT_FALSE(store->readiness()->raceReady());
     // Entering the warm-up and leaving it again never makes the race ready.
-    store->enterWarmUp();
-    store->finishWarmup();
+    store->warmup()->enterWarmUp();
+    store->warmup()->finishWarmup();
     EXPECT_EQ(spy.count(), store->readiness()->raceReady() ? 1 : 0);
 }
 

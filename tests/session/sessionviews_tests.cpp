@@ -88,7 +88,7 @@ TEST_F(SessionTest, TotalGoalFollowsTheWorkoutInEffect)
     store->run()->finish(AfterFinish::sameWorkout);
     ASSERT_EQ(store->phase(), Phase::results);
     check(*store, SessionState::results);
-    store->clearResults();
+    store->results()->clearResults();
     ASSERT_EQ(store->phase(), Phase::ready);
     check(*store, std::nullopt);
 

@@ -295,9 +295,9 @@ TEST_F(SetupsTest, GroupWorkoutIsNamedFromTheDate)
 TEST_F(SetupsTest, DeactivatingAWorkoutErgLeavesItsMonitorConnected)
 {
     SimulatedPM5 &monitor = connectedMonitor(u"PM5 430000001"_s);
-    store->activateWorkoutErg(monitor.id, Toggle::on);
+    store->roster()->activateWorkoutErg(monitor.id, Toggle::on);
     EXPECT_TRUE(store->selected().contains(monitor.id));
-    store->activateWorkoutErg(monitor.id, Toggle::off);
+    store->roster()->activateWorkoutErg(monitor.id, Toggle::off);
     EXPECT_FALSE(store->selected().contains(monitor.id));
     EXPECT_TRUE(bluetooth->isConnected(monitor.id));
 }

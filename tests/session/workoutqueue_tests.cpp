@@ -443,7 +443,7 @@ TEST_F(WorkoutQueueTest, AppendingToACompletedSequenceWhileBusyOnlyQueuesAndKeep
     EXPECT_EQ(store->workout(), B);
     EXPECT_EQ(queue(), QList<Workout>{C});
 
-    store->finishWarmup();
+    store->warmup()->finishWarmup();
     store->queue()->append({D, E});
     EXPECT_EQ(store->workout(), named(C, u"B"_s));
     EXPECT_EQ(queue(), (QList<Workout>{D, E}));
@@ -575,7 +575,7 @@ TEST_F(OverrideTest, RefusedOutsideACurrentCheckWhileBusyOrWithoutLiveMetres)
     const Case cases[] = {
         {"not in the ready check",
          [&] {
-             store->enterWarmUp();
+             store->warmup()->enterWarmUp();
              ASSERT_EQ(store->preparationStage(), EventStage::warmUp);
          },
          monitor->id},

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "live/oarfestbroadcast.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class BackgroundWriter;
+
+// What a session store uses besides the Bluetooth store and the clock. The announcer, the cue
+// sounds and the broadcast belong to the store: given ones are taken over, missing ones made.
+struct SessionCollaborators
+{
+    std::unique_ptr<RaceAnnouncer> announcer;
+    std::unique_ptr<RaceSounds> raceSounds;
+    std::unique_ptr<OarfestBroadcast> broadcast;
+    // Makes the broadcast client on its state file when none is given; default: a client on the
+    // store's clock and preferences with the platform's network and Keychain.
+    std::function<std::unique_ptr<OarfestBroadcast>(const QString &stateFile)> makeBroadcast;
+    // Writes the state file; default: BackgroundWriter::shared(). It must outlive the store.
+    BackgroundWriter *writer = nullptr;
+};
