@@ -4,22 +4,18 @@
 #include "session/sessionstore.h"
 
 #include "platform/apppaths.h"
-#include "platform/atomicfile.h"
 #include "platform/backgroundwriter.h"
 #include "platform/clock.h"
-#include "platform/json.h"
 #include "platform/preferences.h"
 #include "session/assignifchanged.h"
 #include "session/sessionfiles.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionstatefile.h"
 
-#include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -54,10 +50,11 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
                                           : std::make_unique<RaceAnnouncer>(preferences, m_clock);
     m_raceSounds = collaborators.raceSounds ? std::move(collaborators.raceSounds)
                                             : std::make_unique<RaceSounds>(preferences, m_clock);
-    m_writer = collaborators.writer ? collaborators.writer : &BackgroundWriter::shared();
+    BackgroundWriter &writer = collaborators.writer ? *collaborators.writer : BackgroundWriter::shared();
 
     const QString folder = AppPaths::supportFolder();
-    m_storageFile = storageFile ? *storageFile : AppPaths::file(u"state.json"_s);
+    m_stateFile = std::make_unique<SessionStateFile>(storageFile ? *storageFile : AppPaths::file(u"state.json"_s),
+                                                     writer, m_clock);
 
     if (collaborators.broadcast) {
         m_broadcast = std::move(collaborators.broadcast);
@@ -74,7 +71,7 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
         } else {
             // The same writer takes the session's and the broadcast's files.
             OarfestBroadcast::Services services;
-            services.writer = m_writer;
+            services.writer = &writer;
             m_broadcast = std::make_unique<OarfestBroadcast>(broadcastFile, m_clock, preferences, std::move(services));
         }
     }
@@ -85,7 +82,8 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     m_results = std::make_unique<SessionResults>(*this);
     m_monitors = std::make_unique<SessionMonitors>(*this);
     m_readiness = std::make_unique<SessionReadiness>(*this);
-    readStateFile();
+    if (std::optional<SavedState> read = m_stateFile->read())
+        m_saved = std::move(*read);
     // After the read, which says nothing, so that the queue starts from the document's sequence.
     m_queue = std::make_unique<SessionQueue>(*this);
     m_run = std::make_unique<SessionRun>(*this, now);
@@ -106,8 +104,7 @@ SessionStore::~SessionStore()
 {
     // Releasing the store (closing its window, quitting) keeps what it saved: the accepted writes
     // reach the disk first. A failure among them has no store left to show it.
-    *m_acceptsReports = false;
-    m_writer->finish(m_storageFile);
+    m_stateFile->close();
 
     // The Bluetooth store outlives us and the broadcast dies with us: neither may reach a store
     // that is half taken down.
@@ -119,38 +116,6 @@ SessionStore::~SessionStore()
     m_publishing->detach();
     // The run is destroyed after the areas its ticks reach: its clock stops before any of them goes.
     m_run->stopClock();
-}
-
-void SessionStore::readStateFile()
-{
-    const auto file = AtomicFile::read(m_storageFile, qint64(json::kDefaultMaxBytes));
-    if (file.ok()) {
-        auto decoded = json::decode<SavedState>(file.value());
-        if (decoded) {
-            m_saved = decoded.take();
-            return;
-        }
-    } else if (file.code() == AtomicFile::ReadFailure::Missing || !QFileInfo(m_storageFile).isFile()) {
-        // Nothing to keep: no file, or a folder in its place (the first save then reports).
-        return;
-    }
-    // The session starts from the defaults, but the file may hold a season of results: it is
-    // kept under another name so that the first save cannot replace it.
-    m_unreadableFileInPlace = !moveUnreadableAside();
-}
-
-bool SessionStore::moveUnreadableAside()
-{
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(
-        qint64(std::llround((m_clock.now() + Clock::kUnixOffset) * 1000.0)), Qt::UTC);
-    const QString base = m_storageFile + u".unreadable-"_s + at.toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = base + u'-' + QString::number(n);
-    if (QFile::rename(m_storageFile, target))
-        return true;
-    // A copy keeps the content as well; the next save then replaces the original.
-    return QFile::copy(m_storageFile, target);
 }
 
 void SessionStore::restoreSession()
@@ -212,6 +177,11 @@ void SessionStore::subscribe()
 // ---------------------------------------------------------------------------------------------
 // Persistence
 
+const QString &SessionStore::storageFile() const
+{
+    return m_stateFile->path();
+}
+
 void SessionStore::normalizeWorkoutNames()
 {
     if (sessionKind() != SessionKind::groupWorkout)
@@ -244,24 +214,8 @@ void SessionStore::save()
         });
     }
 
-    const auto fail = [this](const QString &reason) { setError(u"Could not save changes: "_s + reason); };
-
-    if (m_unreadableFileInPlace) {
-        if (!moveUnreadableAside()) {
-            fail(u"The state file could not be read, and it could not be kept under another name."_s);
-            return;
-        }
-        m_unreadableFileInPlace = false;
-    }
-
-    // A copy of the document shares every list and text with it (the history alone can reach
-    // tens of megabytes); the next edit here detaches only what it changes.
-    m_writer->write(
-        m_storageFile, [snapshot = m_saved, reuse = m_textReuse] { return snapshot.encoded(reuse.get()); }, this,
-        [fail, accepts = m_acceptsReports](const QString &reason) {
-            if (*accepts)
-                fail(reason);
-        });
+    m_stateFile->write(m_saved, this,
+                       [this](const QString &reason) { setError(u"Could not save changes: "_s + reason); });
 }
 
 // ---------------------------------------------------------------------------------------------

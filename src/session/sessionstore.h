@@ -55,6 +55,7 @@ class Clock;
 class Preferences;
 class SessionFiles;
 class SessionPublishing;
+class SessionStateFile;
 
 class SessionStore final : public QObject
 {
@@ -114,7 +115,7 @@ public:
     [[nodiscard]] Clock &clock() const { return m_clock; }
     // The application's user defaults, for the screens that keep settings of their own.
     [[nodiscard]] Preferences &preferences() const { return m_preferences; }
-    [[nodiscard]] const QString &storageFile() const { return m_storageFile; }
+    [[nodiscard]] const QString &storageFile() const;
 
     // Published state.
     [[nodiscard]] const SavedState &saved() const { return m_saved; }
@@ -254,10 +255,6 @@ private:
     [[nodiscard]] OarfestBroadcast *broadcastObject() const { return m_broadcast.get(); }
     [[nodiscard]] BluetoothStore *bluetoothObject() const { return &m_bluetooth; }
 
-    // Reads the state file into `saved`; an unreadable one is moved aside first.
-    void readStateFile();
-    // Keeps a state file that could not be read under a name that says so, before any write.
-    [[nodiscard]] bool moveUnreadableAside();
     void restoreSession();
     void connectAutomatically();
     void subscribe();
@@ -326,16 +323,7 @@ private:
     std::unique_ptr<RaceAnnouncer> m_announcer;
     std::unique_ptr<RaceSounds> m_raceSounds;
     std::unique_ptr<OarfestBroadcast> m_broadcast;
-    QString m_storageFile;
-    BackgroundWriter *m_writer = nullptr;
-    // The state file's last document, for the next save to copy the traces it still holds.
-    // Shared with the writes that use it, which may outlast the store.
-    std::shared_ptr<json::TextReuse> m_textReuse = std::make_shared<json::TextReuse>();
-    // Shared with the writer's failure reports: false once the store is going, so a report that
-    // its last writes bring no longer reaches it.
-    std::shared_ptr<bool> m_acceptsReports = std::make_shared<bool>(true);
-    // The state file could not be read and is not yet moved aside: no save may replace it.
-    bool m_unreadableFileInPlace = false;
+    std::unique_ptr<SessionStateFile> m_stateFile; // where save() writes the document
 
     // ===========================================================================================
     // Stored properties, in the order of the session document's table. Published ones have a
