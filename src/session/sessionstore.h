@@ -14,40 +14,33 @@
 #include "audio/racesounds.h"
 #include "live/oarfestbroadcast.h"
 #include "model/erg.h"
-#include "model/paceerg.h"
-#include "model/results.h"
 #include "model/savedstate.h"
 #include "model/sessionkind.h"
 #include "model/workout.h"
 #include "platform/taskscope.h"
 #include "pm5/bluetoothstore.h"
 #include "session/phase.h"
-#include "session/sessionoptions.h"
-#include "session/sessionqueue.h"
-#include "session/sessionresults.h"
-#include "session/setupsandbox.h"
+#include "session/savedsetups.h"
 #include "session/sessionbinding.h"
 #include "session/sessioncollaborators.h"
 #include "session/sessionmonitors.h"
+#include "session/sessionoptions.h"
+#include "session/sessionqueue.h"
 #include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
 #include "session/sessionroster.h"
 #include "session/sessionrun.h"
 #include "session/sessiontypes.h"
-#include "session/savedsetups.h"
 #include "session/sessionwarmup.h"
-#include "session/workoutqueue.h"
+#include "session/setupsandbox.h"
 
-#include <QHash>
 #include <QList>
 #include <QMetaObject>
 #include <QObject>
-#include <QSet>
 #include <QString>
-#include <QStringList>
 #include <QUuid>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
