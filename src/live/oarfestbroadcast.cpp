@@ -10,8 +10,6 @@
 #include "platform/preferences.h"
 #include "platform/qthttptransport.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QUrlQuery>
 
@@ -111,14 +109,7 @@ void OarfestBroadcast::readStateFile()
 
 void OarfestBroadcast::moveAside(const QString &path)
 {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(
-        qint64(std::llround((m_clock.now() + Clock::kUnixOffset) * 1000.0)), Qt::UTC);
-    const QString base = path + u".unreadable-"_s + at.toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = base + u'-' + QString::number(n);
-    if (!QFile::rename(path, target))
-        QFile::copy(path, target);
+    (void)AtomicFile::keepAside(path, m_clock.now());
 }
 
 void OarfestBroadcast::persist()

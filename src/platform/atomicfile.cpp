@@ -1,11 +1,15 @@
 #include "platform/atomicfile.h"
 
 #include "platform/backgroundwriter.h"
+#include "platform/clock.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +103,20 @@ Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes)
         bytes.append(chunk, qsizetype(n));
     }
     return bytes;
+}
+
+bool keepAside(const QString &path, double now)
+{
+    const QDateTime at =
+        QDateTime::fromMSecsSinceEpoch(qint64(std::llround((now + Clock::kUnixOffset) * 1000.0)), Qt::UTC);
+    const QString base = path + u".unreadable-"_s + at.toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + u'-' + QString::number(n);
+    if (QFile::rename(path, target))
+        return true;
+    // A copy keeps the content as well; the next write then replaces the original.
+    return QFile::copy(path, target);
 }
 
 } // namespace AtomicFile

@@ -23,4 +23,9 @@ enum class ReadFailure {
 // the writes of the file a BackgroundWriter has accepted.
 [[nodiscard]] Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes);
 
+// Keeps a file that could not be read under a dated name beside it (".unreadable-" and the UTC
+// time of `now`, seconds since 2001, then "-2", "-3"… while taken), so that the next write of
+// `path` cannot replace what it holds. Renamed where it can be, else copied; false when neither.
+[[nodiscard]] bool keepAside(const QString &path, double now);
+
 } // namespace AtomicFile

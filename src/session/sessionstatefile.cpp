@@ -7,11 +7,8 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 
-#include <cmath>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -77,14 +74,5 @@ void SessionStateFile::close()
 
 bool SessionStateFile::moveUnreadableAside()
 {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(
-        qint64(std::llround((m_clock.now() + Clock::kUnixOffset) * 1000.0)), Qt::UTC);
-    const QString base = m_path + u".unreadable-"_s + at.toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
-    QString target = base;
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = base + u'-' + QString::number(n);
-    if (QFile::rename(m_path, target))
-        return true;
-    // A copy keeps the content as well; the next write then replaces the original.
-    return QFile::copy(m_path, target);
+    return AtomicFile::keepAside(m_path, m_clock.now());
 }

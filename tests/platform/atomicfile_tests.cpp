@@ -182,3 +182,24 @@ TEST(AtomicFile, AKilledWriterLeavesOneWholeContent)
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
 }
+
+TEST(AtomicFile, KeepsAnUnreadableFileAsideUnderAFreeDatedName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"state.json"_s);
+    // 2023-11-14 22:13:20 UTC, in seconds since 2001.
+    constexpr double kNow = 1'700'000'000.0 - 978'307'200.0;
+    const QString dated = path + u".unreadable-20231114T221320Z"_s;
+
+    for (const QByteArray &content : {QByteArrayLiteral("first"), QByteArrayLiteral("second")}) {
+        ASSERT_TRUE(AtomicFile::write(path, content).ok());
+        EXPECT_TRUE(AtomicFile::keepAside(path, kNow));
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    // The second one found the dated name taken and kept the first.
+    EXPECT_EQ(contentsOf(dated), "first");
+    EXPECT_EQ(contentsOf(dated + u"-2"_s), "second");
+
+    EXPECT_FALSE(AtomicFile::keepAside(dir.filePath(u"missing.json"_s), kNow));
+}
