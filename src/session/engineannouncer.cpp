@@ -2,7 +2,6 @@
 // with their metres, until the first boat has rowed the whole distance of a distance piece.
 
 #include "session/sessionrun.h"
-
 #include "session/sessionstore.h"
 
 using namespace Qt::StringLiterals;

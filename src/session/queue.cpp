@@ -67,7 +67,7 @@ void SessionQueue::selectSessionWorkout(int at)
 
     SessionWarmup &warmup = *m_store.warmup();
     if (warmup.selected())
-        m_store.warmup()->finishWarmup();
+        warmup.finishWarmup();
     // The piece ends with its result; choosing decides where the sequence goes, not the finish.
     if (m_store.isActive() || m_store.phase() == Phase::paused)
         m_store.run()->finish(AfterFinish::sameWorkout);

@@ -49,9 +49,7 @@ Q_SIGNALS:
     void certifyingChanged();
 
 private:
-    // The store publishes edits of the history; the run records the result of a piece and
-    // clears the last one when the next starts.
-    friend class SessionStore;
+    // The run records the result of a piece and clears the last one when the next starts.
     friend class SessionRun;
 
     void setLatest(const std::optional<SessionResult> &result);

@@ -58,7 +58,8 @@ public:
     [[nodiscard]] const BoatConsistency &consistency() const { return m_consistency; }
     [[nodiscard]] const QSet<QString> &scratchedEntries() const { return m_rowing.scratchedEntries(); }
 
-    // The running, paused or last piece; changed only by the verbs of the run and the store.
+    // The running, paused or last piece; changed only by the verbs of the run, the store and the
+    // areas that reset it (clearing the results, the sandbox's rollback, the roster's edits).
     [[nodiscard]] const RowingRun &rowingRun() const { return m_rowing; }
     [[nodiscard]] double progress(const QUuid &id) const { return m_rowing.progress(id); } // share done, 0…1
     [[nodiscard]] std::optional<double> finishTime(const QUuid &id) const { return m_rowing.finishTime(id); }
@@ -133,7 +134,7 @@ private:
     // The store's verbs, the setup sandbox's rollback, the roster's edits of participants and
     // clearing the results write the run through these; each setter tells observers only of a
     // real change. The queue's moves and the warm-up's begin, hold, resume and end start and
-    // stop the clock.
+    // stop the clock, and the store's end stops it.
     friend class SessionStore;
     friend class SessionQueue;
     friend class SetupSandbox;

@@ -114,7 +114,8 @@ SessionStore::~SessionStore()
     QObject::disconnect(m_identitySubscription);
     m_readiness->detach();
     m_publishing->detach();
-    // The run is destroyed after the areas its ticks reach: its clock stops before any of them goes.
+    // Some areas a tick reaches (the warm-up, the results, the monitors, publishing) go before the
+    // run: its clock stops here, before any member goes.
     m_run->stopClock();
 }
 

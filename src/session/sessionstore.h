@@ -284,8 +284,9 @@ private:
     // Areas
     // ===========================================================================================
 
-    // The areas edit the document, save and publish through the store's private members; the
-    // monitors' programming runs also begin their run in `m_tasks`, so that the store's end ends it.
+    // The areas edit the document and move the phase and the stage through the store's private
+    // members; the monitors' programming runs also begin their run in `m_tasks`, so that the
+    // store's end ends it.
     friend class SessionQueue;
     friend class SetupSandbox;
     friend class SessionBinding;

@@ -1,7 +1,6 @@
 // Saved race setups: the saved setups' verbs (capturing the setup under a name, a fresh setup,
 // loading and swapping back, the one-slot previous setup), and the store's fresh sessions of each
-// kind, a workout erg's taking part and the reset of the run state that every change of setup
-// performs.
+// kind and the reset of the run state that every change of setup performs.
 
 #include "session/savedsetups.h"
 

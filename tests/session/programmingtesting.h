@@ -62,7 +62,7 @@ protected:
         idleTimers = clock.activeTimerCount();
     }
 
-    // The store's session clock runs: one timer more than when it was opened.
+    // The run's session clock runs: one timer more than when it was opened.
     [[nodiscard]] bool sessionClockRuns() const { return clock.activeTimerCount() > idleTimers; }
 
     // A connected monitor that has reported its live state once.
