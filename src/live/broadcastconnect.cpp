@@ -6,6 +6,7 @@
 #include "live/servicetext.h"
 
 #include "platform/atomicfile.h"
+#include "platform/clock.h"
 #include "platform/httptransport.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
@@ -174,7 +175,7 @@ QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<
             if (restored)
                 next = restored.take();
             else
-                moveAside(archive); // leaving this event later would overwrite it
+                (void)AtomicFile::keepAside(archive, m_clock.now()); // leaving this event later would overwrite it
         }
         m_state = std::move(next);
         m_state.raceId.reset();

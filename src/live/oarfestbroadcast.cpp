@@ -91,7 +91,7 @@ void OarfestBroadcast::readStateFile()
     if (!decoded) {
         // Keep what could not be read: the next write would otherwise replace the offline
         // queue, the ledger and the source id for good.
-        moveAside(m_file);
+        (void)AtomicFile::keepAside(m_file, m_clock.now());
         return;
     }
     m_state = decoded.take();
@@ -105,11 +105,6 @@ void OarfestBroadcast::readStateFile()
         packet.boats.clear();
     }
     m_state.raceId.reset();
-}
-
-void OarfestBroadcast::moveAside(const QString &path)
-{
-    (void)AtomicFile::keepAside(path, m_clock.now());
 }
 
 void OarfestBroadcast::persist()

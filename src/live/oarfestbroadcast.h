@@ -188,7 +188,6 @@ private:
     [[nodiscard]] QString account() const; // server + "/" + eventId of the current state
     [[nodiscard]] QString folder() const;
     [[nodiscard]] QString archivePath(const QString &server, const QString &eventId) const;
-    void moveAside(const QString &path);
 
     // Clock.
     void tick();
