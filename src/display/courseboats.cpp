@@ -31,10 +31,23 @@ PerformanceRank ergRank(const RaceView &v, const Erg &erg)
     return rank;
 }
 
+double paceMetresAt(const RaceView &v, const PaceErg &boat, double seconds)
+{
+    const double metres = boat.metres(seconds, v.sessionWorkout);
+    if (v.metresPiece() && v.totalGoal >= 1)
+        return std::min(metres, v.totalGoal);
+    return metres;
+}
+
+double paceMetres(const RaceView &v, const PaceErg &boat)
+{
+    return paceMetresAt(v, boat, v.paceSeconds());
+}
+
 PerformanceRank paceRank(const RaceView &v, const PaceErg &boat)
 {
     const double t = v.paceSeconds();
-    const auto at = [&](double seconds) { return boat.metres(seconds, v.sessionWorkout); };
+    const auto at = [&](double seconds) { return paceMetresAt(v, boat, seconds); };
     PerformanceRank rank{.metres = at(t)};
     if (v.hasRaceDistance() && v.metresPiece() && rank.metres >= v.totalGoal) {
         double low = 0;
@@ -119,7 +132,7 @@ ZoomBoat ergBoat(const RaceView &v, const Erg &erg)
 ZoomBoat paceBoat(const RaceView &v, const PaceErg &pace)
 {
     const double t = v.paceSeconds();
-    const double d = pace.metres(t, v.sessionWorkout) - pace.metres(std::max(t - 0.5, 0.0), v.sessionWorkout);
+    const double d = paceMetresAt(v, pace, t) - paceMetresAt(v, pace, std::max(t - 0.5, 0.0));
     ZoomBoat boat{.id = rowId(u"pace:", pace.id), .name = pace.name, .color = DisplayColors::purple,
                   .rank = paceRank(v, pace)};
     if (v.isActive())

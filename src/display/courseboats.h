@@ -45,6 +45,13 @@ struct ZoomBoat
 // a distance piece runs and the erg has covered it.
 [[nodiscard]] PerformanceRank ergRank(const RaceView &v, const Erg &erg);
 
+// A pace boat's metres at `seconds` of the piece: it follows the piece's repetitions and rests,
+// and in a distance piece it stops at the piece's end, however long the clock runs on after it
+// (paused, or over the results) and however far a replayed recording goes.
+[[nodiscard]] double paceMetresAt(const RaceView &v, const PaceErg &boat, double seconds);
+// The same at the pace clock: what its row, its lane, its boat and its rank show.
+[[nodiscard]] double paceMetres(const RaceView &v, const PaceErg &boat);
+
 // A pace boat's position at the pace clock, with its finish time in a running distance piece
 // that it has covered (the moment found by bisection, at or before the clock).
 [[nodiscard]] PerformanceRank paceRank(const RaceView &v, const PaceErg &boat);
