@@ -4,6 +4,8 @@
 #include "model/racezoom.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -64,13 +66,36 @@ PerformanceRank paceRank(const RaceView &v, const PaceErg &boat)
     return rank;
 }
 
+namespace {
+
+// A rank as the standing compares it: a comparison that a value which is not a number made
+// false both ways would tie that boat with every other, and the sorts would disagree.
+PerformanceRank comparable(const PerformanceRank &rank)
+{
+    PerformanceRank key = rank;
+    if (std::isnan(key.metres))
+        key.metres = -std::numeric_limits<double>::infinity();
+    if (key.finishSeconds && std::isnan(*key.finishSeconds))
+        key.finishSeconds.reset();
+    return key;
+}
+
+} // namespace
+
+bool standsAhead(const PerformanceRank &a, const QString &aId, const PerformanceRank &b, const QString &bId)
+{
+    const PerformanceRank x = comparable(a);
+    const PerformanceRank y = comparable(b);
+    if (x.leads(y))
+        return true;
+    if (y.leads(x))
+        return false;
+    return aId < bId;
+}
+
 bool boatPrecedes(const ZoomBoat &a, const ZoomBoat &b)
 {
-    if (a.rank.leads(b.rank))
-        return true;
-    if (b.rank.leads(a.rank))
-        return false;
-    return a.id < b.id;
+    return standsAhead(a.rank, a.id, b.rank, b.id);
 }
 
 BoatFigures ergFigures(const RaceView &v, const Erg &erg)
