@@ -361,7 +361,7 @@ Item {
                     MenuItem {
                         objectName: "rowMenuEdit:" + row.rowId
                         text: row.isPace ? qsTr("Edit pace boat…") : qsTr("Edit screen name…")
-                        onTriggered: row.display.editName(row.rowId)
+                        onTriggered: row.display.editNameFromMenu(row.rowId)
                     }
                     MenuItem {
                         objectName: "rowMenuConnection:" + row.rowId

@@ -280,6 +280,7 @@ bool RaceDisplayModel::perform(const QString &rowId, RowCommand command)
 }
 
 bool RaceDisplayModel::editName(const QString &rowId) { return perform(rowId, RowCommand::editName); }
+bool RaceDisplayModel::editNameFromMenu(const QString &rowId) { return perform(rowId, RowCommand::menuEditName); }
 bool RaceDisplayModel::editCrew(const QString &rowId) { return perform(rowId, RowCommand::editCrew); }
 bool RaceDisplayModel::toggleConnection(const QString &rowId) { return perform(rowId, RowCommand::connection); }
 bool RaceDisplayModel::toggleParticipation(const QString &rowId) { return perform(rowId, RowCommand::participation); }

@@ -75,7 +75,8 @@ public:
     Q_INVOKABLE bool dropOnMember(const QString &text, const QString &targetErgId);
     // The row's controls (menu items, name and crew buttons, "Make stroke seat"), each decided
     // afresh from the stores; false when the row cannot take it now.
-    Q_INVOKABLE bool editName(const QString &rowId);
+    Q_INVOKABLE bool editName(const QString &rowId);         // the name button
+    Q_INVOKABLE bool editNameFromMenu(const QString &rowId); // "Edit screen name…", "Edit pace boat…"
     Q_INVOKABLE bool editCrew(const QString &rowId);
     Q_INVOKABLE bool toggleConnection(const QString &rowId);
     Q_INVOKABLE bool toggleParticipation(const QString &rowId);
