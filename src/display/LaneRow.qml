@@ -114,8 +114,12 @@ Item {
         anchors.fill: parent
         opacity: row.scratched ? Theme.scratchedOpacity : 1
 
+    // The row lies right of the inset that holds its drag handle; its cells are padded in it (a
+    // crew's rows by their group), so every lane spans the same x as the shared ruler's scale and
+    // a boat's bar ends where the ruler's marker and the leader line stand for its progress.
     Rectangle {
         anchors.fill: parent
+        anchors.leftMargin: Theme.spacingLarge
         radius: Theme.radius
         color: Theme.tint(row.tone(row.rowColor),
                           row.nested || row.kind === LaneKinds.LaneKind.team ? Theme.opacityTrace : Theme.opacityTint)
@@ -129,8 +133,8 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: row.nested ? 0 : 20
-        anchors.rightMargin: row.nested ? 0 : 20
+        anchors.leftMargin: 2 * Theme.spacingLarge
+        anchors.rightMargin: Theme.spacingLarge
         spacing: 1
 
         RowLayout {
@@ -461,7 +465,7 @@ Item {
             Layout.preferredHeight: row.display.sizing.descriptionHeight
             ToolTip.text: row.description
             Text {
-                width: row.width - 40
+                width: row.width - 3 * Theme.spacingLarge
                 text: row.description
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

@@ -331,6 +331,88 @@ TEST_F(RaceDisplayScreen, TheRulerAndTheLeaderLineStandWhereTheLeaderIs)
     screen.screenshot();
 }
 
+namespace {
+
+// Where an item's point lies across the window.
+double sceneX(const QQuickItem *item, double x)
+{
+    return item->mapToScene(QPointF(x, 0)).x();
+}
+
+QQuickItem *childNamed(QQuickItem *item, const QString &name)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The leader stands in one place: the ruler's triangle, the leader line and the leading boat's
+// bow mark one x across the window (the bow 4 % of its boat past the end of its bar, where the
+// other two stand), at rest and at every frame of the glide to the next reading.
+TEST_F(RaceDisplayScreen, TheLeadersTriangleLineAndBowStandTogether)
+{
+    SessionWindow &main = openSingleErgRace({1200, 800}, 8);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.advance(3);
+    screen.moveAnimationsByHand();
+    for (const QSize size : {QSize(1200, 800), QSize(1440, 900), QSize(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "×" << size.height());
+        screen.window()->resize(size);
+        screen.advance(0.5);
+        screen.animations().frame(1000); // every glide to its end
+        screen.settle();
+        RaceDisplayModel &model = display();
+        QQuickItem *marker = screen.item(u"rulerMarker"_s);
+        QQuickItem *line = screen.item(u"leaderLine"_s);
+        ASSERT_TRUE(marker && line);
+
+        // The row whose lane leads, and its boat.
+        const auto leadingBoat = [&]() -> QQuickItem * {
+            const LaneRow *leader = nullptr;
+            for (const LaneRow &row : model.lanes()->rows()) {
+                if (row.hasLane && (!leader || row.progress > leader->progress))
+                    leader = &row;
+            }
+            EXPECT_TRUE(leader && leader->progress == model.ruler()->leaderProgress());
+            QQuickItem *lane = leader ? screen.item(u"lane:"_s + leader->id) : nullptr;
+            return lane ? childNamed(lane, u"laneBoat"_s) : nullptr;
+        };
+        const auto expectTogether = [&](const char *when) -> double {
+            SCOPED_TRACE(when);
+            QQuickItem *boat = leadingBoat();
+            if (!boat) {
+                ADD_FAILURE() << "no leading boat on the screen";
+                return 0;
+            }
+            const double tip = sceneX(marker, marker->property("tipX").toDouble());
+            const double middle = sceneX(line, line->width() / 2);
+            const double bow = sceneX(boat, boat->width());
+            EXPECT_NEAR(middle, tip, 0.5) << "the leader line under the triangle";
+            EXPECT_NEAR(bow, tip + 0.04 * boat->width(), 0.5) << "the bow just past them";
+            return tip;
+        };
+
+        expectTogether("at rest");
+        // The next readings, frame by frame: the three glide as one.
+        screen.advance(0.2);
+        double first = 0;
+        double last = 0;
+        for (int frame = 0; frame <= 16; ++frame) {
+            SCOPED_TRACE(frame);
+            const double tip = expectTogether("gliding");
+            (frame == 0 ? first : last) = tip;
+            screen.animations().frame();
+            screen.settle();
+        }
+        EXPECT_GT(last, first) << "the leader moved on while it was watched";
+        screen.screenshot(QString::number(size.width()));
+    }
+}
+
 // A crew with no erg rowing for it is scratched at the start: its rows are greyed (no
 // saturation) at 0.4 opacity, with the "Scratched" capsule on the crew's row; the handle and the
 // capsule are not dimmed. Other rows keep their colours.
