@@ -115,9 +115,8 @@ void RaceDisplayModel::show(const RaceView &view)
         m_lanes.update(std::move(rows));
     m_rowsShown = true;
     m_statsBoard->show(m_view, boardBoats(standing), onlyLive);
-    m_course->show(courseBoard(m_statsBoard->standings()->rows(), m_view.zoomCount,
-                               m_view.metresPiece() ? std::optional<double>(m_view.totalGoal) : std::nullopt),
-                   onlyLive);
+    m_course->show(m_statsBoard->standings()->rows(), m_view.zoomCount,
+                   m_view.metresPiece() ? std::optional<double>(m_view.totalGoal) : std::nullopt, onlyLive);
 
     if (const bool zoom = ::zoomEnabled(m_view); zoom != m_zoomEnabled) {
         m_zoomEnabled = zoom;

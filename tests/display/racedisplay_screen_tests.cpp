@@ -413,6 +413,91 @@ TEST_F(RaceDisplayScreen, TheLeadersTriangleLineAndBowStandTogether)
     }
 }
 
+// With the statistics board on, every card on show lies wholly inside its board: each boat's row
+// of the course board (in Dynamic the lane list and the course board take turns over the
+// statistics board) and each coach card, at the window sizes of a race room. Where fewer rows
+// fit than the boats asked for, the board shows fewer boats rather than half of one.
+TEST_F(RaceDisplayScreen, EveryCardOnShowLiesWhollyInsideItsBoard)
+{
+    SessionWindow &main = openSingleErgRace({1200, 800}, 8);
+    DisplaySettings &settings = *main.context().displaySettings();
+    settings.setStatBoardEnabled(true);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.advance(1);
+    const auto sceneRect = [](const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(QPointF(0, 0), item->size()));
+    };
+    const auto expectInside = [](const QRectF &inner, const QRectF &outer, const char *what) {
+        EXPECT_TRUE(inner.width() > 0 && inner.height() > 0) << what << " has no size";
+        EXPECT_TRUE(outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner))
+            << what << " at " << inner.x() << "," << inner.y() << " " << inner.width() << "×" << inner.height()
+            << " on a board at " << outer.x() << "," << outer.y() << " " << outer.width() << "×" << outer.height();
+    };
+    struct View
+    {
+        const char *name;
+        RaceZoomMode mode;
+        double into; // seconds into the mode's cycle
+        bool course; // the course board shows, not the lanes
+    };
+    const View views[] = {
+        {"fit", RaceZoomMode::fit, 1, false},
+        {"dynamic, the lanes' turn", RaceZoomMode::dynamic, 1, false},
+        {"dynamic, the course board's turn", RaceZoomMode::dynamic, 12, true},
+        {"track", RaceZoomMode::track, 1, true},
+    };
+    for (const bool boardOn : {true, false}) {
+        settings.setStatBoardEnabled(boardOn);
+        for (const QSize size : {QSize(1200, 800), QSize(1440, 900), QSize(1920, 1080)}) {
+            screen.window()->resize(size);
+            for (const View &view : views) {
+                SCOPED_TRACE(testing::Message() << size.width() << "×" << size.height() << ", " << view.name
+                                                << (boardOn ? ", statistics on" : ", statistics off"));
+                settings.setZoomMode(view.mode); // a new cycle, the lanes first
+                screen.advance(view.into);
+                ASSERT_EQ(display().zoomEnabled(), view.course);
+                const QRectF window(QPointF(0, 0), QSizeF(size));
+
+                if (view.course) {
+                    QQuickItem *course = screen.item(u"courseBoard"_s);
+                    ASSERT_TRUE(course && screen.isShown(u"courseBoard"_s));
+                    const QRectF courseRect = sceneRect(course);
+                    expectInside(courseRect, window, "the course board");
+                    const QList<BoardBoat> &rows = display().course()->courseBoats()->rows();
+                    ASSERT_GE(rows.size(), 1);
+                    EXPECT_LE(rows.size(), 3) << "no more than the stored count";
+                    if (!boardOn || size.height() >= 900) {
+                        EXPECT_EQ(rows.size(), 3) << "room for the three boats asked for";
+                    }
+                    for (const BoardBoat &row : rows) {
+                        SCOPED_TRACE(row.id.toStdString());
+                        QQuickItem *item = screen.item(u"courseRow:"_s + row.id);
+                        ASSERT_NE(item, nullptr);
+                        expectInside(sceneRect(item), courseRect, "a course row");
+                    }
+                }
+                if (boardOn) {
+                    ASSERT_TRUE(screen.isShown(u"statsBoard"_s));
+                    const QRectF boardRect = sceneRect(screen.item(u"statsBoard"_s));
+                    expectInside(boardRect, window, "the statistics board");
+                    const QList<BoardBoat> &cards = display().statsBoard()->cards()->rows();
+                    ASSERT_EQ(cards.size(), 4) << "a full page of four";
+                    for (const BoardBoat &card : cards) {
+                        SCOPED_TRACE(card.id.toStdString());
+                        QQuickItem *item = screen.item(u"coachCard:"_s + card.id);
+                        ASSERT_NE(item, nullptr);
+                        EXPECT_TRUE(screen.isShown(u"coachCard:"_s + card.id));
+                        expectInside(sceneRect(item), boardRect, "a coach card");
+                    }
+                }
+                if (view.course || view.mode == RaceZoomMode::fit)
+                    screen.screenshot(QString::number(size.width()) + (boardOn ? u"-stats-"_s : u"-"_s)
+                                      + QString::fromLatin1(view.name).section(u',', 0, 0));
+            }
+        }
+    }
+}
+
 // A crew with no erg rowing for it is scratched at the start: its rows are greyed (no
 // saturation) at 0.4 opacity, with the "Scratched" capsule on the crew's row; the handle and the
 // capsule are not dimmed. Other rows keep their colours.

@@ -532,3 +532,32 @@ TEST(RaceDisplayModel, SaysWhenTheTopLevelRowsTookANewOrder)
     }
     EXPECT_EQ(changed.count(), 5) << "announced at each change of the answer only";
 }
+
+// The course board shows as many of the leading boats as its board holds wholly, up to the
+// stored count.
+TEST(CourseRows, TheRaceDisplayShowsAsManyAsItsBoardHolds)
+{
+    RaceDisplayModel model;
+    RaceBuilder race;
+    for (int n = 1; n <= 6; ++n)
+        race.erg(n, u"Erg %1"_s.arg(n));
+    race.phase(Phase::rowing, 60);
+    for (int n = 1; n <= 6; ++n)
+        race.metres(n, 100.0 * n);
+    race.v.zoomCount = 5;
+    model.show(race);
+    RaceCourseBoard &course = *model.course();
+    EXPECT_EQ(course.courseBoats()->rowCount(), 5) << "the stored count while no height is known";
+
+    QSignalSpy sizing(&course, &RaceCourseBoard::rowSizingChanged);
+    course.setCourseHeight(250);
+    EXPECT_EQ(course.courseBoats()->rowCount(), 2) << "two rows fit a 250 pt board";
+    EXPECT_EQ(course.courseBoats()->rowAt(0).id, ergKey(6)) << "the leaders";
+    EXPECT_DOUBLE_EQ(course.rowHeight(), 85);
+    course.setCourseHeight(700);
+    EXPECT_EQ(course.courseBoats()->rowCount(), 5);
+    EXPECT_DOUBLE_EQ(course.rowHeight(), (700.0 - 76) / 5 - 10);
+    EXPECT_EQ(sizing.count(), 1) << "85 pt rows at first, taller ones at 700 pt";
+    model.show(race);
+    EXPECT_EQ(course.courseBoats()->rowCount(), 5) << "the next update keeps to the board's height";
+}
