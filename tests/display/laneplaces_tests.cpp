@@ -3,6 +3,7 @@
 #include "display/racedisplaymodel.h"
 
 #include <QAbstractItemModelTester>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,8 +25,8 @@ class GeneratedRace
 public:
     explicit GeneratedRace(unsigned seed) : m_random(seed)
     {
-        buildRoom();
         m_description << "seed " << seed;
+        buildRoom();
     }
 
     [[nodiscard]] const RaceView &view() const { return m_race.v; }
@@ -316,6 +317,8 @@ void expectPlacesReadDownTheList(RaceDisplayModel &model, bool byPerformance)
 
 TEST(LanePlaces, ReadDownTheListAtEveryTickOfGeneratedRaces)
 {
+    // What the races went through, so that a generator that stopped making them shows.
+    QSet<QString> seen;
     for (unsigned seed = 1; seed <= 120; ++seed) {
         GeneratedRace race(seed);
         SCOPED_TRACE(race.description());
@@ -324,11 +327,26 @@ TEST(LanePlaces, ReadDownTheListAtEveryTickOfGeneratedRaces)
         int ticks = 0;
         do {
             SCOPED_TRACE(race.moment().toStdString());
-            model.show(race.view());
-            expectPlacesReadDownTheList(model, race.view().autoOrder);
+            const RaceView &v = race.view();
+            model.show(v);
+            expectPlacesReadDownTheList(model, v.autoOrder);
             if (::testing::Test::HasFailure())
                 return; // the first tick that fails tells the story; the rest repeat it
             ASSERT_LT(++ticks, 1000) << "the race never ends";
+
+            seen.insert(u"phase %1"_s.arg(int(v.phase)));
+            seen.insert(u"display %1"_s.arg(int(v.teamDisplay)));
+            for (const BoardBoat &boat : model.statsBoard()->standings()->rows()) {
+                if (boat.finishSeconds)
+                    seen.insert(boat.id.section(u':', 0, 0) + u" finished"_s);
+                if (boat.id.startsWith(u"team:") && v.hasRaceDistance())
+                    seen.insert(u"crew scored %1"_s.arg(int(v.sessionWorkout.resolvedTeamScoring())));
+            }
         } while (race.tick());
     }
+    for (const QString &what : {u"phase 0"_s, u"phase 2"_s, u"phase 3"_s, u"phase 4"_s, u"phase 5"_s, u"display 0"_s,
+                                u"display 1"_s, u"display 2"_s, u"erg finished"_s, u"team finished"_s,
+                                u"pace finished"_s, u"crew scored 0"_s, u"crew scored 1"_s, u"crew scored 2"_s,
+                                u"crew scored 3"_s})
+        EXPECT_TRUE(seen.contains(what)) << "no race had " << what.toStdString();
 }
