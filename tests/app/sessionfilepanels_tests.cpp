@@ -15,6 +15,7 @@ namespace {
 
 const QString kInvalid = u"This session file contains an invalid setup. Your current session has not changed."_s;
 const QString kVersion = u"This session file format is not supported by this version of the app."_s;
+const QString kUnreadable = u"The data couldn\u2019t be read because it isn\u2019t in the correct format."_s;
 
 class FilePanels : public SessionWindowTest
 {
@@ -169,6 +170,14 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
     const QString hostile = u"<b>bold\n<img src=x>\u202Ewor.row"_s;
     write(file(hostile), "{\"format\": ");
     write(file(u"notes.txt"_s), store.files().data().value());
+    write(file(u"empty.row"_s), "");
+    write(file(u"text.row"_s), "hello");
+    write(file(u"list.row"_s), "[]");
+    write(file(u"cut.row"_s), store.files().data().value().left(40));
+    write(file(u"open string.row"_s), "{\"format\": \"keelwise-session");
+    write(file(u"later.row"_s), R"({"format":"keelwise-session","version":2,"setups":[]})");
+    write(file(u"later setup.row"_s), fileWith(store, [](SessionFile &f) { f.version = 2; })
+                                          .replace("\"configuration\"", "\"setup\""));
     write(file(u"locked.row"_s), store.files().data().value());
     QFile::setPermissions(file(u"locked.row"_s), QFileDevice::Permissions{});
 
@@ -179,6 +188,13 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
         QString error; // after "Could not open session. "; empty: any sentence
     } cases[] = {
         {"newer version", u"newer.row"_s, kVersion},
+        {"a later version laid out anew", u"later.row"_s, kVersion},
+        {"a later version's setup", u"later setup.row"_s, kVersion},
+        {"empty", u"empty.row"_s, kUnreadable},
+        {"not JSON", u"text.row"_s, kUnreadable},
+        {"a list", u"list.row"_s, kUnreadable},
+        {"cut short", u"cut.row"_s, kUnreadable},
+        {"a string never closed", u"open string.row"_s, kUnreadable},
         {"duplicate ids", u"duplicate.row"_s, kInvalid},
         {"25 MB", u"25mb.row"_s, kInvalid},
         {"over the cap", u"huge.row"_s,
