@@ -808,3 +808,111 @@ TEST(RaceDisplayPictures, TheBoardAtTwoSizesWithEightAndSixtyFourErgs)
         room.screen.screenshot(name + u"-caption"_s);
     }
 }
+
+namespace {
+
+QStringList laneLayout(const ScreenHarness &screen)
+{
+    auto *display = screen.item(u"contentSlot"_s)->property("display").value<RaceDisplayModel *>();
+    QStringList rows;
+    if (!display)
+        return rows;
+    for (const LaneRow &row : display->lanes()->rows())
+        rows.append(row.name + u" in "_s + row.groupId);
+    return rows;
+}
+
+} // namespace
+
+// The lane layout is a setting of the application, kept in the user defaults, and the team view
+// is the session's own, kept in its state. A relaunch reads both as they were left and rewrites
+// neither: whichever session comes back, of either kind and with either team view, the layout
+// chosen last is the one chosen and the lanes are laid out as before the relaunch.
+TEST(DisplayAfterARelaunch, TheLayoutChosenLastStaysWhateverTheSessionKindAndTeamView)
+{
+    struct Case
+    {
+        const char *name;
+        const char16_t *tile;
+        bool teamView;
+        QString layout; // the picker's segment, as stored
+        QString label;  // its label in the session's wording
+    } const cases[] = {
+        {"group workout in team colours, team view on", u"newGroupWorkoutTile", true, u"rowers"_s, u"Team colors"_s},
+        {"group workout in team colours, team view off", u"newGroupWorkoutTile", false, u"rowers"_s, u"Team colors"_s},
+        {"group workout as its entries", u"newGroupWorkoutTile", false, u"teams"_s, u"Workout entries"_s},
+        {"group workout with teams and rowers", u"newGroupWorkoutTile", true, u"grouped"_s, u"Teams & rowers"_s},
+        {"race in team colours", u"newCompetitionTile", true, u"rowers"_s, u"Team colors"_s},
+        {"race as its entries", u"newCompetitionTile", false, u"teams"_s, u"Race entries"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray state;
+        std::optional<QString> stored;
+        QStringList lanes;
+        {
+            ScreenHarness first;
+            SessionWindow &main = first.mainWindow();
+            first.window()->resize(1200, 800);
+            first.openLocalSession(QString::fromUtf16(c.tile));
+            SessionStore &store = main.store();
+            store.roster()->setMode(RosterMode::demo);
+            first.settle();
+            // Two crews of two among the demo ergs, the only ergs in the session.
+            const Crew harbor{.name = u"Harbor"_s}, tide{.name = u"Tide"_s};
+            ErgIds four;
+            editState(store, [&](SavedState &s) {
+                s.resumeSession = true;
+                s.teams = {harbor, tide};
+                for (qsizetype i = 0; i < s.ergs.size(); ++i) {
+                    s.ergs[i].teamId = i < 2 ? std::optional(harbor.id) : i < 4 ? std::optional(tide.id) : std::nullopt;
+                    if (i < 4)
+                        four.insert(s.ergs[i].id);
+                }
+            });
+            ASSERT_EQ(four.size(), 4);
+            store.setSelected(four);
+            store.setTeamView(c.teamView);
+            first.settle();
+            first.click(u"viewSettingsButton"_s);
+            first.click(u"teamDisplayPicker:"_s + c.layout);
+            first.press(Qt::Key_Escape);
+            first.settle();
+            lanes = laneLayout(first);
+            ASSERT_FALSE(lanes.isEmpty());
+            store.save();
+            QFile file(first.paths.file(u"state.json"_s));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            state = file.readAll();
+            stored = first.preferences.stringValue(u"liveTeamDisplay"_s);
+            ASSERT_EQ(stored, c.layout);
+        }
+
+        ScreenHarness screen;
+        {
+            QFile file(screen.paths.file(u"state.json"_s));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(state), state.size());
+        }
+        EXPECT_TRUE(screen.preferences.setString(u"liveTeamDisplay"_s, *stored));
+        screen.displaySettings.reload();
+        SessionWindow &main = screen.mainWindow();
+        screen.window()->resize(1200, 800);
+        screen.settle();
+        EXPECT_EQ(main.store().teamView(), c.teamView);
+        ASSERT_TRUE(screen.isShown(u"continueButton"_s));
+        screen.click(u"continueButton"_s);
+        screen.settle();
+        ASSERT_FALSE(main.state().eventWelcome());
+        EXPECT_EQ(screen.preferences.stringValue(u"liveTeamDisplay"_s), c.layout) << "the relaunch rewrote the layout";
+        EXPECT_EQ(laneLayout(screen), lanes);
+        screen.click(u"viewSettingsButton"_s);
+        QQuickItem *chosen = screen.item(u"teamDisplayPicker:"_s + c.layout);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_TRUE(chosen->property("checked").toBool());
+        const auto *label = chosen->property("contentItem").value<QQuickItem *>();
+        EXPECT_EQ(label->property("text").toString(), c.label);
+        if (c.layout == u"rowers"_s)
+            screen.screenshot(QString::fromLatin1(c.tile == std::u16string_view(u"newGroupWorkoutTile") ? "workout" : "race"));
+    }
+}
