@@ -165,6 +165,7 @@ Pane {
                 onClicked: {
                     exportPanel.open();
                     plates.shade();
+                    keys.takeName();
                 }
             }
             Button {
@@ -201,6 +202,10 @@ Pane {
         id: plates
     }
 
+    FilePanelKeys {
+        id: keys
+    }
+
     FileDialog {
         id: exportPanel
         objectName: "exportPanel"
@@ -210,7 +215,6 @@ Pane {
         // Qt's own panel, where the desktop offers none, names its accept button "Open" unless told.
         acceptLabel: qsTr("Export")
         nameFilters: [qsTr("Comma-separated text (*.csv)")]
-        defaultSuffix: "csv"
         selectedFile: currentFolder + "/" + settings.proposedFileName
         // The model asks before it replaces a file, the same on every platform.
         options: FileDialog.DontConfirmOverwrite

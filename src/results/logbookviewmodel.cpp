@@ -128,7 +128,16 @@ bool LogbookViewModel::busy() const
 
 QString LogbookViewModel::error() const
 {
-    return logbook() ? logbook()->error() : QString();
+    const QString stored = logbook() ? logbook()->error() : QString();
+    if (m_notKept.isEmpty())
+        return stored;
+    return stored.isEmpty() ? m_notKept : stored + u' ' + m_notKept;
+}
+
+void LogbookViewModel::noteKept(const Result<void> &written)
+{
+    m_notKept = written ? QString() : kSettingNotKept + written.error();
+    tellState();
 }
 
 int LogbookViewModel::periodIndex() const
@@ -266,7 +275,7 @@ void LogbookViewModel::setClubName(const QString &name)
         return;
     m_clubName = name;
     if (m_preferences)
-        m_preferences->setString(kClubNameKey, name);
+        noteKept(m_preferences->setString(kClubNameKey, name));
     Q_EMIT clubChanged();
 }
 
@@ -276,7 +285,7 @@ void LogbookViewModel::setGoal(qint64 goal)
         return;
     m_goal = goal;
     if (m_preferences)
-        m_preferences->setInt(kGoalKey, goal);
+        noteKept(m_preferences->setInt(kGoalKey, goal));
     Q_EMIT clubChanged();
     if (!rebuildTotals())
         Q_EMIT totalsChanged(); // the club's share of the goal

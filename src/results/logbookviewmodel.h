@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result.h"
 #include "platform/taskscope.h"
 #include "results/logbooktotals.h"
 #include "results/resulttexts.h"
@@ -157,6 +158,8 @@ private:
     [[nodiscard]] std::tuple<int, QUrl> periodShown() const { return {periodIndex(), challengeLink()}; }
     void tellState();
     void tellConnect();
+    // After the club's name or goal is written: says when it did not reach the user defaults.
+    void noteKept(const Result<void> &written);
     bool rebuildTotals(); // true when it announced new totals
     void challengesChanged();
     void setConnecting(bool connecting);
@@ -170,6 +173,7 @@ private:
     QString m_clubName = QStringLiteral("Club");
     qint64 m_goal = LogbookTotals::kDefaultGoal;
     qint64 m_clubTotal = 0;
+    QString m_notKept; // why the club's name or goal will not be kept; empty when it was
     bool m_connecting = false;
     QString m_token;
     AccountLineModel m_accounts;

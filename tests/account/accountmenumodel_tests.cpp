@@ -212,7 +212,7 @@ TEST_F(ResultsLinksTest, ARemovedEventTakesOnlyItsOwnRowAway)
     ASSERT_EQ(links.rowCount(), 1);
     QSignalSpy resets(&links, &QAbstractItemModel::modelReset);
     QSignalSpy removals(&links, &QAbstractItemModel::rowsRemoved);
-    store->broadcast().removeRecentEvent(store->broadcast().savedEvents().constFirst());
+    EXPECT_TRUE(store->broadcast().removeRecentEvent(store->broadcast().savedEvents().constFirst()));
     EXPECT_EQ(links.rowCount(), 0);
     EXPECT_EQ(removals.size(), 1);
     EXPECT_EQ(resets.size(), 0);

@@ -247,8 +247,8 @@ TEST_F(LogbookViewTest, TypedDatesAndGoalsTakeOnlyWhatReads)
 TEST_F(LogbookViewTest, TheClubSettingsComeFromTheStoresUserDefaults)
 {
     MemoryPreferences shared;
-    shared.setString(u"logbookClubName"_s, u"Riverside RC"_s);
-    shared.setInt(u"logbookMetreGoal"_s, 50'000);
+    EXPECT_TRUE(shared.setString(u"logbookClubName"_s, u"Riverside RC"_s));
+    EXPECT_TRUE(shared.setInt(u"logbookMetreGoal"_s, 50'000));
     store.setPreferences(&shared);
 
     LogbookViewModel sheet;

@@ -158,8 +158,8 @@ protected:
         service.challenges = QJsonArray{FakeLogbookService::challenge(u"winter"_s, u"Winter Weeks"_s, u"2023-02-11"_s,
                                                                       u"2023-02-28"_s, u"rowing"_s)};
         logbook.setPreferences(&screen.preferences);
-        screen.preferences.setString(u"logbookClubName"_s, u"Riverside RC"_s);
-        screen.preferences.setInt(u"logbookMetreGoal"_s, 50'000);
+        EXPECT_TRUE(screen.preferences.setString(u"logbookClubName"_s, u"Riverside RC"_s));
+        EXPECT_TRUE(screen.preferences.setInt(u"logbookMetreGoal"_s, 50'000));
     }
 
     // The sheet's window: the Logbook store above, a session store beside it.
@@ -169,6 +169,34 @@ protected:
     LogbookStore logbook{screen.http, screen.secrets, screen.clock, screen.paths.file(u"logbook.json"_s),
                          service.base()};
 };
+
+// The club's name and goal are kept across launches; where the user defaults do not take them,
+// the sheet says so in its error line, and stops saying so once a later change is kept.
+TEST_F(LogbookScreen, AClubNameOrGoalThatIsNotKeptSaysSo)
+{
+    ASSERT_TRUE(screen.show(kTotalsUrl, QSize(1100, 720), sheetContext()));
+    const QString reason = u"The settings file \u201C/home/coach/.config/Tidewing/Keelwise Catchboard.json\u201D "
+                           u"could not be written."_s;
+    screen.preferences.setWriteFailure(reason);
+    screen.click(u"clubNameField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"Harbour"_s);
+    screen.settle();
+    EXPECT_EQ(screen.text(u"clubNameField"_s), u"Harbour"_s);
+    ASSERT_TRUE(screen.isShown(u"logbookError"_s));
+    EXPECT_EQ(screen.text(u"logbookError"_s), u"This setting will be lost when the app quits. "_s + reason);
+    EXPECT_EQ(screen.preferences.stringValue(u"logbookClubName"_s), u"Riverside RC"_s);
+    screen.screenshot(u"not-kept"_s);
+
+    screen.preferences.setWriteFailure(std::nullopt);
+    screen.click(u"goalField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"60000"_s);
+    screen.press(Qt::Key_Return);
+    screen.settle();
+    EXPECT_EQ(screen.preferences.intValue(u"logbookMetreGoal"_s), 60'000);
+    EXPECT_FALSE(screen.isShown(u"logbookError"_s));
+}
 
 TEST_F(LogbookScreen, ALinkedRowerFillsTheClubsBarTowardItsGoal)
 {

@@ -1,6 +1,7 @@
 #include "../session/sessionstates.h"
 #include "../session/sessiontesting.h"
 #include "pointerdrag.h"
+#include "support/drive.h"
 #include "support/screenharness.h"
 #include "workouts/localplans.h"
 #include "workouts/workoutplanbuildermodel.h"
@@ -277,6 +278,55 @@ TEST(WorkoutQueueScreens, TheBuilderDraftsAndTheLibraryListsPlans)
     screen.settle();
     EXPECT_EQ(store.queue()->ordered().size(), 2);
     EXPECT_EQ(store.queue()->ordered()[1].repetitions, 4);
+}
+
+// "Save on This Computer" over a settings file that takes nothing: the sheet says the plan was
+// not saved and why, and the typed name stays.
+TEST(WorkoutQueueScreens, TheLibrarySaysWhenAPlanIsNotSaved)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    editState(window.store(), [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
+    const QString holder = screen.paths.file(u"BuilderHolder.qml"_s);
+    {
+        QFile file(holder);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
+                   "Item { id: root; required property WindowContext context\n"
+                   "  WorkoutPlanBuilder { objectName: \"builderSheet\"; context: root.context } }\n");
+    }
+    ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(900, 720),
+                          {{u"context"_s, QVariant::fromValue(&window.context())}}),
+              nullptr);
+    QMetaObject::invokeMethod(screen.find(u"builderSheet"_s), "open");
+    screen.settle();
+    screen.click(u"builderMyLibrary"_s);
+    // Signed out, the profile's library cannot load: its sentence is in before the save's.
+    ASSERT_TRUE(spinUntil([&] {
+        screen.settle();
+        return screen.text(u"builderMessage"_s) == WorkoutPlanBuilderModel::kProfileUnavailable;
+    }));
+
+    const QString reason = u"The settings file \u201C/home/coach/.config/Tidewing/Keelwise Catchboard.json\u201D "
+                           u"could not be written."_s;
+    screen.preferences.setWriteFailure(reason);
+    screen.click(u"planNameField"_s);
+    screen.type(u"Tuesday intervals"_s);
+    screen.click(u"saveOnThisMac"_s);
+    screen.settle();
+    EXPECT_EQ(screen.text(u"builderMessage"_s),
+              u"Not saved on this "_s + WorkoutPlanBuilderModel::kComputerNoun + u". "_s + reason);
+    EXPECT_TRUE(screen.isShown(u"builderMessage"_s));
+    EXPECT_EQ(screen.text(u"planNameField"_s), u"Tuesday intervals"_s);
+    EXPECT_TRUE(localplans::read(screen.preferences).isEmpty());
+    EXPECT_FALSE(screen.isShown(u"localUsePlan0"_s)) << "a plan listed that is not stored";
+    screen.screenshot(u"not-saved"_s);
+
+    screen.preferences.setWriteFailure(std::nullopt);
+    screen.click(u"saveOnThisMac"_s);
+    screen.settle();
+    EXPECT_EQ(screen.text(u"builderMessage"_s), u"Saved on this "_s + WorkoutPlanBuilderModel::kComputerNoun);
+    EXPECT_EQ(localplans::read(screen.preferences).size(), 1);
 }
 
 TEST(WorkoutQueueScreens, QueuedCardsReorderByDraggingTheirHandles)
