@@ -42,6 +42,19 @@ QList<Workout> namedPieces()
     return pieces;
 }
 
+// The queue as wide as a window gives it, in a window wide enough for the sheets it opens: they
+// come up in the middle of the window, and a click on one must land in the window.
+QQuickItem *showSidebar(ScreenHarness &screen, SessionWindow &window)
+{
+    QQuickItem *sidebar = screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(1200, 900),
+                                      {{u"context"_s, QVariant::fromValue(&window.context())}});
+    if (sidebar) {
+        sidebar->setWidth(300);
+        screen.settle();
+    }
+    return sidebar;
+}
+
 void addWorkout(ScreenHarness &screen, int quickAdd)
 {
     screen.click(u"addWorkoutButton"_s);
@@ -66,8 +79,7 @@ TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
     for (const Erg &erg : store.roster()->available())
         all.insert(erg.id);
     store.setSelected(all);
-    screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(300, 900),
-                {{u"context"_s, QVariant::fromValue(&window.context())}});
+    showSidebar(screen, window);
 
     // Three pieces: the current 2,000 m and two added through the editor.
     addWorkout(screen, 1); // 10 min
@@ -400,9 +412,7 @@ TEST(WorkoutQueueScreens, AWorkoutNameKeepsEveryTypedSpace)
     SessionWindow &window = screen.viewWindow();
     SessionStore &store = window.store();
     editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
-    QQuickItem *sidebar = screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(300, 900),
-                                      {{u"context"_s, QVariant::fromValue(&window.context())}});
-    ASSERT_NE(sidebar, nullptr);
+    ASSERT_NE(showSidebar(screen, window), nullptr);
 
     // "Add Workout".
     screen.click(u"addWorkoutButton"_s);
