@@ -532,3 +532,58 @@ TEST(WorkoutQueueScreens, AWorkoutsNumberFieldShowsWhatTheFormKeptAfterARefusal)
         EXPECT_EQ(metres->property("text").toString(), kept) << "the refused text is not left on show";
     }
 }
+
+// However long a card's status reads, its title gives way: the pencil and the "…" menu stay
+// whole on the card, and the menu opens where the operator clicks it.
+TEST(WorkoutQueueScreens, ACardsTitleLeavesItsEditAndMenuButtonsOnTheCard)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SessionStore &, ScreenHarness &)> arrange;
+        QString firstTitle; // the current card's status, the longest title of the list
+    } const cases[] = {
+        {"current", [](SessionStore &, ScreenHarness &) {}, u"CURRENT · #1"_s},
+        {"in progress",
+         [](SessionStore &store, ScreenHarness &screen) { enterState(store, screen.clock, screen.room, SessionState::rowing); },
+         u"IN PROGRESS · #1"_s},
+        {"sending to ergs",
+         [](SessionStore &store, ScreenHarness &screen) { enterState(store, screen.clock, screen.room, SessionState::programming); },
+         u"SENDING TO ERGS · #1"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenHarness screen;
+        SessionStore &store = screen.viewWindow().store();
+        editState(store, [](SavedState &s) {
+            s.sessionKind = SessionKind::groupWorkout;
+            s.workoutQueue = namedPieces();
+        });
+        c.arrange(store, screen);
+        // As wide as the window gives the queue.
+        screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(240, 800),
+                    {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}});
+        ASSERT_EQ(screen.text(u"cardTitle0"_s), c.firstTitle);
+        for (int card = 0; card < 3; ++card) {
+            SCOPED_TRACE(card);
+            const QString n = QString::number(card);
+            const QRectF onCard = sceneRect(screen.item(u"queueCard"_s + n));
+            QQuickItem *title = screen.item(u"cardTitle"_s + n);
+            for (const QString &button : QStringList{u"editCard"_s + n, u"cardMenuButton"_s + n}) {
+                SCOPED_TRACE(button.toStdString());
+                QQuickItem *control = screen.item(button);
+                ASSERT_NE(control, nullptr);
+                EXPECT_TRUE(onCard.contains(sceneRect(control))) << "pushed off its card";
+                EXPECT_LE(sceneRect(title).right(), sceneRect(control).left()) << "the title runs under it";
+            }
+        }
+        screen.screenshot(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        screen.click(u"cardMenuButton0"_s);
+        EXPECT_TRUE(screen.isShown(u"menuDuplicate0"_s)) << "the card's menu did not open";
+        screen.press(Qt::Key_Escape);
+        if (screen.item(u"editCard2"_s)->isEnabled()) {
+            screen.click(u"editCard2"_s);
+            EXPECT_TRUE(screen.isShown(u"queueEditorApply"_s)) << "the pencil opened no editor";
+        }
+    }
+}
