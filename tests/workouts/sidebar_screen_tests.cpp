@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 // Titles read in a failure's message.
@@ -586,4 +588,33 @@ TEST(WorkoutQueueScreens, ACardsTitleLeavesItsEditAndMenuButtonsOnTheCard)
             EXPECT_TRUE(screen.isShown(u"queueEditorApply"_s)) << "the pencil opened no editor";
         }
     }
+}
+
+// The rounds stepper is the count beside two buttons: nothing in it looks like a field that
+// would take typed digits and then ignore them.
+TEST(WorkoutQueueScreens, TheRoundsStepperIsTwoButtonsBesideTheCount)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    editState(window.store(), [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
+    ASSERT_NE(showSidebar(screen, window), nullptr);
+    screen.click(u"addWorkoutButton"_s);
+    QQuickItem *stepper = screen.item(u"roundsStepper"_s);
+    ASSERT_NE(stepper, nullptr);
+    const std::function<int(QQuickItem *)> fields = [&](QQuickItem *item) {
+        int count = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit") ? 1 : 0;
+        for (QQuickItem *child : item->childItems())
+            count += fields(child);
+        return count;
+    };
+    EXPECT_EQ(fields(stepper), 0) << "the stepper holds a text field";
+
+    EXPECT_EQ(screen.text(u"roundsText"_s), u"1 rounds"_s);
+    EXPECT_FALSE(screen.item(u"fewerRoundsButton"_s)->isEnabled());
+    screen.click(u"moreRoundsButton"_s);
+    screen.click(u"moreRoundsButton"_s);
+    EXPECT_EQ(screen.text(u"roundsText"_s), u"3 rounds"_s);
+    screen.click(u"fewerRoundsButton"_s);
+    EXPECT_EQ(screen.text(u"roundsText"_s), u"2 rounds"_s);
+    screen.screenshot();
 }
