@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <gtest/gtest-spi.h>
 
 #include <functional>
 
@@ -294,4 +295,36 @@ TEST_F(Surfaces, AGroupWorkoutsSheetsAndMenusLieInsideTheWindowAndTheirSheet)
         {u"queue-card-menu"_s, [&] { screen.click(u"cardMenuButton0"_s); }, u"cardMenu0"_s},
     };
     checkAll(surfaces);
+}
+
+// The screen harness fails a test whose views print a warning, though nothing the test checks
+// went wrong; the engine's and the platform's own notices pass.
+namespace {
+
+void showAViewThatPrints(const QByteArray &qml)
+{
+    ScreenHarness screen;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"Printing.qml"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(qml);
+    file.close();
+    screen.show(QUrl::fromLocalFile(file.fileName()).toString(), QSize(200, 100));
+}
+
+void printANotice()
+{
+    ScreenHarness screen;
+    qWarning("This plugin does not support raise()");
+}
+
+} // namespace
+
+TEST(ScreenHarnessWarnings, AViewsWarningFailsTheTestAndANoticeOfThePlatformDoesNot)
+{
+    EXPECT_NONFATAL_FAILURE(showAViewThatPrints("import QtQuick\nItem { property Item none: null; width: none.width }\n"),
+                            "a view printed a warning");
+    EXPECT_NONFATAL_FAILURE(showAViewThatPrints("import QtQuick\nItem { Component.onCompleted: console.warn(\"odd\") }\n"),
+                            "odd");
+    printANotice(); // fails this test if it counts
 }
