@@ -245,8 +245,21 @@ TEST_F(Surfaces, ARunningRacesQuestionsAndResultsLieInsideTheWindowAndTheirSheet
     RootViewState &state = main.state();
     SessionStore &store = main.store();
     screen.displaySettings.setAutoHideControls(false); // the stage tiles stay while the race rows
-    enterState(store, screen.clock, screen.room, SessionState::rowing);
+
+    // The countdown's veil over the whole window, its count and "Cancel start" on it.
+    enterState(store, screen.clock, screen.room, SessionState::countdown);
     screen.settle();
+    for (const WindowSize &size : kSizes) {
+        SCOPED_TRACE(size.name);
+        resize(size);
+        ASSERT_TRUE(screen.isShown(u"countdownLayer"_s));
+        const QStringList misplaced = misplacedOnSurface(screen.item(u"countdownLayer"_s), screen.item(u"countdownSlot"_s));
+        EXPECT_TRUE(misplaced.isEmpty()) << misplaced.join(u"\n"_s).toStdString();
+        EXPECT_TRUE(screen.isShown(u"cancelStartButton"_s));
+        screen.screenshot(u"countdown-"_s + QString::fromLatin1(size.name));
+    }
+    screen.advance(3.5);
+    ASSERT_EQ(store.phase(), Phase::rowing);
     const std::vector<Surface> surfaces = {
         {u"return-question"_s, [&] { screen.click(u"stageTile0"_s); }, u"returnConfirmation"_s},
         {u"finish-question"_s, [&] { screen.click(u"stageTile4"_s); }, u"finishConfirmation"_s},
