@@ -289,7 +289,7 @@ TEST_F(Surfaces, ARunningRacesQuestionsAndResultsLieInsideTheWindowAndTheirSheet
 
 TEST_F(Surfaces, AGroupWorkoutsSheetsAndMenusLieInsideTheWindowAndTheirSheet)
 {
-    openSession(u"newGroupWorkoutTile"_s);
+    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
     const std::vector<Surface> surfaces = {
         {u"workout-setup"_s, [&] { screen.click(u"setupButton"_s); }, u"workoutSetupSheet"_s, nullptr},
         {u"workout-setup-live"_s,
@@ -308,6 +308,11 @@ TEST_F(Surfaces, AGroupWorkoutsSheetsAndMenusLieInsideTheWindowAndTheirSheet)
         {u"queue-card-menu"_s, [&] { screen.click(u"cardMenuButton0"_s); }, u"cardMenu0"_s},
     };
     checkAll(surfaces);
+
+    // A piece under way: the question before it starts again.
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.settle();
+    checkAll({{u"restart-question"_s, [&] { screen.click(u"restartButton"_s); }, u"restartConfirmation"_s}});
 }
 
 // The screen harness fails a test whose views print a warning, though nothing the test checks
