@@ -668,8 +668,11 @@ Item {
         id: scroller
         contentWidth: availableWidth
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-        // Shown whenever the page is taller than its room, so the rest is seen to be there.
-        ScrollBar.vertical.policy: contentHeight > availableHeight ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        // Shown whenever the page is taller than its room, so the rest is seen to be there, and
+        // beside the page rather than over its tiles' edge.
+        readonly property bool overflows: contentHeight > availableHeight
+        ScrollBar.vertical.policy: overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        rightPadding: overflows ? ScrollBar.vertical.width + Theme.spacingSmall : 0
     }
 
     component PageTitle: Label {
