@@ -40,10 +40,11 @@ Item {
         objectName: "sessionChooser"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        // A fixed size, whatever the pages hold (hidden ones count towards a stack's size too):
+        // a sheet that grew under the pointer as the operator typed would move the button aimed
+        // at. A page taller than its room scrolls.
         width: 760
-        // Tall enough for the whole first page, the "Continue" row included; the other pages
-        // scroll within the same height.
-        height: Math.max(560, topPadding + bottomPadding + sheetColumn.implicitHeight + choices.implicitHeight)
+        height: 560
         padding: Theme.spacingHuge
         modal: true
         visible: true
@@ -119,7 +120,7 @@ Item {
                 clip: true
                 currentIndex: chooser.page
 
-                PageScroller { ChoicesPage { id: choices; width: parent.width } }
+                PageScroller { ChoicesPage { width: parent.width } }
                 PageScroller { DetailsPage { width: parent.width } }
                 ExistingPage {}
                 PageScroller { CodePage { width: parent.width } }
@@ -667,6 +668,11 @@ Item {
         id: scroller
         contentWidth: availableWidth
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        // Shown whenever the page is taller than its room, so the rest is seen to be there, and
+        // beside the page rather than over its tiles' edge.
+        readonly property bool overflows: contentHeight > availableHeight
+        ScrollBar.vertical.policy: overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        rightPadding: overflows ? ScrollBar.vertical.width + Theme.spacingSmall : 0
     }
 
     component PageTitle: Label {

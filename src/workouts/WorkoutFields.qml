@@ -74,14 +74,28 @@ ColumnLayout {
         }
         Label { visible: fields.form.timePiece; text: qsTr("sec") }
         Item { Layout.fillWidth: true }
-        Label { text: fields.form.roundsText }
-        SpinBox {
+        Label { objectName: "roundsText"; text: fields.form.roundsText }
+        // A stepper, not a field: the count stands in the label beside it, and only the two
+        // buttons change it.
+        RowLayout {
             objectName: "roundsStepper"
-            from: 1
-            to: 20
-            value: fields.form.repetitions
-            Accessible.name: fields.form.roundsText
-            onValueModified: fields.form.setRepetitions(value)
+            spacing: 0
+            Button {
+                objectName: "fewerRoundsButton"
+                Layout.preferredWidth: implicitHeight // square, as a stepper's halves are
+                text: "−"
+                enabled: fields.form.fewerRoundsEnabled
+                Accessible.name: qsTr("Fewer rounds")
+                onClicked: fields.form.stepRepetitions(-1)
+            }
+            Button {
+                objectName: "moreRoundsButton"
+                Layout.preferredWidth: implicitHeight
+                text: "+"
+                enabled: fields.form.moreRoundsEnabled
+                Accessible.name: qsTr("More rounds")
+                onClicked: fields.form.stepRepetitions(1)
+            }
         }
     }
     RowLayout {

@@ -15,6 +15,8 @@
 namespace workoutform {
 
 inline constexpr qsizetype kTitleCharacters = 120;
+inline constexpr std::int64_t kFewestRepetitions = 1;
+inline constexpr std::int64_t kMostRepetitions = 20;
 
 enum class QuickAdd { twoThousandMetres, tenMinutes, fourByFiveHundred };
 
@@ -26,7 +28,7 @@ enum class QuickAdd { twoThousandMetres, tenMinutes, fourByFiveHundred };
 // Minutes that would not fit leave the amount unchanged.
 [[nodiscard]] Workout setAmountMinutes(Workout w, std::int64_t minutes);
 [[nodiscard]] Workout setAmountSeconds(Workout w, std::int64_t seconds);
-[[nodiscard]] Workout setRepetitions(Workout w, std::int64_t repetitions); // clamped to 1…20
+[[nodiscard]] Workout setRepetitions(Workout w, std::int64_t repetitions); // clamped to the two limits above
 [[nodiscard]] Workout setRest(Workout w, std::int64_t seconds);
 [[nodiscard]] Workout setTimeLimitOn(Workout w, bool on); // on: 5 minutes
 // The limit's minutes clamp to 0…1440, its seconds to 0…59; both always leave a limit set.
@@ -58,6 +60,8 @@ class WorkoutFormModel : public QObject
     Q_PROPERTY(QString secondsText READ secondsText NOTIFY workoutChanged FINAL)
     Q_PROPERTY(int repetitions READ repetitions NOTIFY workoutChanged FINAL)
     Q_PROPERTY(QString roundsText READ roundsText NOTIFY workoutChanged FINAL)
+    Q_PROPERTY(bool fewerRoundsEnabled READ fewerRoundsEnabled NOTIFY workoutChanged FINAL)
+    Q_PROPERTY(bool moreRoundsEnabled READ moreRoundsEnabled NOTIFY workoutChanged FINAL)
     Q_PROPERTY(bool showsRest READ showsRest NOTIFY workoutChanged FINAL)
     Q_PROPERTY(QString restText READ restText NOTIFY workoutChanged FINAL)
     Q_PROPERTY(bool timeLimitOn READ timeLimitOn NOTIFY workoutChanged FINAL)
@@ -80,6 +84,9 @@ public:
     [[nodiscard]] QString secondsText() const;
     [[nodiscard]] int repetitions() const { return int(m_workout.repetitions); }
     [[nodiscard]] QString roundsText() const;
+    // The stepper's two buttons: each while a step that way stays within the limits.
+    [[nodiscard]] bool fewerRoundsEnabled() const { return m_workout.repetitions > workoutform::kFewestRepetitions; }
+    [[nodiscard]] bool moreRoundsEnabled() const { return m_workout.repetitions < workoutform::kMostRepetitions; }
     [[nodiscard]] bool showsRest() const { return m_workout.repetitions >= 2; }
     [[nodiscard]] QString restText() const;
     [[nodiscard]] bool timeLimitOn() const { return m_workout.timeLimitSeconds.has_value(); }
@@ -93,6 +100,7 @@ public:
     Q_INVOKABLE void setMinutesText(const QString &text);
     Q_INVOKABLE void setSecondsText(const QString &text);
     Q_INVOKABLE void setRepetitions(int repetitions);
+    Q_INVOKABLE void stepRepetitions(int step); // the stepper's −1 or +1, kept within the limits
     Q_INVOKABLE void setRestText(const QString &text);
     Q_INVOKABLE void setTimeLimitOn(bool on);
     Q_INVOKABLE void setLimitMinutesText(const QString &text);

@@ -269,3 +269,18 @@ TEST(AnnouncerSettings, PhrasesAreExportedUnderANameTypedInThePanel)
     }
     qputenv("HOME", home);
 }
+
+// The note on better voices says what to do on this system, where speech comes from the
+// desktop's speech service, not another platform's settings.
+TEST(AnnouncerSettings, TheVoiceNoteNamesThisSystemsSpeechService)
+{
+    ScreenHarness screen;
+    RaceAnnouncer announcer(screen.preferences, screen.clock, std::make_unique<FakeSpeechSynthesizer>());
+    ASSERT_NE(screen.show(u"qrc:/Catchboard/Audio/AnnouncerSettings.qml"_s, QSize(460, 900),
+                          {{u"announcer"_s, QVariant::fromValue(&announcer)}}),
+              nullptr);
+    const QString note = screen.text(u"voiceNote"_s);
+    EXPECT_TRUE(note.contains(u"speech-dispatcher"_s)) << note.toStdString();
+    EXPECT_FALSE(note.contains(u"System Settings"_s)) << note.toStdString();
+    EXPECT_TRUE(note.endsWith(u"then refresh voices here."_s)) << note.toStdString();
+}
