@@ -158,6 +158,29 @@ TEST_F(LogbookViewTest, ListsAccountsMostMetresFirstAndTotalsTheClub)
     EXPECT_EQ(view.accounts()->count(), 2);
 }
 
+// The C locale's short time keeps the seconds; an account's refresh shows hours and minutes.
+TEST_F(LogbookViewTest, AnAccountsRefreshShowsHoursAndMinutesInEveryLocale)
+{
+    clock.set(clock.now() + 26);
+    connectWith(u"t1"_s);
+    struct Case
+    {
+        const char *name;
+        QLocale locale;
+        QString refreshed;
+    };
+    const Case cases[] = {
+        {"English (United States)", QLocale(QLocale::English, QLocale::UnitedStates), u"Mar 15 12:00 PM"_s},
+        {"the C locale", QLocale::c(), u"Mar 15 12:00"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setTextStyle(TextStyle{c.locale, QTimeZone::utc()});
+        ASSERT_EQ(view.accounts()->count(), 1);
+        EXPECT_EQ(view.accounts()->rowAt(0).refreshed, c.refreshed);
+    }
+}
+
 TEST_F(LogbookViewTest, ChoosingTheSamePeriodKeepsEditedDates)
 {
     view.setFrom(QDate(2025, 2, 1));

@@ -186,3 +186,37 @@ TEST(ResultViewModel, ShowsTheHeaderAndListsWithoutTeamsWhenNoneRowed)
     board.showResult(result);
     EXPECT_EQ(changed.count(), 0);
 }
+
+// The header's dates are the abbreviated date and the short time, hours and minutes, whatever
+// the locale's own short time holds: the C locale's keeps the seconds.
+TEST(ResultViewModel, HeaderDatesShowHoursAndMinutesWithoutSeconds)
+{
+    struct Case
+    {
+        const char *name;
+        QLocale locale;
+        QString summary;
+        QString certification;
+    };
+    const Case cases[] = {
+        {"English (United States)", QLocale(QLocale::English, QLocale::UnitedStates),
+         u"1 boats · Jan 31, 2025 7:06 AM"_s, u"Certified · Jan 31, 2025 7:16 AM"_s},
+        {"English (United Kingdom)", QLocale(QLocale::English, QLocale::UnitedKingdom),
+         u"1 boats · 31 Jan 2025 07:06"_s, u"Certified · 31 Jan 2025 07:16"_s},
+        {"the C locale, whose short time has seconds", QLocale::c(), u"1 boats · 31 Jan 2025 07:06"_s,
+         u"Certified · 31 Jan 2025 07:16"_s},
+        {"Finnish, which writes hours and minutes with a full stop", QLocale(QLocale::Finnish, QLocale::Finland),
+         u"1 boats · 31. tammik. 2025 7.06"_s, u"Certified · 31. tammik. 2025 7.16"_s},
+    };
+    SessionResult result = distancePiece({rower(u"A"_s, 2000, 400)});
+    result.date += 5; // seconds past the minute stay unseen
+    result.certifiedAt = result.date + 600;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultViewModel board;
+        board.setTextStyle(TextStyle{c.locale, QTimeZone::utc()});
+        board.showResult(result);
+        EXPECT_EQ(board.summary(), c.summary);
+        EXPECT_EQ(board.certification(), c.certification);
+    }
+}
