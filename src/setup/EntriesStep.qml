@@ -25,13 +25,14 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        TextField {
+        CommittedField {
             objectName: "entryNameField"
             Layout.fillWidth: true
-            text: entries.entryName
+            value: entries.entryName
+            characterLimit: entries.entryNameLimit
             placeholderText: qsTr("Short name")
             Accessible.name: qsTr("Short name")
-            onTextEdited: entries.entryName = text
+            onEdited: typed => entries.entryName = typed
             onAccepted: entries.add()
         }
         Button {
@@ -99,13 +100,13 @@ ColumnLayout {
                         ToolTip.visible: hovered
                         onToggled: entries.setSelected(card.entryId, checked)
                     }
-                    TextField {
+                    CommittedField {
                         objectName: "entryShortName:" + card.shortName
                         Layout.fillWidth: true
-                        text: card.shortName
+                        value: card.shortName
                         placeholderText: qsTr("Short name")
                         Accessible.name: qsTr("Short name")
-                        onEditingFinished: entries.setShortName(card.entryId, text)
+                        onCommitted: typed => entries.setShortName(card.entryId, typed)
                     }
                     SecondaryText {
                         visible: card.team
