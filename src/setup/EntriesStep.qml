@@ -146,7 +146,22 @@ ColumnLayout {
                         color: Theme.textPrimary
                         Accessible.name: qsTr("Long name / description")
                         background: Rectangle { radius: 6; color: Theme.editorFill }
-                        onTextChanged: if (activeFocus) entries.setDescription(card.entryId, text)
+                        onTextChanged: {
+                            if (!activeFocus)
+                                return;
+                            // What passes the kept length is cut where it was put in, as the
+                            // one-line fields cut it: the area shows what the entry keeps.
+                            const fitted = descriptionLimit.fitted(text, cursorPosition);
+                            entries.setDescription(card.entryId, fitted.text);
+                            if (fitted.text !== text) {
+                                text = Qt.binding(() => card.description);
+                                cursorPosition = fitted.cursor;
+                            }
+                        }
+                        CharacterLimit {
+                            id: descriptionLimit
+                            limit: entries.descriptionLimit
+                        }
                     }
                     SecondaryText {
                         text: qsTr("Full names, crew list, or other details. Shown below the lane.")

@@ -41,3 +41,11 @@ QValidator::State CharacterLimitValidator::validate(QString &input, int &pos) co
     }
     return Acceptable;
 }
+
+QVariantMap CharacterLimitValidator::fitted(const QString &text, int cursor) const
+{
+    QString kept = text;
+    int pos = cursor;
+    validate(kept, pos);
+    return {{QStringLiteral("text"), kept}, {QStringLiteral("cursor"), pos}};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QValidator>
+#include <QVariantMap>
 #include <QtQml/qqml.h>
 
 // Holds a text field to a number of characters as a reader counts them (a letter with its
@@ -24,6 +25,9 @@ public:
     // Always Acceptable: an edit is cut to the limit, never refused or held as intermediate
     // (a field with intermediate input would not end its edit on Return).
     State validate(QString &input, int &pos) const override;
+    // The same cut for a text area, which takes no validator: the text an edit ending at
+    // `cursor` leaves, as "text", and where the cursor then stands, as "cursor".
+    Q_INVOKABLE [[nodiscard]] QVariantMap fitted(const QString &text, int cursor) const;
 
 Q_SIGNALS:
     void limitChanged();

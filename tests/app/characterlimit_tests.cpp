@@ -40,5 +40,9 @@ TEST(CharacterLimit, CutsAnEditToTheLimitAtTheCursor)
         EXPECT_EQ(validator.validate(input, pos), QValidator::Acceptable);
         EXPECT_EQ(input, c.kept);
         EXPECT_EQ(pos, c.keptPos);
+        // A text area's edit, which takes no validator, is cut the same way.
+        const QVariantMap fitted = validator.fitted(c.input, c.pos);
+        EXPECT_EQ(fitted.value(u"text"_s).toString(), c.kept);
+        EXPECT_EQ(fitted.value(u"cursor"_s).toInt(), c.keptPos);
     }
 }

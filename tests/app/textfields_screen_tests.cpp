@@ -13,7 +13,9 @@
 #include "support/storecontext.h"
 #include "workouts/localplans.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -177,6 +179,14 @@ std::vector<FieldCase> fieldCases()
              s.click(u"wizardNextButton"_s);
          },
          nullptr, [store](ScreenHarness &s) { return store(s).saved().ergs.last().displayName(); }},
+        {"race setup: an entry's long name", u"entryDescription:Ann"_s, 8000,
+         [store](ScreenHarness &s) {
+             raceWizard(s, 0);
+             store(s).roster()->addIndividual(u"Ann"_s);
+             s.click(u"wizardNextButton"_s);
+         },
+         click(u"entryNameField"_s), // Return would start a new line
+         [store](ScreenHarness &s) { return store(s).saved().ergs.last().longName.value_or(QString()); }},
         {"race setup: a team's own name", u"teamCustomNameField"_s, 80,
          [store](ScreenHarness &s) {
              store(s).newLocalEvent();
@@ -364,7 +374,16 @@ void typePastTheLimit(const FieldCase &c)
     c.show(screen);
     const QPointer<QQuickItem> field = shownField(screen, c.field);
     ASSERT_TRUE(field) << "no field named " << c.field.toStdString();
-    typeInto(screen, field, [&] { screen.type(kept + u"yyyyy"_s); });
+    typeInto(screen, field, [&] {
+        // A long limit is passed by a paste, as an operator passes it.
+        if (kept.size() > 200) {
+            QGuiApplication::clipboard()->setText(kept + u"yyyyy"_s);
+            screen.press(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            screen.type(kept + u"yyyyy"_s);
+        }
+        screen.type(u"z"_s); // once full, a letter more changes nothing the model keeps
+    });
     EXPECT_EQ(shownText(field), kept);
     endEdit(screen, c);
     EXPECT_EQ(c.kept(screen), kept);
