@@ -33,7 +33,7 @@ Item {
         // A page that failed leaves nothing worth showing; the account's error says what went wrong.
         opacity: page.failed ? 0 : 1
         profile: root.portal.profile
-        url: page.requestedPage
+        url: page.startPage
         Accessible.name: qsTr("Keelwise Live")
         // No error page of the engine's own: the account says in a sentence what went wrong.
         settings.errorPageEnabled: false

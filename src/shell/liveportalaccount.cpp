@@ -235,6 +235,7 @@ void LivePortalAccount::signIn()
 void LivePortalAccount::loadPage(const QUrl &url)
 {
     m_requestedPage = url;
+    m_loadedPage.reset();
     Q_EMIT pageRequested(url);
 }
 
@@ -245,6 +246,7 @@ NavigationDecision LivePortalAccount::decideNavigation(const QUrl &url) const
 
 void LivePortalAccount::pageFinished(const QUrl &url)
 {
+    m_loadedPage = url;
     // The sign-in returns to "/manage"; a query behind it counts, other pages do not.
     if (url.host(QUrl::FullyEncoded) == m_site.host() && url.path() == u"/manage"_s)
         TaskScope::start(refresh());

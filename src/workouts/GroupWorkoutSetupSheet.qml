@@ -55,13 +55,13 @@ Popup {
             Button { objectName: "setupCancel"; text: qsTr("Cancel"); Accessible.name: text; onClicked: setup.cancel() }
             Button { objectName: "setupDone"; text: qsTr("Done"); highlighted: true; Accessible.name: text; onClicked: setup.done() }
         }
-        TextField {
+        CommittedField {
             objectName: "sessionNameField"
             Layout.fillWidth: true
             placeholderText: qsTr("Session name")
-            text: setup.sessionName
+            value: setup.sessionName
             Accessible.name: placeholderText
-            onEditingFinished: setup.commitSessionName(text)
+            onCommitted: typed => setup.commitSessionName(typed)
         }
         RowLayout {
             ColumnLayout {
@@ -145,13 +145,14 @@ Popup {
                             ColumnLayout {
                                 Layout.preferredWidth: 180
                                 Layout.maximumWidth: 180
-                                TextField {
+                                // Each keystroke is kept; the kept name is trimmed.
+                                CommittedField {
                                     objectName: "shortNameField" + ergRow.index
                                     Layout.fillWidth: true
                                     placeholderText: qsTr("Short name")
-                                    text: ergRow.shortName
+                                    value: ergRow.shortName
                                     Accessible.name: placeholderText
-                                    onTextEdited: setup.setShortName(ergRow.index, text)
+                                    onEdited: typed => setup.setShortName(ergRow.index, typed)
                                 }
                                 Label { text: ergRow.name; textFormat: Text.PlainText; font.pixelSize: Theme.fontSizeCaption; color: Theme.textSecondary }
                             }

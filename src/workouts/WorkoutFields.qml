@@ -15,15 +15,16 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        TextField {
+        CommittedField {
             objectName: "workoutNameField"
             Layout.fillWidth: true
             // As wide as the form, however long the name: a long one scrolls inside the field.
             Layout.preferredWidth: 0
             placeholderText: qsTr("Workout name")
-            text: fields.form.title
+            value: fields.form.title
+            characterLimit: fields.form.titleLimit
             Accessible.name: qsTr("Workout name")
-            onTextEdited: fields.form.setTitleText(text)
+            onEdited: typed => fields.form.setTitleText(typed)
         }
         Button {
             objectName: "useDefaultButton"

@@ -143,13 +143,14 @@ Popup {
                 Button { objectName: "signInButton"; visible: !builder.signedIn; enabled: sheet.portal !== null; text: qsTr("Sign in to save to your profile"); Accessible.name: text; onClicked: builder.beginSignIn() }
             }
             RowLayout {
-                TextField {
+                CommittedField {
                     objectName: "planNameField"
                     Layout.fillWidth: true
                     placeholderText: qsTr("Name this workout or practice")
-                    text: builder.planName
+                    value: builder.planName
+                    characterLimit: builder.planNameLimit
                     Accessible.name: placeholderText
-                    onTextEdited: builder.planName = text
+                    onEdited: typed => builder.planName = typed
                 }
                 Button { objectName: "saveToProfile"; text: qsTr("Save to Profile"); enabled: builder.canSaveProfile; Accessible.name: text; onClicked: builder.saveProfile() }
                 Button { objectName: "saveOnThisMac"; text: qsTr("Save on %1").arg(builder.thisComputer); enabled: builder.canSaveLocal; Accessible.name: text; onClicked: builder.saveLocal() }

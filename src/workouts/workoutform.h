@@ -53,6 +53,7 @@ class WorkoutFormModel : public QObject
     QML_UNCREATABLE("A workout form belongs to the sheet that holds its workout.")
 
     Q_PROPERTY(QString title READ title NOTIFY workoutChanged FINAL)
+    Q_PROPERTY(int titleLimit READ titleLimit CONSTANT FINAL) // characters a title keeps
     Q_PROPERTY(bool showsUseDefault READ showsUseDefault NOTIFY workoutChanged FINAL)
     Q_PROPERTY(bool timePiece READ timePiece NOTIFY workoutChanged FINAL)
     Q_PROPERTY(QString metresText READ metresText NOTIFY workoutChanged FINAL)
@@ -77,6 +78,7 @@ public:
     // The name field's text: the title as it was typed (blanks at the ends included, so that a
     // space typed between two words stays), or the default title of an untitled workout.
     [[nodiscard]] QString title() const;
+    [[nodiscard]] static int titleLimit() { return int(workoutform::kTitleCharacters); }
     [[nodiscard]] bool showsUseDefault() const { return m_workout.workoutTitle.has_value(); }
     [[nodiscard]] bool timePiece() const { return m_workout.unit == WorkUnit::seconds; }
     [[nodiscard]] QString metresText() const;
