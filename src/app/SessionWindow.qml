@@ -140,6 +140,9 @@ ApplicationWindow {
         leaving: sessionLeaving
     }
 
+    // Where the keyboard's focus is, and what it may do.
+    KeyboardFocus {}
+
     RootView {
         anchors.fill: parent
         context: window.context

@@ -152,6 +152,13 @@ QtObject {
         link: accent
     }
 
+    // Keyboard focus: the ring around the control that has it, clear of the control's own edge
+    // and unlike any control's fill, so a focused button never reads as the default one.
+    readonly property color focusRing: textPrimary
+    readonly property int focusRingWidth: borderWidthStrong
+    readonly property int focusRingMargin: 3
+    readonly property int focusRingRadius: radiusSmall
+
     // Window chrome: the header's plate, the title group and the setup button.
     readonly property color headerPlate: tint(white, opacityFaint)
     readonly property color titleGroup: tint(white, 0.04)
