@@ -146,6 +146,9 @@ ColumnLayout {
                         Accessible.name: qsTr("Long name / description")
                         background: Rectangle { radius: 6; color: Theme.editorFill }
                         onTextChanged: if (activeFocus) entries.setDescription(card.entryId, text)
+                        // Tab moves on, as from every other field; the box keeps no tab characters.
+                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     }
                     SecondaryText {
                         text: qsTr("Full names, crew list, or other details. Shown below the lane.")

@@ -172,7 +172,10 @@ SheetFrame {
         objectName: "addPaceBoatSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        modal: true
+        modal: false
+        dim: true
+        focus: true
+        Overlay.modeless: SheetVeil {}
         padding: 0
         visible: wizard.addingPace
         closePolicy: Popup.CloseOnEscape

@@ -121,6 +121,7 @@ Rectangle {
                             objectName: "warmupSelect"
                             Layout.fillWidth: true
                             enabled: queue.canSelect
+                            focusPolicy: Qt.StrongFocus // chosen from the keyboard as well
                             padding: 0
                             background: Item {}
                             Accessible.name: qsTr("Warm-up")
@@ -310,6 +311,7 @@ Rectangle {
                                 ItemDelegate {
                                     objectName: "selectCard" + cardSlot.index
                                     Layout.fillWidth: true
+                                    focusPolicy: Qt.StrongFocus // chosen from the keyboard as well
                                     padding: 0
                                     background: Item {}
                                     enabled: cardSlot.canSelect
