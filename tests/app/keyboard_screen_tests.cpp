@@ -1,0 +1,346 @@
+#include "app/sessionwindows.h"
+#include "shell/displaysettings.h"
+#include "session/sessionstates.h"
+#include "session/sessionstore.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowkeyboard.h"
+#include "support/screenharness.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How a stop reads in a failure: its name (or the first named item around it) and its type.
+QString describe(const QQuickItem *item)
+{
+    if (!item)
+        return u"nothing"_s;
+    QString named;
+    for (const QQuickItem *around = item; around && named.isEmpty(); around = around->parentItem())
+        named = around->objectName();
+    const QString label = item->property("text").toString();
+    return u"%1 (%2%3%4)"_s.arg(named.isEmpty() ? u"unnamed"_s : named, QString::fromLatin1(item->metaObject()->className()),
+                                 label.isEmpty() ? QString() : u" \""_s, label.isEmpty() ? QString() : label + u'"');
+}
+
+QRectF sceneFrame(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The surface a sheet or popover draws: its popup's item.
+QQuickItem *popupSurface(QObject *popup)
+{
+    auto *background = popup ? popup->property("background").value<QQuickItem *>() : nullptr;
+    return background ? background->parentItem() : nullptr;
+}
+
+// Whether the operator works `item` as one control: a button of any kind, a picker, a field, a
+// stepper or a slider, or anything else that takes the focus from Tab. A menu bar's entries are
+// reached through their mnemonics instead.
+bool isControl(const QQuickItem *item)
+{
+    if (item->activeFocusOnTab())
+        return true;
+    if (item->inherits("QQuickMenuBarItem"))
+        return false;
+    for (const char *type : {"QQuickAbstractButton", "QQuickComboBox", "QQuickSpinBox", "QQuickSlider"}) {
+        if (item->inherits(type))
+            return true;
+    }
+    return (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) && !item->property("readOnly").toBool();
+}
+
+// The controls of `surface` the keyboard should reach: every shown, enabled control (its own
+// parts, a picker's field or a stepper's buttons, go with it).
+QList<QQuickItem *> controlsOf(QQuickItem *surface)
+{
+    QList<QQuickItem *> controls;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!item->isVisible())
+            return;
+        if (isControl(item)) {
+            if (item->isEnabled())
+                controls.append(item);
+            return;
+        }
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(surface);
+    return controls;
+}
+
+// A click on the control, scrolled into view first as the operator scrolls to it.
+void pressControl(ScreenHarness &screen, const QString &name)
+{
+    WindowKeyboard::reveal(screen.item(name));
+    screen.settle();
+    screen.click(name);
+}
+
+// Tab from wherever the focus is until the focus comes round to a stop it has visited (or stops
+// moving). Every stop must be shown, enabled, inside `surface` and ringed; every tab stop of the
+// surface must be among them.
+void walkTab(ScreenHarness &screen, QQuickItem *surface)
+{
+    ASSERT_NE(surface, nullptr);
+    ASSERT_TRUE(surface->isVisible()) << "the surface is not up";
+    const QList<QQuickItem *> expected = controlsOf(surface);
+    ASSERT_FALSE(expected.isEmpty()) << "the surface shows no control";
+    QList<QPointer<QQuickItem>> visited;
+    auto *ring = screen.item(u"focusRing"_s);
+    EXPECT_NE(ring, nullptr) << "the window draws no focus ring";
+    constexpr int kMostStops = 300;
+    for (int step = 0; step < kMostStops; ++step) {
+        screen.press(Qt::Key_Tab);
+        QQuickItem *focused = screen.window()->activeFocusItem();
+        if (visited.contains(focused))
+            break;
+        visited.append(focused);
+        SCOPED_TRACE(describe(focused).toStdString());
+        ASSERT_NE(focused, nullptr) << "Tab left nothing focused";
+        EXPECT_TRUE(focused->isVisible()) << "the focus went to a hidden item";
+        EXPECT_TRUE(focused->isEnabled()) << "the focus went to a disabled item";
+        EXPECT_TRUE(focused == surface || surface->isAncestorOf(focused)) << "the focus left the surface";
+        EXPECT_TRUE(ring && ring->isVisible() && ring->property("target").value<QQuickItem *>() == focused)
+            << "the focus does not show";
+        if (ring && ring->isVisible()) {
+            EXPECT_TRUE(sceneFrame(ring).contains(sceneFrame(focused))) << "the ring is not around the control";
+        }
+    }
+    for (QQuickItem *stop : expected) {
+        const bool reached = std::any_of(visited.cbegin(), visited.cend(), [stop](const QPointer<QQuickItem> &seen) {
+            return seen && (seen == stop || stop->isAncestorOf(seen) || seen->isAncestorOf(stop));
+        });
+        EXPECT_TRUE(reached) << "Tab never reaches " << describe(stop).toStdString();
+    }
+}
+
+struct Surface
+{
+    const char *name;
+    std::function<void(ScreenHarness &, SessionWindow &)> open;
+    std::function<QQuickItem *(ScreenHarness &)> surface;
+};
+
+// The surface of the popup that holds the item named `name`.
+std::function<QQuickItem *(ScreenHarness &)> popupAround(const QString &name)
+{
+    return [name](ScreenHarness &screen) -> QQuickItem * {
+        for (QQuickItem *item = screen.item(name); item; item = item->parentItem()) {
+            if (item->inherits("QQuickPopupItem"))
+                return item;
+        }
+        return nullptr;
+    };
+}
+
+// The first shown item whose name starts with `prefix` (a lane row's control, say).
+QString firstShown(ScreenHarness &screen, const QString &prefix)
+{
+    QString found;
+    const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        if (!found.isEmpty() || !item->isVisible())
+            return;
+        if (item->objectName().startsWith(prefix)) {
+            found = item->objectName();
+            return;
+        }
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(screen.window()->contentItem());
+    return found;
+}
+
+// A pace boat in the demo room's session, shown as a lane row.
+void addPaceBoat(ScreenHarness &screen, SessionWindow &main)
+{
+    SavedState saved = main.store().saved();
+    saved.paceErgs.append(PaceErg{.id = QUuid::createUuid(), .name = u"Pacer"_s, .pace = 120, .enabled = true});
+    main.store().setSaved(std::move(saved));
+    screen.settle();
+}
+
+QQuickItem *windowSurface(ScreenHarness &screen)
+{
+    return screen.window()->contentItem();
+}
+
+std::function<QQuickItem *(ScreenHarness &)> popupNamed(const QString &name)
+{
+    return [name](ScreenHarness &screen) { return popupSurface(screen.find(name)); };
+}
+
+} // namespace
+
+// Tab walks through the main window and each sheet and popover: the focus never leaves what is
+// up, never lands on a hidden or disabled item, always shows, and reaches every enabled control.
+TEST(Keyboard, TabWalksEverySurfaceShowingWhereItIsAndReachingEveryControl)
+{
+    const Surface surfaces[] = {
+        {"the session chooser", [](ScreenHarness &, SessionWindow &) {}, popupNamed(u"sessionChooser"_s)},
+        {"the chooser's details page", [](ScreenHarness &screen, SessionWindow &) { screen.click(u"newCompetitionTile"_s); },
+         popupNamed(u"sessionChooser"_s)},
+        {"a race", [](ScreenHarness &screen, SessionWindow &) { screen.openDemoSession(); }, windowSurface},
+        {"the display settings", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openDemoSession();
+             screen.click(u"viewSettingsButton"_s);
+         }, popupNamed(u"displaySettingsPopover"_s)},
+        {"the race setup", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openLocalSession();
+             screen.click(u"setupButton"_s);
+         }, popupNamed(u"raceSetupSheet"_s)},
+        {"the race setup's entries", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openDemoSession();
+             screen.click(u"setupButton"_s);
+             screen.click(u"stepButton1"_s);
+         }, popupNamed(u"raceSetupSheet"_s)},
+        {"the race setup's erg assignments", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openDemoSession();
+             screen.click(u"setupButton"_s);
+             screen.click(u"stepButton2"_s);
+         }, popupNamed(u"raceSetupSheet"_s)},
+        {"the race setup's review", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openDemoSession();
+             screen.click(u"setupButton"_s);
+             screen.click(u"stepButton3"_s);
+         }, popupNamed(u"raceSetupSheet"_s)},
+        {"the announcer settings", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openLocalSession();
+             screen.click(u"setupButton"_s);
+             if (!screen.isShown(u"announcerButton"_s))
+                 pressControl(screen, u"audioGroup"_s);
+             pressControl(screen, u"announcerButton"_s);
+         }, popupAround(u"announcerPopoverContent"_s)},
+        {"the race sounds", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openLocalSession();
+             screen.click(u"setupButton"_s);
+             if (!screen.isShown(u"raceSoundsButton"_s))
+                 pressControl(screen, u"audioGroup"_s);
+             pressControl(screen, u"raceSoundsButton"_s);
+         }, popupAround(u"raceSoundsPopoverContent"_s)},
+        {"a rowing race", [](ScreenHarness &screen, SessionWindow &main) {
+             screen.openDemoSession();
+             enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+             main.state().setToolbarHover(true);
+             screen.settle();
+         }, windowSurface},
+        {"the finish question", [](ScreenHarness &screen, SessionWindow &main) {
+             screen.openDemoSession();
+             enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+             main.state().setToolbarHover(true);
+             screen.settle();
+             screen.click(u"stageTile4"_s);
+         }, popupNamed(u"finishConfirmation"_s)},
+        {"the results sheet", [](ScreenHarness &screen, SessionWindow &main) {
+             screen.openDemoSession();
+             enterState(main.store(), screen.clock, screen.room, SessionState::results);
+             screen.settle();
+         }, popupNamed(u"resultsSheet"_s)},
+        {"a group workout", [](ScreenHarness &screen, SessionWindow &main) {
+             screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
+             main.store().roster()->setMode(RosterMode::demo);
+             screen.settle();
+         }, windowSurface},
+        {"the group workout setup", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
+             screen.click(u"setupButton"_s);
+         }, popupAround(u"setupDone"_s)},
+        {"the queue's workout editor", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
+             screen.click(u"addWorkoutButton"_s);
+         }, popupAround(u"queueEditorApply"_s)},
+        {"the queue's warm-up editor", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
+             screen.click(u"editWarmupButton"_s);
+         }, popupAround(u"warmupApply"_s)},
+        {"the ready check", [](ScreenHarness &screen, SessionWindow &main) {
+             screen.openDemoSession();
+             Workout workout = main.store().workout();
+             workout.name = u"Harbour sprint"_s;
+             main.store().setWorkout(workout);
+             screen.settle();
+             screen.click(u"stageTile1"_s);
+             screen.click(u"stageTile2"_s);
+         }, popupNamed(u"readinessSheet"_s)},
+        {"the pace boat editor", [](ScreenHarness &screen, SessionWindow &main) {
+             screen.openDemoSession();
+             addPaceBoat(screen, main);
+             screen.click(firstShown(screen, u"nameButton:pace:"_s));
+         }, popupNamed(u"paceEditorSheet"_s)},
+        {"the crew name editor", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openDemoSession();
+             screen.click(firstShown(screen, u"nameButton:team:"_s));
+         }, popupNamed(u"crewNameEditorSheet"_s)},
+        {"the erg name editor", [](ScreenHarness &screen, SessionWindow &main) {
+             screen.openDemoSession();
+             main.context().displaySettings()->setTeamDisplay(TeamDisplay::rowers);
+             screen.settle();
+             screen.click(firstShown(screen, u"nameButton:erg:"_s));
+         }, popupNamed(u"ergNameEditorSheet"_s)},
+        {"the add pace boat sheet", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openDemoSession();
+             screen.click(u"setupButton"_s);
+             screen.click(u"stepButton1"_s);
+             pressControl(screen, u"addPaceBoatButton"_s);
+         }, popupNamed(u"addPaceBoatSheet"_s)},
+        {"the alert", [](ScreenHarness &screen, SessionWindow &main) {
+             screen.openDemoSession();
+             main.store().setError(u"Could not save session. No room left on the disk."_s);
+             screen.settle();
+         }, popupNamed(u"liveAlert"_s)},
+        {"the race options", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openDemoSession();
+             screen.click(u"raceOptionsButton"_s);
+         }, popupNamed(u"raceOptionsMenu"_s)},
+        {"the account menu", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openDemoSession();
+             screen.click(u"accountButton"_s);
+         }, popupNamed(u"accountPopover"_s)},
+        {"the chooser's existing sessions", [](ScreenHarness &screen, SessionWindow &) {
+             screen.click(u"openExistingTile"_s);
+         }, popupNamed(u"sessionChooser"_s)},
+        {"the chooser's connection code", [](ScreenHarness &screen, SessionWindow &) {
+             screen.click(u"openExistingTile"_s);
+             screen.click(u"useCodeButton"_s);
+         }, popupNamed(u"sessionChooser"_s)},
+        {"the broadcast settings", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openDemoSession();
+             screen.click(u"liveRow"_s);
+         }, popupNamed(u"broadcastSettingsSheet"_s)},
+        {"the start from current metres question", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openDemoSession();
+             screen.click(u"raceOptionsButton"_s);
+             screen.click(u"startFromCurrentItem"_s);
+         }, popupNamed(u"startFromCurrentDialog"_s)},
+        {"the workout library", [](ScreenHarness &screen, SessionWindow &) {
+             screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
+             screen.click(u"myLibraryButton"_s);
+         }, popupAround(u"builderCancel"_s)},
+        {"the about window", [](ScreenHarness &screen, SessionWindow &main) {
+             main.context().showAbout();
+             for (QWindow *window : QGuiApplication::topLevelWindows()) {
+                 if (window->title() == u"About Keelwise"_s)
+                     screen.use(qobject_cast<QQuickWindow *>(window));
+             }
+         }, windowSurface},
+    };
+    for (const Surface &s : surfaces) {
+        SCOPED_TRACE(s.name);
+        ScreenHarness screen;
+        SessionWindow &main = screen.mainWindow();
+        s.open(screen, main);
+        walkTab(screen, s.surface(screen));
+    }
+}
