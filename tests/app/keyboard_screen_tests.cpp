@@ -1,4 +1,5 @@
 #include "app/sessionwindows.h"
+#include "display/racedisplaymodel.h"
 #include "shell/displaysettings.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
@@ -343,4 +344,84 @@ TEST(Keyboard, TabWalksEverySurfaceShowingWhereItIsAndReachingEveryControl)
         s.open(screen, main);
         walkTab(screen, s.surface(screen));
     }
+}
+
+namespace {
+
+// Presses Tab until the item named `name` has the focus, as the operator would; false when Tab
+// goes all the way round without reaching it.
+bool tabTo(ScreenHarness &screen, const QString &name)
+{
+    constexpr int kMostStops = 300;
+    for (int step = 0; step < kMostStops; ++step) {
+        QQuickItem *focused = screen.window()->activeFocusItem();
+        if (focused && focused->objectName() == name)
+            return true;
+        screen.press(Qt::Key_Tab);
+    }
+    return false;
+}
+
+RaceDisplayModel &raceDisplay(ScreenHarness &screen)
+{
+    return *screen.item(u"contentSlot"_s)->property("display").value<RaceDisplayModel *>();
+}
+
+// The lane list's rows as it shows them: top-level rows, or the members of one crew.
+QStringList shownRows(ScreenHarness &screen, const std::optional<QString> &crewRow = std::nullopt)
+{
+    QStringList rows;
+    for (const LaneRow &row : raceDisplay(screen).lanes()->rows()) {
+        if (crewRow ? row.groupId == *crewRow && row.id != *crewRow : row.id == row.groupId)
+            rows.append(row.id);
+    }
+    return rows;
+}
+
+} // namespace
+
+// A row of the lane list is moved from the keyboard as its handle drags it: the handle takes the
+// focus from Tab and Ctrl+Down or Ctrl+Up moves the row one place, its focus going with it; a
+// crew's member moves among its crew from its name the same way.
+TEST(Keyboard, LaneRowsMoveWithCtrlAndTheArrowsFromTheirHandleOrName)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.openDemoSession();
+    main.context().displaySettings()->setTeamDisplay(TeamDisplay::grouped);
+    screen.settle();
+    const QStringList before = shownRows(screen);
+    ASSERT_GE(before.size(), 2);
+    const QString first = before.first();
+
+    ASSERT_TRUE(tabTo(screen, u"dragHandle:"_s + first)) << "Tab never reaches the first row's handle";
+    screen.press(Qt::Key_Down, Qt::ControlModifier);
+    QStringList after = before;
+    after.move(0, 1);
+    EXPECT_EQ(shownRows(screen), after);
+    EXPECT_FALSE(main.store().saved().autoOrder) << "a move ends the order by performance, as a drop does";
+    ASSERT_NE(screen.window()->activeFocusItem(), nullptr);
+    EXPECT_EQ(screen.window()->activeFocusItem()->objectName(), u"dragHandle:"_s + first) << "the focus stayed behind";
+    EXPECT_EQ(screen.item(u"focusRing"_s)->property("target").value<QQuickItem *>(), screen.window()->activeFocusItem());
+    // The moved row stays in view, its handle ringed.
+    QQuickItem *list = screen.item(u"laneList"_s);
+    EXPECT_TRUE(sceneFrame(list).contains(sceneFrame(screen.window()->activeFocusItem()))) << "the moved row went out of view";
+    EXPECT_TRUE(screen.item(u"focusRing"_s)->isVisible());
+    screen.screenshot(u"moved"_s);
+    screen.press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(shownRows(screen), before);
+    screen.press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(shownRows(screen), before) << "the top row went further up";
+
+    // A crew's members.
+    const auto crew = std::find_if(before.cbegin(), before.cend(), [](const QString &row) { return row.startsWith(u"team:"_s); });
+    ASSERT_NE(crew, before.cend());
+    const QStringList members = shownRows(screen, *crew);
+    ASSERT_GE(members.size(), 2) << "the demo's crew shows its rowers";
+    ASSERT_TRUE(tabTo(screen, u"nameButton:"_s + members.first()));
+    screen.press(Qt::Key_Down, Qt::ControlModifier);
+    QStringList moved = members;
+    moved.move(0, 1);
+    EXPECT_EQ(shownRows(screen, *crew), moved);
+    EXPECT_EQ(shownRows(screen), before) << "a member's move moved a top-level row";
 }
