@@ -173,6 +173,14 @@ void addPaceBoat(ScreenHarness &screen, SessionWindow &main)
     screen.settle();
 }
 
+// Whether the focus ring shows, around the focused control.
+bool ringShown(ScreenHarness &screen)
+{
+    QQuickItem *ring = screen.item(u"focusRing"_s);
+    QQuickItem *focused = screen.window()->activeFocusItem();
+    return ring && focused && ring->isVisible() && ring->property("target").value<QQuickItem *>() == focused;
+}
+
 QQuickItem *windowSurface(ScreenHarness &screen)
 {
     return screen.window()->contentItem();
@@ -402,11 +410,10 @@ TEST(Keyboard, LaneRowsMoveWithCtrlAndTheArrowsFromTheirHandleOrName)
     EXPECT_FALSE(main.store().saved().autoOrder) << "a move ends the order by performance, as a drop does";
     ASSERT_NE(screen.window()->activeFocusItem(), nullptr);
     EXPECT_EQ(screen.window()->activeFocusItem()->objectName(), u"dragHandle:"_s + first) << "the focus stayed behind";
-    EXPECT_EQ(screen.item(u"focusRing"_s)->property("target").value<QQuickItem *>(), screen.window()->activeFocusItem());
     // The moved row stays in view, its handle ringed.
     QQuickItem *list = screen.item(u"laneList"_s);
     EXPECT_TRUE(sceneFrame(list).contains(sceneFrame(screen.window()->activeFocusItem()))) << "the moved row went out of view";
-    EXPECT_TRUE(screen.item(u"focusRing"_s)->isVisible());
+    EXPECT_TRUE(ringShown(screen));
     screen.screenshot(u"moved"_s);
     screen.press(Qt::Key_Up, Qt::ControlModifier);
     EXPECT_EQ(shownRows(screen), before);
@@ -424,4 +431,115 @@ TEST(Keyboard, LaneRowsMoveWithCtrlAndTheArrowsFromTheirHandleOrName)
     moved.move(0, 1);
     EXPECT_EQ(shownRows(screen, *crew), moved);
     EXPECT_EQ(shownRows(screen), before) << "a member's move moved a top-level row";
+}
+
+// A control that the window hides or disables while it has the focus gives the focus up: a key
+// pressed next acts on nothing unseen, and Tab goes on from the sheet or window around it.
+TEST(Keyboard, AControlHiddenOrDisabledUnderTheFocusGivesItUp)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.openDemoSession();
+    Workout workout = main.store().workout();
+    workout.name = u"Harbour sprint"_s;
+    main.store().setWorkout(workout);
+    screen.settle();
+    RootViewState &state = main.state();
+
+    // "Start Warm-up" from the keyboard: the tile is the current stage then, with no action.
+    ASSERT_TRUE(tabTo(screen, u"stageTile1"_s));
+    screen.press(Qt::Key_Space);
+    ASSERT_EQ(main.store().eventStage(), EventStage::warmUp);
+    QQuickItem *focused = screen.window()->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_NE(focused->objectName(), u"stageTile1"_s) << "the focus stayed on a tile without an action";
+    EXPECT_TRUE(focused->isVisible() && focused->isEnabled()) << focused->objectName().toStdString();
+    screen.press(Qt::Key_Space);
+    screen.press(Qt::Key_Return);
+    EXPECT_EQ(main.store().eventStage(), EventStage::warmUp);
+    EXPECT_FALSE(state.raceSetup() || state.readinessSheet() || state.broadcastSettings())
+        << "a key acted on a control the window did not show";
+    screen.press(Qt::Key_Tab);
+    ASSERT_NE(screen.window()->activeFocusItem(), nullptr);
+    EXPECT_TRUE(ringShown(screen)) << "Tab did not move on to a control";
+
+    // The header's "Show race controls" hides as it shows them.
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    state.setToolbarHover(false);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"showRaceControlsButton"_s));
+    ASSERT_TRUE(tabTo(screen, u"showRaceControlsButton"_s));
+    screen.press(Qt::Key_Space);
+    ASSERT_FALSE(screen.isShown(u"showRaceControlsButton"_s));
+    focused = screen.window()->activeFocusItem();
+    EXPECT_TRUE(!focused || (focused->isVisible() && focused->objectName() != u"showRaceControlsButton"_s))
+        << "the focus stayed on the hidden chevron";
+    screen.press(Qt::Key_Tab);
+    EXPECT_TRUE(ringShown(screen)) << "Tab did not move on to a control";
+}
+
+// With "Hide controls during a race" the race is paused, resumed and finished from the keyboard:
+// the collapsed header's chevron brings the race controls back, and they stay until the pointer
+// leaves the header. A click on the chevron does the same.
+TEST(Keyboard, AHiddenRaceControlPanelIsReachedAndWorkedFromTheKeyboard)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.openDemoSession();
+    ASSERT_TRUE(main.context().displaySettings()->autoHideControls());
+    SessionStore &store = main.store();
+    Workout workout = shortPiece();
+    workout.amount = 5000; // long enough to stay rowing
+    store.setWorkout(workout);
+    enterState(store, screen.clock, screen.room, SessionState::rowing);
+    main.state().setToolbarHover(false);
+    screen.settle();
+    ASSERT_FALSE(screen.isShown(u"raceControlsSlot"_s)) << "the header did not collapse";
+
+    ASSERT_TRUE(tabTo(screen, u"showRaceControlsButton"_s));
+    screen.press(Qt::Key_Space);
+    ASSERT_TRUE(screen.isShown(u"raceControlsSlot"_s)) << "the chevron did not bring the race controls";
+    ASSERT_TRUE(tabTo(screen, u"stageTile3"_s)) << "Tab never reaches \"Pause Race\"";
+    screen.press(Qt::Key_Space);
+    EXPECT_EQ(store.phase(), Phase::paused);
+    screen.press(Qt::Key_Space);
+    EXPECT_EQ(store.phase(), Phase::rowing) << "\"Resume Race\" did not resume";
+    ASSERT_TRUE(screen.isShown(u"raceControlsSlot"_s));
+    ASSERT_TRUE(tabTo(screen, u"stageTile4"_s)) << "Tab never reaches \"Finish Race\"";
+    screen.press(Qt::Key_Space);
+    ASSERT_TRUE(screen.isShown(u"finishConfirmation"_s));
+    screen.screenshot(u"finishing"_s);
+    screen.press(Qt::Key_Return);
+    EXPECT_EQ(store.phase(), Phase::results);
+}
+
+TEST(Keyboard, TheCollapsedHeadersChevronShowsTheRaceControlsWhenClicked)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.openDemoSession();
+    Workout workout = shortPiece();
+    workout.amount = 5000;
+    main.store().setWorkout(workout);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    // The pointer rests over the lanes while the header collapses.
+    QTest::mouseMove(screen.window(), sceneFrame(screen.item(u"laneList"_s)).center().toPoint());
+    main.state().setToolbarHover(false);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"showRaceControlsButton"_s));
+
+    // A click with no hover before it (a pen, a touch, a pointer that jumped there).
+    screen.click(u"showRaceControlsButton"_s);
+    EXPECT_TRUE(screen.isShown(u"raceControlsSlot"_s)) << "the click brought no race controls";
+    // The pointer moves on over the header: the controls stay.
+    QTest::mouseMove(screen.window(), sceneFrame(screen.item(u"headerTitle"_s)).center().toPoint());
+    screen.settle();
+    EXPECT_TRUE(screen.isShown(u"raceControlsSlot"_s)) << "a move over the header hid the controls";
+    QTest::mouseMove(screen.window(), sceneFrame(screen.item(u"stageTile3"_s)).center().toPoint());
+    screen.settle();
+    EXPECT_TRUE(screen.isShown(u"raceControlsSlot"_s)) << "a move over the controls hid them";
+    // Until the pointer leaves the header.
+    QTest::mouseMove(screen.window(), sceneFrame(screen.item(u"laneList"_s)).center().toPoint());
+    screen.settle();
+    EXPECT_FALSE(screen.isShown(u"raceControlsSlot"_s)) << "the controls stayed after the pointer left the header";
 }
