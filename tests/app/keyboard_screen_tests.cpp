@@ -543,3 +543,107 @@ TEST(Keyboard, TheCollapsedHeadersChevronShowsTheRaceControlsWhenClicked)
     screen.settle();
     EXPECT_FALSE(screen.isShown(u"raceControlsSlot"_s)) << "the controls stayed after the pointer left the header";
 }
+
+// Return presses the button Tab reached in a dialog, as Space does, whichever it is; the focused
+// button shows its ring, the default one only its fill.
+TEST(Keyboard, ReturnPressesTheDialogButtonTabReached)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.openDemoSession();
+    Workout workout = shortPiece();
+    workout.amount = 5000;
+    main.store().setWorkout(workout);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    main.state().setToolbarHover(true);
+    screen.settle();
+
+    // A switch keeps Return for what holds it: Space alone toggles it.
+    DisplaySettings &settings = *main.context().displaySettings();
+    const bool hides = settings.autoHideControls();
+    screen.click(u"viewSettingsButton"_s);
+    ASSERT_TRUE(tabTo(screen, u"autoHideSwitch"_s));
+    screen.press(Qt::Key_Return);
+    EXPECT_EQ(settings.autoHideControls(), hides) << "Return toggled a switch";
+    screen.press(Qt::Key_Space);
+    EXPECT_NE(settings.autoHideControls(), hides);
+    settings.setAutoHideControls(hides);
+    screen.press(Qt::Key_Escape);
+    ASSERT_FALSE(main.state().viewSettings()) << "Escape left the display settings open";
+
+    screen.click(u"stageTile4"_s);
+    ASSERT_TRUE(screen.isShown(u"finishConfirmation"_s));
+    ASSERT_TRUE(tabTo(screen, u"cancelFinishButton"_s));
+    EXPECT_TRUE(ringShown(screen));
+    QQuickItem *ring = screen.item(u"focusRing"_s);
+    QQuickItem *confirm = screen.item(u"confirmFinishButton"_s);
+    EXPECT_FALSE(sceneFrame(ring).intersects(sceneFrame(confirm))) << "the default button looks focused too";
+    screen.screenshot(u"cancel-focused"_s);
+    screen.press(Qt::Key_Return);
+    EXPECT_FALSE(screen.isShown(u"finishConfirmation"_s)) << "Return did not press Cancel";
+    EXPECT_EQ(main.store().phase(), Phase::rowing) << "Return pressed the default button instead";
+
+    // Enter on the keypad presses it too.
+    screen.click(u"stageTile4"_s);
+    ASSERT_TRUE(tabTo(screen, u"confirmFinishButton"_s));
+    screen.press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(main.store().phase(), Phase::results) << "Enter did not press the focused button";
+
+}
+
+// The About window closes from the keyboard, with Escape or Ctrl+W.
+TEST(Keyboard, TheAboutWindowClosesWithEscapeOrCtrlW)
+{
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Escape, Qt::NoModifier},
+                                                          {Qt::Key_W, Qt::ControlModifier}};
+    for (const auto &[key, modifiers] : keys) {
+        SCOPED_TRACE(key);
+        ScreenHarness screen;
+        SessionWindow &main = screen.mainWindow();
+        main.context().showAbout();
+        QQuickWindow *about = nullptr;
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            if (window->title() == u"About Keelwise"_s && window->isVisible())
+                about = qobject_cast<QQuickWindow *>(window);
+        }
+        ASSERT_NE(about, nullptr);
+        screen.use(about);
+        screen.press(key, modifiers);
+        EXPECT_FALSE(about->isVisible()) << "the About window stayed open";
+        EXPECT_TRUE(main.window()->isVisible());
+    }
+}
+
+// Tab into the wizard's race step, below what the sheet shows at once: the step scrolls so the
+// focused control shows whole.
+TEST(Keyboard, FocusBelowTheFoldScrollsIntoView)
+{
+    ScreenHarness screen;
+    screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    screen.openLocalSession();
+    screen.click(u"setupButton"_s);
+    for (const char *group : {"roundsGroup", "donationsGroup", "audioGroup"}) {
+        if (!screen.item(QString::fromLatin1(group))->property("checked").toBool())
+            pressControl(screen, QString::fromLatin1(group));
+    }
+    QQuickItem *sheet = popupSurface(screen.find(u"raceSetupSheet"_s));
+    ASSERT_NE(sheet, nullptr);
+    int revealed = 0;
+    for (const QString &name : {u"announcerButton"_s, u"raceSoundsButton"_s, u"wizardNextButton"_s, u"sessionNameField"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(tabTo(screen, name));
+        QQuickItem *focused = screen.window()->activeFocusItem();
+        // The nearest scrolling area around the control shows it whole.
+        for (QQuickItem *area = focused->parentItem(); area; area = area->parentItem()) {
+            if (area->inherits("QQuickFlickable")) {
+                const QRectF shown = sceneFrame(area);
+                EXPECT_TRUE(shown.contains(sceneFrame(focused))) << "the focused control is out of view";
+                ++revealed;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(revealed, 0) << "the race step no longer scrolls: the test checks nothing";
+    screen.screenshot();
+}
