@@ -290,7 +290,8 @@ Popup {
                                     Layout.minimumWidth: implicitWidth
                                     contentItem: SymbolIcon { symbol: "ellipsis" }
                                     Accessible.name: qsTr("Workout menu")
-                                    onClicked: draftMenu.popup()
+                                    // Under its button, wherever the pointer is (Space opens it too).
+                                    onClicked: draftMenu.popup(0, height)
                                     Menu {
                                         id: draftMenu
                                         MenuItem { text: qsTr("Move Up"); enabled: draftCard.canMoveUp; onTriggered: builder.moveUp(draftCard.index) }

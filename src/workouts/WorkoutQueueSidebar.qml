@@ -291,7 +291,8 @@ Rectangle {
                                         contentItem: SymbolIcon { symbol: "ellipsis"; size: Theme.fontSizeCaption }
                                         enabled: cardSlot.menuEnabled
                                         Accessible.name: qsTr("Workout menu")
-                                        onClicked: cardMenu.popup()
+                                        // Under its button, wherever the pointer is (Space opens it too).
+                                        onClicked: cardMenu.popup(0, height)
                                         Menu {
                                             id: cardMenu
                                             MenuItem { objectName: "menuEdit" + cardSlot.index; text: qsTr("Edit"); enabled: cardSlot.canEdit; onTriggered: sidebar.edit(cardSlot.index) }

@@ -647,3 +647,25 @@ TEST(Keyboard, FocusBelowTheFoldScrollsIntoView)
     EXPECT_GT(revealed, 0) << "the race step no longer scrolls: the test checks nothing";
     screen.screenshot();
 }
+
+// A queue card's "…" menu opens under its button, wherever the pointer is: from the keyboard as
+// from a click.
+TEST(Keyboard, ACardsMenuOpensAtItsCard)
+{
+    ScreenHarness screen;
+    screen.mainWindow();
+    screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
+    // The pointer rests far from the card, at the window's bottom right.
+    QTest::mouseMove(screen.window(), QPoint(screen.window()->width() - 10, screen.window()->height() - 10));
+    screen.settle();
+    ASSERT_TRUE(tabTo(screen, u"cardMenuButton0"_s));
+    screen.press(Qt::Key_Space);
+    ASSERT_TRUE(screen.isShown(u"menuEdit0"_s)) << "Space did not open the card's menu";
+    const QRectF button = sceneFrame(screen.item(u"cardMenuButton0"_s));
+    const QRectF menu = sceneFrame(screen.item(u"menuEdit0"_s)->parentItem());
+    EXPECT_LT(std::abs(menu.top() - button.bottom()), 40) << "the menu opened away from its card";
+    EXPECT_LT(std::abs(menu.left() - button.left()), 40) << "the menu opened away from its card";
+    screen.screenshot();
+    screen.press(Qt::Key_Escape);
+    EXPECT_FALSE(screen.isShown(u"menuEdit0"_s)) << "Escape left the menu open";
+}
