@@ -200,7 +200,7 @@ SheetFrame {
         padding: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle { color: Theme.surfaceRaised; radius: Theme.radiusMedium; border.color: Theme.boxBorder }
-        Overlay.modal: Rectangle { color: Theme.dimmer }
+        Overlay.modal: SheetVeil { clearsMenuBar: false }
     }
 
     AudioPopover {

@@ -2,15 +2,18 @@ import QtQuick
 import QtQuick.Controls
 import Catchboard.Theme
 
-// What lies under a sheet: the window dimmed, taking every click, wheel turn and hover, so
-// nothing behind the sheet answers the pointer while it is up (a tooltip behind it included).
-// The window's menu bar stays clear of it: its commands stay usable while a sheet is up, and
-// each command is enabled or not by the window's own rules. A sheet sets it as its popup's
-// `Overlay.modeless` and is not modal to Qt, which would take the menu bar's clicks as well.
+// What lies under a sheet or a dialog: the window dimmed, taking every click, wheel turn and
+// hover, so nothing behind the surface answers the pointer while it is up (a tooltip behind it
+// included). A sheet's veil leaves the window's menu bar clear: its commands stay usable while
+// a sheet is up, each enabled or not by the window's own rules; such a sheet sets the veil as
+// its popup's `Overlay.modeless` and is not modal to Qt, which would take the menu bar's clicks
+// as well. A dialog that keeps the whole window from the pointer is modal and sets the veil,
+// with `clearsMenuBar` off, as its `Overlay.modal`.
 Item {
     id: veil
 
-    readonly property real menuBarHeight: ApplicationWindow.menuBar ? ApplicationWindow.menuBar.height : 0
+    property bool clearsMenuBar: true
+    readonly property real menuBarHeight: clearsMenuBar && ApplicationWindow.menuBar ? ApplicationWindow.menuBar.height : 0
 
     Rectangle {
         objectName: "sheetVeil"
