@@ -3,6 +3,7 @@
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
 #include "shell/rootviewstate.h"
+#include "shell/displaysettings.h"
 #include "support/drive.h"
 #include "support/screenharness.h"
 
@@ -239,5 +240,43 @@ TEST(Modality, NoTooltipStaysOverAModalSurface)
         EXPECT_FALSE(view->property("hovered").toBool()) << "a control under the surface took the hover";
         screen.screenshot(QString::fromLatin1(c.name).replace(u' ', u'-'));
         c.putAway(screen, main);
+    }
+}
+
+// Behind the session chooser the window shows its welcome state once a session has closed (as at
+// a launch): the title "Keelwise Catchboard", no setup button, no race control
+// panel, no workout queue nor its button; the status strip stays, and the content area shows
+// what the window's store holds, as it does with a session open.
+TEST(Modality, BehindTheChooserTheWindowShowsItsWelcomeState)
+{
+    struct Case
+    {
+        const char *name;
+        QString tile;
+    };
+    const Case cases[] = {{"a race", u"newCompetitionTile"_s}, {"a group workout", u"newGroupWorkoutTile"_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenHarness screen;
+        SessionWindow &main = screen.mainWindow();
+        screen.openLocalSession(c.tile, u"Tuesday Intervals"_s);
+        main.store().roster()->setMode(RosterMode::demo);
+        screen.settle();
+        ASSERT_EQ(screen.text(u"headerTitle"_s), u"Tuesday Intervals"_s);
+
+        // File ▸ Close Session, without saving to a file.
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centreOf(menuBarEntry(screen, 0)));
+        screen.settle();
+        screen.click(u"closeSessionActionItem"_s);
+        screen.click(u"leaveWithoutSavingButton"_s);
+        ASSERT_TRUE(main.state().eventWelcome());
+        EXPECT_EQ(screen.text(u"headerTitle"_s), u"Keelwise Catchboard"_s);
+        for (const QString &gone :
+             {u"setupButton"_s, u"raceControlsSlot"_s, u"workoutQueueSidebar"_s, u"showWorkoutQueueButton"_s}) {
+            EXPECT_FALSE(screen.isShown(gone)) << gone.toStdString() << " shows behind the chooser";
+        }
+        EXPECT_TRUE(screen.isShown(u"statusStripSlot"_s));
+        EXPECT_TRUE(screen.isShown(u"sessionChooser"_s));
+        screen.screenshot(QString::fromLatin1(c.name).replace(u' ', u'-') + u"-closed"_s);
     }
 }
