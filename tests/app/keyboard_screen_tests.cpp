@@ -669,3 +669,23 @@ TEST(Keyboard, ACardsMenuOpensAtItsCard)
     screen.press(Qt::Key_Escape);
     EXPECT_FALSE(screen.isShown(u"menuEdit0"_s)) << "Escape left the menu open";
 }
+
+// The statistics board's edge, dragged to resize the board, is moved from the keyboard too: it
+// takes the focus, and Up makes the board taller, Down shorter.
+TEST(Keyboard, TheStatsEdgeMovesWithTheArrowKeys)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.openDemoSession();
+    DisplaySettings &settings = *main.context().displaySettings();
+    const double before = settings.statsHeight();
+    ASSERT_TRUE(tabTo(screen, u"statsResizeHandle"_s));
+    EXPECT_TRUE(ringShown(screen));
+    screen.press(Qt::Key_Up);
+    EXPECT_TRUE(settings.statBoardEnabled()) << "moving the edge shows the board, as a drag does";
+    EXPECT_GT(settings.statsHeight(), before);
+    screen.press(Qt::Key_Down);
+    screen.press(Qt::Key_Down);
+    EXPECT_LT(settings.statsHeight(), before);
+    screen.screenshot();
+}
