@@ -689,3 +689,26 @@ TEST(Keyboard, TheStatsEdgeMovesWithTheArrowKeys)
     EXPECT_LT(settings.statsHeight(), before);
     screen.screenshot();
 }
+
+// The race setup's description box passes Tab on to the next control, either way, and keeps no
+// tab character.
+TEST(Keyboard, TheDescriptionBoxPassesTabOn)
+{
+    ScreenHarness screen;
+    screen.mainWindow();
+    screen.openDemoSession();
+    screen.click(u"setupButton"_s);
+    screen.click(u"stepButton1"_s);
+    const QString box = firstShown(screen, u"entryDescription:"_s);
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(tabTo(screen, box));
+    screen.type(u"Four from the harbour"_s);
+    screen.press(Qt::Key_Tab);
+    const auto focused = [&screen] { return screen.window()->activeFocusItem()->objectName().toStdString(); };
+    EXPECT_NE(focused(), box.toStdString()) << "Tab stayed in the box";
+    screen.press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), box.toStdString()) << "Shift+Tab did not come back";
+    screen.press(Qt::Key_Backtab);
+    EXPECT_NE(focused(), box.toStdString()) << "Shift+Tab stayed in the box";
+    EXPECT_EQ(screen.text(box).toStdString(), "Four from the harbour") << "the box took a tab character";
+}
