@@ -90,7 +90,7 @@ void pressControl(ScreenHarness &screen, const QString &name)
 }
 
 // Tab from wherever the focus is until the focus comes round to a stop it has visited (or stops
-// moving). Every stop must be shown, enabled, inside `surface` and ringed; every tab stop of the
+// moving). Every stop must be shown, enabled, inside `surface` and ringed; every control of the
 // surface must be among them.
 void walkTab(ScreenHarness &screen, QQuickItem *surface)
 {
