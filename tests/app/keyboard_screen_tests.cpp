@@ -351,6 +351,8 @@ TEST(Keyboard, TabWalksEverySurfaceShowingWhereItIsAndReachingEveryControl)
         SessionWindow &main = screen.mainWindow();
         s.open(screen, main);
         walkTab(screen, s.surface(screen));
+        screen.press(Qt::Key_Tab);
+        screen.screenshot(QString::fromLatin1(s.name).remove(u'\'').replace(u' ', u'-'));
     }
 }
 
