@@ -46,7 +46,11 @@ Item {
         width: 760
         height: 560
         padding: Theme.spacingHuge
-        modal: true
+        // Modal through its veil, which leaves the window's menu bar usable; it takes the focus
+        // as it shows and keeps Tab inside.
+        modal: false
+        dim: true
+        focus: true
         visible: true
         closePolicy: Popup.NoAutoClose
 
@@ -65,9 +69,7 @@ Item {
                 }
             }
         }
-        Overlay.modal: Rectangle {
-            color: Theme.dimmer
-        }
+        Overlay.modeless: SheetVeil {}
 
         contentItem: ColumnLayout {
             id: sheetColumn
@@ -213,9 +215,12 @@ Item {
         width: Math.max(850, implicitWidth)
         height: Math.max(600, implicitHeight)
         padding: Theme.spacingXLarge
-        modal: true
+        modal: false
+        dim: true
+        focus: true
         visible: chooser.resultsOpen
         closePolicy: Popup.CloseOnEscape
+        Overlay.modeless: SheetVeil {}
         onClosed: {
             if (chooser.resultsOpen)
                 chooser.closeResults();

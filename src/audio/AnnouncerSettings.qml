@@ -245,6 +245,8 @@ Pane {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        focus: true
+        Overlay.modal: SheetVeil { clearsMenuBar: false }
         visible: settings.replaceAsked
         title: settings.replaceTitle
         standardButtons: Dialog.Cancel

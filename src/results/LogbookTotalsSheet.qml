@@ -435,8 +435,11 @@ Item {
         width: Theme.connectSheetWidth
         padding: Theme.sheetPadding
         palette: root.palette // it lives on the window's overlay, outside the sheet
-        modal: true
+        modal: false
+        dim: true
+        focus: true
         closePolicy: Popup.NoAutoClose
+        Overlay.modeless: SheetVeil {}
         visible: root.model.connecting
 
         background: Rectangle {

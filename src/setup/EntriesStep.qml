@@ -162,6 +162,9 @@ ColumnLayout {
                             id: descriptionLimit
                             limit: entries.descriptionLimit
                         }
+                        // Tab moves on, as from every other field; the box keeps no tab characters.
+                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     }
                     SecondaryText {
                         text: qsTr("Full names, crew list, or other details. Shown below the lane.")

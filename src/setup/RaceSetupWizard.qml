@@ -172,7 +172,10 @@ SheetFrame {
         objectName: "addPaceBoatSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        modal: true
+        modal: false
+        dim: true
+        focus: true
+        Overlay.modeless: SheetVeil {}
         padding: 0
         visible: wizard.addingPace
         closePolicy: Popup.CloseOnEscape
@@ -204,7 +207,7 @@ SheetFrame {
         padding: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle { color: Theme.surfaceRaised; radius: Theme.radiusMedium; border.color: Theme.boxBorder }
-        Overlay.modal: Rectangle { color: Theme.dimmer }
+        Overlay.modal: SheetVeil { clearsMenuBar: false }
         contentItem: ScrollView {
             id: scroller
             contentWidth: availableWidth

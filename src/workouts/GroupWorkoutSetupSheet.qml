@@ -25,7 +25,9 @@ Popup {
     anchors.centerIn: parent
     width: Math.max(980, implicitWidth)
     height: Math.max(580, implicitHeight)
-    modal: true
+    // Modal through its veil, which leaves the window's menu bar usable.
+    modal: false
+    dim: true
     focus: true
     padding: Theme.spacingXLarge
     closePolicy: Popup.CloseOnEscape
@@ -34,7 +36,7 @@ Popup {
     palette.base: Theme.surfaceRaised
     palette.placeholderText: Theme.textSecondary
     background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
-    Overlay.modal: Rectangle { color: Theme.dimmer }
+    Overlay.modeless: SheetVeil {}
 
     GroupWorkoutSetupModel {
         id: setup
@@ -199,13 +201,14 @@ Popup {
         objectName: "setupLiveSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        modal: true
+        modal: false
+        dim: true
         focus: true
         padding: 0
         readonly property Item settings: liveContent.item
         closePolicy: settings && settings.promoting ? Popup.NoAutoClose : Popup.CloseOnEscape
         background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
-        Overlay.modal: Rectangle { color: Theme.dimmer }
+        Overlay.modeless: SheetVeil {}
         // Made while shown, so the settings read the account afresh each time.
         contentItem: Loader {
             id: liveContent

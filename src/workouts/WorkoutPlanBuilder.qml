@@ -20,7 +20,9 @@ Popup {
     anchors.centerIn: parent
     width: 800
     height: 650
-    modal: true
+    // Modal through its veil, which leaves the window's menu bar usable.
+    modal: false
+    dim: true
     focus: true
     padding: Theme.spacingXLarge
     closePolicy: Popup.CloseOnEscape
@@ -29,7 +31,7 @@ Popup {
     palette.base: Theme.surfaceRaised
     palette.placeholderText: Theme.textSecondary
     background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
-    Overlay.modal: Rectangle { color: Theme.dimmer }
+    Overlay.modeless: SheetVeil {}
 
     WorkoutPlanBuilderModel {
         id: builder
@@ -289,7 +291,8 @@ Popup {
                                     Layout.minimumWidth: implicitWidth
                                     contentItem: SymbolIcon { symbol: "ellipsis" }
                                     Accessible.name: qsTr("Workout menu")
-                                    onClicked: draftMenu.popup()
+                                    // Under its button, wherever the pointer is (Space opens it too).
+                                    onClicked: draftMenu.popup(0, height)
                                     Menu {
                                         id: draftMenu
                                         MenuItem { text: qsTr("Move Up"); enabled: draftCard.canMoveUp; onTriggered: builder.moveUp(draftCard.index) }

@@ -121,6 +121,7 @@ Rectangle {
                             objectName: "warmupSelect"
                             Layout.fillWidth: true
                             enabled: queue.canSelect
+                            focusPolicy: Qt.StrongFocus // chosen from the keyboard as well
                             padding: 0
                             background: Item {}
                             Accessible.name: qsTr("Warm-up")
@@ -297,7 +298,8 @@ Rectangle {
                                         contentItem: SymbolIcon { symbol: "ellipsis"; size: Theme.fontSizeCaption }
                                         enabled: cardSlot.menuEnabled
                                         Accessible.name: qsTr("Workout menu")
-                                        onClicked: cardMenu.popup()
+                                        // Under its button, wherever the pointer is (Space opens it too).
+                                        onClicked: cardMenu.popup(0, height)
                                         Menu {
                                             id: cardMenu
                                             objectName: "cardMenu" + cardSlot.index
@@ -318,6 +320,7 @@ Rectangle {
                                 ItemDelegate {
                                     objectName: "selectCard" + cardSlot.index
                                     Layout.fillWidth: true
+                                    focusPolicy: Qt.StrongFocus // chosen from the keyboard as well
                                     padding: 0
                                     background: Item {}
                                     enabled: cardSlot.canSelect
