@@ -244,8 +244,11 @@ TEST(SessionWindowFiles, ACopyStartedWhileAnotherRunsKeepsAFileOfItsOwnAndLosesN
     enterState(second->store(), screen.clock, screen.room, SessionState::results);
     first.reset();
     second.reset();
+    qsizetype results = 0;
+    for (const QString &file : QDir(screen.paths.root()).entryList({u"state.json"_s, u"window-*.json"_s}, QDir::Files))
+        results += savedIn(screen.paths.file(file)).history.size();
+    EXPECT_EQ(results, 2) << "a result rowed in one copy was replaced by the other's";
     EXPECT_EQ(savedIn(stateFile).history.size(), 1);
-    EXPECT_EQ(savedIn(secondFile).history.size(), 1);
 
     // With no other copy running, the next start keeps "state.json" and its result again.
     auto next = screen.windows.makeHeadlessWindow(WindowKind::main);
