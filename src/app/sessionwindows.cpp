@@ -50,9 +50,9 @@ QString newWindowFile()
 
 enum class Hold { held, heldElsewhere, unguarded };
 
-// Takes the lock beside `path` that says a running copy of the program keeps the file. A lock
-// left by a copy that ended without releasing it (a crash, a power cut) is taken over: only a
-// running process counts, never the lock's age, for a window may stay open for days.
+// Takes the lock that says a running copy of the program keeps a state file. A lock left by a
+// copy that ended without releasing it (a crash, a power cut) is taken over: only a running
+// process counts, never the lock's age, for a window may stay open for days.
 Hold hold(QLockFile &lock)
 {
     lock.setStaleLockTime(0);

@@ -15,24 +15,22 @@ Item {
 
     objectName: "portalPage"
 
-    // Asked once: reading the profile starts the engine, and a failed start is not tried again.
-    readonly property bool engineOpened: root.portal.profile !== null
-
+    // Reading the engine's error starts the engine; a failed start is not tried again.
     Loader {
         anchors.fill: parent
         Component.onCompleted: {
-            if (root.engineOpened)
+            if (root.portal.engineError === "")
                 setSource("qrc:/Catchboard/Shell/PortalWebView.qml", {account: root.account, portal: root.portal});
         }
     }
 
     Label {
         objectName: "portalPageError"
-        visible: !root.engineOpened
+        visible: text !== ""
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        text: root.engineOpened ? "" : root.portal.engineError
+        text: root.portal.engineError
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         color: Theme.negative
