@@ -47,8 +47,10 @@ void FocusRing::itemChange(ItemChange change, const ItemChangeData &value)
         m_window->removeEventFilter(this);
     }
     m_window = value.window;
+    m_filtered = value.window;
     if (m_window) {
         connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &FocusRing::followFocus);
+        connect(m_window, &QObject::destroyed, this, [this] { m_filtered = nullptr; });
         m_window->installEventFilter(this);
     }
     followFocus();
@@ -56,7 +58,7 @@ void FocusRing::itemChange(ItemChange change, const ItemChangeData &value)
 
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
+    if (!m_filtered || watched != m_filtered)
         return false;
     bool keyboardLast = m_keyboardLast;
     switch (event->type()) {

@@ -47,6 +47,9 @@ private:
     void watchGeometry();
 
     QPointer<QQuickWindow> m_window;
+    // The window the filter sits on, kept as a plain object: its events still arrive while it is
+    // torn down, when it is no longer a QQuickWindow and m_window must not be read.
+    const QObject *m_filtered = nullptr;
     QPointer<QQuickItem> m_focused;
     QPointer<QQuickItem> m_target;
     qreal m_margin = 0;

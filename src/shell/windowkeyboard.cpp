@@ -59,8 +59,10 @@ void WindowKeyboard::setWindow(QQuickWindow *window)
         disconnect(m_window, nullptr, this, nullptr);
     }
     m_window = window;
+    m_filtered = window;
     if (m_window) {
         m_window->installEventFilter(this);
+        connect(m_window, &QObject::destroyed, this, [this] { m_filtered = nullptr; });
         connect(m_window, &QQuickWindow::activeFocusItemChanged, this, &WindowKeyboard::followFocus);
     }
     followFocus();
@@ -138,7 +140,7 @@ bool WindowKeyboard::pressFocusedButton()
 
 bool WindowKeyboard::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_window)
+    if (!m_filtered || watched != m_filtered)
         return false;
     switch (event->type()) {
     case QEvent::KeyPress: {

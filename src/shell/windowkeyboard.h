@@ -45,6 +45,9 @@ private:
     [[nodiscard]] bool pressFocusedButton();
 
     QPointer<QQuickWindow> m_window;
+    // The window the filter sits on, kept as a plain object: its events still arrive while it is
+    // torn down, when it is no longer a QQuickWindow and m_window must not be read.
+    const QObject *m_filtered = nullptr;
     QPointer<QQuickItem> m_focused;
     QList<QMetaObject::Connection> m_focusedWatch;
     bool m_tabbing = false; // a Tab or Backtab is being delivered: the focus it moves is the keyboard's
