@@ -315,11 +315,18 @@ void expectPlacesReadDownTheList(RaceDisplayModel &model, bool byPerformance)
 
 } // namespace
 
-TEST(LanePlaces, ReadDownTheListAtEveryTickOfGeneratedRaces)
+// The generated races, in four runs of thirty seeds that each reach every case: each run is a
+// test of its own, so a build with the sanitizers runs them side by side within its time.
+class LanePlaces : public testing::TestWithParam<unsigned>
 {
+};
+
+TEST_P(LanePlaces, ReadDownTheListAtEveryTickOfGeneratedRaces)
+{
+    constexpr unsigned kSeedsPerRun = 30;
     // What the races went through, so that a generator that stopped making them shows.
     QSet<QString> seen;
-    for (unsigned seed = 1; seed <= 120; ++seed) {
+    for (unsigned seed = GetParam() * kSeedsPerRun + 1; seed <= (GetParam() + 1) * kSeedsPerRun; ++seed) {
         GeneratedRace race(seed);
         SCOPED_TRACE(race.description());
         RaceDisplayModel model;
@@ -350,3 +357,5 @@ TEST(LanePlaces, ReadDownTheListAtEveryTickOfGeneratedRaces)
                                 u"crew scored 3"_s})
         EXPECT_TRUE(seen.contains(what)) << "no race had " << what.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LanePlaces, testing::Range(0u, 4u));
