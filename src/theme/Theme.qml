@@ -34,6 +34,9 @@ QtObject {
     readonly property color disabledText: Qt.rgba(0.949, 0.965, 0.98, 0.38)
     readonly property color textOnAccent: black
     readonly property color accent: "#2FB8E8"
+    // A chosen row or selected text: the accent deepened until the light text reads on it
+    // (about 5:1), as it must on Qt's own lists and fields.
+    readonly property color selection: "#1672A0"
     readonly property color positive: "#3DDC84"
     readonly property color warning: "#FFB020"
     readonly property color negative: "#FF5A5F"
@@ -140,8 +143,8 @@ QtObject {
         text: textPrimary
         button: surfaceRaised
         buttonText: textPrimary
-        highlight: accent
-        highlightedText: background
+        highlight: selection
+        highlightedText: textPrimary
         placeholderText: textSecondary
         toolTipBase: surfaceRaised
         toolTipText: textPrimary
