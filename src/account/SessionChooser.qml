@@ -165,7 +165,6 @@ Item {
                         }
                         Label {
                             text: qsTr("Back")
-                            color: Theme.textPrimary
                         }
                     }
                 }
@@ -265,7 +264,6 @@ Item {
                     text: chooser.start.continueTitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: Theme.textPrimary
                 }
             }
         }
@@ -580,7 +578,6 @@ Item {
                     }
                     Label {
                         text: qsTr("Open .row File…")
-                        color: Theme.textPrimary
                     }
                 }
             }

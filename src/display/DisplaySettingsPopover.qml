@@ -196,7 +196,7 @@ Popup {
                     contentItem: RowLayout {
                         spacing: Theme.spacingCompact
                         SymbolIcon { objectName: "searchSymbol"; symbol: "antenna.radiowaves.left.and.right" }
-                        Label { text: model.searchLabel; color: Theme.textPrimary }
+                        Label { text: model.searchLabel }
                     }
                 }
                 Item { Layout.fillWidth: true }
@@ -209,9 +209,8 @@ Popup {
                     onClicked: model.toggleMode()
                     contentItem: RowLayout {
                         spacing: Theme.spacingCompact
-                        opacity: modeButton.enabled ? 1 : Theme.opacityHalf
                         SymbolIcon { objectName: "modeSymbol"; symbol: "play.rectangle" }
-                        Label { text: model.modeLabel; color: Theme.textPrimary }
+                        Label { text: model.modeLabel }
                     }
                 }
             }

@@ -137,15 +137,10 @@ QtObject {
     // white on white.
     readonly property Palette palette: Palette {
         window: background
-        windowText: textPrimary
         base: surface
         alternateBase: surfaceRaised
-        text: textPrimary
-        button: surfaceRaised
-        buttonText: textPrimary
         highlight: selection
         highlightedText: textPrimary
-        placeholderText: textSecondary
         toolTipBase: surfaceRaised
         toolTipText: textPrimary
         light: controlLight
@@ -153,7 +148,40 @@ QtObject {
         mid: controlMid
         shadow: controlShadow
         link: accent
+        // The roles a disabled control draws otherwise, group by group: a role given for every
+        // group at once would take the disabled group's value with it.
+        active {
+            windowText: textPrimary
+            text: textPrimary
+            buttonText: textPrimary
+            placeholderText: textSecondary
+            button: surfaceRaised
+        }
+        inactive {
+            windowText: textPrimary
+            text: textPrimary
+            buttonText: textPrimary
+            placeholderText: textSecondary
+            button: surfaceRaised
+        }
+        disabled {
+            windowText: disabledText
+            text: disabledText
+            buttonText: disabledText
+            brightText: disabledText
+            placeholderText: disabledText
+            button: disabledControlFill
+            dark: disabledControlFill
+        }
     }
+
+    // The disabled look: what a control that will not act draws with, whatever its kind. Its
+    // text stays readable but is dimmed well below the enabled text (disabledText, about 3:1 on
+    // the sheets' plates against 15:1), and a button loses its raised plate for a faint one.
+    // The palette's disabled group above and SymbolIcon take these.
+    readonly property color disabledControlFill: Qt.rgba(0.067, 0.114, 0.18, 1) // opaque: Qt's controls mix it with others
+    // A control drawn in colours of its own rather than the palette's dims as a whole.
+    readonly property real disabledOpacity: opacityMuted
 
     // Window chrome: the header's plate, the title group and the setup button.
     readonly property color headerPlate: tint(white, opacityFaint)
