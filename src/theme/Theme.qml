@@ -177,9 +177,10 @@ QtObject {
 
     // The disabled look: what a control that will not act draws with, whatever its kind. Its
     // text stays readable but is dimmed well below the enabled text (disabledText, about 3:1 on
-    // the sheets' plates against 15:1), and a button loses its raised plate for a faint one.
-    // The palette's disabled group above and SymbolIcon take these.
-    readonly property color disabledControlFill: Qt.rgba(0.067, 0.114, 0.18, 1) // opaque: Qt's controls mix it with others
+    // the sheets' plates against 15:1), and a button's raised plate sinks nearly to the sheet's.
+    // The palette's disabled group above and SymbolIcon take these. The plate is opaque: Qt's
+    // controls mix it with their other colours, which drops its transparency.
+    readonly property color disabledControlFill: Qt.rgba(0.067, 0.114, 0.18, 1)
     // A control drawn in colours of its own rather than the palette's dims as a whole.
     readonly property real disabledOpacity: opacityMuted
 
