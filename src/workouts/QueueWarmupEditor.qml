@@ -12,7 +12,9 @@ Popup {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    modal: true
+    // Modal through its veil, which leaves the window's menu bar usable.
+    modal: false
+    dim: true
     focus: true
     padding: Theme.spacingXLarge
     width: Theme.sheetWidthWide
@@ -21,7 +23,7 @@ Popup {
     // own; the fields sit on the raised plate (the content's own base below).
     palette: Theme.palette
     background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
-    Overlay.modal: Rectangle { color: Theme.dimmer }
+    Overlay.modeless: SheetVeil {}
 
     onAboutToShow: editor.load()
     Connections {
