@@ -407,8 +407,11 @@ TEST_F(FilePanels, QtsOwnOpenPanelShowsFileNamesAsPlainText)
     ASSERT_TRUE(main.store().files().save(QUrl::fromLocalFile(named)).ok()) << main.store().errorText().toStdString();
     screen.press(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
-    screen.settle();
-    EXPECT_GT(screen.textsShowing(marker), 0) << "the file is listed";
+    // The panel lists its folder from a thread of its own, so the row comes when it comes.
+    EXPECT_TRUE(spinUntil([&] {
+        screen.settle();
+        return screen.textsShowing(marker) > 0;
+    })) << "the file is listed";
     EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
     screen.screenshot();
     cancel(u"openSessionPanel"_s);
@@ -432,8 +435,12 @@ TEST_F(FilePanels, QtsOwnOpenPanelsChosenFileReadsOnItsHighlight)
         }
         return nullptr;
     };
+    // The panel lists its folder from a thread of its own, so the row comes when it comes.
+    ASSERT_TRUE(spinUntil([&] {
+        screen.settle();
+        return row() != nullptr;
+    })) << "the file is listed";
     QQuickItem *chosen = row();
-    ASSERT_NE(chosen, nullptr) << "the file is listed";
     QTest::mouseClick(main.window(), Qt::LeftButton, Qt::NoModifier,
                       chosen->mapToScene(QPointF(chosen->width() / 2, chosen->height() / 2)).toPoint());
     screen.settle();
