@@ -168,7 +168,6 @@ Item {
                         }
                         Label {
                             text: qsTr("Back")
-                            color: Theme.textPrimary
                         }
                     }
                 }
@@ -271,7 +270,6 @@ Item {
                     text: chooser.start.continueTitle
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    color: Theme.textPrimary
                 }
             }
         }
@@ -586,7 +584,6 @@ Item {
                     }
                     Label {
                         text: qsTr("Open .row File…")
-                        color: Theme.textPrimary
                     }
                 }
             }

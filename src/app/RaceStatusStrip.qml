@@ -34,6 +34,7 @@ Rectangle {
         AbstractButton {
             objectName: "readinessButton"
             enabled: stripModel.readinessEnabled
+            opacity: enabled ? 1 : Theme.disabledOpacity
             implicitHeight: 34
             implicitWidth: readiness.implicitWidth + 24
             Accessible.name: stripModel.readyText + ", " + stripModel.connectedText
@@ -128,6 +129,7 @@ Rectangle {
             objectName: "setupIssueButton"
             visible: stripModel.showsIssue
             enabled: stripModel.readinessEnabled
+            opacity: enabled ? 1 : Theme.disabledOpacity
             Layout.maximumWidth: strip.width * 0.45
             implicitHeight: 34
             implicitWidth: issueRow.implicitWidth + 24

@@ -54,22 +54,45 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            spacing: Theme.spacing
+            // No spacing of the row's own: the queue's slot and its button each carry the gap
+            // after them, so the gap comes and goes with the sliding queue instead of jumping.
+            spacing: 0
 
-            // Made the first time the queue shows and kept from then on: a window that shows no
-            // queue (every race, and the chooser at launch) does not build one. (A Repeater
-            // rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
-            Repeater {
-                property bool made: false
-                model: contentArea.model.workoutQueueShown || made ? 1 : 0
-                onItemAdded: made = true
-                delegate: WorkoutQueueSidebar {
-                    objectName: "workoutQueueSidebar"
-                    visible: contentArea.model.workoutQueueShown
-                    Layout.fillHeight: true
-                    Layout.preferredWidth: 240
-                    context: root.context
-                    onCollapse: contentArea.model.hideWorkoutQueue()
+            // The queue slides in from the window's left edge and out again, easing in and out as
+            // the lanes do, while the lanes give it room.
+            Item {
+                id: queueSlot
+                objectName: "workoutQueueSlot"
+                readonly property real queueWidth: 240
+                // 0: out of the window, 1: all in.
+                property real reveal: contentArea.model.workoutQueueShown ? 1 : 0
+                Behavior on reveal {
+                    NumberAnimation {
+                        duration: Theme.rowMoveMs
+                        easing.type: Easing.BezierSpline
+                        easing.bezierCurve: Theme.easeInOut
+                    }
+                }
+                visible: reveal > 0
+                clip: true
+                Layout.fillHeight: true
+                Layout.preferredWidth: (queueWidth + Theme.spacing) * reveal
+
+                // Made the first time the queue shows and kept from then on: a window that shows
+                // no queue (every race, and the chooser at launch) does not build one. (A Repeater
+                // rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+                Repeater {
+                    property bool made: false
+                    model: contentArea.model.workoutQueueShown || made ? 1 : 0
+                    onItemAdded: made = true
+                    delegate: WorkoutQueueSidebar {
+                        objectName: "workoutQueueSidebar"
+                        x: queueSlot.width - Theme.spacing - width
+                        width: queueSlot.queueWidth
+                        height: queueSlot.height
+                        context: root.context
+                        onCollapse: contentArea.model.hideWorkoutQueue()
+                    }
                 }
             }
 
@@ -79,6 +102,7 @@ Item {
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredWidth: 30
                 Layout.preferredHeight: 30
+                Layout.rightMargin: Theme.spacing
                 padding: 0
                 contentItem: SymbolIcon { symbol: "sidebar.left" }
                 ToolTip.visible: hovered

@@ -13,9 +13,10 @@ ApplicationWindow {
     required property WindowContext context
 
     title: "Keelwise Catchboard"
+    // The content opens at 1440 × 900 and keeps at least 1200 × 800; the menu bar comes on top
+    // of both.
     width: 1440
-    height: 900
-    // 1200 × 800 is the content's smallest size; the menu bar comes on top of it.
+    height: 900 + (menuBar ? menuBar.implicitHeight : 0)
     minimumWidth: 1200
     minimumHeight: 800 + (menuBar ? menuBar.implicitHeight : 0)
     color: Theme.background

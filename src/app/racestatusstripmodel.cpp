@@ -15,9 +15,11 @@ StatusStrip RaceStatusStripModel::strip(const StatusStripInputs &in)
 {
     StatusStrip strip;
     const ErgStatusCounts &counts = in.counts;
-    strip.allReady = counts.expected > 0 && counts.ready == counts.expected;
+    const int ready = in.readyCheckCount ? in.readyCheckCount->ready : counts.ready;
+    const int expected = in.readyCheckCount ? in.readyCheckCount->total : counts.expected;
+    strip.allReady = expected > 0 && ready == expected;
     strip.readinessSymbol = strip.allReady ? u"checkmark.circle.fill"_s : u"circle.dashed"_s;
-    strip.readyText = QString::number(counts.ready) + u" of "_s + QString::number(counts.expected) + u" ergs ready"_s;
+    strip.readyText = QString::number(ready) + u" of "_s + QString::number(expected) + u" ergs ready"_s;
     strip.connectedText = QString::number(counts.connected) + u" connected"_s;
     strip.readinessHelp = in.preparationStage == EventStage::readyCheck
         ? u"Ready ergs have current metre data and an accepted workout. Click to review assignments."_s
@@ -71,6 +73,8 @@ void RaceStatusStripModel::followInputs(WindowContext &context)
     for (auto signal : {&BluetoothStore::permissionDeniedChanged, &BluetoothStore::statusLabelChanged,
                         &BluetoothStore::messageChanged})
         follow(context.bluetooth(), signal, &RaceStatusStripModel::refresh);
+    for (auto signal : {&RootViewState::readinessSheetChanged, &RootViewState::readyCheckCountChanged})
+        follow(context.state(), signal, &RaceStatusStripModel::refresh);
 }
 
 void RaceStatusStripModel::setControlsVisible(bool visible)
@@ -89,6 +93,8 @@ void RaceStatusStripModel::refresh()
         const SessionStore &store = *m_context->store();
         const BluetoothStore &bluetooth = *m_context->bluetooth();
         in.counts = store.readiness()->ergStatusCounts();
+        if (const RootViewState &state = *m_context->state(); state.readinessSheet())
+            in.readyCheckCount = state.readyCheckCount();
         in.preparationStage = store.preparationStage();
         in.busy = store.busy();
         in.configurationIssues = m_issues;

@@ -3,6 +3,7 @@
 #include "shell/windowmodel.h"
 #include "model/sessionkind.h"
 #include "session/ergstatuscounts.h"
+#include "shell/rootviewstate.h"
 
 #include <QString>
 #include <QtQml/qqml.h>
@@ -13,6 +14,9 @@
 struct StatusStripInputs
 {
     ErgStatusCounts counts{};
+    // While the ready-check sheet is up, its own count, which the strip shows instead of the
+    // store's ready and expected ergs: the operator sees one number in both places.
+    std::optional<RootViewState::ReadyCheckCount> readyCheckCount{};
     EventStage preparationStage = EventStage::preEvent;
     bool busy = false;
     QStringList configurationIssues{};

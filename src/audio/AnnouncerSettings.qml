@@ -18,8 +18,9 @@ Pane {
 
     width: Theme.panelWidth
     padding: Theme.spacingXLarge
-    // A popover shows it outside the window's own palette: the labels keep the dark look.
-    palette.windowText: Theme.textPrimary
+    // A popover shows it outside the window's own palette: it takes the dark one, its disabled
+    // look included.
+    palette: Theme.palette
     background: Rectangle {
         color: Theme.surfaceRaised
         radius: Theme.radiusMedium

@@ -199,7 +199,7 @@ Popup {
                     contentItem: RowLayout {
                         spacing: Theme.spacingCompact
                         SymbolIcon { objectName: "searchSymbol"; symbol: "antenna.radiowaves.left.and.right" }
-                        Label { text: viewModel.searchLabel; color: Theme.textPrimary }
+                        Label { text: viewModel.searchLabel }
                     }
                 }
                 Item { Layout.fillWidth: true }
@@ -212,9 +212,8 @@ Popup {
                     onClicked: viewModel.toggleMode()
                     contentItem: RowLayout {
                         spacing: Theme.spacingCompact
-                        opacity: modeButton.enabled ? 1 : Theme.opacityHalf
                         SymbolIcon { objectName: "modeSymbol"; symbol: "play.rectangle" }
-                        Label { text: viewModel.modeLabel; color: Theme.textPrimary }
+                        Label { text: viewModel.modeLabel }
                     }
                 }
             }

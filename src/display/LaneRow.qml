@@ -290,7 +290,9 @@ Item {
                     text: qsTr("Make stroke seat")
                     font.pixelSize: Theme.fontSizeCaption
                     font.weight: Font.DemiBold
-                    palette.buttonText: row.tone(Theme.cyan)
+                    // Cyan while it acts; disabled, the palette's disabled look.
+                    palette.active.buttonText: row.tone(Theme.cyan)
+                    palette.inactive.buttonText: row.tone(Theme.cyan)
                     Accessible.name: text
                     ToolTip.text: row.makeSeatHelp
                     ToolTip.visible: hovered

@@ -77,7 +77,9 @@ Item {
                 text: model.readyCheckTitle
                 enabled: model.readyCheckEnabled
                 highlighted: true
-                palette.button: Theme.cyan
+                // Cyan while it acts; disabled, the palette's disabled look.
+                palette.active.button: Theme.cyan
+                palette.inactive.button: Theme.cyan
                 Accessible.name: text
                 onClicked: model.pressReadyCheck()
             }

@@ -79,6 +79,8 @@ public:
     [[nodiscard]] QStringList raceSetupIssues() const;
     // The same without the problems of assigning and connecting ergs.
     [[nodiscard]] QList<QString> raceConfigurationIssues() const;
+    // Those problems alone: an entry without an erg or a connected one, or nothing to race.
+    [[nodiscard]] QList<QString> entryIssues() const;
 
 Q_SIGNALS:
     void raceReadyChanged();

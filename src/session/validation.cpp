@@ -123,3 +123,13 @@ QList<QString> SessionReadiness::raceConfigurationIssues() const
     }
     return messages;
 }
+
+QList<QString> SessionReadiness::entryIssues() const
+{
+    QList<QString> messages;
+    for (const SetupIssue &issue : setupIssues()) {
+        if (!issue.configuration)
+            messages.append(issue.message);
+    }
+    return messages;
+}

@@ -102,8 +102,11 @@ SheetFrame {
                                 objectName: "newErgAdd:" + monitorRow.ergId
                                 text: qsTr("Add")
                                 highlighted: true
-                                palette.button: Theme.cyan
-                                palette.buttonText: Theme.textOnAccent
+                                // Dark on cyan while it acts; disabled, the palette's disabled look.
+                                palette.active.button: Theme.cyan
+                                palette.inactive.button: Theme.cyan
+                                palette.active.buttonText: Theme.textOnAccent
+                                palette.inactive.buttonText: Theme.textOnAccent
                                 enabled: picker.addEnabled
                                 Accessible.name: qsTr("Add %1").arg(monitorRow.name)
                                 onClicked: picker.add(monitorRow.ergId)

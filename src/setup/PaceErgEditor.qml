@@ -162,7 +162,9 @@ SheetFrame {
                 text: editor.saveTitle
                 highlighted: true
                 enabled: editor.valid
-                palette.button: Theme.paceTint
+                // The pace tint while it acts; disabled, the palette's disabled look.
+                palette.active.button: Theme.paceTint
+                palette.inactive.button: Theme.paceTint
                 Accessible.name: text
                 onClicked: editor.addBoat()
             }

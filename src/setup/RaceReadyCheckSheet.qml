@@ -263,6 +263,16 @@ SheetFrame {
             color: Theme.orange
         }
 
+        Label {
+            objectName: "startBlockedNotice"
+            visible: readiness.startBlockedReason !== ""
+            text: readiness.startBlockedReason
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            color: Theme.orange
+        }
+
         RowLayout {
             Layout.fillWidth: true
             Button {

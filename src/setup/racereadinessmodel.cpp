@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
+#include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 
 #include <algorithm>
@@ -80,7 +81,11 @@ int compareNaturally(const QString &a, const QString &b)
 
 RaceReadinessModel::RaceReadinessModel(QObject *parent) : SetupModel(parent) {}
 
-RaceReadinessModel::~RaceReadinessModel() = default;
+RaceReadinessModel::~RaceReadinessModel()
+{
+    if (m_sharedWith)
+        m_sharedWith->setReadyCheckCount(std::nullopt);
+}
 
 QStringList RaceReadinessModel::tileLabels()
 {
@@ -122,8 +127,10 @@ void RaceReadinessModel::followInputs(WindowContext &context)
 void RaceReadinessModel::refresh()
 {
     const SessionStore *s = store();
-    if (!s)
+    if (!s) {
+        shareCount();
         return;
+    }
     const bool matches = s->readiness()->readinessMatchesSetup();
     const bool inCheck = s->preparationStage() == EventStage::readyCheck;
     const bool programming = s->phase() == Phase::programming;
@@ -189,10 +196,27 @@ void RaceReadinessModel::refresh()
     next.backTitle = s->sessionWording(u"Back to Warm Up"_s);
     next.startTitle = s->sessionWording(u"Start race"_s);
     next.startEnabled = s->readiness()->raceReady();
-    if (next == m_state)
-        return;
+    // The cards show every erg of the check; an entry with no erg to show, or a race with nothing
+    // in it, is told in the setup's own words.
+    if (!next.startEnabled)
+        next.startBlockedReason = s->readiness()->entryIssues().value(0);
+    const bool moved = next != m_state;
     m_state = std::move(next);
-    Q_EMIT changed();
+    shareCount();
+    if (moved)
+        Q_EMIT changed();
+}
+
+void RaceReadinessModel::shareCount()
+{
+    RootViewState *state = context() ? context()->state() : nullptr;
+    if (m_sharedWith && m_sharedWith != state)
+        m_sharedWith->setReadyCheckCount(std::nullopt);
+    m_sharedWith = state;
+    if (state) {
+        const int total = m_state.counts.at(0) + m_state.counts.at(1) + m_state.counts.at(2);
+        state->setReadyCheckCount(RootViewState::ReadyCheckCount{.ready = m_state.counts.at(2), .total = total});
+    }
 }
 
 void RaceReadinessModel::load()

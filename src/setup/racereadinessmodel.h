@@ -3,6 +3,7 @@
 #include "session/rowlistmodel.h"
 #include "setup/setupmodel.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -10,6 +11,7 @@
 #include <array>
 #include <memory>
 
+class RootViewState;
 class Timer;
 
 // How far an erg of the ready check is from the start; also the order of the tiles and the list.
@@ -85,6 +87,9 @@ class RaceReadinessModel : public SetupModel
     Q_PROPERTY(bool backEnabled READ backEnabled NOTIFY changed FINAL)
     Q_PROPERTY(QString startTitle READ startTitle NOTIFY changed FINAL)
     Q_PROPERTY(bool startEnabled READ startEnabled NOTIFY changed FINAL)
+    // Why "Start race" stays disabled when no card can say it: an entry the start still lacks an
+    // erg for (a crew with none has no card), or nothing at all to race. Empty: hidden.
+    Q_PROPERTY(QString startBlockedReason READ startBlockedReason NOTIFY changed FINAL)
 
 public:
     static constexpr double kRefreshSeconds = 0.5;
@@ -109,6 +114,7 @@ public:
     [[nodiscard]] bool backEnabled() const { return !m_state.busy; }
     [[nodiscard]] QString startTitle() const { return m_state.startTitle; }
     [[nodiscard]] bool startEnabled() const { return m_state.startEnabled; }
+    [[nodiscard]] QString startBlockedReason() const { return m_state.startBlockedReason; }
     [[nodiscard]] double now() const { return m_now; }
 
     Q_INVOKABLE void load();                                       // starts the check and returns
@@ -140,9 +146,15 @@ private:
         QString backTitle;
         QString startTitle;
         bool startEnabled = false;
+        QString startBlockedReason;
         friend bool operator==(const State &, const State &) = default;
     };
+    // Hands the count to the window's view state, where the status strip reads it; takes it back
+    // from a view state this sheet no longer shows in.
+    void shareCount();
+
     State m_state;
+    QPointer<RootViewState> m_sharedWith;
     double m_now = 0;
     std::unique_ptr<Timer> m_timer;
     ReadinessListModel m_ergs;

@@ -94,3 +94,8 @@ void RootViewState::setTeamCollapsed(const QUuid &teamId, bool collapsed)
         m_collapsedTeams.remove(teamId);
     Q_EMIT collapsedTeamsChanged();
 }
+
+void RootViewState::setReadyCheckCount(std::optional<ReadyCheckCount> count)
+{
+    assign(m_readyCheckCount, count, &RootViewState::readyCheckCountChanged);
+}

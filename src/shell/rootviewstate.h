@@ -65,6 +65,16 @@ public:
     enum class AddKind { erg, pace };
     Q_ENUM(AddKind)
 
+    // The ready-check sheet's count while it is up: its ergs ready, of all its ergs, on its own
+    // half-second clock. The status strip shows this count under the sheet, so the two never
+    // tell the operator different numbers.
+    struct ReadyCheckCount
+    {
+        int ready = 0;
+        int total = 0;
+        friend bool operator==(const ReadyCheckCount &, const ReadyCheckCount &) = default;
+    };
+
     // The display clock fires every kDisplayClockSeconds on `clock` and moves zoomClock.
     static constexpr double kDisplayClockSeconds = 1.0;
 
@@ -136,6 +146,7 @@ public:
     [[nodiscard]] const std::optional<Erg> &editingErg() const { return m_editingErg; }
     [[nodiscard]] const std::optional<Crew> &editingCrew() const { return m_editingCrew; }
     [[nodiscard]] const QSet<QUuid> &collapsedTeams() const { return m_collapsedTeams; }
+    [[nodiscard]] const std::optional<ReadyCheckCount> &readyCheckCount() const { return m_readyCheckCount; }
     [[nodiscard]] bool editorOpen() const { return m_editingPace || m_editingErg || m_editingCrew; }
 
     void setAdding(std::optional<AddKind> kind);
@@ -148,6 +159,8 @@ public:
     void setEditingErg(std::optional<Erg> erg);
     void setEditingCrew(std::optional<Crew> crew);
     void setTeamCollapsed(const QUuid &teamId, bool collapsed);
+    // Set by the ready-check sheet on every change of its count, cleared as it goes.
+    void setReadyCheckCount(std::optional<ReadyCheckCount> count);
 
 Q_SIGNALS:
     void confirmCertificationChanged();
@@ -178,6 +191,7 @@ Q_SIGNALS:
     void summaryResultChanged();
     void windowToCloseChanged();
     void collapsedTeamsChanged();
+    void readyCheckCountChanged();
     void presentedSheetsChanged();
 
 private:
@@ -217,6 +231,7 @@ private:
     std::optional<Erg> m_editingErg;
     std::optional<Crew> m_editingCrew;
     QSet<QUuid> m_collapsedTeams;
+    std::optional<ReadyCheckCount> m_readyCheckCount;
     QStringList m_presentedSheets;
     std::unique_ptr<Timer> m_displayClock;
 };

@@ -34,6 +34,9 @@ QtObject {
     readonly property color disabledText: Qt.rgba(0.949, 0.965, 0.98, 0.38)
     readonly property color textOnAccent: black
     readonly property color accent: "#2FB8E8"
+    // A chosen row or selected text: the accent deepened until the light text reads on it
+    // (about 5:1), as it must on Qt's own lists and fields.
+    readonly property color selection: "#1672A0"
     readonly property color positive: "#3DDC84"
     readonly property color warning: "#FFB020"
     readonly property color negative: "#FF5A5F"
@@ -134,15 +137,10 @@ QtObject {
     // white on white.
     readonly property Palette palette: Palette {
         window: background
-        windowText: textPrimary
         base: surface
         alternateBase: surfaceRaised
-        text: textPrimary
-        button: surfaceRaised
-        buttonText: textPrimary
-        highlight: accent
-        highlightedText: background
-        placeholderText: textSecondary
+        highlight: selection
+        highlightedText: textPrimary
         toolTipBase: surfaceRaised
         toolTipText: textPrimary
         light: controlLight
@@ -150,7 +148,41 @@ QtObject {
         mid: controlMid
         shadow: controlShadow
         link: accent
+        // The roles a disabled control draws otherwise, group by group: a role given for every
+        // group at once would take the disabled group's value with it.
+        active {
+            windowText: textPrimary
+            text: textPrimary
+            buttonText: textPrimary
+            placeholderText: textSecondary
+            button: surfaceRaised
+        }
+        inactive {
+            windowText: textPrimary
+            text: textPrimary
+            buttonText: textPrimary
+            placeholderText: textSecondary
+            button: surfaceRaised
+        }
+        disabled {
+            windowText: disabledText
+            text: disabledText
+            buttonText: disabledText
+            brightText: disabledText
+            placeholderText: disabledText
+            button: disabledControlFill
+            dark: disabledControlFill
+        }
     }
+
+    // The disabled look: what a control that will not act draws with, whatever its kind. Its
+    // text stays readable but is dimmed well below the enabled text (disabledText, about 3:1 on
+    // the sheets' plates against 15:1), and a button's raised plate sinks nearly to the sheet's.
+    // The palette's disabled group above and SymbolIcon take these. The plate is opaque: Qt's
+    // controls mix it with their other colours, which drops its transparency.
+    readonly property color disabledControlFill: Qt.rgba(0.067, 0.114, 0.18, 1)
+    // A control drawn in colours of its own rather than the palette's dims as a whole.
+    readonly property real disabledOpacity: opacityMuted
 
     // Keyboard focus: the ring around the control that has it, clear of the control's own edge
     // and unlike any control's fill, so a focused button never reads as the default one. Then

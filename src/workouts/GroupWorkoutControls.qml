@@ -227,7 +227,6 @@ Rectangle {
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: qsTr("Finish")
-                    color: Theme.textPrimary
                 }
             }
             onClicked: controls.finishPiece()

@@ -161,7 +161,9 @@ ColumnLayout {
             text: qsTr("Save workout")
             highlighted: true
             enabled: root.sheet.canSave
-            palette.button: Theme.cyan
+            // Cyan while it acts; disabled, the palette's disabled look.
+            palette.active.button: Theme.cyan
+            palette.inactive.button: Theme.cyan
             Accessible.name: text
             onClicked: root.sheet.saveWorkout()
         }

@@ -26,10 +26,9 @@ Popup {
     focus: true
     padding: Theme.spacingXLarge
     closePolicy: Popup.CloseOnEscape
-    palette.windowText: Theme.textPrimary
-    palette.text: Theme.textPrimary
-    palette.base: Theme.surfaceRaised
-    palette.placeholderText: Theme.textSecondary
+    // The window's palette, its disabled look included, also where the sheet is shown on its
+    // own; the fields sit on the raised plate (the content's own base below).
+    palette: Theme.palette
     background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
     Overlay.modeless: SheetVeil {}
 
@@ -89,6 +88,7 @@ Popup {
     }
 
     ColumnLayout {
+        palette.base: Theme.surfaceRaised
         anchors.fill: parent
         spacing: Theme.spacingMedium
 

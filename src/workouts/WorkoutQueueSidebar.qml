@@ -17,8 +17,8 @@ Rectangle {
     implicitWidth: 240
     radius: Theme.radius
     color: Theme.queuePanel
-    palette.windowText: Theme.textPrimary
-    palette.buttonText: Theme.textPrimary
+    // The window's palette, its disabled look included, also where the queue is shown on its own.
+    palette: Theme.palette
 
     WorkoutQueueSidebarModel {
         id: queue

@@ -81,6 +81,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.rightMargin: Theme.spacing
                     enabled: !sheetModel.busy
+                    opacity: enabled ? 1 : Theme.disabledOpacity
                     padding: Theme.spacingRoomy
                     Accessible.name: name
                     background: Rectangle { color: row.down ? Theme.listButtonPressed : Theme.listButtonFill; radius: Theme.radius }

@@ -9,6 +9,7 @@
 #include "support/screenharness.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QQuickItem>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -27,7 +28,13 @@ protected:
         service.clubs = {{u"club-1"_s, u"Leander"_s}};
         screen.portal.setServices({.transport = &screen.http, .site = service.site()});
         screen.portal.setEngineLibrary(screen.paths.file(u"missing/keelwise_browser"_s));
+        // The installation is broken on purpose here, so the engine's complaint in the log is
+        // expected; what the operator reads of it is checked on screen below.
+        QLoggingCategory::setFilterRules(u"keelwise.browser.critical=false"_s);
     }
+    ~BrowserEngineMissing() override { QLoggingCategory::setFilterRules({}); }
+    BrowserEngineMissing(const BrowserEngineMissing &) = delete;
+    BrowserEngineMissing &operator=(const BrowserEngineMissing &) = delete;
 
     bool waitForShown(const QString &objectName)
     {

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -204,6 +205,83 @@ TEST(WindowControls, AHiddenWorkoutQueueComesBackFromItsButton)
     screen.settle();
     EXPECT_FALSE(screen.isShown(u"workoutQueueSidebar"_s));
     EXPECT_FALSE(screen.isShown(u"showWorkoutQueueButton"_s));
+}
+
+// Hiding the queue from its own control and bringing it back with "Show workout queue" both
+// slide: frame by frame the queue goes out of the window's left edge, or comes in, while the
+// lanes give it room, easing in and out; neither jumps from one end to the other.
+TEST(WindowControls, TheWorkoutQueueSlidesOutAndBackIn)
+{
+    ScreenHarness screen;
+    screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
+    QQuickItem *root = screen.window()->contentItem();
+    QQuickItem *sidebar = screen.item(u"workoutQueueSidebar"_s);
+    QQuickItem *content = screen.item(u"contentSlot"_s);
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_NE(content, nullptr);
+    // How wide the queue shows: its frame, cut by what clips it.
+    const auto shownWidth = [&] {
+        if (!screen.isShown(u"workoutQueueSidebar"_s))
+            return 0.0;
+        QRectF frame = frameIn(sidebar, root);
+        for (QQuickItem *above = sidebar->parentItem(); above && above != root; above = above->parentItem()) {
+            if (above->clip())
+                frame = frame.intersected(frameIn(above, root));
+        }
+        return std::max(0.0, frame.width());
+    };
+    const double queueWidth = shownWidth();
+    ASSERT_DOUBLE_EQ(queueWidth, 240);
+    const double lanesWithQueue = frameIn(content, root).left();
+
+    struct Case
+    {
+        const char *name;
+        const char *button;
+        double from; // the queue's shown width before the click
+        double to;   // and once it has settled
+    } const cases[] = {
+        {"hide", "hideQueueButton", queueWidth, 0},
+        {"show", "showWorkoutQueueButton", 0, queueWidth},
+    };
+    screen.moveAnimationsByHand();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const double lanesBefore = frameIn(content, root).left();
+        screen.click(QString::fromLatin1(c.button));
+        EXPECT_DOUBLE_EQ(shownWidth(), c.from) << "it moves from where it stood";
+        int partFrames = 0;
+        bool pictured = false;
+        double last = c.from;
+        QList<double> lanesOnTheWay;
+        for (int frame = 0; frame < 120 && shownWidth() != c.to; ++frame) {
+            screen.animations().frame();
+            screen.settle();
+            const double width = shownWidth();
+            EXPECT_TRUE(c.to > c.from ? width >= last : width <= last) << "it goes one way, frame " << frame;
+            last = width;
+            if (width > 0 && width < queueWidth) {
+                ++partFrames;
+                lanesOnTheWay.append(frameIn(content, root).left());
+                if (!pictured && std::abs(width - queueWidth / 2) < queueWidth / 8) {
+                    pictured = true;
+                    screen.screenshot(QString::fromLatin1(c.name) + u"-midway"_s);
+                }
+            }
+        }
+        EXPECT_DOUBLE_EQ(shownWidth(), c.to);
+        EXPECT_GE(partFrames, 10) << "a slide of a few tenths of a second, not a jump";
+        EXPECT_TRUE(pictured) << "no frame showed about half the queue";
+        // The lanes make room as it goes, not at one end of the slide.
+        const double lanesAfter = frameIn(content, root).left();
+        EXPECT_TRUE(std::any_of(lanesOnTheWay.cbegin(), lanesOnTheWay.cend(), [&](double lanes) {
+            return lanes > std::min(lanesBefore, lanesAfter) + 1 && lanes < std::max(lanesBefore, lanesAfter) - 1;
+        }));
+        EXPECT_EQ(screen.isShown(u"showWorkoutQueueButton"_s), c.to == 0);
+    }
+    EXPECT_DOUBLE_EQ(frameIn(content, root).left(), lanesWithQueue) << "the lanes are back where they were";
 }
 
 // Every control of the display settings popover does what it says.

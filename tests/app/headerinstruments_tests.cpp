@@ -154,6 +154,32 @@ TEST(RaceStatusStrip, ReadinessForNoneOneEightAndSixtyErgs)
     }
 }
 
+// Under the ready-check sheet the strip shows the sheet's count of ergs ready of the ergs in its
+// check, whatever the store's counts; the connected ergs stay the store's.
+TEST(RaceStatusStrip, UnderTheReadyCheckSheetTheStripShowsTheSheetsCount)
+{
+    struct Case
+    {
+        const char *name;
+        ErgStatusCounts counts;
+        RootViewState::ReadyCheckCount sheet;
+        bool allReady;
+        QString ready;
+    } const cases[] = {
+        {"receiving but not checked", {48, 48, 48, 48}, {0, 48}, false, u"0 of 48 ergs ready"_s},
+        {"checked, one gone stale", {48, 48, 48, 48}, {47, 48}, false, u"47 of 48 ergs ready"_s},
+        {"a crew without an erg", {5, 4, 4, 4}, {4, 4}, true, u"4 of 4 ergs ready"_s},
+        {"no ergs in the check", {0, 0, 0, 0}, {0, 0}, false, u"0 of 0 ergs ready"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const StatusStrip strip = RaceStatusStripModel::strip({.counts = c.counts, .readyCheckCount = c.sheet});
+        EXPECT_EQ(strip.allReady, c.allReady);
+        EXPECT_EQ(strip.readyText, c.ready);
+        EXPECT_EQ(strip.connectedText, u"%1 connected"_s.arg(c.counts.connected));
+    }
+}
+
 TEST(RaceStatusStrip, HelpIssuesBluetoothAndFundraising)
 {
     EXPECT_TRUE(RaceStatusStripModel::strip({.preparationStage = EventStage::readyCheck}).readinessHelp.contains(u"accepted workout"_s));

@@ -407,9 +407,61 @@ TEST_F(FilePanels, QtsOwnOpenPanelShowsFileNamesAsPlainText)
     ASSERT_TRUE(main.store().files().save(QUrl::fromLocalFile(named)).ok()) << main.store().errorText().toStdString();
     screen.press(Qt::Key_O, Qt::ControlModifier);
     ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
-    screen.settle();
-    EXPECT_GT(screen.textsShowing(marker), 0) << "the file is listed";
+    // The panel lists its folder from a thread of its own, so the row comes when it comes.
+    EXPECT_TRUE(spinUntil([&] {
+        screen.settle();
+        return screen.textsShowing(marker) > 0;
+    })) << "the file is listed";
     EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
+    screen.screenshot();
+    cancel(u"openSessionPanel"_s);
+}
+
+// The file chosen in Qt's own open panel reads on the row's highlight, as every other row does
+// on the panel.
+TEST_F(FilePanels, QtsOwnOpenPanelsChosenFileReadsOnItsHighlight)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    const QString path = file(u"Heats.row"_s);
+    ASSERT_TRUE(main.store().files().save(QUrl::fromLocalFile(path)).ok()) << main.store().errorText().toStdString();
+    screen.press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
+    screen.settle();
+    const auto row = [&]() -> QQuickItem * {
+        for (QQuickItem *item : shownItems(main.window())) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(u"FileDialogDelegate"_s)
+                && item->property("fileName").toString() == u"Heats.row"_s)
+                return item;
+        }
+        return nullptr;
+    };
+    // The panel lists its folder from a thread of its own, so the row comes when it comes.
+    ASSERT_TRUE(spinUntil([&] {
+        screen.settle();
+        return row() != nullptr;
+    })) << "the file is listed";
+    QQuickItem *chosen = row();
+    QTest::mouseClick(main.window(), Qt::LeftButton, Qt::NoModifier,
+                      chosen->mapToScene(QPointF(chosen->width() / 2, chosen->height() / 2)).toPoint());
+    screen.settle();
+    chosen = row();
+    ASSERT_NE(chosen, nullptr);
+    ASSERT_TRUE(chosen->property("highlighted").toBool()) << "the click chose the file";
+    auto *background = chosen->property("background").value<QQuickItem *>();
+    ASSERT_NE(background, nullptr);
+    ASSERT_TRUE(background->isVisible());
+    const QColor highlight = background->property("color").value<QColor>();
+    int texts = 0;
+    QList<QQuickItem *> inside;
+    shownItems(chosen->property("contentItem").value<QQuickItem *>(), inside);
+    for (QQuickItem *item : inside) {
+        if (item->property("text").toString().isEmpty() || !item->property("color").isValid())
+            continue;
+        SCOPED_TRACE(item->property("text").toString().toStdString());
+        ++texts;
+        EXPECT_GE(contrastRatio(item->property("color").value<QColor>(), highlight), 4.5);
+    }
+    EXPECT_GE(texts, 2) << "the name and the date";
     screen.screenshot();
     cancel(u"openSessionPanel"_s);
 }

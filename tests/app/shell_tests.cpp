@@ -91,19 +91,21 @@ TEST_F(Shell, TheMainWindowOpensDarkOnTheChooserAtItsSize)
     SessionWindow &main = screen.mainWindow();
     QQuickWindow *window = main.window();
     EXPECT_EQ(window->title(), u"Keelwise Catchboard"_s);
-    EXPECT_EQ(window->size(), QSize(1440, 900));
-    // The least the window keeps is 1200 × 800 of content, under the menu bar.
+    // It opens on 1440 × 900 of content and keeps at least 1200 × 800, both under the menu bar.
     auto *content = window->property("contentItem").value<QQuickItem *>();
     ASSERT_NE(content, nullptr);
     ASSERT_NE(content, window->contentItem()) << "the window's content area, not its root";
     QQuickItem *menuBar = screen.item(u"menuBar"_s);
     ASSERT_NE(menuBar, nullptr);
     EXPECT_GT(menuBar->height(), 0);
+    const QSize opened = window->size();
+    EXPECT_EQ(content->size(), QSizeF(1440, 900));
+    EXPECT_EQ(opened, QSize(1440, 900 + qRound(menuBar->height())));
     EXPECT_EQ(window->minimumSize(), QSize(1200, 800 + qRound(menuBar->height())));
     window->resize(window->minimumSize());
     screen.settle();
     EXPECT_EQ(content->size(), QSizeF(1200, 800));
-    window->resize(1440, 900);
+    window->resize(opened);
     screen.settle();
     EXPECT_NEAR(window->color().redF(), 0.024, 0.002);
     EXPECT_NEAR(window->color().greenF(), 0.059, 0.002);
@@ -188,6 +190,12 @@ TEST_F(Shell, FurtherWindowsKeepTheirOwnFilesAndRostersAndStartNoScan)
     screen.press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     const auto &further = screen.windows.furtherWindows();
     ASSERT_EQ(further.size(), 2u);
+    // Each opens as the main window does: 1440 × 900 of content under its menu bar.
+    for (const auto &window : further) {
+        auto *content = window->window()->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->size(), QSizeF(1440, 900));
+    }
 
     static const QRegularExpression name(u"^window-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json$"_s);
     const QString first = further[0]->store().storageFile();

@@ -3,6 +3,8 @@
 
 #include "session/uuidtext.h"
 #include "setup/racereadinessmodel.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 
 #include <QSignalSpy>
 
@@ -140,4 +142,62 @@ TEST_F(ReadinessTest, StartRaceClosesOnlyWhenTheRaceBegan)
     model.startRace();
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_TRUE(store->isActive());
+}
+
+// "Start race" waits for more than the cards show: an entry without an erg has no card, and a
+// race needs something to row. The sheet says so in the setup's own words while the start is
+// disabled, and says nothing once it can start.
+TEST_F(ReadinessTest, AStartNoCardExplainsIsToldInTheSetupsWords)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SavedState &)> edit;
+        QString reason;
+    } const cases[] = {
+        {"a crew without an erg",
+         [](SavedState &s) {
+             Crew night = crew(u"Night Crew"_s);
+             night.isDemo = false;
+             s.teams = {night};
+             s.paceErgs = {paceBoat(u"Steady"_s, 120)};
+         },
+         u"Night Crew: assign at least one erg."_s},
+        {"a seat without a monitor", [](SavedState &s) { s.ergs = {placeholder(u"Erg 3"_s)}; }, u"Erg 3: assign an erg."_s},
+        {"nothing to race", [](SavedState &) {}, u"Add a race entry and connect an erg, or enable a pace boat."_s},
+        {"a pace boat alone, once checked", [](SavedState &s) { s.paceErgs = {paceBoat(u"Steady"_s, 120)}; }, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openRace({}, {}, c.edit);
+        ErgIds all;
+        for (const Erg &erg : store->roster()->available())
+            all.insert(erg.id);
+        store->setSelected(all);
+        RaceReadinessModel model;
+        model.setContext(contextOf(*store));
+        load(model);
+        EXPECT_EQ(model.startEnabled(), c.reason.isEmpty());
+        EXPECT_EQ(model.startBlockedReason(), c.reason);
+    }
+}
+
+// The window's status strip shows the sheet's count while the sheet is up: the sheet hands it
+// over on every change and takes it back as it goes.
+TEST_F(ReadinessTest, TheSheetLendsItsCountToTheWindowWhileItLives)
+{
+    openRace({placeholder(u"Erg 1"_s), placeholder(u"Erg 2"_s)});
+    WindowContext *context = contextOf(*store);
+    RootViewState &state = *context->state();
+    using Count = RootViewState::ReadyCheckCount;
+    {
+        RaceReadinessModel model;
+        model.setContext(context);
+        EXPECT_EQ(state.readyCheckCount(), (Count{.ready = 0, .total = 2}));
+        model.setContext(nullptr);
+        EXPECT_FALSE(state.readyCheckCount().has_value()) << "taken back from a window it left";
+        model.setContext(context);
+        EXPECT_TRUE(state.readyCheckCount().has_value());
+    }
+    EXPECT_FALSE(state.readyCheckCount().has_value()) << "taken back as the sheet goes";
 }

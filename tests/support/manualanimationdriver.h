@@ -22,8 +22,19 @@ public:
         advance();
     }
 
-    [[nodiscard]] qint64 elapsed() const override { return m_elapsed; }
+    // Counted from the moment the clock last started, as Qt's own clock counts: Qt adds it to the
+    // time it took at that start, so a count kept from an earlier run would throw the first
+    // animation after a still spell to its end in one frame.
+    [[nodiscard]] qint64 elapsed() const override { return m_elapsed - m_startedAt; }
+
+protected:
+    void start() override
+    {
+        m_startedAt = m_elapsed;
+        QAnimationDriver::start();
+    }
 
 private:
     qint64 m_elapsed = 0;
+    qint64 m_startedAt = 0; // m_elapsed when the clock last started
 };
