@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -193,13 +194,10 @@ std::function<QQuickItem *(ScreenHarness &)> popupNamed(const QString &name)
     return [name](ScreenHarness &screen) { return popupSurface(screen.find(name)); };
 }
 
-} // namespace
-
-// Tab walks through the main window and each sheet and popover: the focus never leaves what is
-// up, never lands on a hidden or disabled item, always shows, and reaches every enabled control.
-TEST(Keyboard, TabWalksEverySurfaceShowingWhereItIsAndReachingEveryControl)
+// The main window and each sheet and popover, as the operator opens them.
+const std::vector<Surface> &tabSurfaces()
 {
-    const Surface surfaces[] = {
+    static const std::vector<Surface> surfaces = {
         {"the session chooser", [](ScreenHarness &, SessionWindow &) {}, popupNamed(u"sessionChooser"_s)},
         {"the chooser's details page", [](ScreenHarness &screen, SessionWindow &) { screen.click(u"newCompetitionTile"_s); },
          popupNamed(u"sessionChooser"_s)},
@@ -347,16 +345,51 @@ TEST(Keyboard, TabWalksEverySurfaceShowingWhereItIsAndReachingEveryControl)
              }
          }, windowSurface},
     };
-    for (const Surface &s : surfaces) {
-        SCOPED_TRACE(s.name);
-        ScreenHarness screen;
-        SessionWindow &main = screen.mainWindow();
-        s.open(screen, main);
-        walkTab(screen, s.surface(screen));
-        screen.press(Qt::Key_Tab);
-        screen.screenshot(QString::fromLatin1(s.name).remove(u'\'').replace(u' ', u'-'));
-    }
+    return surfaces;
 }
+
+QString surfaceTestName(const Surface &surface)
+{
+    // Test names take letters and digits only: "the queue's warm-up editor" → TheQueuesWarmUpEditor.
+    const QString words = QString::fromLatin1(surface.name).remove(u'\'');
+    QString name;
+    bool wordStart = true;
+    for (const QChar c : words) {
+        if (!c.isLetterOrNumber()) {
+            wordStart = true;
+            continue;
+        }
+        name += wordStart ? c.toUpper() : c;
+        wordStart = false;
+    }
+    return name;
+}
+
+} // namespace
+
+// Tab walks through the main window and each sheet and popover: the focus never leaves what is
+// up, never lands on a hidden or disabled item, always shows, and reaches every enabled control.
+// One test a surface, so they run side by side.
+class KeyboardTabWalk : public testing::TestWithParam<std::size_t>
+{
+};
+
+TEST_P(KeyboardTabWalk, ShowsWhereItIsAndReachesEveryControl)
+{
+    const Surface &s = tabSurfaces().at(GetParam());
+    SCOPED_TRACE(s.name);
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    s.open(screen, main);
+    walkTab(screen, s.surface(screen));
+    screen.press(Qt::Key_Tab);
+    screen.screenshot(QString::fromLatin1(s.name).remove(u'\'').replace(u' ', u'-'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, KeyboardTabWalk, testing::Range(std::size_t(0), tabSurfaces().size()),
+                         [](const testing::TestParamInfo<std::size_t> &info) {
+                             return surfaceTestName(tabSurfaces().at(info.param)).toStdString();
+                         });
 
 namespace {
 
