@@ -91,7 +91,7 @@ public:
     void togglePaceErg(const QUuid &id);
     void removePaceErg(const QUuid &id);
 
-    // --- The stroke seat of the stroke-seat games (goals.cpp) -----------------------------------
+    // --- The stroke seat of the stroke-seat games (rosterstrokeseat.cpp) ------------------------
 
     // Makes an erg of the current roster the stroke seat (of its crew, in the team game) and
     // selects it, since the stroke seat always takes part. The seat is part of the workout, so

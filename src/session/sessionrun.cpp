@@ -1,7 +1,7 @@
 // The run of a piece as its own area of the session: the published countdown, race clock and
 // live figures, each told only when it moved. The verbs and the session clock are defined by
-// role (enginestart.cpp, programmingjoin.cpp, enginefinish.cpp, engineclock.cpp,
-// engineannouncer.cpp).
+// role (sessionrunstart.cpp, sessionrunjoin.cpp, sessionrunfinish.cpp, sessionrunclock.cpp,
+// sessionrunannouncer.cpp, sessionrunstatistics.cpp).
 
 #include "session/sessionrun.h"
 

@@ -68,7 +68,7 @@ public:
     // Metres rowed by the ergs in this piece; the pace boats' are not among them.
     [[nodiscard]] double totalMetres() const { return m_rowing.totalMetres(); }
 
-    // --- Start, countdown, pause and resume (enginestart.cpp) ----------------------------------
+    // --- Start, countdown, pause and resume (sessionrunstart.cpp) ------------------------------
 
     Q_INVOKABLE void startCheckedRace();
     // Starts the piece at `now` (default: the clock's time); a refusal only sets the store's `error`.
@@ -76,7 +76,7 @@ public:
     Q_INVOKABLE void pauseWorkout();
     Q_INVOKABLE void resumeWorkout();
 
-    // --- Joining and leaving (programmingjoin.cpp) ----------------------------------------------
+    // --- Joining and leaving (sessionrunjoin.cpp) -----------------------------------------------
 
     // Loads the running piece into a late erg's monitor and enters the erg into the piece.
     [[nodiscard]] QCoro::Task<void> joinPiece(Erg erg);
@@ -87,21 +87,21 @@ public:
     // The erg stops at the current race time; the last participant to leave ends the piece.
     void leavePiece(const QUuid &id);
 
-    // --- Finishing (enginefinish.cpp) -----------------------------------------------------------
+    // --- Finishing (sessionrunfinish.cpp) -------------------------------------------------------
 
     // Ends a warm-up or a piece; a piece that was rowing or paused becomes a result.
     Q_INVOKABLE void finish(AfterFinish after = AfterFinish::nextWorkout);
     void returnCompetition(EventStage stage, RestartConfirmation confirmation);
     void invalidateWorkout();
 
-    // --- Session clock (engineclock.cpp) --------------------------------------------------------
+    // --- Session clock (sessionrunclock.cpp) ----------------------------------------------------
 
     // One step of the clock at `now`, seconds since 2001.
     void tick(double now);
     // A group workout's time left under its duration limit; absent without one.
     [[nodiscard]] std::optional<double> workoutTimeRemaining() const;
 
-    // --- Live statistics and stroke-rate consistency (enginestatistics.cpp) ---------------------
+    // --- Live statistics and stroke-rate consistency (sessionrunstatistics.cpp) -----------------
 
     // Each adds one clock step's worth of samples in place; true when a figure moved. The tick
     // calls both and says ticked() once for what moved.
@@ -113,7 +113,7 @@ public:
     // The mean score of the crew's scored entries; absent before any is scored.
     [[nodiscard]] std::optional<double> teamConsistency(const QUuid &teamId) const;
 
-    // --- Fundraising totals (goals.cpp) ---------------------------------------------------------
+    // --- Fundraising totals (sessionrunfundraising.cpp) -----------------------------------------
 
     // While a piece runs or is paused, its ergs' and pace boats' metres; in the results phase,
     // the latest result's; otherwise none.
@@ -153,7 +153,7 @@ private:
     // The stroke rate an erg or pace boat sets for its followers over the last `duration`.
     [[nodiscard]] std::optional<int> currentRate(const QUuid &id, double now, double duration) const;
 
-    // --- Session clock (engineclock.cpp) --------------------------------------------------------
+    // --- Session clock (sessionrunclock.cpp) ----------------------------------------------------
 
     // A new repeating 0.1 s clock in place of any running one; stopping clears it.
     void startClock();
@@ -163,7 +163,7 @@ private:
     // Moves a demo erg by one clock step (`dt` already multiplied by the demo speed).
     void simulate(const Erg &erg, int index, double dt);
 
-    // --- Announcer feed (engineannouncer.cpp) ---------------------------------------------------
+    // --- Announcer feed (sessionrunannouncer.cpp) -----------------------------------------------
 
     // What the race announcer hears on a rowing tick.
     void updateAnnouncements(double now);

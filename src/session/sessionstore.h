@@ -199,7 +199,7 @@ public:
     void updateGameSettings(const Workout &workout);
 
     // ===========================================================================================
-    // Saved race setups (setups.cpp)
+    // Fresh sessions of a kind (freshsessions.cpp)
     // ===========================================================================================
 
     // The saved setups' reads and verbs are the saved setups' (savedsetups.h). A fresh session of
@@ -300,7 +300,7 @@ private:
     friend class SessionMonitors;
 
     // ===========================================================================================
-    // Saved race setups (setups.cpp)
+    // Resets of the run state (sessionresets.cpp)
     // ===========================================================================================
 
     // The reset of the run state that every change of setup performs: it crosses the warm-up,

@@ -1,19 +1,14 @@
 // Saved race setups: the saved setups' verbs (capturing the setup under a name, a fresh setup,
-// loading and swapping back, the one-slot previous setup), and the store's fresh sessions of each
-// kind and the reset of the run state that every change of setup performs.
+// loading and swapping back, the one-slot previous setup). The store's fresh sessions of each kind
+// are in freshsessions.cpp, the reset of the run state that every change of setup performs in
+// sessionresets.cpp.
 
 #include "session/savedsetups.h"
 
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
-#include "platform/clock.h"
-
-#include <QDateTime>
-#include <QLocale>
-
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -108,47 +103,6 @@ void SavedSetups::newConfiguration()
     (void)startFreshConfiguration();
 }
 
-void SessionStore::newGroupWorkout(std::optional<double> now)
-{
-    QString club;
-    if (const auto &settings = m_broadcast->eventSettings())
-        club = settings->club.trimmed();
-
-    // A refused fresh setup (a piece or warm-up under way) must not turn the running session
-    // into another kind.
-    if (!m_setups->startFreshConfiguration())
-        return;
-
-    editSaved(SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
-
-    const double at = now.value_or(m_clock.now());
-    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(
-        qint64(std::llround((at + Clock::kUnixOffset) * 1000.0)), Qt::LocalTime);
-    QStringList parts;
-    if (!club.isEmpty())
-        parts.append(club);
-    parts.append(u"Group Workout"_s);
-    parts.append(QLocale().toString(moment, u"MMM d, yyyy · HH:mm"_s));
-    Workout named = m_workout;
-    named.name = parts.join(u" · "_s);
-    setWorkout(named);
-
-    setTeamView(false);
-
-    m_roster->discoverWorkoutErgs(m_bluetooth.discovered());
-    m_bluetooth.begin();
-    m_bluetooth.scan();
-    save();
-}
-
-void SessionStore::newLocalEvent()
-{
-    if (!m_setups->startFreshConfiguration())
-        return;
-    editSaved(SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
-    save();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Loading and swapping back
 
@@ -192,7 +146,7 @@ void SavedSetups::restorePreviousConfiguration()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Applying a setup and resetting the run state
+// Applying a setup
 
 void SavedSetups::applyConfiguration(const RaceConfiguration &configuration)
 {
@@ -220,34 +174,4 @@ void SavedSetups::applyConfiguration(const RaceConfiguration &configuration)
         s.warmupWorkout = configuration.warmupWorkout;
         s.warmupTimeLimitSeconds = configuration.warmupTimeLimitSeconds;
     });
-}
-
-void SessionStore::clearConfigurationRaceState()
-{
-    editSaved(SavedArea::setup, [](SavedState &s) {
-        s.sessionFilePath.reset();
-        s.liveBinding.reset();
-        s.completedWorkoutCount.reset();
-        s.workoutSequenceComplete.reset();
-        s.previousWorkouts.reset();
-        s.workoutQueue.reset();
-        s.warmupWorkout.reset();
-        s.warmupTimeLimitSeconds.reset();
-    });
-
-    m_warmup->change([](WarmupTimer &w) { w.reset(); });
-
-    editSaved(SavedArea::setup, [](SavedState &s) { s.eventReadOnly = false; });
-    setPreparationStage(EventStage::preEvent);
-
-    m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    m_run->rowing().clearSetup();
-    m_run->setScratchedEntries({});
-    setPhase(Phase::ready);
-    m_run->setElapsed(0);
-
-    m_monitors->setCurrent({});
-    m_monitors->setProgramming({});
-    m_run->setLiveStats({});
-    m_run->setConsistency({});
 }
