@@ -1,7 +1,9 @@
-// The resets of the run state that cross every area of the session: the warm-up, the ready check,
-// the run, the readings and the phase.
+// The resets of the run state that cross every area of the session (the warm-up, the ready check,
+// the run, the readings, the phase): after a change of setup, and before the next piece.
 
 #include "session/sessionstore.h"
+
+#include "session/sessionpublishing.h"
 
 void SessionStore::clearConfigurationRaceState()
 {
@@ -31,4 +33,26 @@ void SessionStore::clearConfigurationRaceState()
     m_monitors->setProgramming({});
     m_run->setLiveStats({});
     m_run->setConsistency({});
+}
+
+void SessionStore::resetForNextPiece()
+{
+    m_announcer->reset();
+    m_raceSounds->stop();
+    m_results->clearLatest();
+    SessionRun &run = *m_run;
+    SessionMonitors &monitors = *m_monitors;
+    run.setConsistency({});
+    run.setLiveStats({});
+    run.rowing().clearResults();
+    run.setScratchedEntries({});
+    monitors.setProgramming({});
+    run.setElapsed(0);
+    run.setCountdown(0);
+    run.setShowGo(false);
+    monitors.setCurrent(m_demoMode ? ErgReadings{} : m_bluetooth.metrics());
+    setPhase(Phase::ready);
+    setPreparationStage(EventStage::preEvent);
+    monitors.changeReadyCheck([](ReadyCheck &check) { check.clear(); });
+    m_publishing->sync();
 }

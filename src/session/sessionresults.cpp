@@ -20,6 +20,11 @@ void SessionResults::setLatest(const std::optional<SessionResult> &result)
     Q_EMIT changed();
 }
 
+void SessionResults::clearLatest()
+{
+    setLatest(std::nullopt);
+}
+
 void SessionResults::setCertifying(bool certifying)
 {
     if (certifying == m_certifying)
@@ -100,22 +105,5 @@ void SessionResults::clearResults()
 {
     if (m_store.busy() || m_certifying || !m_latest)
         return;
-    m_store.announcer().reset();
-    m_store.raceSounds().stop();
-    setLatest(std::nullopt);
-    SessionRun &run = *m_store.run();
-    SessionMonitors &monitors = *m_store.monitors();
-    run.setConsistency({});
-    run.setLiveStats({});
-    run.rowing().clearResults();
-    run.setScratchedEntries({});
-    monitors.setProgramming({});
-    run.setElapsed(0);
-    run.setCountdown(0);
-    run.setShowGo(false);
-    monitors.setCurrent(m_store.demoMode() ? ErgReadings{} : m_store.bluetooth().metrics());
-    m_store.setPhase(Phase::ready);
-    m_store.setPreparationStage(EventStage::preEvent);
-    monitors.changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    m_store.publishing().sync();
+    m_store.resetForNextPiece();
 }

@@ -38,9 +38,11 @@ public:
     QCoro::Task<void> certify();
     Q_INVOKABLE void certifyLatest(); // starts certify() and returns at once
     // Leaves the results phase for a fresh setup: the latest result goes (the history keeps it),
-    // with the run's figures, the programming and the ready check. Refused while busy or
-    // certifying.
+    // with the run's figures, the programming and the ready check, through the store's reset.
+    // Refused while busy or certifying, and without a latest result.
     Q_INVOKABLE void clearResults();
+    // The latest result goes; the history keeps it. A new piece starts, or the session resets.
+    void clearLatest();
 
 Q_SIGNALS:
     // The results changed: the latest result or the document's history. Covers latest(), the

@@ -124,7 +124,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
     setLiveStats({});
 
     setElapsed(0);
-    m_store.results()->setLatest(std::nullopt);
+    m_store.results()->clearLatest();
     setCountdown(kCountdownSeconds);
     setShowGo(false);
     m_store.setPhase(Phase::countdown);

@@ -306,6 +306,10 @@ private:
     // The reset of the run state that every change of setup performs: it crosses the warm-up,
     // the ready check, the run and the readings, so it is the store's.
     void clearConfigurationRaceState();
+    // The reset before the next piece, when the session leaves the last piece's result: the
+    // latest result goes (the history keeps it), with the run's figures, the programming, the
+    // readings and the ready check, and the session is ready at the first stage again.
+    void resetForNextPiece();
 
     // ===========================================================================================
     // Fixed collaborators
