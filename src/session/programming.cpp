@@ -48,7 +48,8 @@ QCoro::Task<void> SessionMonitors::sendWorkout(std::optional<ErgIds> to)
     m_store.setPreparationStage(EventStage::readyCheck);
     changeReadyCheck([&](ReadyCheck &check) { check.record(m_store.configuredWorkout(), m_store.selected()); });
     m_store.setError(std::nullopt);
-    m_store.setPhase(Phase::programming);
+    if (!m_store.movePhase(Phase::programming))
+        co_return;
     const auto run = m_store.m_tasks.beginRun(RunKind::programming);
 
     // A run for some ergs keeps the states of the others; a full run starts from nothing.
@@ -88,7 +89,7 @@ QCoro::Task<void> SessionMonitors::sendWorkout(std::optional<ErgIds> to)
         setErgProgramming(erg.id, loaded ? ErgProgramming{ErgProgramming::State::acknowledged, {}}
                                          : ErgProgramming{ErgProgramming::State::failed, loaded.error()});
     }
-    m_store.setPhase(Phase::ready);
+    (void)m_store.movePhase(Phase::ready);
 }
 
 QCoro::Task<void> SessionMonitors::prepareAndStart()
@@ -117,7 +118,8 @@ QCoro::Task<void> SessionMonitors::sendWarmup()
         co_return;
 
     m_store.warmup()->enterWarmUp();
-    m_store.setPhase(Phase::programming);
+    if (!m_store.movePhase(Phase::programming))
+        co_return;
     const auto run = m_store.m_tasks.beginRun(RunKind::programming);
     const auto current = [&] { return run && m_store.phase() == Phase::programming; };
 
@@ -147,7 +149,8 @@ QCoro::Task<void> SessionMonitors::sendWarmup()
                                                                     : ErgProgramming::State::warmupJustRow);
     }
 
-    m_store.setPhase(Phase::ready);
+    if (!m_store.movePhase(Phase::ready))
+        co_return;
     m_store.warmup()->begin(m_store.clock().now());
     m_store.publishing().sync();
 }

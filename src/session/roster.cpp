@@ -106,7 +106,8 @@ void SessionRoster::setMode(RosterMode mode)
 
     m_store.monitors()->setProgramming({});
     m_store.monitors()->setCurrent(demo ? ErgReadings{} : m_store.bluetooth().metrics());
-    m_store.setPhase(Phase::ready);
+    if (!m_store.movePhase(Phase::ready))
+        return;
     if (!demo) {
         for (const Erg &erg : roster) {
             if (!erg.isPlaceholder.value_or(false))

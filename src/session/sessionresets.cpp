@@ -26,7 +26,8 @@ void SessionStore::clearConfigurationRaceState()
     m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     m_run->rowing().clearSetup();
     m_run->setScratchedEntries({});
-    setPhase(Phase::ready);
+    if (!movePhase(Phase::ready))
+        return;
     m_run->setElapsed(0);
 
     m_monitors->setCurrent({});
@@ -51,7 +52,8 @@ void SessionStore::resetForNextPiece()
     run.setCountdown(0);
     run.setShowGo(false);
     monitors.setCurrent(m_demoMode ? ErgReadings{} : m_bluetooth.metrics());
-    setPhase(Phase::ready);
+    if (!movePhase(Phase::ready))
+        return;
     setPreparationStage(EventStage::preEvent);
     monitors.changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     m_publishing->sync();

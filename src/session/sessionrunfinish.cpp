@@ -29,7 +29,8 @@ void SessionRun::finish(AfterFinish after)
         m_store.announcer().stop();
         stopClock();
         m_store.raceSounds().stop();
-        m_store.setPhase(Phase::ready);
+        if (!m_store.movePhase(Phase::ready))
+            return;
         m_rowing.dropParticipants();
         setScratchedEntries({});
         m_store.publishing().sync();
@@ -58,7 +59,8 @@ void SessionRun::finish(AfterFinish after)
 
     m_store.results()->record(std::move(result));
     m_store.save();
-    m_store.setPhase(Phase::results);
+    if (!m_store.movePhase(Phase::results))
+        return;
     m_store.monitors()->setProgramming({});
 
     // The effective kind: a session that stores none is a group workout.
@@ -105,5 +107,5 @@ void SessionRun::invalidateWorkout()
     m_store.monitors()->setProgramming({});
     m_rowing.dropParticipantsAndTotals();
     setElapsed(0);
-    m_store.setPhase(Phase::ready);
+    (void)m_store.movePhase(Phase::ready);
 }

@@ -127,7 +127,8 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
     m_store.results()->clearLatest();
     setCountdown(kCountdownSeconds);
     setShowGo(false);
-    m_store.setPhase(Phase::countdown);
+    if (!m_store.movePhase(Phase::countdown))
+        return;
     if (m_store.demoMode())
         m_store.monitors()->setCurrent({});
 
@@ -144,7 +145,8 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
                 largest = std::max(largest, found->elapsed);
         }
         setElapsed(largest);
-        m_store.setPhase(Phase::rowing);
+        if (!m_store.movePhase(Phase::rowing))
+            return;
         setCountdown(0);
         setShowGo(false);
         m_rowing.beginFromMonitors(metrics, m_store.bluetooth().metreReadings(), t, m_elapsed);
@@ -160,7 +162,8 @@ void SessionRun::pauseWorkout()
 {
     if (m_store.binding()->readOnly() || m_store.phase() != Phase::rowing)
         return;
-    m_store.setPhase(Phase::paused);
+    if (!m_store.movePhase(Phase::paused))
+        return;
     // The monitors go on counting their own workout: their summaries no longer describe this piece.
     m_rowing.holdMonitorSummaries();
     m_store.publishing().setLastFrameOffer(m_store.clock().now());
@@ -174,7 +177,8 @@ void SessionRun::resumeWorkout()
     // What was rowed during the pause is not counted: the next increment starts from here.
     m_rowing.rebaseline(m_store.bluetooth().metrics());
     m_lastTick = m_store.clock().now();
-    m_store.setPhase(Phase::rowing);
+    if (!m_store.movePhase(Phase::rowing))
+        return;
     m_store.publishing().setLastFrameOffer(m_lastTick);
     m_store.publishing().capture(FrameKind::forced);
 }

@@ -275,10 +275,14 @@ void SessionStore::setDemoMode(bool demoMode)
         Q_EMIT demoModeChanged();
 }
 
-void SessionStore::setPhase(Phase phase)
+bool SessionStore::movePhase(Phase phase)
 {
-    if (assignIfChanged(m_phase, phase))
+    const Phase before = m_phase.phase();
+    if (!m_phase.moveTo(phase))
+        return false;
+    if (m_phase.phase() != before)
         Q_EMIT phaseChanged();
+    return true;
 }
 
 void SessionStore::setPreparationStage(EventStage stage)

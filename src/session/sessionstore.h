@@ -20,6 +20,7 @@
 #include "platform/taskscope.h"
 #include "pm5/bluetoothstore.h"
 #include "session/phase.h"
+#include "session/phasemachine.h"
 #include "session/savedsetups.h"
 #include "session/sessionbinding.h"
 #include "session/sessioncollaborators.h"
@@ -115,7 +116,7 @@ public:
     [[nodiscard]] const Workout &workout() const { return m_workout; }
     [[nodiscard]] const ErgIds &selected() const { return m_selected; }
     [[nodiscard]] bool demoMode() const { return m_demoMode; }
-    [[nodiscard]] Phase phase() const { return m_phase; }
+    [[nodiscard]] Phase phase() const { return m_phase.phase(); }
     [[nodiscard]] EventStage preparationStage() const { return m_preparationStage; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
@@ -254,7 +255,10 @@ private:
 
     // Setters of the published state, each telling observers only of a real change.
     void setDemoMode(bool demoMode);
-    void setPhase(Phase phase);
+    // The one way the phase moves: along the phase machine's table. A move the table does not
+    // list never happens on a working session's roads; it changes nothing and returns false, and
+    // the verb that asked for it stops there. Staying in the phase is no move.
+    [[nodiscard]] bool movePhase(Phase phase);
     void setPreparationStage(EventStage stage);
     // What part of the document an edit changes, and so which area signal tells of it.
     enum class SavedArea {
@@ -333,7 +337,7 @@ private:
     Workout m_workout;
     ErgIds m_selected;
     bool m_demoMode = true;
-    Phase m_phase = Phase::ready;
+    PhaseMachine m_phase; // ready at first: a session always opens ready
     EventStage m_preparationStage = EventStage::preEvent; // the stage between pieces
 
     std::unique_ptr<SessionQueue> m_queue; // made once the state file is read

@@ -121,7 +121,8 @@ void SetupSandbox::begin()
         store->setDemoMode(r.demoMode);
         store->setTeamView(r.teamView);
         if (!rowedMeanwhile) {
-            store->setPhase(r.phase);
+            if (!store->movePhase(r.phase))
+                return false;
             store->m_run->setElapsed(r.elapsed);
             store->m_run->setScratchedEntries(r.scratchedEntries);
             store->m_run->rowing().restoreEntrants(r.entrants);
