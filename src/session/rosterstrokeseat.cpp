@@ -18,7 +18,7 @@ void SessionRoster::makeStrokeSeat(const Erg &erg)
     // The stroke seat always takes part.
     ErgIds selected = m_store.selected();
     selected.insert(erg.id);
-    m_store.setSelected(selected);
+    m_control.setSelected(selected);
 
-    m_store.updateGameSettings(RosterEdits::withStrokeSeat(m_store.configuredWorkout(), erg));
+    m_control.updateGameSettings(RosterEdits::withStrokeSeat(m_store.configuredWorkout(), erg));
 }

@@ -18,13 +18,13 @@ void SessionStore::clearConfigurationRaceState()
         s.warmupTimeLimitSeconds.reset();
     });
 
-    m_warmup->change([](WarmupTimer &w) { w.reset(); });
+    m_warmup->reset();
 
     editSaved(SavedArea::setup, [](SavedState &s) { s.eventReadOnly = false; });
     setPreparationStage(EventStage::preEvent);
 
     m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    m_run->rowing().clearSetup();
+    m_run->clearSetup();
     m_run->setScratchedEntries({});
     if (!movePhase(Phase::ready))
         return;
@@ -45,7 +45,7 @@ void SessionStore::resetForNextPiece()
     SessionMonitors &monitors = *m_monitors;
     run.setConsistency({});
     run.setLiveStats({});
-    run.rowing().clearResults();
+    run.clearCounted();
     run.setScratchedEntries({});
     monitors.setProgramming({});
     run.setElapsed(0);

@@ -20,7 +20,8 @@ void publish(SessionRun &run, T &field, const T &value, void (SessionRun::*chang
 
 } // namespace
 
-SessionRun::SessionRun(SessionStore &store, double now) : m_store(store), m_rowing(now), m_lastTick(now) {}
+SessionRun::SessionRun(const SessionStore &store, SessionControl &control, double now)
+    : m_store(store), m_control(control), m_rowing(now), m_lastTick(now) {}
 
 // Here, where the clock's Timer is a complete type. The store stops the clock before its other
 // areas go.

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 
+class SessionControl;
 class SessionStore;
 class Timer;
 
@@ -48,7 +49,7 @@ public:
 
     // `now`, seconds since 2001: the instants of a piece that never started and the clock's last
     // tick.
-    SessionRun(SessionStore &store, double now);
+    SessionRun(const SessionStore &store, SessionControl &control, double now);
     ~SessionRun() override;
 
     [[nodiscard]] int countdown() const { return m_countdown; } // whole seconds left in the start countdown
@@ -58,8 +59,8 @@ public:
     [[nodiscard]] const BoatConsistency &consistency() const { return m_consistency; }
     [[nodiscard]] const QSet<QString> &scratchedEntries() const { return m_rowing.scratchedEntries(); }
 
-    // The running, paused or last piece; changed only by the verbs of the run, the store and the
-    // areas that reset it (clearing the results, the sandbox's rollback, the roster's edits).
+    // The running, paused or last piece; changed only by the verbs of the run, including those the
+    // store's resets, the sandbox's rollback and the roster's edits call.
     [[nodiscard]] const RowingRun &rowingRun() const { return m_rowing; }
     [[nodiscard]] double progress(const QUuid &id) const { return m_rowing.progress(id); } // share done, 0…1
     [[nodiscard]] std::optional<double> finishTime(const QUuid &id) const { return m_rowing.finishTime(id); }
@@ -120,6 +121,35 @@ public:
     [[nodiscard]] double fundraisingMetres() const; // metres that count towards the fundraiser now
     [[nodiscard]] double fundraisingEarned() const; // money in the fundraiser's currency
 
+    // --- What the rest of the session does to the run (sessionrun.cpp) ---------------------------
+
+    // The store's resets, the setup sandbox's rollback and the roster's change of mode write the
+    // run's figures through these; each tells observers only of a real change.
+    void setCountdown(int seconds);
+    void setShowGo(bool show);
+    void setElapsed(double seconds);
+    void setLiveStats(const BoatStats &stats);
+    void setConsistency(const BoatConsistency &consistency);
+    void setScratchedEntries(const QSet<QString> &keys);
+    // The piece's entrants and totals, changed in place without a signal of their own: a new
+    // setup clears the setup's part, leaving a result clears what was counted, a cancelled setup
+    // edit puts the entrants back, a change of mode drops the participants, and a rower renamed
+    // or regrouped in the roster is so in the piece too.
+    void clearSetup() { m_rowing.clearSetup(); }
+    void clearCounted() { m_rowing.clearResults(); }
+    void restoreEntrants(const RowingRun::Entrants &entrants) { m_rowing.restoreEntrants(entrants); }
+    void dropParticipants() { m_rowing.dropParticipants(); }
+    void updateParticipant(const QUuid &id, const std::function<void(Erg &)> &edit)
+    {
+        m_rowing.updateParticipant(id, edit);
+    }
+
+    // The session clock (sessionrunclock.cpp): a new repeating 0.1 s clock in place of any running
+    // one; stopping clears it. The queue's moves and the warm-up's begin, hold, resume and end
+    // start and stop it, and the store's end stops it.
+    void startClock();
+    void stopClock();
+
 Q_SIGNALS:
     // The run's figures moved: once in a clock tick that moved them, and when a start or a reset
     // replaces them. Covers liveStats(), consistency(), scratchedEntries(), rowingRun(),
@@ -131,33 +161,11 @@ Q_SIGNALS:
     void elapsedChanged();
 
 private:
-    // The store's verbs, the setup sandbox's rollback, the roster's edits of participants and
-    // clearing the results write the run through these; each setter tells observers only of a
-    // real change. The queue's moves and the warm-up's begin, hold, resume and end start and
-    // stop the clock, and the store's end stops it.
-    friend class SessionStore;
-    friend class SessionQueue;
-    friend class SetupSandbox;
-    friend class SessionRoster;
-    friend class SessionWarmup;
-    friend class SessionResults;
-
-    [[nodiscard]] RowingRun &rowing() { return m_rowing; }
-    void setCountdown(int seconds);
-    void setShowGo(bool show);
-    void setElapsed(double seconds);
-    void setLiveStats(const BoatStats &stats);
-    void setConsistency(const BoatConsistency &consistency);
-    void setScratchedEntries(const QSet<QString> &keys);
-
     // The stroke rate an erg or pace boat sets for its followers over the last `duration`.
     [[nodiscard]] std::optional<int> currentRate(const QUuid &id, double now, double duration) const;
 
     // --- Session clock (sessionrunclock.cpp) ----------------------------------------------------
 
-    // A new repeating 0.1 s clock in place of any running one; stopping clears it.
-    void startClock();
-    void stopClock();
     // Adds what a connected monitor reported since the last tick to the piece's accumulators.
     void sample(const Erg &erg, double now);
     // Moves a demo erg by one clock step (`dt` already multiplied by the demo speed).
@@ -168,7 +176,8 @@ private:
     // What the race announcer hears on a rowing tick.
     void updateAnnouncements(double now);
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
     RowingRun m_rowing; // from a start until the next start or clearing
     int m_countdown = 0;
     bool m_showGo = false;

@@ -26,7 +26,7 @@ void SavedSetups::storePreviousConfiguration(const std::optional<QString> &name)
         slotName = u"Previous setup"_s;
     }
     RaceConfiguration capture = configurationSnapshot(slotName);
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.previousConfiguration = std::move(capture); });
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { s.previousConfiguration = std::move(capture); });
 }
 
 void SavedSetups::saveConfiguration(const QString &name, SaveTarget target)
@@ -38,7 +38,7 @@ void SavedSetups::saveConfiguration(const QString &name, SaveTarget target)
         return;
 
     RaceConfiguration capture = configurationSnapshot(trimmed);
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         if (target == SaveTarget::newSetup) {
             capture.id = QUuid::createUuid();
             s.configurations.append(capture);
@@ -57,7 +57,7 @@ void SavedSetups::saveConfiguration(const QString &name, SaveTarget target)
         }
         s.activeConfigurationId = capture.id;
     });
-    m_store.save();
+    m_control.save();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -70,7 +70,7 @@ bool SavedSetups::startFreshConfiguration()
     m_store.sandbox()->disconnectLiveEvent();
 
     storePreviousConfiguration();
-    m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [](SavedState &s) {
         s.activeConfigurationId.reset();
         s.sessionKind = SessionKind::event;
         s.fundraising.reset();
@@ -81,19 +81,19 @@ bool SavedSetups::startFreshConfiguration()
     Workout fresh;
     fresh.name = QString();
     fresh.teamScoring = TeamScoring::cumulative;
-    m_store.setWorkout(fresh);
+    m_control.setWorkout(fresh);
 
-    m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [](SavedState &s) {
         s.ergs.clear();
         s.teams.clear();
         s.paceErgs.clear();
     });
-    m_store.setSelected({});
-    m_store.setDemoMode(false);
-    m_store.setTeamView(true);
+    m_control.setSelected({});
+    m_control.setDemoMode(false);
+    m_control.setTeamView(true);
 
-    m_store.clearConfigurationRaceState();
-    m_store.save();
+    m_control.clearConfigurationRaceState();
+    m_control.save();
     m_store.publishing().sync();
     return true;
 }
@@ -120,8 +120,8 @@ void SavedSetups::loadConfiguration(const QUuid &id)
     storePreviousConfiguration();
     m_store.sandbox()->disconnectLiveEvent();
     applyConfiguration(configuration);
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.activeConfigurationId = configuration.id; });
-    m_store.save();
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { s.activeConfigurationId = configuration.id; });
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -135,13 +135,13 @@ void SavedSetups::restorePreviousConfiguration()
     applyConfiguration(kept);
     const bool listed = std::any_of(saved.configurations.cbegin(), saved.configurations.cend(),
                                     [&](const RaceConfiguration &c) { return c.id == kept.id; });
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         if (listed)
             s.activeConfigurationId = kept.id;
         else
             s.activeConfigurationId.reset();
     });
-    m_store.save();
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -150,26 +150,26 @@ void SavedSetups::restorePreviousConfiguration()
 
 void SavedSetups::applyConfiguration(const RaceConfiguration &configuration)
 {
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         s.sessionKind = configuration.sessionKind.value_or(SessionKind::groupWorkout);
         s.fundraising = configuration.fundraising;
         s.fundraisingLocalMetres = 0;
         s.donationUrl = configuration.donationUrl;
     });
 
-    m_store.setWorkout(configuration.workout);
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.setWorkout(configuration.workout);
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         s.ergs = configuration.ergs;
         s.teams = configuration.teams;
         s.paceErgs = configuration.paceErgs;
     });
-    m_store.setSelected(configuration.selected);
-    m_store.setDemoMode(configuration.demoMode);
-    m_store.setTeamView(true);
+    m_control.setSelected(configuration.selected);
+    m_control.setDemoMode(configuration.demoMode);
+    m_control.setTeamView(true);
 
-    m_store.clearConfigurationRaceState();
+    m_control.clearConfigurationRaceState();
 
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         s.workoutQueue = configuration.workoutQueue;
         s.warmupWorkout = configuration.warmupWorkout;
         s.warmupTimeLimitSeconds = configuration.warmupTimeLimitSeconds;
