@@ -701,6 +701,101 @@ TEST_F(RaceDisplayScreen, ThePopoversSegmentsKeepTheChoiceAndReadAsWritten)
     }
 }
 
+// Display settings a later version stored show no choice in their pickers, while the views go by
+// what they take them for: the course view by "Fit", the lanes as "teams" lays them out (crew
+// rows without their rowers), the course board by ten boats. A click chooses again.
+TEST_F(RaceDisplayScreen, ThePopoverShowsNoChoiceForAStoredValueItDoesNotKnow)
+{
+    // Stored once the race is open: a new race sets its own layout.
+    SessionWindow &main = openDemoRace({1200, 800});
+    DisplaySettings &settings = *main.context().displaySettings();
+    screen.preferences.setRaw(u"raceZoomMode"_s, u"orbit"_s);
+    screen.preferences.setRaw(u"liveTeamDisplay"_s, u"mosaic"_s);
+    screen.preferences.setRaw(u"boatMeasurement"_s, u"furlongs"_s);
+    screen.preferences.setRaw(u"raceZoomCount"_s, 25);
+    screen.preferences.setRaw(u"liveRowsPerPage"_s, 10);
+    settings.reload();
+    screen.settle();
+    ASSERT_GE(main.store().roster()->raceTeams().size(), 2);
+
+    EXPECT_EQ(screen.text(u"viewSettingsButton"_s), u"View · Fit"_s);
+    EXPECT_TRUE(screen.isShown(u"laneList"_s));
+    EXPECT_EQ(settings.zoomCount(), 10);
+    const auto layout = [&] {
+        QStringList rows;
+        for (const LaneRow &row : display().lanes()->rows())
+            rows.append(row.id + u" in "_s + row.groupId);
+        return rows;
+    };
+    const QStringList unknownLayout = layout();
+    int crews = 0;
+    for (const LaneRow &row : display().lanes()->rows()) {
+        if (row.kind == LaneKind::team) {
+            ++crews;
+            EXPECT_FALSE(screen.isShown(u"chevron:"_s + row.id)) << "only crews shown with their rowers fold";
+        } else {
+            EXPECT_EQ(row.groupId, row.id) << "a rower shown under a crew: " << row.name.toStdString();
+        }
+    }
+    EXPECT_GE(crews, 2);
+
+    screen.click(u"viewSettingsButton"_s);
+    ASSERT_TRUE(screen.isShown(u"displaySettingsPopover"_s));
+    screen.settle();
+    for (const auto &[picker, values] :
+         {std::pair{u"zoomModePicker"_s, QStringList{u"fit"_s, u"track"_s, u"dynamic"_s}},
+          std::pair{u"teamDisplayPicker"_s, QStringList{u"grouped"_s, u"teams"_s, u"rowers"_s}},
+          std::pair{u"boatMeasurementPicker"_s, QStringList{u"metres"_s, u"time"_s}}}) {
+        for (const QString &value : values)
+            EXPECT_FALSE(screen.item(picker + u':' + value)->property("checked").toBool())
+                << picker.toStdString() << ':' << value.toStdString() << " shown as chosen";
+    }
+    EXPECT_EQ(screen.item(u"zoomCountPicker"_s)->property("currentIndex").toInt(), -1);
+    EXPECT_EQ(screen.item(u"zoomCountPicker"_s)->property("displayText").toString(), QString());
+    EXPECT_EQ(screen.item(u"rowsPerPagePicker"_s)->property("currentIndex").toInt(), -1);
+    screen.screenshot(u"unknown"_s);
+
+    screen.click(u"teamDisplayPicker:teams"_s);
+    EXPECT_TRUE(screen.item(u"teamDisplayPicker:teams"_s)->property("checked").toBool());
+    EXPECT_EQ(screen.preferences.stringValue(u"liveTeamDisplay"_s), u"teams"_s);
+    screen.settle();
+    EXPECT_EQ(layout(), unknownLayout) << "the lanes moved although the layout stayed";
+    screen.click(u"zoomModePicker:fit"_s);
+    EXPECT_TRUE(screen.item(u"zoomModePicker:fit"_s)->property("checked").toBool());
+}
+
+// A choice the user defaults do not take shows at once, and the popover says it will not be kept.
+TEST_F(RaceDisplayScreen, ThePopoverSaysWhenAChoiceIsNotKept)
+{
+    SessionWindow &main = openDemoRace({1200, 800});
+    DisplaySettings &settings = *main.context().displaySettings();
+    screen.click(u"viewSettingsButton"_s);
+    ASSERT_TRUE(screen.isShown(u"displaySettingsPopover"_s));
+    EXPECT_FALSE(screen.isShown(u"displaySettingsError"_s));
+    const QString reason = u"The settings file \u201C/home/coach/.config/Tidewing/Keelwise Catchboard.json\u201D "
+                           u"could not be written."_s;
+    screen.preferences.setWriteFailure(reason);
+    screen.click(u"zoomModePicker:track"_s);
+    screen.settle();
+    EXPECT_EQ(settings.zoomMode(), RaceZoomMode::track);
+    EXPECT_EQ(screen.text(u"viewSettingsButton"_s), u"View · Track"_s);
+    ASSERT_TRUE(screen.isShown(u"displaySettingsError"_s));
+    EXPECT_EQ(screen.text(u"displaySettingsError"_s), u"This setting will be lost when the app quits. "_s + reason);
+    EXPECT_FALSE(screen.preferences.stringValue(u"raceZoomMode"_s).has_value());
+    // The sentence lies inside the popover, inside the window.
+    auto *background = screen.find(u"displaySettingsPopover"_s)->property("background").value<QQuickItem *>();
+    QQuickItem *line = screen.item(u"displaySettingsError"_s);
+    const QRectF inPopover = line->mapRectToItem(background, QRectF(0, 0, line->width(), line->height()));
+    EXPECT_TRUE(QRectF(0, 0, background->width(), background->height()).contains(inPopover));
+    screen.screenshot();
+
+    screen.preferences.setWriteFailure(std::nullopt);
+    screen.click(u"zoomModePicker:fit"_s);
+    screen.settle();
+    EXPECT_FALSE(screen.isShown(u"displaySettingsError"_s));
+    EXPECT_EQ(screen.preferences.stringValue(u"raceZoomMode"_s), u"fit"_s);
+}
+
 TEST_F(RaceDisplayScreen, DraggingTheStatsEdgeResizesTheBoard)
 {
     SessionWindow &main = openDemoRace({1200, 800});
@@ -878,5 +973,113 @@ TEST(RaceDisplayPictures, TheBoardAtTwoSizesWithEightAndSixtyFourErgs)
         room.screen.advance(2);
         EXPECT_TRUE(room.screen.isShown(u"captionSlot"_s));
         room.screen.screenshot(name + u"-caption"_s);
+    }
+}
+
+namespace {
+
+QStringList laneLayout(const ScreenHarness &screen)
+{
+    auto *display = screen.item(u"contentSlot"_s)->property("display").value<RaceDisplayModel *>();
+    QStringList rows;
+    if (!display)
+        return rows;
+    for (const LaneRow &row : display->lanes()->rows())
+        rows.append(row.name + u" in "_s + row.groupId);
+    return rows;
+}
+
+} // namespace
+
+// The lane layout is a setting of the application, kept in the user defaults, and the team view
+// is the session's own, kept in its state. A relaunch reads both as they were left and rewrites
+// neither: whichever session comes back, of either kind and with either team view, the layout
+// chosen last is the one chosen and the lanes are laid out as before the relaunch.
+TEST(DisplayAfterARelaunch, TheLayoutChosenLastStaysWhateverTheSessionKindAndTeamView)
+{
+    struct Case
+    {
+        const char *name;
+        const char16_t *tile;
+        bool teamView;
+        QString layout; // the picker's segment, as stored
+        QString label;  // its label in the session's wording
+    } const cases[] = {
+        {"group workout in team colours, team view on", u"newGroupWorkoutTile", true, u"rowers"_s, u"Team colors"_s},
+        {"group workout in team colours, team view off", u"newGroupWorkoutTile", false, u"rowers"_s, u"Team colors"_s},
+        {"group workout as its entries", u"newGroupWorkoutTile", false, u"teams"_s, u"Workout entries"_s},
+        {"group workout with teams and rowers", u"newGroupWorkoutTile", true, u"grouped"_s, u"Teams & rowers"_s},
+        {"race in team colours", u"newCompetitionTile", true, u"rowers"_s, u"Team colors"_s},
+        {"race as its entries", u"newCompetitionTile", false, u"teams"_s, u"Race entries"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray state;
+        std::optional<QString> stored;
+        QStringList lanes;
+        {
+            ScreenHarness first;
+            SessionWindow &main = first.mainWindow();
+            first.window()->resize(1200, 800);
+            first.openLocalSession(QString::fromUtf16(c.tile));
+            SessionStore &store = main.store();
+            store.roster()->setMode(RosterMode::demo);
+            first.settle();
+            // Two crews of two among the demo ergs, the only ergs in the session.
+            const Crew harbor{.name = u"Harbor"_s}, tide{.name = u"Tide"_s};
+            ErgIds four;
+            editState(store, [&](SavedState &s) {
+                s.resumeSession = true;
+                s.teams = {harbor, tide};
+                for (qsizetype i = 0; i < s.ergs.size(); ++i) {
+                    s.ergs[i].teamId = i < 2 ? std::optional(harbor.id) : i < 4 ? std::optional(tide.id) : std::nullopt;
+                    if (i < 4)
+                        four.insert(s.ergs[i].id);
+                }
+            });
+            ASSERT_EQ(four.size(), 4);
+            store.setSelected(four);
+            store.setTeamView(c.teamView);
+            first.settle();
+            first.click(u"viewSettingsButton"_s);
+            first.click(u"teamDisplayPicker:"_s + c.layout);
+            first.press(Qt::Key_Escape);
+            first.settle();
+            lanes = laneLayout(first);
+            ASSERT_FALSE(lanes.isEmpty());
+            store.save();
+            QFile file(first.paths.file(u"state.json"_s));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            state = file.readAll();
+            stored = first.preferences.stringValue(u"liveTeamDisplay"_s);
+            ASSERT_EQ(stored, c.layout);
+        }
+
+        ScreenHarness screen;
+        {
+            QFile file(screen.paths.file(u"state.json"_s));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(state), state.size());
+        }
+        EXPECT_TRUE(screen.preferences.setString(u"liveTeamDisplay"_s, *stored));
+        screen.displaySettings.reload();
+        SessionWindow &main = screen.mainWindow();
+        screen.window()->resize(1200, 800);
+        screen.settle();
+        EXPECT_EQ(main.store().teamView(), c.teamView);
+        ASSERT_TRUE(screen.isShown(u"continueButton"_s));
+        screen.click(u"continueButton"_s);
+        screen.settle();
+        ASSERT_FALSE(main.state().eventWelcome());
+        EXPECT_EQ(screen.preferences.stringValue(u"liveTeamDisplay"_s), c.layout) << "the relaunch rewrote the layout";
+        EXPECT_EQ(laneLayout(screen), lanes);
+        screen.click(u"viewSettingsButton"_s);
+        QQuickItem *chosen = screen.item(u"teamDisplayPicker:"_s + c.layout);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_TRUE(chosen->property("checked").toBool());
+        const auto *label = chosen->property("contentItem").value<QQuickItem *>();
+        EXPECT_EQ(label->property("text").toString(), c.label);
+        if (c.layout == u"rowers"_s)
+            screen.screenshot(QString::fromLatin1(c.tile == std::u16string_view(u"newGroupWorkoutTile") ? "workout" : "race"));
     }
 }
