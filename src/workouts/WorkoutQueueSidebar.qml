@@ -332,9 +332,17 @@ Rectangle {
                                         acceptedButtons: Qt.RightButton
                                         onTapped: copyMenu.popup()
                                     }
+                                    // The context menu's keys, as on every desktop: it opens at the card.
+                                    Keys.onPressed: (event) => {
+                                        if (event.key === Qt.Key_Menu
+                                                || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)) {
+                                            copyMenu.popup(0, height)
+                                            event.accepted = true
+                                        }
+                                    }
                                     Menu {
                                         id: copyMenu
-                                        MenuItem { text: qsTr("Copy Workout"); onTriggered: queue.copyWorkout(cardSlot.index) }
+                                        MenuItem { objectName: "menuCopy" + cardSlot.index; text: qsTr("Copy Workout"); onTriggered: queue.copyWorkout(cardSlot.index) }
                                     }
                                     contentItem: ColumnLayout {
                                         spacing: Theme.spacingTight

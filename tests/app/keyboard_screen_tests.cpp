@@ -7,7 +7,9 @@
 #include "shell/windowkeyboard.h"
 #include "support/screenharness.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -670,6 +672,30 @@ TEST(Keyboard, ACardsMenuOpensAtItsCard)
     screen.screenshot();
     screen.press(Qt::Key_Escape);
     EXPECT_FALSE(screen.isShown(u"menuEdit0"_s)) << "Escape left the menu open";
+}
+
+// A card's context menu, opened by a right click, opens from the keyboard too: the Menu key or
+// Shift+F10 on the focused card, at the card; Return on "Copy Workout" copies the workout.
+TEST(Keyboard, ACardsContextMenuOpensFromTheKeyboard)
+{
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
+        SCOPED_TRACE(QKeySequence(keys).toString().toStdString());
+        ScreenHarness screen;
+        screen.mainWindow();
+        screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
+        QGuiApplication::clipboard()->clear();
+        ASSERT_TRUE(tabTo(screen, u"selectCard0"_s));
+        screen.press(keys.key(), keys.keyboardModifiers());
+        ASSERT_TRUE(screen.isShown(u"menuCopy0"_s)) << "the key did not open the card's context menu";
+        const QRectF card = sceneFrame(screen.item(u"selectCard0"_s));
+        const QRectF menu = sceneFrame(screen.item(u"menuCopy0"_s)->parentItem());
+        EXPECT_LT(std::abs(menu.top() - card.bottom()), 40) << "the menu opened away from its card";
+        screen.press(Qt::Key_Down);
+        screen.press(Qt::Key_Return);
+        EXPECT_FALSE(screen.isShown(u"menuCopy0"_s));
+        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(u" \u2014 "_s))
+            << QGuiApplication::clipboard()->text().toStdString();
+    }
 }
 
 // The statistics board's edge, dragged to resize the board, is moved from the keyboard too: it
