@@ -22,10 +22,10 @@ void SessionRoster::addRaceTeam(const QString &name)
 {
     if (m_store.busy())
         return;
-    if (!m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RaceEntries::addTeam(s, name); }))
+    if (!m_control.editSavedIf(SavedArea::setup, [&](SavedState &s) { return RaceEntries::addTeam(s, name); }))
         return;
-    m_store.setTeamView(true);
-    m_store.save();
+    m_control.setTeamView(true);
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -33,13 +33,13 @@ void SessionRoster::addIndividual(const QString &name)
 {
     if (m_store.busy())
         return;
-    const auto added = m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RaceEntries::addIndividual(s, name, rosterMode(m_store.demoMode())); });
+    const auto added = m_control.editSavedIf(SavedArea::setup, [&](SavedState &s) { return RaceEntries::addIndividual(s, name, rosterMode(m_store.demoMode())); });
     if (!added)
         return;
     ErgIds selected = m_store.selected();
     selected.insert(added.value().id);
-    m_store.setSelected(selected);
-    m_store.save();
+    m_control.setSelected(selected);
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -49,9 +49,9 @@ void SessionRoster::removeRaceEntry(const QUuid &id)
         return;
     m_store.setups()->storePreviousConfiguration();
     ErgIds removed;
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { removed = RaceEntries::removeEntry(s, id); });
-    m_store.setSelected(m_store.selected() - removed);
-    m_store.save();
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { removed = RaceEntries::removeEntry(s, id); });
+    m_control.setSelected(m_store.selected() - removed);
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -65,14 +65,14 @@ void SessionRoster::combineRaceEntries(const QSet<QUuid> &ids)
 
     m_store.setups()->storePreviousConfiguration();
     ErgIds placeholders;
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { placeholders = RaceEntries::combine(s, combination.value()); });
-    m_store.setSelected(m_store.selected() - placeholders);
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { placeholders = RaceEntries::combine(s, combination.value()); });
+    m_control.setSelected(m_store.selected() - placeholders);
 
-    m_store.setTeamView(true);
+    m_control.setTeamView(true);
     Workout workout = m_store.workout();
     workout.teamScoring = TeamScoring::cumulative;
-    m_store.setWorkout(workout);
-    m_store.save();
+    m_control.setWorkout(workout);
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -86,9 +86,9 @@ void SessionRoster::splitRaceTeam(const QUuid &id)
 
     m_store.setups()->storePreviousConfiguration();
     ErgIds rowing;
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { rowing = RaceEntries::split(s, split.value()); });
-    m_store.setSelected(m_store.selected() | rowing);
-    m_store.save();
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { rowing = RaceEntries::split(s, split.value()); });
+    m_control.setSelected(m_store.selected() | rowing);
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -102,8 +102,8 @@ void SessionRoster::togglePaceErg(const QUuid &id)
     if (boat == saved.paceErgs.end())
         return;
     boat->enabled = !boat->enabled;
-    m_store.setSaved(std::move(saved));
-    m_store.save();
+    m_control.setSaved(std::move(saved));
+    m_control.save();
 }
 
 void SessionRoster::removePaceErg(const QUuid &id)
@@ -113,6 +113,6 @@ void SessionRoster::removePaceErg(const QUuid &id)
     SavedState saved = m_store.saved();
     if (saved.paceErgs.removeIf([&](const PaceErg &p) { return p.id == id; }) == 0)
         return;
-    m_store.setSaved(std::move(saved));
-    m_store.save();
+    m_control.setSaved(std::move(saved));
+    m_control.save();
 }

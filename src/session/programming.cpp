@@ -24,16 +24,16 @@ QCoro::Task<void> SessionMonitors::sendWorkout(std::optional<ErgIds> to)
     if (m_store.busy() || m_store.phase() == Phase::paused || !m_store.workout().isValid() || m_store.binding()->readOnly())
         co_return;
     if (m_store.sessionKind() == SessionKind::event && !m_store.binding()->sessionConnected()) {
-        m_store.setError(u"Connect this event to Keelwise Live first."_s);
+        m_control.setError(u"Connect this event to Keelwise Live first."_s);
         co_return;
     }
     if (!m_store.binding()->eventSettingsMatch()) {
-        m_store.setError(u"Open Broadcast and reconnect to load this event’s race settings."_s);
+        m_control.setError(u"Open Broadcast and reconnect to load this event’s race settings."_s);
         co_return;
     }
     if (m_store.sessionKind() == SessionKind::groupWorkout) {
-        m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) { s.workoutSequenceComplete = false; });
-        m_store.save();
+        m_control.editSaved(SavedArea::setup, [](SavedState &s) { s.workoutSequenceComplete = false; });
+        m_control.save();
     }
 
     QList<Erg> targets;
@@ -45,11 +45,12 @@ QCoro::Task<void> SessionMonitors::sendWorkout(std::optional<ErgIds> to)
         targetIds.insert(erg.id);
     }
 
-    m_store.setPreparationStage(EventStage::readyCheck);
+    m_control.setPreparationStage(EventStage::readyCheck);
     changeReadyCheck([&](ReadyCheck &check) { check.record(m_store.configuredWorkout(), m_store.selected()); });
-    m_store.setError(std::nullopt);
-    m_store.setPhase(Phase::programming);
-    const auto run = m_store.m_tasks.beginRun(RunKind::programming);
+    m_control.setError(std::nullopt);
+    if (!m_control.movePhase(Phase::programming))
+        co_return;
+    const auto run = m_control.tasks().beginRun(RunKind::programming);
 
     // A run for some ergs keeps the states of the others; a full run starts from nothing.
     ErgProgrammings states = to ? programming() : ErgProgrammings{};
@@ -88,7 +89,7 @@ QCoro::Task<void> SessionMonitors::sendWorkout(std::optional<ErgIds> to)
         setErgProgramming(erg.id, loaded ? ErgProgramming{ErgProgramming::State::acknowledged, {}}
                                          : ErgProgramming{ErgProgramming::State::failed, loaded.error()});
     }
-    m_store.setPhase(Phase::ready);
+    (void)m_control.movePhase(Phase::ready);
 }
 
 QCoro::Task<void> SessionMonitors::prepareAndStart()
@@ -117,8 +118,9 @@ QCoro::Task<void> SessionMonitors::sendWarmup()
         co_return;
 
     m_store.warmup()->enterWarmUp();
-    m_store.setPhase(Phase::programming);
-    const auto run = m_store.m_tasks.beginRun(RunKind::programming);
+    if (!m_control.movePhase(Phase::programming))
+        co_return;
+    const auto run = m_control.tasks().beginRun(RunKind::programming);
     const auto current = [&] { return run && m_store.phase() == Phase::programming; };
 
     const QList<Erg> ergs = m_store.readinessErgs();
@@ -147,7 +149,8 @@ QCoro::Task<void> SessionMonitors::sendWarmup()
                                                                     : ErgProgramming::State::warmupJustRow);
     }
 
-    m_store.setPhase(Phase::ready);
+    if (!m_control.movePhase(Phase::ready))
+        co_return;
     m_store.warmup()->begin(m_store.clock().now());
     m_store.publishing().sync();
 }

@@ -20,7 +20,7 @@ void SessionQueue::applyQueueChange(const workoutqueue::Change &change)
 {
     if (change.completedWorkoutCount || change.workoutSequenceComplete || change.previousWorkouts
         || change.workoutQueue) {
-        m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+        m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
             if (change.completedWorkoutCount)
                 s.completedWorkoutCount = change.completedWorkoutCount;
             if (change.workoutSequenceComplete)
@@ -34,7 +34,7 @@ void SessionQueue::applyQueueChange(const workoutqueue::Change &change)
     if (change.current) {
         Workout current = *change.current;
         current.name = m_store.workout().name;
-        m_store.setWorkout(current);
+        m_control.setWorkout(current);
     }
     if (change.invalidatesWorkout)
         m_store.run()->invalidateWorkout();
@@ -48,7 +48,7 @@ bool SessionQueue::editQueue(const std::function<std::optional<workoutqueue::Cha
     if (!change)
         return false;
     applyQueueChange(*change);
-    m_store.save();
+    m_control.save();
     m_store.publishing().sync();
     return true;
 }
@@ -84,8 +84,8 @@ void SessionQueue::selectSessionWorkout(int at)
     if (at == -1)
         warmup.seek(0);
     else
-        warmup.change([](WarmupTimer &w) { w.markCompleted(); });
-    m_store.save();
+        warmup.markCompleted();
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -111,6 +111,6 @@ void SessionQueue::prepareNextWorkout()
         return;
     m_store.results()->clearResults();
     applyQueueChange(workoutqueue::prepareNext(m_store.saved(), m_store.workout()));
-    m_store.save();
+    m_control.save();
     m_store.publishing().sync();
 }

@@ -51,8 +51,8 @@ void SessionRoster::discoverWorkoutErgs(const MonitorTexts &monitors)
 {
     if (m_store.sessionKind() != SessionKind::groupWorkout || m_store.demoMode())
         return;
-    if (m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::addDiscovered(s, monitors); }))
-        m_store.save();
+    if (m_control.editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::addDiscovered(s, monitors); }))
+        m_control.save();
 }
 
 void SessionRoster::monitorsDiscovered(const MonitorTexts &discovered)
@@ -61,17 +61,17 @@ void SessionRoster::monitorsDiscovered(const MonitorTexts &discovered)
 
     bool renamed = false;
     for (auto it = discovered.cbegin(); it != discovered.cend(); ++it) {
-        const auto erg = m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::followAdvertisedName(s, it.key(), it.value()); });
+        const auto erg = m_control.editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::followAdvertisedName(s, it.key(), it.value()); });
         if (!erg)
             continue;
-        m_store.m_run->rowing().updateParticipant(it.key(), [&](Erg &participant) {
+        m_store.run()->updateParticipant(it.key(), [&](Erg &participant) {
             participant.name = erg.value().name;
             participant.nickname = erg.value().nickname;
         });
         renamed = true;
     }
     if (renamed)
-        m_store.save();
+        m_control.save();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -80,7 +80,7 @@ void SessionRoster::monitorsDiscovered(const MonitorTexts &discovered)
 void SessionRoster::ensureDemo()
 {
     // Refused when the demo roster exists already: then nothing is to be done.
-    (void)m_store.editSavedIf(SessionStore::SavedArea::setup, [](SavedState &s) { return RosterEdits::addDemoRoster(s); });
+    (void)m_control.editSavedIf(SavedArea::setup, [](SavedState &s) { return RosterEdits::addDemoRoster(s); });
 }
 
 void SessionRoster::setMode(RosterMode mode)
@@ -88,32 +88,33 @@ void SessionRoster::setMode(RosterMode mode)
     const bool demo = mode == RosterMode::demo;
     if (m_store.busy())
         return;
-    m_store.setPreparationStage(EventStage::preEvent);
+    m_control.setPreparationStage(EventStage::preEvent);
     m_store.monitors()->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     if (demo)
         ensureDemo();
     else
         m_store.bluetooth().scan();
-    m_store.m_run->setLiveStats({});
-    m_store.setDemoMode(demo);
-    m_store.m_run->rowing().dropParticipants();
+    m_store.run()->setLiveStats({});
+    m_control.setDemoMode(demo);
+    m_store.run()->dropParticipants();
 
     ErgIds all;
     const QList<Erg> roster = available();
     for (const Erg &erg : roster)
         all.insert(erg.id);
-    m_store.setSelected(all);
+    m_control.setSelected(all);
 
     m_store.monitors()->setProgramming({});
     m_store.monitors()->setCurrent(demo ? ErgReadings{} : m_store.bluetooth().metrics());
-    m_store.setPhase(Phase::ready);
+    if (!m_control.movePhase(Phase::ready))
+        return;
     if (!demo) {
         for (const Erg &erg : roster) {
             if (!erg.isPlaceholder.value_or(false))
                 m_store.bluetooth().connectMonitor(erg.id);
         }
     }
-    m_store.save();
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -124,12 +125,12 @@ void SessionRoster::registerErg(const QUuid &id, const QString &name, const std:
 {
     if (m_store.phase() == Phase::programming)
         return;
-    if (!m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::registerErg(s, id, name, nickname); }))
+    if (!m_control.editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::registerErg(s, id, name, nickname); }))
         return;
     ErgIds selected = m_store.selected();
     selected.insert(id);
-    m_store.setSelected(selected);
-    m_store.save();
+    m_control.setSelected(selected);
+    m_control.save();
     m_store.bluetooth().connectMonitor(id);
 }
 
@@ -137,40 +138,40 @@ void SessionRoster::removeErg(const QUuid &id)
 {
     if (m_store.phase() == Phase::programming)
         return;
-    m_store.m_run->leavePiece(id);
+    m_store.run()->leavePiece(id);
     m_store.bluetooth().disconnectMonitor(id);
     // An unknown id changes nothing, but observers hear of the edit all the same.
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { RosterEdits::removeErg(s, id); });
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { RosterEdits::removeErg(s, id); });
     ErgIds selected = m_store.selected();
     selected.remove(id);
-    m_store.setSelected(selected);
+    m_control.setSelected(selected);
     ErgProgrammings programming = m_store.monitors()->programming();
     programming.remove(id);
     m_store.monitors()->setProgramming(programming);
-    m_store.save();
+    m_control.save();
 }
 
 void SessionRoster::assignTeam(const QUuid &ergId, const std::optional<QUuid> &teamId)
 {
-    if (!m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignTeam(s, ergId, teamId); }))
+    if (!m_control.editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignTeam(s, ergId, teamId); }))
         return;
-    m_store.m_run->rowing().updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
-    m_store.save();
+    m_store.run()->updateParticipant(ergId, [&](Erg &participant) { participant.teamId = teamId; });
+    m_control.save();
 }
 
 void SessionRoster::setNickname(const QUuid &ergId, const QString &name)
 {
-    const auto nickname = m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::setNickname(s, ergId, name); });
+    const auto nickname = m_control.editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::setNickname(s, ergId, name); });
     if (!nickname)
         return;
-    m_store.m_run->rowing().updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname.value(); });
-    m_store.save();
+    m_store.run()->updateParticipant(ergId, [&](Erg &participant) { participant.nickname = nickname.value(); });
+    m_control.save();
 }
 
 void SessionRoster::removeTeam(const QUuid &teamId)
 {
     if (m_store.busy())
         return;
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { RosterEdits::removeTeam(s, teamId); });
-    m_store.save();
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { RosterEdits::removeTeam(s, teamId); });
+    m_control.save();
 }

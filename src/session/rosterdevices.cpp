@@ -18,13 +18,13 @@ void SessionRoster::assignDevice(const QUuid &monitorId, const QUuid &seatId)
     const auto discovered = m_store.bluetooth().discovered().constFind(monitorId);
     if (discovered != m_store.bluetooth().discovered().cend())
         monitorName = *discovered;
-    if (!m_store.editSavedIf(SessionStore::SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignDevice(s, monitorId, seatId, monitorName); }))
+    if (!m_control.editSavedIf(SavedArea::setup, [&](SavedState &s) { return RosterEdits::assignDevice(s, monitorId, seatId, monitorName); }))
         return;
     ErgIds selected = m_store.selected();
     selected.remove(seatId);
     selected.insert(monitorId);
-    m_store.setSelected(selected);
-    m_store.save();
+    m_control.setSelected(selected);
+    m_control.save();
     m_store.bluetooth().connectMonitor(monitorId);
     m_store.publishing().sync();
 }
@@ -36,13 +36,13 @@ void SessionRoster::activateWorkoutErg(const QUuid &id, Toggle participation)
     ErgIds selection = m_store.selected();
     if (participation == Toggle::on) {
         selection.insert(id);
-        m_store.setSelected(selection);
+        m_control.setSelected(selection);
         m_store.bluetooth().connectMonitor(id);
     } else {
         // The monitor stays connected: the rower may be switched back in.
         selection.remove(id);
-        m_store.setSelected(selection);
+        m_control.setSelected(selection);
     }
-    m_store.save();
+    m_control.save();
     m_store.publishing().sync();
 }

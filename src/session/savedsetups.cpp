@@ -6,7 +6,8 @@
 
 #include "session/sessionstore.h"
 
-SavedSetups::SavedSetups(SessionStore &store) : m_store(store), m_shown(contents())
+SavedSetups::SavedSetups(const SessionStore &store, SessionControl &control)
+    : m_store(store), m_control(control), m_shown(contents())
 {
     // The named setups and the current setup are part of the setup, whose every change says
     // setupChanged; the demo mode a setup captures is the store's own.

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class SessionControl;
 class SessionStore;
 
 // The saved race setups of one session: the named setups, the active one and the one-slot
@@ -25,7 +26,7 @@ class SavedSetups final : public QObject
     QML_UNCREATABLE("A window's session store holds its saved setups.")
 
 public:
-    explicit SavedSetups(SessionStore &store);
+    SavedSetups(const SessionStore &store, SessionControl &control);
 
     // --- Reads (savedsetups.cpp) --------------------------------------------------------------
 
@@ -44,19 +45,11 @@ public:
     void loadConfiguration(const QUuid &id);
     void restorePreviousConfiguration();
 
-Q_SIGNALS:
-    // The saved setups changed: the list of named setups, which one is active, or whether the
-    // current setup differs from it. Covers saved().configurations, activeConfiguration() and
-    // configurationHasChanges().
-    void changed();
+    // --- What replaces the whole setup (setups.cpp) ----------------------------------------------
 
-private:
     // The verbs that replace the whole setup (opening a session file, a live event's setup, a
     // fresh session of a kind) keep the previous setup and apply a setup through these; the
     // roster's removing, combining and splitting keep the previous setup too.
-    friend class SessionStore;
-    friend class SessionRoster;
-    friend class SessionFiles;
 
     // The previous-setup slot: the current setup named after the active saved setup, or
     // "Previous setup", unless a name is given.
@@ -65,6 +58,13 @@ private:
     // The fresh setup behind newConfiguration(); false when it was refused.
     [[nodiscard]] bool startFreshConfiguration();
 
+Q_SIGNALS:
+    // The saved setups changed: the list of named setups, which one is active, or whether the
+    // current setup differs from it. Covers saved().configurations, activeConfiguration() and
+    // configurationHasChanges().
+    void changed();
+
+private:
     // What the saved setups looked like when changed() was last said, so that a store change
     // that leaves them alone is not passed on. The list shares its data with the document until
     // an edit, so keeping and comparing it is cheap.
@@ -79,6 +79,7 @@ private:
     [[nodiscard]] Contents contents() const;
     void followStore();
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
     Contents m_shown;
 };

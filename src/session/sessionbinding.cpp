@@ -25,7 +25,8 @@ const QString kOtherSession =
 
 } // namespace
 
-SessionBinding::SessionBinding(SessionStore &store) : m_store(store), m_shown(shown())
+SessionBinding::SessionBinding(const SessionStore &store, SessionControl &control)
+    : m_store(store), m_control(control), m_shown(shown())
 {
     // Every change the broadcast announces is the binding's too, so a view following the binding
     // follows the broadcast's status, queue and connection.
@@ -46,6 +47,11 @@ SessionBinding::SessionBinding(SessionStore &store) : m_store(store), m_shown(sh
     // hold a disconnect back until it is applied.
     connect(&m_store, &SessionStore::setupChanged, this, &SessionBinding::followStore);
     connect(m_store.sandbox(), &SetupSandbox::editingChanged, this, &SessionBinding::followStore);
+}
+
+void SessionBinding::detach()
+{
+    QObject::disconnect(&broadcast(), nullptr, this, nullptr);
 }
 
 OarfestBroadcast &SessionBinding::broadcast() const
@@ -89,7 +95,7 @@ std::optional<QString> SessionBinding::liveDestination() const
 {
     if (m_store.saved().liveBinding)
         return m_store.saved().liveBinding;
-    if (m_store.m_sandbox->disconnectsOnApply() || !broadcast().enabled())
+    if (m_store.sandbox()->disconnectsOnApply() || !broadcast().enabled())
         return std::nullopt;
     const auto &settings = broadcast().eventSettings();
     if (!settings)
@@ -104,7 +110,7 @@ std::optional<QString> SessionBinding::liveDestination() const
 
 bool SessionBinding::sessionConnected() const
 {
-    if (!broadcast().connected() || m_store.m_sandbox->disconnectsOnApply())
+    if (!broadcast().connected() || m_store.sandbox()->disconnectsOnApply())
         return false;
     const auto destination = liveDestination();
     return destination && *destination == broadcastDestination();
@@ -152,9 +158,9 @@ void SessionBinding::followStore()
 void SessionBinding::stopBroadcasting()
 {
     if (auto destination = liveDestination()) {
-        m_store.editSaved(SessionStore::SavedArea::setup,
+        m_control.editSaved(SavedArea::setup,
                           [&](SavedState &s) { s.liveBinding = std::move(destination); });
-        m_store.save();
+        m_control.save();
     }
     broadcast().disconnect();
 }
@@ -188,7 +194,7 @@ QCoro::Task<Result<void>> SessionBinding::connectEvent(std::optional<QString> co
     const bool loadCloud = options.loadCloud;
     const bool allowSessionChange = options.allowSessionChange;
     // The store's scope: an operation resumed while the store goes finds it gone.
-    const auto guard = m_store.m_tasks.guard();
+    const auto guard = m_control.tasks().guard();
     // Nobody hears from a store that is gone: its scope drops the result with it.
     const Failure<> gone{};
 
@@ -244,15 +250,15 @@ QCoro::Task<Result<void>> SessionBinding::connectEvent(std::optional<QString> co
     }
 
     // From here to the end nothing waits: adoption, binding, save and publication go together.
-    m_store.m_sandbox->noteConnectionChanged();
+    m_store.sandbox()->noteConnectionChanged();
     if (loadCloud) {
         if (const auto settings = broadcast().eventSettings())
-            m_store.adoptCloudEvent(*settings);
+            m_control.adoptCloudEvent(*settings);
     }
     if (m_store.sessionKind() == SessionKind::localEvent)
-        m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::event; });
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.liveBinding = target; });
-    m_store.save();
+        m_control.editSaved(SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::event; });
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { s.liveBinding = target; });
+    m_control.save();
     if (!guarded && (m_store.isActive() || m_store.phase() == Phase::paused))
         broadcast().beginRace();
     m_store.publishing().sync();
@@ -263,7 +269,7 @@ QCoro::Task<Result<void>> SessionBinding::switchLiveEvent(SavedLiveEvent event)
 {
     if (m_store.busy())
         co_return Failure{u"Finish the current race before changing events."_s};
-    const auto guard = m_store.m_tasks.guard();
+    const auto guard = m_control.tasks().guard();
     auto code = co_await broadcast().connectionCode(std::move(event));
     if (!guard)
         co_return Failure<>{}; // nobody hears it: see connectEvent
@@ -274,7 +280,7 @@ QCoro::Task<Result<void>> SessionBinding::switchLiveEvent(SavedLiveEvent event)
 
 QCoro::Task<Result<void>> SessionBinding::resumeBroadcast()
 {
-    const auto guard = m_store.m_tasks.guard();
+    const auto guard = m_control.tasks().guard();
     const bool wasEnabled = broadcast().enabled();
     auto reconnected = co_await broadcast().reconnect(std::nullopt);
     if (!guard)
@@ -293,19 +299,19 @@ void SessionBinding::switchToSavedEvent(const QString &savedEventId)
     const auto event = std::find_if(saved.cbegin(), saved.cend(),
                                     [&](const SavedLiveEvent &e) { return e.id() == savedEventId; });
     if (event == saved.cend()) {
-        m_store.setError(u"This event is no longer saved."_s); // the broadcast's own sentence for it
+        m_control.setError(u"This event is no longer saved."_s); // the broadcast's own sentence for it
         return;
     }
-    m_store.m_tasks.start(switchLiveEvent(*event), [this](const Result<void> &switched) {
+    m_control.tasks().start(switchLiveEvent(*event), [this](const Result<void> &switched) {
         if (!switched)
-            m_store.setError(switched.error());
+            m_control.setError(switched.error());
     });
 }
 
 void SessionBinding::resumeBroadcasting()
 {
-    m_store.m_tasks.start(resumeBroadcast(), [this](const Result<void> &resumed) {
+    m_control.tasks().start(resumeBroadcast(), [this](const Result<void> &resumed) {
         if (!resumed)
-            m_store.setError(resumed.error());
+            m_control.setError(resumed.error());
     });
 }

@@ -14,6 +14,7 @@
 #include <optional>
 
 class OarfestBroadcast;
+class SessionControl;
 class SessionStore;
 
 // The live binding of one session: the event of the live service the session is bound to, whether
@@ -30,7 +31,7 @@ class SessionBinding final : public QObject
     Q_PROPERTY(bool readOnly READ readOnly NOTIFY readOnlyChanged FINAL)
 
 public:
-    explicit SessionBinding(SessionStore &store);
+    SessionBinding(const SessionStore &store, SessionControl &control);
 
     // The store's broadcast client, whose published state changed() passes on.
     [[nodiscard]] OarfestBroadcast &broadcast() const;
@@ -67,6 +68,10 @@ public:
     Q_INVOKABLE void switchToSavedEvent(const QString &savedEventId);
     Q_INVOKABLE void resumeBroadcasting();
 
+    // Stops passing the broadcast's changes on; the store's end calls it first, so that none
+    // reaches a store half taken down.
+    void detach();
+
 Q_SIGNALS:
     void readOnlyChanged();
     // Any change of the broadcast client's published state (its status, queue, connection, event
@@ -92,6 +97,7 @@ private:
     bool updateShown();
     void followStore();
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
     Shown m_shown;
 };

@@ -9,7 +9,10 @@
 
 using namespace Qt::StringLiterals;
 
-SessionFiles::SessionFiles(SessionStore &store) : m_store(store) {}
+SessionFiles::SessionFiles(const SessionStore &store, SessionControl &control)
+    : m_store(store), m_control(control)
+{
+}
 
 Result<QByteArray> SessionFiles::data() const
 {
@@ -41,8 +44,8 @@ Result<void> SessionFiles::save(const QUrl &url)
     if (!file.commit())
         return Failure{file.errorString()};
 
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.sessionFilePath = path; });
-    m_store.save();
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { s.sessionFilePath = path; });
+    m_control.save();
     return success;
 }
 
@@ -68,12 +71,12 @@ Result<void, SessionFileError> SessionFiles::open(const QByteArray &data, const 
     std::optional<QString> path;
     if (url && url->isLocalFile())
         path = url->toLocalFile();
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         s.activeConfigurationId.reset();
         s.resumeSession = true;
         s.sessionFilePath = std::move(path);
     });
-    m_store.save();
+    m_control.save();
     return success;
 }
 

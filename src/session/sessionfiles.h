@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class SessionControl;
 class SessionStore;
 
 // The session's setup as a session file: its bytes, writing them, opening a file in place of the
@@ -18,7 +19,7 @@ class SessionStore;
 class SessionFiles final
 {
 public:
-    explicit SessionFiles(SessionStore &store);
+    SessionFiles(const SessionStore &store, SessionControl &control);
 
     // The current setup as a session file; a live event's setup is written as a local event's.
     [[nodiscard]] Result<QByteArray> data() const;
@@ -33,5 +34,6 @@ public:
     [[nodiscard]] std::optional<QUrl> url() const;
 
 private:
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
 };

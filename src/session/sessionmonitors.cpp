@@ -8,7 +8,10 @@
 
 #include <algorithm>
 
-SessionMonitors::SessionMonitors(SessionStore &store) : m_store(store) {}
+SessionMonitors::SessionMonitors(const SessionStore &store, SessionControl &control)
+    : m_store(store), m_control(control)
+{
+}
 
 // ---------------------------------------------------------------------------------------------
 // The Bluetooth store's subscriptions

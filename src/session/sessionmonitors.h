@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 
+class SessionControl;
 class SessionStore;
 
 // The monitors as one session sees them: the latest reading of each (or of each simulated erg),
@@ -36,7 +37,7 @@ public:
     // Freshness of a monitor's metre reading: younger than this counts as live, seconds.
     static constexpr double kFreshSeconds = ReadyCheck::kFreshSeconds;
 
-    explicit SessionMonitors(SessionStore &store);
+    SessionMonitors(const SessionStore &store, SessionControl &control);
 
     [[nodiscard]] const ErgReadings &current() const { return m_current; }
     // Per erg; only `acknowledged` counts as loaded.
@@ -75,29 +76,11 @@ public:
     Q_INVOKABLE void resendWorkout(const QList<QUuid> &ergIds);
     Q_INVOKABLE void prepareAndStartWarmup();
 
-Q_SIGNALS:
-    // The monitors as the session sees them changed: an erg's programming, or the ready check's
-    // hand overrides; a lost link withdraws the erg's loaded workout and its override. Covers
-    // programming(), readinessOverrides(), readyCheck(), the store's chosenErgs() and
-    // startEntryConnections(), and the readiness' preparationStatus(), hasMissingStartErgs() and
-    // needsReplacement(). A link that moves nothing here is told by the Bluetooth store's
-    // connectionChanged alone, which isConnected() follows.
-    void changed();
-    // One monitor's entry of current() changed (a report, a simulated step, a reset): that
-    // monitor alone. Covers current().value(id), receivesMetres() and the run's metres(id).
-    void reported(const QUuid &id);
-
-private:
+    // --- What the rest of the session does to the monitors (sessionmonitors.cpp) ----------------
     // The store hands over what the Bluetooth store publishes and resets the area with the run
     // state; the run programs a late erg, writes the readings a start takes and its clock steps
-    // the demo ergs; the roster's mode, the sandbox's rollback, the warm-up's seek and entry,
-    // and clearing the results reset or restore what the session saw.
-    friend class SessionStore;
-    friend class SessionRun;
-    friend class SessionRoster;
-    friend class SetupSandbox;
-    friend class SessionWarmup;
-    friend class SessionResults;
+    // the demo ergs; the roster's mode, the sandbox's rollback and the warm-up's seek and entry
+    // reset or restore what the session saw.
 
     // The Bluetooth store's subscriptions. `current` takes every monitor's reading when it no
     // longer mirrors them (a reset, a restored setup, a demo), and afterwards one monitor's
@@ -120,6 +103,19 @@ private:
     // A monitor that reports workout state 0 waits for a workout; one without a reading does not.
     [[nodiscard]] bool monitorWaits(const QUuid &id) const;
 
+Q_SIGNALS:
+    // The monitors as the session sees them changed: an erg's programming, or the ready check's
+    // hand overrides; a lost link withdraws the erg's loaded workout and its override. Covers
+    // programming(), readinessOverrides(), readyCheck(), the store's chosenErgs() and
+    // startEntryConnections(), and the readiness' preparationStatus(), hasMissingStartErgs() and
+    // needsReplacement(). A link that moves nothing here is told by the Bluetooth store's
+    // connectionChanged alone, which isConnected() follows.
+    void changed();
+    // One monitor's entry of current() changed (a report, a simulated step, a reset): that
+    // monitor alone. Covers current().value(id), receivesMetres() and the run's metres(id).
+    void reported(const QUuid &id);
+
+private:
     // One monitor's entry of `current`; reported(id) when it moved.
     void setReading(const QUuid &id, const Metrics &reading);
 
@@ -127,7 +123,8 @@ private:
     // supersedes the other, and the store's end ends both.
     enum class RunKind { programming };
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
     ErgReadings m_current; // the latest reading of each monitor, or of each simulated erg
     // Whether `current` holds exactly the Bluetooth store's readings, so that one monitor's
     // report changes only its own entry; every other writer of `current` clears it.

@@ -27,15 +27,16 @@ constexpr double kFrameSpacing = 1.0;
 // ---------------------------------------------------------------------------------------------
 // Broadcast hooks
 
-SessionPublishing::SessionPublishing(SessionStore &store) : m_store(store)
+SessionPublishing::SessionPublishing(const SessionStore &store, SessionControl &control)
+    : m_store(store), m_control(control)
 {
     // The broadcast may keep a copy of a callback past the store's life.
     OarfestBroadcast &broadcast = m_store.broadcast();
-    broadcast.onFundraising = [guard = m_store.m_tasks.guard(), this](const Fundraising &fundraising) {
+    broadcast.onFundraising = [guard = m_control.tasks().guard(), this](const Fundraising &fundraising) {
         if (guard)
             fundraisingReported(fundraising);
     };
-    broadcast.onSnapshot = [guard = m_store.m_tasks.guard(), this] {
+    broadcast.onSnapshot = [guard = m_control.tasks().guard(), this] {
         if (guard)
             sync();
     };
@@ -43,21 +44,17 @@ SessionPublishing::SessionPublishing(SessionStore &store) : m_store(store)
 
 void SessionPublishing::detach()
 {
-    if (!m_store.m_broadcast)
-        return;
-    m_store.m_broadcast->onFundraising = nullptr;
-    m_store.m_broadcast->onSnapshot = nullptr;
-    // The binding passes the broadcast's changes on: none may reach a store half taken down.
-    if (m_store.m_binding)
-        QObject::disconnect(m_store.m_broadcast.get(), nullptr, m_store.m_binding.get(), nullptr);
+    OarfestBroadcast &broadcast = m_store.broadcast();
+    broadcast.onFundraising = nullptr;
+    broadcast.onSnapshot = nullptr;
 }
 
 void SessionPublishing::fundraisingReported(const Fundraising &fundraising)
 {
     if (m_store.saved().fundraising == fundraising)
         return;
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.fundraising = fundraising; });
-    m_store.save();
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { s.fundraising = fundraising; });
+    m_control.save();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class SessionControl;
 class SessionStore;
 struct Fundraising;
 struct Workout;
@@ -21,7 +22,7 @@ class SessionPublishing final
 {
 public:
     // Hooks the broadcast's fundraising and snapshot callbacks to the session.
-    explicit SessionPublishing(SessionStore &store);
+    SessionPublishing(const SessionStore &store, SessionControl &control);
 
     // Publishes the setup packet at rest, or forces a live frame while a piece runs or is paused.
     // Nothing while setup editing is open or the broadcast is off or connecting.
@@ -29,11 +30,9 @@ public:
     // The live frame of the running piece; every clock tick, forced or final where asked.
     void capture(FrameKind kind);
 
-private:
+    // --- What the store and the run tell publishing ------------------------------------------
     // The store unhooks the callbacks; the run's clock offers the tick's frames, and its start,
     // pause and resume say when a frame was last offered.
-    friend class SessionStore;
-    friend class SessionRun;
 
     // Unhooks what the broadcast calls back, so that nothing reaches a store half taken down.
     void detach();
@@ -44,6 +43,7 @@ private:
     // its first tick offers one.
     void setLastFrameOffer(std::optional<double> at) { m_lastFrameOffer = at; }
 
+private:
     void fundraisingReported(const Fundraising &fundraising);
     [[nodiscard]] BroadcastSetup broadcastSetup(const Workout &published) const;
     // A line for every racing crew that has no boat among `existing`, so the page lists it.
@@ -51,7 +51,8 @@ private:
     // Long names, palette colours and scratched marks, the same for setup packets and frames.
     [[nodiscard]] QList<BroadcastBoat> decorateBroadcast(QList<BroadcastBoat> boats) const;
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
     // When the clock last offered an unforced frame, seconds since 2001.
     std::optional<double> m_lastFrameOffer;
 };

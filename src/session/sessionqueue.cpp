@@ -6,7 +6,8 @@
 
 #include "session/sessionstore.h"
 
-SessionQueue::SessionQueue(SessionStore &store) : m_store(store), m_shown(sequence())
+SessionQueue::SessionQueue(const SessionStore &store, SessionControl &control)
+    : m_store(store), m_control(control), m_shown(sequence())
 {
     // The sequence is part of the setup: every change of it says setupChanged.
     connect(&m_store, &SessionStore::setupChanged, this, &SessionQueue::followStore);

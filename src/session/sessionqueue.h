@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class SessionControl;
 class SessionStore;
 
 // The group-workout queue of one session: the previous workouts, the current one and the
@@ -28,7 +29,7 @@ class SessionQueue final : public QObject
 public:
     static constexpr int kMostWorkouts = workoutqueue::kMostWorkouts;
 
-    explicit SessionQueue(SessionStore &store);
+    SessionQueue(const SessionStore &store, SessionControl &control);
 
     [[nodiscard]] int position() const;              // the number of previous workouts
     [[nodiscard]] bool complete() const;             // every workout of the sequence is rowed
@@ -80,6 +81,7 @@ private:
     // makes, if any, is written, saved and sent. False when nothing changed.
     bool editQueue(const std::function<std::optional<workoutqueue::Change>()> &edit);
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
     Sequence m_shown;
 };

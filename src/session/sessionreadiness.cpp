@@ -8,7 +8,7 @@
 #include "session/assignifchanged.h"
 #include "session/sessionstore.h"
 
-SessionReadiness::SessionReadiness(SessionStore &store)
+SessionReadiness::SessionReadiness(const SessionStore &store)
     : m_store(store)
 {
 }

@@ -49,7 +49,7 @@ public:
     // A fundraising pledge above this is not accepted.
     static constexpr double kMaxPledge = 1'000'000'000.0;
 
-    explicit SessionReadiness(SessionStore &store);
+    explicit SessionReadiness(const SessionStore &store);
     ~SessionReadiness() override;
 
     // --- The ready check's rules (readiness.cpp) ---------------------------------------------
@@ -82,6 +82,13 @@ public:
     // Those problems alone: an entry without an erg or a connected one, or nothing to race.
     [[nodiscard]] QList<QString> entryIssues() const;
 
+    // --- Following the inputs (sessionreadiness.cpp) -----------------------------------------
+    // The store subscribes the area to its inputs once its own handlers are connected, so that
+    // they have brought the session up to date when the rules read it, and detaches it before
+    // its members go.
+    void subscribe();
+    void detach();
+
 Q_SIGNALS:
     void raceReadyChanged();
     void canStartChanged();
@@ -90,13 +97,6 @@ Q_SIGNALS:
     void ergStatusCountsChanged();
 
 private:
-    // The store subscribes the area to its inputs once its own handlers are connected, so that
-    // they have brought the session up to date when the rules read it, and detaches it before
-    // its members go.
-    friend class SessionStore;
-    void subscribe();
-    void detach();
-
     // Publishes the properties again: each signal fires only when its value moved.
     void refresh();
     // The same for a monitor's reading, at most every kReadingRefreshSeconds.
@@ -111,7 +111,7 @@ private:
     };
     [[nodiscard]] QList<SetupIssue> setupIssues() const;
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
 
     // The properties as last published, and when a live metre reading in them goes stale
     // (absent: none was live).

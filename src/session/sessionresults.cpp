@@ -10,7 +10,10 @@
 
 using namespace Qt::StringLiterals;
 
-SessionResults::SessionResults(SessionStore &store) : m_store(store) {}
+SessionResults::SessionResults(const SessionStore &store, SessionControl &control)
+    : m_store(store), m_control(control)
+{
+}
 
 void SessionResults::setLatest(const std::optional<SessionResult> &result)
 {
@@ -18,6 +21,11 @@ void SessionResults::setLatest(const std::optional<SessionResult> &result)
         return;
     m_latest = result;
     Q_EMIT changed();
+}
+
+void SessionResults::clearLatest()
+{
+    setLatest(std::nullopt);
 }
 
 void SessionResults::setCertifying(bool certifying)
@@ -31,7 +39,7 @@ void SessionResults::setCertifying(bool certifying)
 void SessionResults::record(SessionResult result)
 {
     setLatest(result);
-    m_store.editSaved(SessionStore::SavedArea::results, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::results, [&](SavedState &s) {
         s.history.prepend(std::move(result));
         if (s.history.size() > kHistoryLimit)
             s.history.resize(kHistoryLimit);
@@ -50,16 +58,16 @@ QCoro::Task<void> SessionResults::certify()
         const bool sameEvent = broadcast.enabled() && broadcast.eventId() == *result.liveEventId
             && result.liveServer && broadcast.server() == *result.liveServer;
         if (!sameEvent) {
-            m_store.setError(u"Reconnect to this race's Live event before certifying its results."_s);
+            m_control.setError(u"Reconnect to this race's Live event before certifying its results."_s);
             setCertifying(false);
             co_return;
         }
-        const auto guard = m_store.m_tasks.guard();
+        const auto guard = m_control.tasks().guard();
         const auto certified = co_await broadcast.certifyResults(result.workout.name);
         if (!guard)
             co_return;
         if (!certified) {
-            m_store.setError(certified.error());
+            m_control.setError(certified.error());
             setCertifying(false);
             co_return;
         }
@@ -80,11 +88,11 @@ void SessionResults::stamp(const QUuid &resultId)
     if (!m_latest || m_latest->id != resultId)
         return;
     const double now = m_store.clock().now();
-    m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) { s.eventReadOnly = true; });
+    m_control.editSaved(SavedArea::setup, [](SavedState &s) { s.eventReadOnly = true; });
     SessionResult stamped = *m_latest;
     stamped.certifiedAt = now;
     setLatest(stamped);
-    m_store.editSaved(SessionStore::SavedArea::results, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::results, [&](SavedState &s) {
         for (SessionResult &entry : s.history) {
             if (entry.id == resultId) {
                 entry.certifiedAt = now;
@@ -92,30 +100,13 @@ void SessionResults::stamp(const QUuid &resultId)
             }
         }
     });
-    m_store.m_sandbox->noteCertified();
-    m_store.save();
+    m_store.sandbox()->noteCertified();
+    m_control.save();
 }
 
 void SessionResults::clearResults()
 {
     if (m_store.busy() || m_certifying || !m_latest)
         return;
-    m_store.announcer().reset();
-    m_store.raceSounds().stop();
-    setLatest(std::nullopt);
-    SessionRun &run = *m_store.run();
-    SessionMonitors &monitors = *m_store.monitors();
-    run.setConsistency({});
-    run.setLiveStats({});
-    run.rowing().clearResults();
-    run.setScratchedEntries({});
-    monitors.setProgramming({});
-    run.setElapsed(0);
-    run.setCountdown(0);
-    run.setShowGo(false);
-    monitors.setCurrent(m_store.demoMode() ? ErgReadings{} : m_store.bluetooth().metrics());
-    m_store.setPhase(Phase::ready);
-    m_store.setPreparationStage(EventStage::preEvent);
-    monitors.changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    m_store.publishing().sync();
+    m_control.resetForNextPiece();
 }

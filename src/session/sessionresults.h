@@ -10,6 +10,7 @@
 
 #include <optional>
 
+class SessionControl;
 class SessionStore;
 
 // The results of one session as the screens follow them: the latest result, shown in the results
@@ -28,7 +29,7 @@ public:
     // The history keeps the newest results up to this many.
     static constexpr qsizetype kHistoryLimit = 100;
 
-    explicit SessionResults(SessionStore &store);
+    SessionResults(const SessionStore &store, SessionControl &control);
 
     [[nodiscard]] const std::optional<SessionResult> &latest() const { return m_latest; }
     [[nodiscard]] bool certifying() const { return m_certifying; }
@@ -38,9 +39,13 @@ public:
     QCoro::Task<void> certify();
     Q_INVOKABLE void certifyLatest(); // starts certify() and returns at once
     // Leaves the results phase for a fresh setup: the latest result goes (the history keeps it),
-    // with the run's figures, the programming and the ready check. Refused while busy or
-    // certifying.
+    // with the run's figures, the programming and the ready check, through the store's reset.
+    // Refused while busy or certifying, and without a latest result.
     Q_INVOKABLE void clearResults();
+    // The latest result goes; the history keeps it. A new piece starts, or the session resets.
+    void clearLatest();
+    // The run's finished piece: its result becomes the latest and the newest of the history.
+    void record(SessionResult result);
 
 Q_SIGNALS:
     // The results changed: the latest result or the document's history. Covers latest(), the
@@ -49,16 +54,12 @@ Q_SIGNALS:
     void certifyingChanged();
 
 private:
-    // The run records the result of a piece and clears the last one when the next starts.
-    friend class SessionRun;
-
     void setLatest(const std::optional<SessionResult> &result);
-    // The finished piece's result becomes the latest and the newest of the history.
-    void record(SessionResult result);
     void setCertifying(bool certifying);
     void stamp(const QUuid &resultId);
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
     std::optional<SessionResult> m_latest; // shown in the results phase
     bool m_certifying = false;
 };

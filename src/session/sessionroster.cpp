@@ -17,7 +17,8 @@ constexpr std::array<const char16_t *, 6> kPalette = {
 
 } // namespace
 
-SessionRoster::SessionRoster(SessionStore &store) : m_store(store), m_shown(contents())
+SessionRoster::SessionRoster(const SessionStore &store, SessionControl &control)
+    : m_store(store), m_control(control), m_shown(contents())
 {
     // The ergs, crews and pace boats are part of the setup, whose every change says setupChanged;
     // the mode is the store's own.

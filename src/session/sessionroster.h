@@ -16,6 +16,7 @@
 
 #include <optional>
 
+class SessionControl;
 class SessionStore;
 
 // The roster of one session and its race entries: the ergs, real and demo, the crews, the pace
@@ -33,7 +34,7 @@ public:
     static constexpr qsizetype kMaxEntryName = RaceEntries::kMaxEntryName;
     static constexpr qsizetype kMaxLongName = RaceEntries::kMaxLongName;
 
-    explicit SessionRoster(SessionStore &store);
+    SessionRoster(const SessionStore &store, SessionControl &control);
 
     // --- Reads (sessionroster.cpp) ------------------------------------------------------------
 
@@ -91,7 +92,7 @@ public:
     void togglePaceErg(const QUuid &id);
     void removePaceErg(const QUuid &id);
 
-    // --- The stroke seat of the stroke-seat games (goals.cpp) -----------------------------------
+    // --- The stroke seat of the stroke-seat games (rosterstrokeseat.cpp) ------------------------
 
     // Makes an erg of the current roster the stroke seat (of its crew, in the team game) and
     // selects it, since the stroke seat always takes part. The seat is part of the workout, so
@@ -106,6 +107,12 @@ public:
     // switching out leaves it connected. Refused while busy.
     void activateWorkoutErg(const QUuid &id, Toggle participation);
 
+    // --- Monitors in range (roster.cpp) ----------------------------------------------------------
+
+    // The store's subscription to the Bluetooth store hands the discovered monitors over here:
+    // adopts them and follows the names they advertise.
+    void monitorsDiscovered(const MonitorTexts &discovered);
+
 Q_SIGNALS:
     // The roster changed: an erg, a crew, a pace boat, or the switch between the real and the
     // demo roster. Covers available(), teamName(), raceTeams(), isDemoCrew(), colorHex() and
@@ -114,11 +121,6 @@ Q_SIGNALS:
     void changed();
 
 private:
-    // The store's subscription to the Bluetooth store hands the discovered monitors over here.
-    friend class SessionStore;
-    // Adopts discovered monitors and follows the names they advertise.
-    void monitorsDiscovered(const MonitorTexts &discovered);
-
     // What the roster looked like when changed() was last said, so that a store change that
     // leaves it alone is not passed on. The lists share their data with the document until an
     // edit, so keeping and comparing them is cheap.
@@ -134,6 +136,7 @@ private:
     [[nodiscard]] Contents contents() const;
     void followStore();
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
     Contents m_shown;
 };

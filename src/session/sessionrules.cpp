@@ -64,19 +64,19 @@ SessionKind SessionStore::sessionKind() const
 
 bool SessionStore::isActive() const
 {
-    return m_phase == Phase::countdown || m_phase == Phase::rowing;
+    return phase() == Phase::countdown || phase() == Phase::rowing;
 }
 
 bool SessionStore::busy() const
 {
-    return m_warmup->selected() || isActive() || m_phase == Phase::paused || m_phase == Phase::programming;
+    return m_warmup->selected() || isActive() || phase() == Phase::paused || phase() == Phase::programming;
 }
 
 EventStage SessionStore::eventStage() const
 {
-    if (isActive() || m_phase == Phase::paused)
+    if (isActive() || phase() == Phase::paused)
         return EventStage::racing;
-    if (m_phase != Phase::results)
+    if (phase() != Phase::results)
         return m_preparationStage;
     const std::optional<SessionResult> &latest = m_results->latest();
     return latest && latest->certifiedAt ? EventStage::certified : EventStage::completed;
@@ -106,7 +106,7 @@ QString SessionStore::stageTitle() const
     case EventStage::readyCheck:
         return u"Workout Ready Check"_s;
     case EventStage::racing:
-        return m_phase == Phase::paused ? u"Paused · Stop rowing"_s : u"Workout in Progress"_s;
+        return phase() == Phase::paused ? u"Paused · Stop rowing"_s : u"Workout in Progress"_s;
     case EventStage::completed:
         return u"Workout Complete"_s;
     case EventStage::certified:

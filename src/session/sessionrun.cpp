@@ -1,7 +1,7 @@
 // The run of a piece as its own area of the session: the published countdown, race clock and
 // live figures, each told only when it moved. The verbs and the session clock are defined by
-// role (enginestart.cpp, programmingjoin.cpp, enginefinish.cpp, engineclock.cpp,
-// engineannouncer.cpp).
+// role (sessionrunstart.cpp, sessionrunjoin.cpp, sessionrunfinish.cpp, sessionrunclock.cpp,
+// sessionrunannouncer.cpp, sessionrunstatistics.cpp).
 
 #include "session/sessionrun.h"
 
@@ -20,7 +20,8 @@ void publish(SessionRun &run, T &field, const T &value, void (SessionRun::*chang
 
 } // namespace
 
-SessionRun::SessionRun(SessionStore &store, double now) : m_store(store), m_rowing(now), m_lastTick(now) {}
+SessionRun::SessionRun(const SessionStore &store, SessionControl &control, double now)
+    : m_store(store), m_control(control), m_rowing(now), m_lastTick(now) {}
 
 // Here, where the clock's Timer is a complete type. The store stops the clock before its other
 // areas go.

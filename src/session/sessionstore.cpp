@@ -79,21 +79,21 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     // Only the default folder is made; a given file's folder is the caller's.
     QDir().mkpath(folder);
 
-    m_results = std::make_unique<SessionResults>(*this);
-    m_monitors = std::make_unique<SessionMonitors>(*this);
+    m_results = std::make_unique<SessionResults>(*this, control());
+    m_monitors = std::make_unique<SessionMonitors>(*this, control());
     m_readiness = std::make_unique<SessionReadiness>(*this);
     if (std::optional<SavedState> read = m_stateFile->read())
         m_saved = std::move(*read);
     // After the read, which says nothing, so that the queue starts from the document's sequence.
-    m_queue = std::make_unique<SessionQueue>(*this);
-    m_run = std::make_unique<SessionRun>(*this, now);
-    m_sandbox = std::make_unique<SetupSandbox>(*this);
-    m_binding = std::make_unique<SessionBinding>(*this);
-    m_roster = std::make_unique<SessionRoster>(*this);
-    m_warmup = std::make_unique<SessionWarmup>(*this);
-    m_setups = std::make_unique<SavedSetups>(*this);
-    m_files = std::make_unique<SessionFiles>(*this);
-    m_publishing = std::make_unique<SessionPublishing>(*this);
+    m_queue = std::make_unique<SessionQueue>(*this, control());
+    m_run = std::make_unique<SessionRun>(*this, control(), now);
+    m_sandbox = std::make_unique<SetupSandbox>(*this, control());
+    m_binding = std::make_unique<SessionBinding>(*this, control());
+    m_roster = std::make_unique<SessionRoster>(*this, control());
+    m_warmup = std::make_unique<SessionWarmup>(*this, control());
+    m_setups = std::make_unique<SavedSetups>(*this, control());
+    m_files = std::make_unique<SessionFiles>(*this, control());
+    m_publishing = std::make_unique<SessionPublishing>(*this, control());
     restoreSession();
     if (monitorConnection == MonitorConnection::automatic && !m_demoMode)
         connectAutomatically();
@@ -114,6 +114,7 @@ SessionStore::~SessionStore()
     QObject::disconnect(m_identitySubscription);
     m_readiness->detach();
     m_publishing->detach();
+    m_binding->detach();
     // Some areas a tick reaches (the warm-up, the results, the monitors, publishing) go before the
     // run: its clock stops here, before any member goes.
     m_run->stopClock();
@@ -275,10 +276,14 @@ void SessionStore::setDemoMode(bool demoMode)
         Q_EMIT demoModeChanged();
 }
 
-void SessionStore::setPhase(Phase phase)
+bool SessionStore::movePhase(Phase phase)
 {
-    if (assignIfChanged(m_phase, phase))
+    const Phase before = m_phase.phase();
+    if (!m_phase.moveTo(phase))
+        return false;
+    if (m_phase.phase() != before)
         Q_EMIT phaseChanged();
+    return true;
 }
 
 void SessionStore::setPreparationStage(EventStage stage)

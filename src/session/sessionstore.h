@@ -5,7 +5,10 @@
 //
 // A front of area objects (the run, the roster, the monitors, the queue…): each owns its state,
 // properties and signals; the store owns them, orders their subscriptions, and keeps the
-// document, the phase, the busy rule and the verbs that change the whole session. Each section
+// document, the phase, the busy rule and the verbs that change the whole session. Each area reads
+// the store through its const getters and changes what the store keeps only through the
+// SessionControl the store hands it (sessioncontrol.h); one area changes another only through
+// that area's public verbs. Each section
 // below names its file. Every member runs on the main thread. Computed members are recomputed on
 // every read and never cached, so the engine, the setup operations and the screens see the same
 // answer at the same moment.
@@ -20,9 +23,11 @@
 #include "platform/taskscope.h"
 #include "pm5/bluetoothstore.h"
 #include "session/phase.h"
+#include "session/phasemachine.h"
 #include "session/savedsetups.h"
 #include "session/sessionbinding.h"
 #include "session/sessioncollaborators.h"
+#include "session/sessioncontrol.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionoptions.h"
 #include "session/sessionqueue.h"
@@ -50,7 +55,7 @@ class SessionFiles;
 class SessionPublishing;
 class SessionStateFile;
 
-class SessionStore final : public QObject
+class SessionStore final : public QObject, private SessionControl
 {
     Q_OBJECT
     QML_ELEMENT
@@ -115,7 +120,7 @@ public:
     [[nodiscard]] const Workout &workout() const { return m_workout; }
     [[nodiscard]] const ErgIds &selected() const { return m_selected; }
     [[nodiscard]] bool demoMode() const { return m_demoMode; }
-    [[nodiscard]] Phase phase() const { return m_phase; }
+    [[nodiscard]] Phase phase() const { return m_phase.phase(); }
     [[nodiscard]] EventStage preparationStage() const { return m_preparationStage; }
     [[nodiscard]] const std::optional<QString> &error() const { return m_error; }
     [[nodiscard]] QString errorText() const { return m_error.value_or(QString()); }
@@ -124,18 +129,18 @@ public:
 
     // Set by the views as well as by the store's own operations; each tells observers only of
     // a real change: a new document through setupChanged, the results' changed or both, by what differs.
-    void setSaved(SavedState saved);
-    void setWorkout(const Workout &workout);
-    void setSelected(const ErgIds &selected);
-    void setError(const std::optional<QString> &error);
-    void setTeamView(bool teamView);
+    void setSaved(SavedState saved) override;
+    void setWorkout(const Workout &workout) override;
+    void setSelected(const ErgIds &selected) override;
+    void setError(const std::optional<QString> &error) override;
+    void setTeamView(bool teamView) override;
     void setDemoSpeed(double speed); // factor of the session clock in demo mode
 
     // Writes the session document to the state file (nothing while setup editing is open): the
     // writer encodes and writes a snapshot of it off the main thread, the newest of a burst once.
     // A failure never reaches the caller: it becomes `error`, "Could not save changes: " + why,
     // on the store's thread. The store waits for its accepted writes when it is released.
-    void save();
+    void save() override;
     // Group workouts keep unique automatic names across the current workout and the queue.
     void normalizeWorkoutNames();
 
@@ -196,10 +201,10 @@ public:
     // stay the store's.
     [[nodiscard]] double fundraisingGoal() const; // metres
     // Stores an edited workout as the session's workout. Refused while busy.
-    void updateGameSettings(const Workout &workout);
+    void updateGameSettings(const Workout &workout) override;
 
     // ===========================================================================================
-    // Saved race setups (setups.cpp)
+    // Fresh sessions of a kind (freshsessions.cpp)
     // ===========================================================================================
 
     // The saved setups' reads and verbs are the saved setups' (savedsetups.h). A fresh session of
@@ -215,7 +220,7 @@ public:
     // The binding's reads and verbs are the binding's (sessionbinding.h). Makes the event's
     // setup the session's setup: it changes the whole setup, so it is the store's. A setup from
     // the server that fails the checks a session file gets is not adopted.
-    void adoptCloudEvent(const ConnectedEvent &settings);
+    void adoptCloudEvent(const ConnectedEvent &settings) override;
 
 Q_SIGNALS:
     // Areas: each covers values that cannot be properties of their own, so that a view model
@@ -252,60 +257,32 @@ private:
     void connectAutomatically();
     void subscribe();
 
+    // ===========================================================================================
+    // What the areas may change (SessionControl, sessionstore.cpp)
+    // ===========================================================================================
+
+    // The store itself, as the areas' SessionControl: only the store hands it out.
+    [[nodiscard]] SessionControl &control() { return *this; }
+
     // Setters of the published state, each telling observers only of a real change.
-    void setDemoMode(bool demoMode);
-    void setPhase(Phase phase);
-    void setPreparationStage(EventStage stage);
-    // What part of the document an edit changes, and so which area signal tells of it.
-    enum class SavedArea {
-        setup,   // everything outside the results
-        results, // the history and its certification
-    };
-    void publish(SavedArea area);
-    // Edits the document in place (it can reach tens of megabytes) and tells observers of the
-    // area it edits.
-    template<class Edit>
-    void editSaved(SavedArea area, Edit &&edit)
-    {
-        edit(m_saved);
-        publish(area);
-    }
-    // Runs a part's edit that may refuse; observers hear of it only when it went through.
-    template<class Edit>
-    auto editSavedIf(SavedArea area, Edit &&edit)
-    {
-        auto outcome = edit(m_saved);
-        if (outcome)
-            publish(area);
-        return outcome;
-    }
+    void setDemoMode(bool demoMode) override;
+    [[nodiscard]] bool movePhase(Phase phase) override;
+    void setPreparationStage(EventStage stage) override;
+    [[nodiscard]] TaskScope &tasks() override { return m_tasks; }
+    [[nodiscard]] SavedState &document() override { return m_saved; }
+    void publish(SavedArea area) override;
 
     // ===========================================================================================
-    // Areas
-    // ===========================================================================================
-
-    // The areas edit the document and move the phase and the stage through the store's private
-    // members; the monitors' programming runs also begin their run in `m_tasks`, so that the
-    // store's end ends it.
-    friend class SessionQueue;
-    friend class SetupSandbox;
-    friend class SessionBinding;
-    friend class SessionRoster;
-    friend class SessionRun;
-    friend class SavedSetups;
-    friend class SessionWarmup;
-    friend class SessionResults;
-    friend class SessionFiles;
-    friend class SessionPublishing;
-    friend class SessionMonitors;
-
-    // ===========================================================================================
-    // Saved race setups (setups.cpp)
+    // Resets of the run state (sessionresets.cpp)
     // ===========================================================================================
 
     // The reset of the run state that every change of setup performs: it crosses the warm-up,
     // the ready check, the run and the readings, so it is the store's.
-    void clearConfigurationRaceState();
+    void clearConfigurationRaceState() override;
+    // The reset before the next piece, when the session leaves the last piece's result: the
+    // latest result goes (the history keeps it), with the run's figures, the programming, the
+    // readings and the ready check, and the session is ready at the first stage again.
+    void resetForNextPiece() override;
 
     // ===========================================================================================
     // Fixed collaborators
@@ -329,7 +306,7 @@ private:
     Workout m_workout;
     ErgIds m_selected;
     bool m_demoMode = true;
-    Phase m_phase = Phase::ready;
+    PhaseMachine m_phase; // ready at first: a session always opens ready
     EventStage m_preparationStage = EventStage::preEvent; // the stage between pieces
 
     std::unique_ptr<SessionQueue> m_queue; // made once the state file is read

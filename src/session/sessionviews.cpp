@@ -39,7 +39,7 @@ Workout SessionStore::configuredWorkout() const
 
 Workout SessionStore::sessionWorkout() const
 {
-    if (isActive() || m_phase == Phase::paused)
+    if (isActive() || phase() == Phase::paused)
         return m_run->rowingRun().workout();
     return configuredWorkout();
 }

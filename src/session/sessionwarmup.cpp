@@ -11,7 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
-SessionWarmup::SessionWarmup(SessionStore &store) : m_store(store) {}
+SessionWarmup::SessionWarmup(const SessionStore &store, SessionControl &control)
+    : m_store(store), m_control(control)
+{
+}
 
 void SessionWarmup::change(const std::function<void(WarmupTimer &)> &edit)
 {
@@ -37,7 +40,7 @@ void SessionWarmup::begin(double now)
 {
     if (m_store.sessionKind() != SessionKind::groupWorkout || m_store.busy() || m_store.binding()->readOnly())
         return;
-    m_store.setPreparationStage(EventStage::warmUp);
+    m_control.setPreparationStage(EventStage::warmUp);
     change([&](WarmupTimer &w) { w.begin(now, duration()); });
     m_store.run()->startClock();
 }
@@ -76,7 +79,7 @@ void SessionWarmup::seek(double position)
     if (m_store.isActive() || m_store.phase() == Phase::paused || m_store.phase() == Phase::programming)
         return;
     pause();
-    m_store.setPreparationStage(EventStage::warmUp);
+    m_control.setPreparationStage(EventStage::warmUp);
     m_store.monitors()->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     change([&](WarmupTimer &w) { (void)w.seek(position, duration()); });
     m_store.publishing().sync();
@@ -86,7 +89,7 @@ QCoro::Task<void> SessionWarmup::play()
 {
     // A partly rowed warm-up goes on; one at its full length is prepared and started afresh.
     if (m_timer.paused() && m_timer.remaining() < duration()) {
-        resume(m_store.m_clock.now());
+        resume(m_store.clock().now());
         co_return;
     }
     change([](WarmupTimer &w) { w.dropPause(); });
@@ -101,14 +104,14 @@ void SessionWarmup::playOrResume()
 void SessionWarmup::enterWarmUp()
 {
     if (m_store.binding()->readOnly()) {
-        m_store.setError(u"This event is read-only. Open Results or create a new event."_s);
+        m_control.setError(u"This event is read-only. Open Results or create a new event."_s);
         return;
     }
     if (m_store.busy())
         return;
     if (m_store.phase() == Phase::results)
         m_store.results()->clearResults();
-    m_store.setPreparationStage(EventStage::warmUp);
+    m_control.setPreparationStage(EventStage::warmUp);
     m_store.monitors()->setProgramming({});
     m_store.monitors()->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     m_store.publishing().sync();
@@ -122,4 +125,14 @@ void SessionWarmup::finishWarmup()
         return;
     m_store.run()->stopClock();
     m_store.publishing().sync();
+}
+
+void SessionWarmup::reset()
+{
+    change([](WarmupTimer &w) { w.reset(); });
+}
+
+void SessionWarmup::markCompleted()
+{
+    change([](WarmupTimer &w) { w.markCompleted(); });
 }

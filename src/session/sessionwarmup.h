@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class SessionControl;
 class SessionStore;
 
 // The warm-up of a group workout as the screens follow it: its time left and whether it runs, is
@@ -28,7 +29,7 @@ class SessionWarmup final : public QObject
     Q_PROPERTY(bool completed READ completed NOTIFY completedChanged FINAL)
 
 public:
-    explicit SessionWarmup(SessionStore &store);
+    SessionWarmup(const SessionStore &store, SessionControl &control);
 
     [[nodiscard]] double remaining() const { return m_timer.remaining(); } // seconds
     [[nodiscard]] bool running() const { return m_timer.running(); }
@@ -53,6 +54,9 @@ public:
     Q_INVOKABLE void enterWarmUp();
     // Ends a running or held warm-up and stops the session clock.
     Q_INVOKABLE void finishWarmup();
+    // A new setup resets the warm-up; choosing a workout of the queue marks it done.
+    void reset();
+    void markCompleted();
 
 Q_SIGNALS:
     void remainingChanged();
@@ -61,14 +65,10 @@ Q_SIGNALS:
     void completedChanged();
 
 private:
-    // The store resets the warm-up through change(), and choosing a workout of the queue marks it
-    // done.
-    friend class SessionStore;
-    friend class SessionQueue;
-
     // The one way the warm-up changes: each of its signals follows a real change of its value.
     void change(const std::function<void(WarmupTimer &)> &edit);
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
     WarmupTimer m_timer;
 };

@@ -1,19 +1,14 @@
 // Saved race setups: the saved setups' verbs (capturing the setup under a name, a fresh setup,
-// loading and swapping back, the one-slot previous setup), and the store's fresh sessions of each
-// kind and the reset of the run state that every change of setup performs.
+// loading and swapping back, the one-slot previous setup). The store's fresh sessions of each kind
+// are in freshsessions.cpp, the reset of the run state that every change of setup performs in
+// sessionresets.cpp.
 
 #include "session/savedsetups.h"
 
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
-#include "platform/clock.h"
-
-#include <QDateTime>
-#include <QLocale>
-
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -31,7 +26,7 @@ void SavedSetups::storePreviousConfiguration(const std::optional<QString> &name)
         slotName = u"Previous setup"_s;
     }
     RaceConfiguration capture = configurationSnapshot(slotName);
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.previousConfiguration = std::move(capture); });
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { s.previousConfiguration = std::move(capture); });
 }
 
 void SavedSetups::saveConfiguration(const QString &name, SaveTarget target)
@@ -43,7 +38,7 @@ void SavedSetups::saveConfiguration(const QString &name, SaveTarget target)
         return;
 
     RaceConfiguration capture = configurationSnapshot(trimmed);
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         if (target == SaveTarget::newSetup) {
             capture.id = QUuid::createUuid();
             s.configurations.append(capture);
@@ -62,7 +57,7 @@ void SavedSetups::saveConfiguration(const QString &name, SaveTarget target)
         }
         s.activeConfigurationId = capture.id;
     });
-    m_store.save();
+    m_control.save();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -75,7 +70,7 @@ bool SavedSetups::startFreshConfiguration()
     m_store.sandbox()->disconnectLiveEvent();
 
     storePreviousConfiguration();
-    m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [](SavedState &s) {
         s.activeConfigurationId.reset();
         s.sessionKind = SessionKind::event;
         s.fundraising.reset();
@@ -86,19 +81,19 @@ bool SavedSetups::startFreshConfiguration()
     Workout fresh;
     fresh.name = QString();
     fresh.teamScoring = TeamScoring::cumulative;
-    m_store.setWorkout(fresh);
+    m_control.setWorkout(fresh);
 
-    m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [](SavedState &s) {
         s.ergs.clear();
         s.teams.clear();
         s.paceErgs.clear();
     });
-    m_store.setSelected({});
-    m_store.setDemoMode(false);
-    m_store.setTeamView(true);
+    m_control.setSelected({});
+    m_control.setDemoMode(false);
+    m_control.setTeamView(true);
 
-    m_store.clearConfigurationRaceState();
-    m_store.save();
+    m_control.clearConfigurationRaceState();
+    m_control.save();
     m_store.publishing().sync();
     return true;
 }
@@ -106,47 +101,6 @@ bool SavedSetups::startFreshConfiguration()
 void SavedSetups::newConfiguration()
 {
     (void)startFreshConfiguration();
-}
-
-void SessionStore::newGroupWorkout(std::optional<double> now)
-{
-    QString club;
-    if (const auto &settings = m_broadcast->eventSettings())
-        club = settings->club.trimmed();
-
-    // A refused fresh setup (a piece or warm-up under way) must not turn the running session
-    // into another kind.
-    if (!m_setups->startFreshConfiguration())
-        return;
-
-    editSaved(SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
-
-    const double at = now.value_or(m_clock.now());
-    const QDateTime moment = QDateTime::fromMSecsSinceEpoch(
-        qint64(std::llround((at + Clock::kUnixOffset) * 1000.0)), Qt::LocalTime);
-    QStringList parts;
-    if (!club.isEmpty())
-        parts.append(club);
-    parts.append(u"Group Workout"_s);
-    parts.append(QLocale().toString(moment, u"MMM d, yyyy · HH:mm"_s));
-    Workout named = m_workout;
-    named.name = parts.join(u" · "_s);
-    setWorkout(named);
-
-    setTeamView(false);
-
-    m_roster->discoverWorkoutErgs(m_bluetooth.discovered());
-    m_bluetooth.begin();
-    m_bluetooth.scan();
-    save();
-}
-
-void SessionStore::newLocalEvent()
-{
-    if (!m_setups->startFreshConfiguration())
-        return;
-    editSaved(SavedArea::setup, [](SavedState &s) { s.sessionKind = SessionKind::localEvent; });
-    save();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,8 +120,8 @@ void SavedSetups::loadConfiguration(const QUuid &id)
     storePreviousConfiguration();
     m_store.sandbox()->disconnectLiveEvent();
     applyConfiguration(configuration);
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) { s.activeConfigurationId = configuration.id; });
-    m_store.save();
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) { s.activeConfigurationId = configuration.id; });
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -181,73 +135,43 @@ void SavedSetups::restorePreviousConfiguration()
     applyConfiguration(kept);
     const bool listed = std::any_of(saved.configurations.cbegin(), saved.configurations.cend(),
                                     [&](const RaceConfiguration &c) { return c.id == kept.id; });
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         if (listed)
             s.activeConfigurationId = kept.id;
         else
             s.activeConfigurationId.reset();
     });
-    m_store.save();
+    m_control.save();
     m_store.publishing().sync();
 }
 
 // ---------------------------------------------------------------------------------------------
-// Applying a setup and resetting the run state
+// Applying a setup
 
 void SavedSetups::applyConfiguration(const RaceConfiguration &configuration)
 {
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         s.sessionKind = configuration.sessionKind.value_or(SessionKind::groupWorkout);
         s.fundraising = configuration.fundraising;
         s.fundraisingLocalMetres = 0;
         s.donationUrl = configuration.donationUrl;
     });
 
-    m_store.setWorkout(configuration.workout);
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.setWorkout(configuration.workout);
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         s.ergs = configuration.ergs;
         s.teams = configuration.teams;
         s.paceErgs = configuration.paceErgs;
     });
-    m_store.setSelected(configuration.selected);
-    m_store.setDemoMode(configuration.demoMode);
-    m_store.setTeamView(true);
+    m_control.setSelected(configuration.selected);
+    m_control.setDemoMode(configuration.demoMode);
+    m_control.setTeamView(true);
 
-    m_store.clearConfigurationRaceState();
+    m_control.clearConfigurationRaceState();
 
-    m_store.editSaved(SessionStore::SavedArea::setup, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::setup, [&](SavedState &s) {
         s.workoutQueue = configuration.workoutQueue;
         s.warmupWorkout = configuration.warmupWorkout;
         s.warmupTimeLimitSeconds = configuration.warmupTimeLimitSeconds;
     });
-}
-
-void SessionStore::clearConfigurationRaceState()
-{
-    editSaved(SavedArea::setup, [](SavedState &s) {
-        s.sessionFilePath.reset();
-        s.liveBinding.reset();
-        s.completedWorkoutCount.reset();
-        s.workoutSequenceComplete.reset();
-        s.previousWorkouts.reset();
-        s.workoutQueue.reset();
-        s.warmupWorkout.reset();
-        s.warmupTimeLimitSeconds.reset();
-    });
-
-    m_warmup->change([](WarmupTimer &w) { w.reset(); });
-
-    editSaved(SavedArea::setup, [](SavedState &s) { s.eventReadOnly = false; });
-    setPreparationStage(EventStage::preEvent);
-
-    m_monitors->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
-    m_run->rowing().clearSetup();
-    m_run->setScratchedEntries({});
-    setPhase(Phase::ready);
-    m_run->setElapsed(0);
-
-    m_monitors->setCurrent({});
-    m_monitors->setProgramming({});
-    m_run->setLiveStats({});
-    m_run->setConsistency({});
 }

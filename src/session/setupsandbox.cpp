@@ -18,7 +18,10 @@
 
 using namespace Qt::StringLiterals;
 
-SetupSandbox::SetupSandbox(SessionStore &store) : m_store(store) {}
+SetupSandbox::SetupSandbox(const SessionStore &store, SessionControl &control)
+    : m_store(store), m_control(control)
+{
+}
 
 void SetupSandbox::begin()
 {
@@ -65,7 +68,8 @@ void SetupSandbox::begin()
 
     // Says whether the document it restored differs from the one recorded: something from
     // outside the setup screens was kept and has yet to be written.
-    m_rollback = [this, guard = m_store.m_tasks.guard(), store = &m_store, recorded] {
+    m_rollback = [this, guard = m_control.tasks().guard(), store = &m_store, control = &m_control,
+                  recorded] {
         if (!guard)
             return false;
         const Recorded &r = *recorded;
@@ -110,27 +114,28 @@ void SetupSandbox::begin()
         }
 
         if (!rowedMeanwhile) {
-            store->setPreparationStage(r.preparationStage);
+            control->setPreparationStage(r.preparationStage);
             store->monitors()->changeReadyCheck([&](ReadyCheck &check) { check = r.readyCheck; });
         }
-        store->setSaved(std::move(restored));
+        control->setSaved(std::move(restored));
         // The current workout is a place in a group workout's sequence; a race's is only setup.
         if (!rowedMeanwhile || store->sessionKind() != SessionKind::groupWorkout)
-            store->setWorkout(r.workout);
-        store->setSelected(r.selected);
-        store->setDemoMode(r.demoMode);
-        store->setTeamView(r.teamView);
+            control->setWorkout(r.workout);
+        control->setSelected(r.selected);
+        control->setDemoMode(r.demoMode);
+        control->setTeamView(r.teamView);
         if (!rowedMeanwhile) {
-            store->setPhase(r.phase);
-            store->m_run->setElapsed(r.elapsed);
-            store->m_run->setScratchedEntries(r.scratchedEntries);
-            store->m_run->rowing().restoreEntrants(r.entrants);
-            store->m_run->setLiveStats(r.liveStats);
+            if (!control->movePhase(r.phase))
+                return false;
+            store->run()->setElapsed(r.elapsed);
+            store->run()->setScratchedEntries(r.scratchedEntries);
+            store->run()->restoreEntrants(r.entrants);
+            store->run()->setLiveStats(r.liveStats);
             store->monitors()->setProgramming(r.programming);
-            store->m_run->setConsistency(r.consistency);
+            store->run()->setConsistency(r.consistency);
         }
         store->monitors()->setCurrent(r.current);
-        store->setError(r.error);
+        control->setError(r.error);
         return store->saved() != r.saved;
     };
 
@@ -144,7 +149,7 @@ void SetupSandbox::begin()
         m_discoveredAtOpening.insert(it.key());
     OarfestBroadcast &broadcast = m_store.broadcast();
     m_fundraisingOutside = broadcast.onFundraising;
-    broadcast.onFundraising = [this, guard = m_store.m_tasks.guard()](const Fundraising &fundraising) {
+    broadcast.onFundraising = [this, guard = m_control.tasks().guard()](const Fundraising &fundraising) {
         if (!guard)
             return;
         m_fundraising = fundraising;
@@ -181,7 +186,7 @@ void SetupSandbox::apply()
     const Workout &workout = m_store.workout();
     if (m_store.sessionKind() != SessionKind::event && !workout.name.trimmed().isEmpty())
         m_store.setups()->saveConfiguration(workout.name, SaveTarget::activeSetup);
-    m_store.save();
+    m_control.save();
     m_store.publishing().sync();
 }
 
@@ -193,7 +198,7 @@ void SetupSandbox::cancel()
     // piece under way would be lost without a result.
     const Phase phase = m_store.phase();
     if (m_store.isActive() || phase == Phase::paused || phase == Phase::programming) {
-        m_store.setError(u"Finish the current workout before cancelling setup changes."_s);
+        m_control.setError(u"Finish the current workout before cancelling setup changes."_s);
         return;
     }
 
@@ -208,7 +213,7 @@ void SetupSandbox::cancel()
     m_connectionChanged = false;
 
     if (keptArrivals)
-        m_store.save();
+        m_control.save();
 }
 
 void SetupSandbox::noteCertified()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class SessionControl;
 class SessionStore;
 
 // The setup-editing sandbox of one session: a run of setup edits made one reversible step. While
@@ -25,7 +26,7 @@ class SetupSandbox final : public QObject
     Q_PROPERTY(bool editing READ editing NOTIFY editingChanged FINAL)
 
 public:
-    explicit SetupSandbox(SessionStore &store);
+    SetupSandbox(const SessionStore &store, SessionControl &control);
 
     [[nodiscard]] bool editing() const { return m_editing; }
 
@@ -52,7 +53,8 @@ private:
     void setEditing(bool editing);
     void close();
 
-    SessionStore &m_store;
+    const SessionStore &m_store; // read through its getters
+    SessionControl &m_control;   // what the area changes of what the store keeps
     bool m_editing = false;
     // Restores the setup when editing is cancelled; true when what it kept from outside the
     // sheet must be written.

@@ -74,7 +74,8 @@ void SessionRun::tick(double now)
         setCountdown(left >= 1 ? int(left) : 0);
         if (countdown() == 0) {
             setShowGo(true);
-            m_store.setPhase(Phase::rowing);
+            if (!m_control.movePhase(Phase::rowing))
+                return;
             if (!run.isDemo())
                 run.rebaseline(m_store.bluetooth().metrics());
         }

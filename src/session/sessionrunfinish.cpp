@@ -29,7 +29,8 @@ void SessionRun::finish(AfterFinish after)
         m_store.announcer().stop();
         stopClock();
         m_store.raceSounds().stop();
-        m_store.setPhase(Phase::ready);
+        if (!m_control.movePhase(Phase::ready))
+            return;
         m_rowing.dropParticipants();
         setScratchedEntries({});
         m_store.publishing().sync();
@@ -57,8 +58,9 @@ void SessionRun::finish(AfterFinish after)
     }
 
     m_store.results()->record(std::move(result));
-    m_store.save();
-    m_store.setPhase(Phase::results);
+    m_control.save();
+    if (!m_control.movePhase(Phase::results))
+        return;
     m_store.monitors()->setProgramming({});
 
     // The effective kind: a session that stores none is a group workout.
@@ -66,10 +68,10 @@ void SessionRun::finish(AfterFinish after)
         if (after == AfterFinish::nextWorkout) {
             m_store.queue()->prepareNextWorkout();
         } else {
-            m_store.editSaved(SessionStore::SavedArea::setup, [](SavedState &s) {
+            m_control.editSaved(SavedArea::setup, [](SavedState &s) {
                 s.completedWorkoutCount = s.completedWorkoutCount.value_or(0) + 1;
             });
-            m_store.save();
+            m_control.save();
         }
     }
 }
@@ -92,18 +94,18 @@ void SessionRun::returnCompetition(EventStage stage, RestartConfirmation confirm
     invalidateWorkout();
     if (stage == EventStage::warmUp)
         m_store.warmup()->enterWarmUp();
-    m_store.save();
+    m_control.save();
     m_store.publishing().sync();
 }
 
 void SessionRun::invalidateWorkout()
 {
-    m_store.setPreparationStage(EventStage::preEvent);
+    m_control.setPreparationStage(EventStage::preEvent);
     m_store.monitors()->changeReadyCheck([](ReadyCheck &check) { check.clear(); });
     setScratchedEntries({});
     setConsistency({});
     m_store.monitors()->setProgramming({});
     m_rowing.dropParticipantsAndTotals();
     setElapsed(0);
-    m_store.setPhase(Phase::ready);
+    (void)m_control.movePhase(Phase::ready);
 }

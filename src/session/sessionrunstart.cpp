@@ -23,7 +23,7 @@ const QString kReadOnly = u"This event is read-only. Open Results or create a ne
 void SessionRun::startCheckedRace()
 {
     if (!m_store.readiness()->raceReady()) {
-        m_store.setError(u"Race is not ready. Check each erg's workout and live metre signal."_s);
+        m_control.setError(u"Race is not ready. Check each erg's workout and live metre signal."_s);
         return;
     }
     start(std::nullopt, false);
@@ -32,17 +32,17 @@ void SessionRun::startCheckedRace()
 void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
 {
     if (m_store.binding()->readOnly()) {
-        m_store.setError(kReadOnly);
+        m_control.setError(kReadOnly);
         return;
     }
     // The service closes the event once it certifies: a piece started now would lose its
     // broadcast mid-piece, and the certified result would not be marked here.
     if (m_store.results()->certifying()) {
-        m_store.setError(u"Wait until the results are certified before starting."_s);
+        m_control.setError(u"Wait until the results are certified before starting."_s);
         return;
     }
     if (m_store.sessionKind() == SessionKind::event && !m_store.binding()->sessionConnected()) {
-        m_store.setError(u"Connect this event to Keelwise Live first."_s);
+        m_control.setError(u"Connect this event to Keelwise Live first."_s);
         return;
     }
     const double t = now.value_or(m_store.clock().now());
@@ -51,7 +51,7 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
 
     if (usingCurrentMetres) {
         if (m_store.busy() || !m_store.workout().isValid() || chosen.isEmpty()) {
-            m_store.setError(u"Connect an assigned erg before starting from its current metres."_s);
+            m_control.setError(u"Connect an assigned erg before starting from its current metres."_s);
             return;
         }
         QStringList waiting;
@@ -64,22 +64,22 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
                 waiting.append(erg.displayName());
         }
         if (!waiting.isEmpty()) {
-            m_store.setError(u"Waiting for current metre data from: "_s + waiting.join(u", "_s));
+            m_control.setError(u"Waiting for current metre data from: "_s + waiting.join(u", "_s));
             return;
         }
         if (m_store.broadcast().connecting()) {
-            m_store.setError(broadcastConnecting);
+            m_control.setError(broadcastConnecting);
             return;
         }
         m_store.announcer().reset();
         m_store.broadcast().beginRace();
     } else {
         if (m_store.broadcast().connecting()) {
-            m_store.setError(broadcastConnecting);
+            m_control.setError(broadcastConnecting);
             return;
         }
         if (!m_store.readiness()->canStart()) {
-            m_store.setError(u"Connect all selected ergs, send the workout, and wait for their ready state."_s);
+            m_control.setError(u"Connect all selected ergs, send the workout, and wait for their ready state."_s);
             return;
         }
         m_store.announcer().reset();
@@ -124,10 +124,11 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
     setLiveStats({});
 
     setElapsed(0);
-    m_store.results()->setLatest(std::nullopt);
+    m_store.results()->clearLatest();
     setCountdown(kCountdownSeconds);
     setShowGo(false);
-    m_store.setPhase(Phase::countdown);
+    if (!m_control.movePhase(Phase::countdown))
+        return;
     if (m_store.demoMode())
         m_store.monitors()->setCurrent({});
 
@@ -144,7 +145,8 @@ void SessionRun::start(std::optional<double> now, bool usingCurrentMetres)
                 largest = std::max(largest, found->elapsed);
         }
         setElapsed(largest);
-        m_store.setPhase(Phase::rowing);
+        if (!m_control.movePhase(Phase::rowing))
+            return;
         setCountdown(0);
         setShowGo(false);
         m_rowing.beginFromMonitors(metrics, m_store.bluetooth().metreReadings(), t, m_elapsed);
@@ -160,7 +162,8 @@ void SessionRun::pauseWorkout()
 {
     if (m_store.binding()->readOnly() || m_store.phase() != Phase::rowing)
         return;
-    m_store.setPhase(Phase::paused);
+    if (!m_control.movePhase(Phase::paused))
+        return;
     // The monitors go on counting their own workout: their summaries no longer describe this piece.
     m_rowing.holdMonitorSummaries();
     m_store.publishing().setLastFrameOffer(m_store.clock().now());
@@ -174,7 +177,8 @@ void SessionRun::resumeWorkout()
     // What was rowed during the pause is not counted: the next increment starts from here.
     m_rowing.rebaseline(m_store.bluetooth().metrics());
     m_lastTick = m_store.clock().now();
-    m_store.setPhase(Phase::rowing);
+    if (!m_control.movePhase(Phase::rowing))
+        return;
     m_store.publishing().setLastFrameOffer(m_lastTick);
     m_store.publishing().capture(FrameKind::forced);
 }

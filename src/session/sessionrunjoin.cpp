@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 QCoro::Task<void> SessionRun::joinPiece(Erg erg)
 {
     if (m_rowing.scratchedEntries().contains(u"erg:"_s + uuidText(erg.id))) {
-        m_store.setError(u"This entry was scratched at the start. It can race in the next race."_s);
+        m_control.setError(u"This entry was scratched at the start. It can race in the next race."_s);
         co_return;
     }
     if (m_store.phase() != Phase::rowing)
@@ -28,7 +28,7 @@ QCoro::Task<void> SessionRun::joinPiece(Erg erg)
         // The piece this join belongs to: a later piece starts at another instant.
         const double piece = m_rowing.sessionStart();
         const Workout workout = m_rowing.workout();
-        const auto guard = m_store.m_tasks.guard();
+        const auto guard = m_control.tasks().guard();
         m_joining.insert(erg.id);
 
         Result<void> loaded = success;
@@ -79,8 +79,8 @@ void SessionRun::toggleParticipation(const QUuid &id)
     ErgIds selection = m_store.selected();
     if (!selection.remove(id))
         selection.insert(id);
-    m_store.setSelected(selection);
-    m_store.save();
+    m_control.setSelected(selection);
+    m_control.save();
     m_store.publishing().sync();
 }
 
