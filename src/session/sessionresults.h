@@ -42,6 +42,10 @@ public:
     // certifying.
     Q_INVOKABLE void clearResults();
 
+    // Leaves the results of `resultIds` out of the history: the oldest, which its state file
+    // had no room for. The operator hears how many went; ids no longer in it change nothing.
+    void forget(const QList<QUuid> &resultIds);
+
 Q_SIGNALS:
     // The results changed: the latest result or the document's history. Covers latest(), the
     // store's saved().history and its eventStage() in the results phase.
