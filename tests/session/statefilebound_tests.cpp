@@ -181,6 +181,31 @@ TEST_F(StateFileBound, WhatAWriteLeftOutReachesTheOwnerOnItsThread)
     QCoreApplication::sendPostedEvents(&owner);
 }
 
+TEST_F(StateFileBound, AFullHistoryOfASixtyErgRoomIsWrittenAndReadBackWhole)
+{
+    // The history a 60-erg room reaches: 100 results (the most the history keeps) of 60 rowers
+    // traced over 20-minute pieces, 7.2 million points. It is a small part of the bound.
+    SavedState state;
+    state.sessionKind = SessionKind::localEvent;
+    for (int r = 0; r < 100; ++r) {
+        SessionResult result{.date = 786'000'000.0 - r * 86'400.0, .workout = Workout{.name = u"20 minutes"_s}};
+        for (int i = 0; i < 60; ++i) {
+            result.rows.append(ResultRow{.id = QUuid::createUuid(), .name = u"Rower %1"_s.arg(i + 1), .metres = 5000,
+                                         .seconds = 1200, .averageRate = 26, .trace = rowed(1199, 110 + i % 20)});
+        }
+        state.history.append(std::move(result));
+    }
+    SessionStateFile stateFile(file(), immediate, clock);
+    bool trimmed = false;
+    stateFile.write(state, &owner, [](const QString &reason) { ADD_FAILURE() << reason.toStdString(); },
+                    [&](const QList<QUuid> &) { trimmed = true; });
+    EXPECT_FALSE(trimmed);
+    EXPECT_LT(QFileInfo(file()).size(), SessionStateFile::kMaxBytes / 8);
+    const std::optional<SavedState> back = stateFile.read();
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->history, state.history);
+}
+
 namespace {
 
 class HistoryBound : public EngineTest
