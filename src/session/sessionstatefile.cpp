@@ -103,8 +103,6 @@ void SessionStateFile::write(const SavedState &document, QObject *owner, const F
         m_unreadableFileInPlace = false;
     }
 
-    // A copy of the document shares every list and text with it (the history alone can reach
-    // tens of megabytes); the owner's next edit detaches only what it changes.
     // What a write left out is told as a failure is: at once on the owner's thread, else posted
     // to it while it surely lives (it finishes its file before it goes).
     auto tellTrimmed = [trimmed, accepts = m_acceptsReports, owner,
@@ -118,6 +116,8 @@ void SessionStateFile::write(const SavedState &document, QObject *owner, const F
         else if (owner)
             QMetaObject::invokeMethod(owner, tell, Qt::QueuedConnection);
     };
+    // A copy of the document shares every list and text with it (the history alone can reach
+    // tens of megabytes); the owner's next edit detaches only what it changes.
     m_writer.write(
         m_path,
         [snapshot = document, reuse = m_textReuse, maxBytes = m_maxBytes, tellTrimmed]() -> Result<QByteArray> {
