@@ -1,6 +1,7 @@
 #include "model/replaytrace.h"
 
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <string>
 
@@ -118,7 +119,22 @@ bool unpack(std::string_view text, Point &&point)
     return true;
 }
 
+// The document traces read on this thread keep their texts in (ReplayTrace::SharedSource).
+thread_local const QByteArray *t_sharedSource = nullptr;
+
 } // namespace
+
+ReplayTrace::SharedSource::SharedSource(const QByteArray &document)
+    : m_document(document)
+    , m_outer(t_sharedSource)
+{
+    t_sharedSource = &m_document;
+}
+
+ReplayTrace::SharedSource::~SharedSource()
+{
+    t_sharedSource = m_outer;
+}
 
 ReplayTrace::ReplayTrace(const QList<ReplayPoint> &points)
 {
@@ -134,7 +150,8 @@ ReplayTrace::ReplayTrace(const QList<ReplayPoint> &points)
         put(text, metres.changeTo(units(p.metres, kUnitsPerMetre)));
         ++m_size;
     }
-    m_packed = QByteArray(text.data(), qsizetype(text.size()));
+    m_storage = QByteArray(text.data(), qsizetype(text.size()));
+    m_length = m_storage.size();
 }
 
 std::optional<ReplayTrace> ReplayTrace::fromPacked(std::string_view text)
@@ -142,7 +159,8 @@ std::optional<ReplayTrace> ReplayTrace::fromPacked(std::string_view text)
     ReplayTrace trace;
     if (!unpack(text, [&](std::int64_t, std::int64_t) { ++trace.m_size; }))
         return std::nullopt;
-    trace.m_packed = QByteArray(text.data(), qsizetype(text.size()));
+    trace.m_storage = QByteArray(text.data(), qsizetype(text.size()));
+    trace.m_length = trace.m_storage.size();
     return trace;
 }
 
@@ -152,7 +170,7 @@ QList<ReplayPoint> ReplayTrace::points() const
     out.reserve(m_size);
     // Dividing (not multiplying by a hundredth) gives the double nearest the decimal value, as
     // reading "12.34" from a file does.
-    (void)unpack(std::string_view(m_packed.constData(), std::size_t(m_packed.size())),
+    (void)unpack(std::string_view(packed().data(), std::size_t(m_length)),
                  [&](std::int64_t seconds, std::int64_t metres) {
                      out.append({double(seconds) / kUnitsPerSecond, double(metres) / kUnitsPerMetre});
                  });
@@ -161,12 +179,25 @@ QList<ReplayPoint> ReplayTrace::points() const
 
 void ReplayTrace::toJson(json::Writer &w) const
 {
-    w.stringUtf8(std::string_view(m_packed.constData(), std::size_t(m_packed.size())));
+    w.stringUtf8(std::string_view(packed().data(), std::size_t(m_length)));
 }
 
 ReplayTrace ReplayTrace::fromJson(const json::Value &v)
 {
-    auto trace = fromPacked(v.toStringView());
+    const std::string_view text = v.toStringView();
+    const QByteArray *document = t_sharedSource;
+    const auto at = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto begin = document ? reinterpret_cast<std::uintptr_t>(document->constData()) : 0;
+    if (document && at >= begin && at - begin + text.size() <= std::size_t(document->size())) {
+        ReplayTrace trace;
+        if (!unpack(text, [&](std::int64_t, std::int64_t) { ++trace.m_size; }))
+            json::failType("a packed trace");
+        trace.m_storage = *document;
+        trace.m_offset = qsizetype(text.data() - document->constData());
+        trace.m_length = qsizetype(text.size());
+        return trace;
+    }
+    auto trace = fromPacked(text);
     if (!trace)
         json::failType("a packed trace");
     return std::move(*trace);

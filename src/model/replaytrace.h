@@ -3,6 +3,7 @@
 #include "model/replaypoint.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 // every point at a fixed resolution, each as the change of its step from the step before, in a
 // few characters of text. That text is the trace's whole state: the state file holds it as it
 // is, a copy of a trace shares it, and the points are unpacked only when a result is opened.
+// Traces read from a state file keep their text where the file's bytes hold it (SharedSource):
+// a club's history opens without a copy of its traces.
 //
 // The packed text: for each point two whole numbers, the second difference of its time in
 // hundredths of a second, then that of its distance in centimetres (the steps before the first
@@ -43,17 +46,37 @@ public:
     [[nodiscard]] QList<ReplayPoint> points() const; // unpacked, in their order
     [[nodiscard]] qsizetype size() const { return m_size; }
     [[nodiscard]] bool isEmpty() const { return m_size == 0; }
-    [[nodiscard]] const QByteArray &packed() const { return m_packed; }
+    [[nodiscard]] QByteArrayView packed() const { return {m_storage.constData() + m_offset, m_length}; }
 
     void toJson(json::Writer &w) const;
-    static ReplayTrace fromJson(const json::Value &v); // fails on a text that is no packed trace
+    // Fails on a text that is no packed trace. Inside a SharedSource, a text that lies in its
+    // document is kept where it lies.
+    static ReplayTrace fromJson(const json::Value &v);
+
+    // While one lives, the traces this thread reads from `document` keep their text inside it
+    // (sharing its bytes, which stay alive as long as any such trace) instead of a copy each.
+    // `document` is the buffer being decoded; it is never written.
+    class SharedSource
+    {
+    public:
+        explicit SharedSource(const QByteArray &document);
+        ~SharedSource();
+        SharedSource(const SharedSource &) = delete;
+        SharedSource &operator=(const SharedSource &) = delete;
+
+    private:
+        QByteArray m_document;
+        const QByteArray *m_outer;
+    };
 
     friend bool operator==(const ReplayTrace &a, const ReplayTrace &b)
     {
-        return a.m_size == b.m_size && a.m_packed == b.m_packed;
+        return a.m_size == b.m_size && a.packed() == b.packed();
     }
 
 private:
-    QByteArray m_packed;
+    QByteArray m_storage; // the packed text, or a document that holds it at m_offset
+    qsizetype m_offset = 0;
+    qsizetype m_length = 0;
     qsizetype m_size = 0;
 };

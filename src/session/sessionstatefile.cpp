@@ -79,6 +79,8 @@ std::optional<SavedState> SessionStateFile::read()
 {
     const auto file = AtomicFile::read(m_path, m_maxBytes);
     if (file.ok()) {
+        // The history's traces stay where the file's bytes hold them: no copy of each.
+        const ReplayTrace::SharedSource traces(file.value());
         auto decoded = json::decode<SavedState>(file.value(), std::size_t(m_maxBytes));
         if (decoded)
             return decoded.take();

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -34,7 +35,7 @@ QList<ReplayPoint> rowedTrace(int points)
 
 std::string textOf(const ReplayTrace &trace)
 {
-    return trace.packed().toStdString();
+    return trace.packed().toByteArray().toStdString();
 }
 
 } // namespace
@@ -109,7 +110,7 @@ TEST(ReplayTracePacking, EmptyAndSharedTraces)
 
     const ReplayTrace trace(rowedTrace(30));
     const ReplayTrace copy = trace; // shares the packed text: a copied history copies no points
-    EXPECT_EQ(copy.packed().constData(), trace.packed().constData());
+    EXPECT_EQ(copy.packed().data(), trace.packed().data());
     EXPECT_EQ(copy, trace);
     EXPECT_NE(ReplayTrace(rowedTrace(31)), trace);
     EXPECT_NE(ReplayTrace({{0, 0}, {1, 5}}), ReplayTrace({{0, 0}, {1, 5.01}}));
@@ -128,7 +129,7 @@ TEST(ReplayTracePacking, TheTextReadsBackAsTheSameTrace)
     for (const QList<ReplayPoint> &points : traces) {
         SCOPED_TRACE(points.size());
         const ReplayTrace trace(points);
-        const auto text = trace.packed().toStdString();
+        const auto text = trace.packed().toByteArray().toStdString();
         const auto back = ReplayTrace::fromPacked(text);
         ASSERT_TRUE(back);
         EXPECT_EQ(*back, trace);
@@ -156,7 +157,7 @@ TEST(ReplayTracePacking, RefusesTextsItDoesNotWrite)
         {"steps that add up beyond the range", [] {
              // A step as large as the range, taken twice.
              const ReplayTrace edge({{0, 0}, {1e300, 0}});
-             const std::string packed = edge.packed().toStdString();
+             const std::string packed = edge.packed().toByteArray().toStdString();
              return packed + packed.substr(2);
          }()},
     };
@@ -173,7 +174,7 @@ TEST(ReplayTraceJson, IsWrittenAsItsPackedText)
     const ReplayTrace trace({{0, 0}, {10.5, 41.2}});
     auto bytes = json::encode(trace);
     ASSERT_TRUE(bytes) << bytes.error().toStdString();
-    EXPECT_EQ(bytes.value(), '"' + trace.packed() + '"');
+    EXPECT_EQ(bytes.value(), '"' + trace.packed().toByteArray() + '"');
     auto back = json::decode<ReplayTrace>(bytes.value());
     ASSERT_TRUE(back) << back.error().toStdString();
     EXPECT_EQ(back.value(), trace);
@@ -181,4 +182,45 @@ TEST(ReplayTraceJson, IsWrittenAsItsPackedText)
     EXPECT_FALSE(json::decode<ReplayTrace>(R"("AA+A")"));
     EXPECT_FALSE(json::decode<ReplayTrace>("[]"));
     EXPECT_FALSE(json::decode<ReplayTrace>("12"));
+}
+
+TEST(ReplayTraceJson, TracesReadFromASharedDocumentKeepTheirTextInIt)
+{
+    const ReplayTrace first(rowedTrace(40));
+    const ReplayTrace second(rowedTrace(50));
+    // The second as a JSON text with an escape in it: no longer the document's bytes as they are.
+    const QByteArray escaped = '"' + second.packed().toByteArray().replace(0, 1, "\\u0041") + '"';
+    ASSERT_EQ(second.packed().at(0), 'A');
+    QByteArray document = "[\"" + first.packed().toByteArray() + "\"," + escaped + "]";
+
+    QList<ReplayTrace> read;
+    {
+        const ReplayTrace::SharedSource shared(document);
+        auto decoded = json::decode<QList<ReplayTrace>>(document);
+        ASSERT_TRUE(decoded) << decoded.error().toStdString();
+        read = decoded.take();
+    }
+    ASSERT_EQ(read.size(), 2);
+    const auto inside = [](const ReplayTrace &t, const QByteArray &bytes) {
+        const auto at = reinterpret_cast<std::uintptr_t>(t.packed().data());
+        const auto begin = reinterpret_cast<std::uintptr_t>(bytes.constData());
+        return at >= begin && at < begin + std::uintptr_t(bytes.size());
+    };
+    EXPECT_TRUE(inside(read[0], document)) << "kept where the document holds it";
+    EXPECT_FALSE(inside(read[1], document)) << "an escaped text is a copy";
+    EXPECT_EQ(read[0], first);
+    EXPECT_EQ(read[1], second);
+
+    // The document's bytes live on with the trace that keeps them: the reader's buffer may go.
+    document = QByteArray();
+    EXPECT_EQ(read[0].points(), first.points());
+
+    // Outside a shared source every trace is a copy; a malformed one inside fails as anywhere.
+    const QByteArray again = "[\"" + first.packed().toByteArray() + "\"]";
+    auto copied = json::decode<QList<ReplayTrace>>(again);
+    ASSERT_TRUE(copied);
+    EXPECT_FALSE(inside(copied.value()[0], again));
+    const QByteArray broken = R"(["AA+A"])";
+    const ReplayTrace::SharedSource shared(broken);
+    EXPECT_FALSE(json::decode<QList<ReplayTrace>>(broken));
 }
