@@ -309,8 +309,14 @@ QByteArray demoRaceOfSixty()
         state.teams.append(crew);
     }
     for (int i = 0; i < 60; ++i) {
-        state.ergs.append(Erg{.id = idFor(i), .name = u"Demo %1"_s.arg(i + 1), .nickname = u"Rower %1"_s.arg(i + 1),
-                              .teamId = state.teams.at(i % 10).id, .isDemo = true});
+        // Field by field: GCC 12 takes an aggregate this large for one read uninitialised.
+        Erg erg;
+        erg.id = idFor(i);
+        erg.name = u"Demo %1"_s.arg(i + 1);
+        erg.nickname = u"Rower %1"_s.arg(i + 1);
+        erg.teamId = state.teams.at(i % 10).id;
+        erg.isDemo = true;
+        state.ergs.append(erg);
     }
     for (int p = 0; p < 4; ++p)
         state.paceErgs.append(PaceErg{.id = idFor(2000 + p), .name = u"Pace %1"_s.arg(p + 1), .pace = 100.0 + 5 * p,

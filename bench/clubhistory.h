@@ -61,8 +61,12 @@ inline SavedState history(Size size)
     for (int c = 0; c < crews; ++c)
         state.teams.append(Crew{.id = idFor(900 + c), .name = QStringLiteral("Crew %1").arg(c + 1), .color = c});
     for (int i = 0; i < size.rowers; ++i) {
-        state.ergs.append(Erg{.id = idFor(i), .name = QStringLiteral("PM5 43%1").arg(1000000 + i),
-                              .nickname = QStringLiteral("Rower %1").arg(i + 1), .teamId = idFor(900 + i % crews)});
+        Erg erg;
+        erg.id = idFor(i);
+        erg.name = QStringLiteral("PM5 43%1").arg(1000000 + i);
+        erg.nickname = QStringLiteral("Rower %1").arg(i + 1);
+        erg.teamId = idFor(900 + i % crews);
+        state.ergs.append(erg);
     }
     for (int r = 0; r < size.results; ++r) {
         SessionResult result{.id = idFor(10'000 + r), .date = 786'000'000.0 - r * 86'400.25,
