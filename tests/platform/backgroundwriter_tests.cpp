@@ -110,11 +110,12 @@ TEST(BackgroundWriter, AReplacedSnapshotIsLetGoOnTheWritersThread)
     std::condition_variable changed;
     bool writing = false;
     bool open = false;
-    std::thread::id writerThread;
+    std::optional<std::thread::id> writerThread; // the thread of the first write (a finish may run a later one)
     std::optional<std::thread::id> releasedOn;
     BackgroundWriter writer(BackgroundWriter::Mode::thread, [&](const QString &, const QByteArray &) {
         std::unique_lock lock(mutex);
-        writerThread = std::this_thread::get_id();
+        if (!writerThread)
+            writerThread = std::this_thread::get_id();
         writing = true;
         changed.notify_all();
         changed.wait(lock, [&] { return open; });
@@ -150,7 +151,7 @@ TEST(BackgroundWriter, AReplacedSnapshotIsLetGoOnTheWritersThread)
     writer.finishAll();
     std::unique_lock lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return releasedOn.has_value(); }));
-    EXPECT_EQ(*releasedOn, writerThread);
+    EXPECT_EQ(releasedOn, writerThread);
     EXPECT_NE(*releasedOn, std::this_thread::get_id());
 }
 
