@@ -10,12 +10,14 @@ Item {
     id: dialogs
 
     required property SessionFilePanels panels
+    readonly property bool panelShown: savePanel.visible || openPanel.visible
 
     function showSavePanel() {
         savePanel.currentFolder = dialogs.panels.suggestedFolder;
         savePanel.selectedFile = dialogs.panels.suggestedFile;
         savePanel.open();
         plates.shade();
+        keys.takeName();
     }
 
     function showOpenPanel() {
@@ -28,6 +30,10 @@ Item {
         id: plates
     }
 
+    FilePanelKeys {
+        id: keys
+    }
+
     FileDialog {
         id: savePanel
         objectName: "saveSessionPanel"
@@ -37,9 +43,24 @@ Item {
         acceptLabel: qsTr("Save")
         rejectLabel: qsTr("Cancel")
         nameFilters: dialogs.panels.saveNameFilters
-        defaultSuffix: dialogs.panels.defaultSuffix
+        // The window asks before a file is replaced, whichever panel the desktop shows: a native
+        // one is told not to ask as well, and Qt's own never asks.
+        options: FileDialog.DontConfirmOverwrite
         onAccepted: dialogs.panels.saveChosen(selectedFile)
         onRejected: dialogs.panels.savePanelCancelled()
+    }
+
+    QuestionDialog {
+        id: replaceQuestion
+        objectName: "replaceQuestion"
+        title: dialogs.panels.replaceQuestion
+        detail: dialogs.panels.replaceDetail
+        confirmLabel: qsTr("Replace")
+        confirmButton.objectName: "confirmReplaceButton"
+        cancelButton.objectName: "cancelReplaceButton"
+        visible: dialogs.panels.replaceQuestion !== ""
+        onAccepted: dialogs.panels.replaceChosen()
+        onRejected: dialogs.panels.replaceCancelled()
     }
 
     FileDialog {

@@ -3,6 +3,7 @@
 #include "shell/windowcontext.h"
 #include "model/sessionfile.h"
 #include "platform/atomicfile.h"
+#include "platform/panelurl.h"
 #include "session/sessionfiles.h"
 #include "session/sessionstore.h"
 
@@ -67,6 +68,17 @@ Result<QByteArray> SessionFilePanelRules::readChosenFile(const QUrl &url)
     return read.take();
 }
 
+QString SessionFilePanelRules::replaceQuestion(const QString &path)
+{
+    return u"\u201C"_s + QFileInfo(path).fileName() + u"\u201D already exists. Do you want to replace it?"_s;
+}
+
+QString SessionFilePanelRules::replaceDetail(const QString &path)
+{
+    return u"A file with the same name already exists in \u201C"_s + QFileInfo(path).absoluteDir().dirName()
+        + u"\u201D. Replacing it will overwrite its current contents."_s;
+}
+
 SessionFilePanels::SessionFilePanels(QObject *parent) : WindowModel(parent) {}
 
 QStringList SessionFilePanels::saveNameFilters()
@@ -84,6 +96,10 @@ void SessionFilePanels::save(Completion completion)
     if (!m_context)
         return;
     SessionStore &store = *m_context->store();
+    if (m_replacing) { // a question left unanswered goes with the panel it came from
+        m_replacing.reset();
+        Q_EMIT replaceQuestionChanged();
+    }
     // A setup that cannot be written is told before the operator picks a place for it.
     const auto bytes = store.files().data();
     if (!bytes) {
@@ -139,25 +155,72 @@ QUrl SessionFilePanels::startFolder() const
     return QUrl::fromLocalFile(QDir::homePath());
 }
 
-void SessionFilePanels::saveChosen(const QUrl &url)
+void SessionFilePanels::saveChosen(const QUrl &chosen)
 {
-    Completion completion = std::exchange(m_saveCompletion, nullptr);
-    if (!m_context || url.isEmpty())
+    if (!m_context || chosen.isEmpty()) {
+        m_saveCompletion = nullptr;
         return;
+    }
+    const QUrl url = PanelUrl::chosenFile(chosen);
     if (url.isLocalFile())
         m_lastFolder = QFileInfo(url.toLocalFile()).absolutePath();
     QUrl target = url;
-    // The panel's type asks for ".row"; a name typed without it gets it, as the panel would add it.
+    // The panel's type asks for ".row"; a name typed without an extension gets it here, after the
+    // name is whole again (the panel's own suffix would go in before a "#" in it).
     if (target.isLocalFile() && QFileInfo(target.toLocalFile()).suffix().isEmpty())
         target = QUrl::fromLocalFile(target.toLocalFile() + u'.' + SessionFilePanelRules::kSessionSuffix);
-    writeTo(target, completion);
+    // A file that is there already is replaced only once the operator says so. A folder of that
+    // name is no file to replace: writing there fails with its own sentence.
+    if (target.isLocalFile() && QFileInfo(target.toLocalFile()).isFile()) {
+        m_replacing = target;
+        Q_EMIT replaceQuestionChanged();
+        return;
+    }
+    writeTo(target, std::exchange(m_saveCompletion, nullptr));
 }
 
-void SessionFilePanels::openChosen(const QUrl &url)
+QString SessionFilePanels::replaceQuestion() const
+{
+    return m_replacing ? SessionFilePanelRules::replaceQuestion(m_replacing->toLocalFile()) : QString();
+}
+
+QString SessionFilePanels::replaceDetail() const
+{
+    return m_replacing ? SessionFilePanelRules::replaceDetail(m_replacing->toLocalFile()) : QString();
+}
+
+void SessionFilePanels::replaceChosen()
+{
+    const std::optional<QUrl> target = std::exchange(m_replacing, std::nullopt);
+    if (!target)
+        return;
+    Q_EMIT replaceQuestionChanged();
+    if (m_context)
+        writeTo(*target, std::exchange(m_saveCompletion, nullptr));
+}
+
+void SessionFilePanels::replaceCancelled()
+{
+    const std::optional<QUrl> target = std::exchange(m_replacing, std::nullopt);
+    if (!target)
+        return;
+    Q_EMIT replaceQuestionChanged();
+    if (!m_context) {
+        m_saveCompletion = nullptr;
+        return;
+    }
+    // The panel comes back on the same folder and name; its completion still waits.
+    m_suggestedFile = *target;
+    Q_EMIT suggestedFileChanged();
+    Q_EMIT savePanelRequested();
+}
+
+void SessionFilePanels::openChosen(const QUrl &chosen)
 {
     Completion completion = std::exchange(m_openCompletion, nullptr);
-    if (!m_context || url.isEmpty())
+    if (!m_context || chosen.isEmpty())
         return;
+    const QUrl url = PanelUrl::chosenFile(chosen);
     if (url.isLocalFile())
         m_lastFolder = QFileInfo(url.toLocalFile()).absolutePath();
     SessionStore &store = *m_context->store();

@@ -10,6 +10,7 @@
 #include <QtQml/qqml.h>
 
 #include <functional>
+#include <optional>
 
 // What the session file panels decide without a panel: the name a save suggests, which files
 // the open panel accepts, and reading a chosen file within a size cap.
@@ -32,6 +33,9 @@ inline const QString kSessionSuffix = QStringLiteral("row");
 // The bytes of a chosen file; refused with a sentence when it is not a local file, is missing,
 // is a folder, cannot be read or is larger than kMaxFileBytes.
 [[nodiscard]] Result<QByteArray> readChosenFile(const QUrl &url);
+// The question before a save replaces an existing file, and its explanation.
+[[nodiscard]] QString replaceQuestion(const QString &path);
+[[nodiscard]] QString replaceDetail(const QString &path);
 
 } // namespace SessionFilePanelRules
 
@@ -48,13 +52,15 @@ class SessionFilePanels : public WindowModel
     Q_PROPERTY(QString openTitle READ openTitle CONSTANT FINAL)
     Q_PROPERTY(QStringList saveNameFilters READ saveNameFilters CONSTANT FINAL)
     Q_PROPERTY(QStringList openNameFilters READ openNameFilters CONSTANT FINAL)
-    Q_PROPERTY(QString defaultSuffix READ defaultSuffix CONSTANT FINAL)
     // Where the save panel starts: the suggested name in the start folder.
     Q_PROPERTY(QUrl suggestedFile READ suggestedFile NOTIFY suggestedFileChanged FINAL)
     Q_PROPERTY(QUrl suggestedFolder READ suggestedFolder NOTIFY suggestedFileChanged FINAL)
     // Where both panels start: the folder of the file last saved or opened through them, else of
     // the session's remembered file, else the home folder; a folder gone since is passed over.
     Q_PROPERTY(QUrl startFolder READ startFolder NOTIFY suggestedFileChanged FINAL)
+    // The question asked before a save replaces an existing file; empty while none is asked.
+    Q_PROPERTY(QString replaceQuestion READ replaceQuestion NOTIFY replaceQuestionChanged FINAL)
+    Q_PROPERTY(QString replaceDetail READ replaceDetail NOTIFY replaceQuestionChanged FINAL)
 
 public:
     using Completion = std::function<void()>;
@@ -65,10 +71,11 @@ public:
     [[nodiscard]] static QString openTitle() { return QStringLiteral("Open Session"); }
     [[nodiscard]] static QStringList saveNameFilters();
     [[nodiscard]] static QStringList openNameFilters();
-    [[nodiscard]] static QString defaultSuffix() { return SessionFilePanelRules::kSessionSuffix; }
     [[nodiscard]] QUrl suggestedFile() const { return m_suggestedFile; }
     [[nodiscard]] QUrl suggestedFolder() const { return m_suggestedFile.adjusted(QUrl::RemoveFilename); }
     [[nodiscard]] QUrl startFolder() const;
+    [[nodiscard]] QString replaceQuestion() const;
+    [[nodiscard]] QString replaceDetail() const;
 
     // Asks where to save, then writes the session there.
     void save(Completion completion);
@@ -82,11 +89,16 @@ public:
     Q_INVOKABLE void openChosen(const QUrl &url);
     Q_INVOKABLE void savePanelCancelled();
     Q_INVOKABLE void openPanelCancelled();
+    // The answer to the replace question: Replace writes over the file; Cancel writes nothing and
+    // shows the save panel again where it was, as a desktop's save panel stays up.
+    Q_INVOKABLE void replaceChosen();
+    Q_INVOKABLE void replaceCancelled();
 
 Q_SIGNALS:
     void suggestedFileChanged();
     void savePanelRequested();
     void openPanelRequested();
+    void replaceQuestionChanged();
 
 private:
     // Writes to `url`; the completion runs on success, the store's error says why not.
@@ -96,4 +108,5 @@ private:
     QString m_lastFolder; // of the last file chosen in a panel; empty: none yet
     Completion m_saveCompletion; // of the save panel on show
     Completion m_openCompletion; // of the open panel on show
+    std::optional<QUrl> m_replacing; // the file the replace question is about
 };

@@ -1,5 +1,7 @@
 #include "audio/announcersettingsmodel.h"
 
+#include "platform/panelurl.h"
+
 #include "audio/raceannouncer.h"
 
 #include <QDir>
@@ -184,10 +186,15 @@ void AnnouncerSettingsModel::rememberFolder(const QUrl &file)
     Q_EMIT panelFolderChanged();
 }
 
-void AnnouncerSettingsModel::exportTo(const QUrl &file)
+void AnnouncerSettingsModel::exportTo(const QUrl &chosen)
 {
     if (!m_announcer)
         return;
+    QUrl file = PanelUrl::chosenFile(chosen);
+    // A name typed without an extension gets ".csv" here, after the name is whole again (the
+    // panel's own suffix would go in before a "#" in it).
+    if (file.isLocalFile() && QFileInfo(file.toLocalFile()).suffix().isEmpty())
+        file = QUrl::fromLocalFile(file.toLocalFile() + u".csv"_s);
     if (!file.isLocalFile()) {
         m_announcer->setError(u"Choose a file on this computer to save the phrases."_s);
         return;
@@ -213,10 +220,11 @@ void AnnouncerSettingsModel::cancelReplace()
     setPendingExport(std::nullopt);
 }
 
-void AnnouncerSettingsModel::importFrom(const QUrl &file)
+void AnnouncerSettingsModel::importFrom(const QUrl &chosen)
 {
     if (!m_announcer)
         return;
+    const QUrl file = PanelUrl::chosenFile(chosen);
     if (!file.isLocalFile()) {
         m_announcer->setError(u"Choose a file on this computer to import the phrases."_s);
         return;

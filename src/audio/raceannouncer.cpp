@@ -64,7 +64,7 @@ RaceAnnouncer::~RaceAnnouncer() = default;
 
 void RaceAnnouncer::setVoiceIdentifier(const QString &identifier)
 {
-    m_preferences.setString(kVoiceKey, identifier);
+    noteKept(m_preferences.setString(kVoiceKey, identifier));
     if (m_voiceIdentifier == identifier)
         return;
     m_voiceIdentifier = identifier;
@@ -73,7 +73,7 @@ void RaceAnnouncer::setVoiceIdentifier(const QString &identifier)
 
 void RaceAnnouncer::setSoundEnabled(bool enabled)
 {
-    m_preferences.setBool(kSoundKey, enabled);
+    noteKept(m_preferences.setBool(kSoundKey, enabled));
     // The caption stays up; only the voice stops.
     if (!enabled && m_speechUsed)
         m_speech->stop();
@@ -85,7 +85,7 @@ void RaceAnnouncer::setSoundEnabled(bool enabled)
 
 void RaceAnnouncer::setCaptionsEnabled(bool enabled)
 {
-    m_preferences.setBool(kCaptionsKey, enabled);
+    noteKept(m_preferences.setBool(kCaptionsKey, enabled));
     if (m_captionsEnabled == enabled)
         return;
     m_captionsEnabled = enabled;
@@ -94,12 +94,20 @@ void RaceAnnouncer::setCaptionsEnabled(bool enabled)
 
 void RaceAnnouncer::setSpacing(double metres)
 {
-    m_preferences.setDouble(kSpacingKey, metres);
+    noteKept(m_preferences.setDouble(kSpacingKey, metres));
     m_engine.spacing = engineSpacing(metres);
     if (m_spacing == metres)
         return;
     m_spacing = metres;
     Q_EMIT spacingChanged();
+}
+
+void RaceAnnouncer::noteKept(const Result<void> &written)
+{
+    if (!written)
+        setError(kSettingNotKept + written.error());
+    else if (m_error && m_error->startsWith(kSettingNotKept))
+        setError(std::nullopt);
 }
 
 void RaceAnnouncer::setError(std::optional<QString> error)
@@ -142,14 +150,18 @@ Result<void> RaceAnnouncer::importCSV(const QString &text)
     auto parsed = AnnouncementCSV::parse(text);
     if (!parsed)
         return parsed.failure();
-    m_preferences.setString(kCsvKey, text);
+    // The phrases are used from now on even when the user defaults did not take them.
+    const auto kept = m_preferences.setString(kCsvKey, text);
     m_templates = parsed.take();
     m_phraseIndices.clear();
     if (m_csv != text) {
         m_csv = text;
         Q_EMIT csvChanged();
     }
-    setError(std::nullopt);
+    if (kept)
+        setError(std::nullopt);
+    else
+        setError(u"These phrases will be lost when the app quits. "_s + kept.error());
     return success;
 }
 

@@ -102,6 +102,9 @@ Q_SIGNALS:
     void errorChanged();
 
 private:
+    // After a write of a setting: says when it did not reach the user defaults, and takes back
+    // such a sentence once a later write does.
+    void noteKept(const Result<void> &written);
     void deliver(const QString &text, bool speak);
     void captionTimeUp();
     void setCaption(std::optional<QString> caption);

@@ -37,7 +37,7 @@ RaceSounds::~RaceSounds() = default;
 
 void RaceSounds::setProfile(RaceSoundProfile profile)
 {
-    m_preferences.setString(kProfileKey, RaceSoundProfiles::id(profile));
+    noteKept(m_preferences.setString(kProfileKey, RaceSoundProfiles::id(profile)));
     const bool changed = m_profile != profile;
     m_profile = profile;
     if (changed)
@@ -47,7 +47,7 @@ void RaceSounds::setProfile(RaceSoundProfile profile)
 
 void RaceSounds::setStartEnabled(bool enabled)
 {
-    m_preferences.setBool(kStartKey, enabled);
+    noteKept(m_preferences.setBool(kStartKey, enabled));
     const bool changed = m_startEnabled != enabled;
     m_startEnabled = enabled;
     if (changed)
@@ -58,7 +58,7 @@ void RaceSounds::setStartEnabled(bool enabled)
 
 void RaceSounds::setFinishEnabled(bool enabled)
 {
-    m_preferences.setBool(kFinishKey, enabled);
+    noteKept(m_preferences.setBool(kFinishKey, enabled));
     const bool changed = m_finishEnabled != enabled;
     m_finishEnabled = enabled;
     if (changed)
@@ -69,7 +69,7 @@ void RaceSounds::setFinishEnabled(bool enabled)
 
 void RaceSounds::setVolume(double volume)
 {
-    m_preferences.setDouble(kVolumeKey, volume);
+    noteKept(m_preferences.setDouble(kVolumeKey, volume));
     const bool changed = m_volume != volume;
     m_volume = volume;
     // The cue still sounding follows the slider at once.
@@ -190,6 +190,14 @@ Result<SoundPlayer *> RaceSounds::preparedPlayer(RaceSoundCue cue)
     auto *player = created.value().get();
     m_preparedPlayers.emplace(key, created.take());
     return player;
+}
+
+void RaceSounds::noteKept(const Result<void> &written)
+{
+    if (!written)
+        setError(kSettingNotKept + written.error());
+    else if (m_error && m_error->startsWith(kSettingNotKept))
+        setError(std::nullopt);
 }
 
 void RaceSounds::setError(std::optional<QString> error)

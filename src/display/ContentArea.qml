@@ -144,12 +144,17 @@ Item {
                     // No move transitions: a row slides inside itself (LaneRow), so the list
                     // always lays every row out in the place its rank gives it.
                     // The leader line over the rows, where the leading boat stands on the ruler;
-                    // it takes no clicks or drops, and stays put while the rows scroll.
+                    // it takes no clicks or drops, and stays put while the rows scroll. It glides
+                    // as the ruler's marker and the boats do, so the three never part.
                     Rectangle {
                         objectName: "leaderLine"
                         parent: lanes
                         z: 2
                         x: raceDisplay.ruler.leaderLineX
+                        Behavior on x {
+                            enabled: !area.reduceMotion
+                            NumberAnimation { duration: Theme.boatGlideMs; easing.type: Easing.Linear }
+                        }
                         y: 38
                         width: 3
                         height: Math.max(lanes.height - 38, 0)

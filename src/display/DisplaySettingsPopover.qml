@@ -23,6 +23,8 @@ Popup {
     width: Theme.panelWidth
     padding: Theme.spacingXLarge
     modal: false
+    // It takes the focus as it opens, so Tab stays inside it and Escape closes it.
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     visible: context.state.viewSettings
     onClosed: context.state.viewSettings = false
@@ -30,13 +32,13 @@ Popup {
     background: Rectangle { radius: Theme.radiusMedium; color: Theme.surfaceRaised; border.width: Theme.borderWidth; border.color: Theme.boxBorder }
 
     DisplaySettingsModel {
-        id: model
+        id: viewModel
         context: popover.context
     }
 
     // A row of segments over a setting's modes; each segment's object name ends in its key. A
     // segment is not checkable: a click on the chosen one keeps it chosen, and `checked` follows
-    // the setting alone.
+    // the setting alone. A stored mode this version does not know checks no segment.
     component Segments: RowLayout {
         id: segments
         property string name
@@ -110,13 +112,13 @@ Popup {
                     RaceZoomEnums.RaceZoomMode.dynamic]
                 keys: ["fit", "track", "dynamic"]
                 labels: [qsTr("Fit"), qsTr("Track"), qsTr("Dynamic")]
-                current: popover.settings.zoomMode
+                current: popover.settings.zoomModeChoice
                 onPicked: value => popover.settings.zoomMode = value
             }
             MenuSeparator { Layout.fillWidth: true }
             Switch {
                 objectName: "statBoardSwitch"
-                text: model.raceStatsLabel
+                text: viewModel.raceStatsLabel
                 Accessible.name: text
                 checked: popover.settings.statBoardEnabled
                 onToggled: popover.settings.statBoardEnabled = checked
@@ -126,11 +128,12 @@ Popup {
             RowLayout {
                 Label { text: qsTr("Boats to track"); color: Theme.textPrimary }
                 ComboBox {
+                    id: zoomCountPicker
                     objectName: "zoomCountPicker"
                     Accessible.name: qsTr("Boats to track")
                     model: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10]
-                    displayText: qsTr("Top ") + currentValue
-                    currentIndex: Math.max(0, Math.min(popover.settings.zoomCount, 10) - 1)
+                    displayText: viewModel.zoomCountLabel
+                    currentIndex: zoomCountPicker.model.indexOf(popover.settings.zoomCountChoice)
                     delegate: ItemDelegate { required property int modelData; text: qsTr("Top ") + modelData }
                     onActivated: index => popover.settings.zoomCount = index + 1
                 }
@@ -143,8 +146,8 @@ Popup {
                 values: [DisplayModeEnums.TeamDisplay.grouped, DisplayModeEnums.TeamDisplay.teams,
                     DisplayModeEnums.TeamDisplay.rowers]
                 keys: ["grouped", "teams", "rowers"]
-                labels: [qsTr("Teams & rowers"), model.raceEntriesLabel, qsTr("Team colors")]
-                current: popover.settings.teamDisplay
+                labels: [qsTr("Teams & rowers"), viewModel.raceEntriesLabel, qsTr("Team colors")]
+                current: popover.settings.teamDisplayChoice
                 onPicked: value => popover.settings.teamDisplay = value
             }
             RowLayout {
@@ -168,19 +171,19 @@ Popup {
                 values: [DisplayModeEnums.BoatMeasurement.metres, DisplayModeEnums.BoatMeasurement.time]
                 keys: ["metres", "time"]
                 labels: [qsTr("Metres"), qsTr("Time")]
-                current: popover.settings.boatMeasurement
+                current: popover.settings.boatMeasurementChoice
                 onPicked: value => popover.settings.boatMeasurement = value
             }
             Switch {
                 objectName: "autoOrderSwitch"
                 text: qsTr("Order by performance")
                 Accessible.name: text
-                checked: model.autoOrder
-                onToggled: model.setAutoOrder(checked)
+                checked: viewModel.autoOrder
+                onToggled: viewModel.setAutoOrder(checked)
             }
             Switch {
                 objectName: "autoHideSwitch"
-                text: model.hideControlsLabel
+                text: viewModel.hideControlsLabel
                 Accessible.name: text
                 checked: popover.settings.autoHideControls
                 onToggled: popover.settings.autoHideControls = checked
@@ -190,30 +193,39 @@ Popup {
                 Layout.fillWidth: true
                 Button {
                     objectName: "searchButton"
-                    text: model.searchLabel
+                    text: viewModel.searchLabel
                     Accessible.name: text
-                    onClicked: model.toggleSearch()
+                    onClicked: viewModel.toggleSearch()
                     contentItem: RowLayout {
                         spacing: Theme.spacingCompact
                         SymbolIcon { objectName: "searchSymbol"; symbol: "antenna.radiowaves.left.and.right" }
-                        Label { text: model.searchLabel; color: Theme.textPrimary }
+                        Label { text: viewModel.searchLabel; color: Theme.textPrimary }
                     }
                 }
                 Item { Layout.fillWidth: true }
                 Button {
                     id: modeButton
                     objectName: "modeButton"
-                    text: model.modeLabel
+                    text: viewModel.modeLabel
                     Accessible.name: text
-                    enabled: model.modeEnabled
-                    onClicked: model.toggleMode()
+                    enabled: viewModel.modeEnabled
+                    onClicked: viewModel.toggleMode()
                     contentItem: RowLayout {
                         spacing: Theme.spacingCompact
                         opacity: modeButton.enabled ? 1 : Theme.opacityHalf
                         SymbolIcon { objectName: "modeSymbol"; symbol: "play.rectangle" }
-                        Label { text: model.modeLabel; color: Theme.textPrimary }
+                        Label { text: viewModel.modeLabel; color: Theme.textPrimary }
                     }
                 }
+            }
+            Label {
+                objectName: "displaySettingsError"
+                visible: text !== ""
+                Layout.fillWidth: true
+                text: popover.settings.error
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.orange
             }
         }
     }

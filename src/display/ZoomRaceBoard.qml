@@ -12,9 +12,11 @@ Item {
     required property RaceDisplayModel display
     property bool reduceMotion: false
 
-    readonly property int shown: Math.max(list.count, 1)
-    readonly property real rowHeight: Math.max((height - 76) / shown - 10, 85)
-    readonly property real fontSize: Math.min(Math.max(0.23 * rowHeight, 20), 48)
+    // The rows that fit wholly on the board, and their sizes, come from the model.
+    readonly property real rowHeight: display.course.rowHeight
+    readonly property real fontSize: display.course.titleFont
+    onHeightChanged: display.course.courseHeight = height
+    Component.onCompleted: display.course.courseHeight = height
 
     Column {
         anchors.fill: parent

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,24 @@ QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings)
 int clampedZoomCount(int stored)
 {
     return std::clamp(stored, 1, 10);
+}
+
+int courseRowsThatFit(double height)
+{
+    constexpr double kScale = 56 + 10;   // the scale and the gap under it
+    constexpr double kSmallestRow = 85;
+    constexpr double kGap = 10;
+    if (!(height > 0))
+        return std::numeric_limits<int>::max();
+    // n rows take n × 85 + (n − 1) × 10 points at the least.
+    const double rows = std::floor((height - kScale + kGap) / (kSmallestRow + kGap));
+    return rows >= 1 ? int(std::min(rows, 1000.0)) : 1;
+}
+
+CourseRowSizing courseRowSizing(double height, int rows)
+{
+    const double row = std::max((height - 76) / std::max(rows, 1) - 10, 85.0);
+    return {.rowHeight = row, .fontSize = std::min(std::max(0.23 * row, 20.0), 48.0)};
 }
 
 CourseBoard courseBoard(const QList<BoardBoat> &standings, int count, std::optional<double> finish)

@@ -77,6 +77,22 @@ struct CourseBoard
 [[nodiscard]] CourseBoard courseBoard(const QList<BoardBoat> &standings, int count, std::optional<double> finish);
 [[nodiscard]] int clampedZoomCount(int stored);
 
+// How many of the course board's rows lie wholly on a board `height` points tall, under its
+// 56 pt scale and a 10 pt gap: rows at least 85 pt tall, 10 pt apart. A row cut off at the
+// board's foot shows half a boat, so a short board (the statistics board under it, a small
+// window) shows fewer boats; one at the least. Any number while the height is not known (0).
+[[nodiscard]] int courseRowsThatFit(double height);
+
+// The course board's rows: (height − 76) / rows − 10, at least 85 pt; titles 0.23 of that,
+// within 20…48 pt.
+struct CourseRowSizing
+{
+    double rowHeight = 85;
+    double fontSize = 20;
+    friend bool operator==(const CourseRowSizing &, const CourseRowSizing &) = default;
+};
+[[nodiscard]] CourseRowSizing courseRowSizing(double height, int rows);
+
 struct PageDot
 {
     int id = 0;              // the page, from 0

@@ -4,6 +4,8 @@
 #include "model/racezoom.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -31,10 +33,23 @@ PerformanceRank ergRank(const RaceView &v, const Erg &erg)
     return rank;
 }
 
+double paceMetresAt(const RaceView &v, const PaceErg &boat, double seconds)
+{
+    const double metres = boat.metres(seconds, v.sessionWorkout);
+    if (v.metresPiece() && v.totalGoal >= 1)
+        return std::min(metres, v.totalGoal);
+    return metres;
+}
+
+double paceMetres(const RaceView &v, const PaceErg &boat)
+{
+    return paceMetresAt(v, boat, v.paceSeconds());
+}
+
 PerformanceRank paceRank(const RaceView &v, const PaceErg &boat)
 {
     const double t = v.paceSeconds();
-    const auto at = [&](double seconds) { return boat.metres(seconds, v.sessionWorkout); };
+    const auto at = [&](double seconds) { return paceMetresAt(v, boat, seconds); };
     PerformanceRank rank{.metres = at(t)};
     if (v.hasRaceDistance() && v.metresPiece() && rank.metres >= v.totalGoal) {
         double low = 0;
@@ -51,13 +66,36 @@ PerformanceRank paceRank(const RaceView &v, const PaceErg &boat)
     return rank;
 }
 
+namespace {
+
+// A rank as the standing compares it: a comparison that a value which is not a number made
+// false both ways would tie that boat with every other, and the sorts would disagree.
+PerformanceRank comparable(const PerformanceRank &rank)
+{
+    PerformanceRank key = rank;
+    if (std::isnan(key.metres))
+        key.metres = -std::numeric_limits<double>::infinity();
+    if (key.finishSeconds && std::isnan(*key.finishSeconds))
+        key.finishSeconds.reset();
+    return key;
+}
+
+} // namespace
+
+bool standsAhead(const PerformanceRank &a, const QString &aId, const PerformanceRank &b, const QString &bId)
+{
+    const PerformanceRank x = comparable(a);
+    const PerformanceRank y = comparable(b);
+    if (x.leads(y))
+        return true;
+    if (y.leads(x))
+        return false;
+    return aId < bId;
+}
+
 bool boatPrecedes(const ZoomBoat &a, const ZoomBoat &b)
 {
-    if (a.rank.leads(b.rank))
-        return true;
-    if (b.rank.leads(a.rank))
-        return false;
-    return a.id < b.id;
+    return standsAhead(a.rank, a.id, b.rank, b.id);
 }
 
 BoatFigures ergFigures(const RaceView &v, const Erg &erg)
@@ -119,7 +157,7 @@ ZoomBoat ergBoat(const RaceView &v, const Erg &erg)
 ZoomBoat paceBoat(const RaceView &v, const PaceErg &pace)
 {
     const double t = v.paceSeconds();
-    const double d = pace.metres(t, v.sessionWorkout) - pace.metres(std::max(t - 0.5, 0.0), v.sessionWorkout);
+    const double d = paceMetresAt(v, pace, t) - paceMetresAt(v, pace, std::max(t - 0.5, 0.0));
     ZoomBoat boat{.id = rowId(u"pace:", pace.id), .name = pace.name, .color = DisplayColors::purple,
                   .rank = paceRank(v, pace)};
     if (v.isActive())

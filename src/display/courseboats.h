@@ -45,6 +45,13 @@ struct ZoomBoat
 // a distance piece runs and the erg has covered it.
 [[nodiscard]] PerformanceRank ergRank(const RaceView &v, const Erg &erg);
 
+// A pace boat's metres at `seconds` of the piece: it follows the piece's repetitions and rests,
+// and in a distance piece it stops at the piece's end, however long the clock runs on after it
+// (paused, or over the results) and however far a replayed recording goes.
+[[nodiscard]] double paceMetresAt(const RaceView &v, const PaceErg &boat, double seconds);
+// The same at the pace clock: what its row, its lane, its boat and its rank show.
+[[nodiscard]] double paceMetres(const RaceView &v, const PaceErg &boat);
+
 // A pace boat's position at the pace clock, with its finish time in a running distance piece
 // that it has covered (the moment found by bisection, at or before the clock).
 [[nodiscard]] PerformanceRank paceRank(const RaceView &v, const PaceErg &boat);
@@ -69,7 +76,14 @@ struct BoatFigures
 // first, equal ranks by id text.
 [[nodiscard]] QList<ZoomBoat> zoomBoats(const RaceView &v);
 
-// The order of the course: a before b when a's rank leads, equal ranks by id text.
+// The one standing of the race display, which orders the lane list by performance, numbers the
+// places and orders the statistics and course boards: row a before row b when a's rank leads
+// b's, equal ranks by the id's text (so "erg:" before "pace:" before "team:"). Metres that are
+// not a number stand behind every number and a finish time that is not a number counts as none,
+// so every list sorts alike whatever order it starts from.
+[[nodiscard]] bool standsAhead(const PerformanceRank &a, const QString &aId, const PerformanceRank &b,
+                               const QString &bId);
+// The order of the course: the standing of two boats.
 [[nodiscard]] bool boatPrecedes(const ZoomBoat &a, const ZoomBoat &b);
 // The boats in the course's order; boats that tie keep their order.
 [[nodiscard]] QList<ZoomBoat> sortedBoats(QList<ZoomBoat> boats);

@@ -31,6 +31,8 @@ void DisplaySettingsModel::setContext(WindowContext *context)
             m_inputs.append(connect(store->warmup(), signal, this, &DisplaySettingsModel::changed));
         m_inputs.append(
             connect(context->bluetooth(), &BluetoothStore::scanningChanged, this, &DisplaySettingsModel::changed));
+        m_inputs.append(connect(context->displaySettings(), &DisplaySettings::zoomCountChanged, this,
+                                &DisplaySettingsModel::changed));
     }
     Q_EMIT contextChanged();
     Q_EMIT changed();
@@ -74,6 +76,13 @@ QString DisplaySettingsModel::modeLabel() const
 bool DisplaySettingsModel::modeEnabled() const
 {
     return m_context && !m_context->store()->busy();
+}
+
+QString DisplaySettingsModel::zoomCountLabel() const
+{
+    if (!m_context || m_context->displaySettings()->zoomCountChoice() < 0)
+        return {};
+    return u"Top "_s + QString::number(m_context->displaySettings()->zoomCountChoice());
 }
 
 void DisplaySettingsModel::setAutoOrder(bool on)

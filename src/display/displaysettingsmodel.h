@@ -27,6 +27,7 @@ class DisplaySettingsModel : public QObject
     Q_PROPERTY(QString searchLabel READ searchLabel NOTIFY changed FINAL)
     Q_PROPERTY(QString modeLabel READ modeLabel NOTIFY changed FINAL)
     Q_PROPERTY(bool modeEnabled READ modeEnabled NOTIFY changed FINAL)
+    Q_PROPERTY(QString zoomCountLabel READ zoomCountLabel NOTIFY changed FINAL)
 
 public:
     using QObject::QObject;
@@ -41,6 +42,8 @@ public:
     [[nodiscard]] QString searchLabel() const;       // "Stop search" while scanning, else "Find ergs"
     [[nodiscard]] QString modeLabel() const;         // "Use real ergs" in demo mode, else "Demo"
     [[nodiscard]] bool modeEnabled() const;          // not while the session is busy
+    // "Top " and the boats to track; empty while the stored count is none the picker offers.
+    [[nodiscard]] QString zoomCountLabel() const;
 
     // Switching off first freezes the order on screen, so the lanes stay where they are; saves.
     Q_INVOKABLE void setAutoOrder(bool on);

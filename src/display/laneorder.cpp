@@ -155,8 +155,7 @@ PerformanceRank topRank(const RaceView &v, const QString &id)
     } else if (id.startsWith(u"pace:")) {
         for (const PaceErg &pace : v.paceErgs) {
             if (pace.id == *uuid)
-                return pace.enabled ? PerformanceRank{.metres = pace.metres(v.paceSeconds(), v.sessionWorkout)}
-                                    : PerformanceRank{};
+                return pace.enabled ? paceRank(v, pace) : PerformanceRank{};
         }
     }
     return {};
@@ -178,15 +177,10 @@ QStringList topLevelIds(const RaceView &v)
                 ranked.append({ergRank(v, erg), rowId(u"erg:", erg.id)});
         }
         for (const PaceErg &pace : v.paceErgs)
-            ranked.append({pace.enabled ? PerformanceRank{.metres = pace.metres(v.paceSeconds(), v.sessionWorkout)}
-                                        : PerformanceRank{},
+            ranked.append({pace.enabled ? paceRank(v, pace) : PerformanceRank{},
                            rowId(u"pace:", pace.id)});
         std::stable_sort(ranked.begin(), ranked.end(), [](const auto &a, const auto &b) {
-            if (a.first.leads(b.first))
-                return true;
-            if (b.first.leads(a.first))
-                return false;
-            return a.second < b.second;
+            return standsAhead(a.first, a.second, b.first, b.second);
         });
         QStringList ids;
         ids.reserve(ranked.size());

@@ -221,8 +221,7 @@ void paceLive(const RowContext &c, const PaceErg &pace, LaneRow &row)
 {
     const RaceView &v = c.v;
     placeRow(c, row);
-    const double t = v.paceSeconds();
-    const double metres = v.isActive() ? pace.metres(t, v.sessionWorkout) : pace.metres(t);
+    const double metres = paceMetres(v, pace);
     row.distance = distanceText(metres);
     row.distanceLeft = distanceLeftText(v, metres);
     row.progress = paceProgress(v, pace);

@@ -1,5 +1,6 @@
 #include "display/leader.h"
 
+#include "display/courseboats.h"
 #include "display/laneorder.h"
 #include "model/results.h"
 #include "session/uuidtext.h"
@@ -41,9 +42,7 @@ double laneProgress(const RaceView &v, const Erg &erg)
 
 double paceProgress(const RaceView &v, const PaceErg &boat)
 {
-    const double t = v.paceSeconds();
-    const double metres = v.isActive() ? boat.metres(t, v.sessionWorkout) : boat.metres(t);
-    return share(v.metresPiece() ? metres : t, v.totalGoal);
+    return share(v.metresPiece() ? paceMetres(v, boat) : v.paceSeconds(), v.totalGoal);
 }
 
 double teamProgress(const RaceView &v, const Crew &crew)

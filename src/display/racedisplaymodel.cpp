@@ -115,9 +115,8 @@ void RaceDisplayModel::show(const RaceView &view)
         m_lanes.update(std::move(rows));
     m_rowsShown = true;
     m_statsBoard->show(m_view, boardBoats(standing), onlyLive);
-    m_course->show(courseBoard(m_statsBoard->standings()->rows(), m_view.zoomCount,
-                               m_view.metresPiece() ? std::optional<double>(m_view.totalGoal) : std::nullopt),
-                   onlyLive);
+    m_course->show(m_statsBoard->standings()->rows(), m_view.zoomCount,
+                   m_view.metresPiece() ? std::optional<double>(m_view.totalGoal) : std::nullopt, onlyLive);
 
     if (const bool zoom = ::zoomEnabled(m_view); zoom != m_zoomEnabled) {
         m_zoomEnabled = zoom;
@@ -219,6 +218,28 @@ bool RaceDisplayModel::dropOnMember(const QString &text, const QString &targetEr
     return true;
 }
 
+bool RaceDisplayModel::moveRowUp(const QString &rowId)
+{
+    return moveRow(rowId, RowStep::up);
+}
+
+bool RaceDisplayModel::moveRowDown(const QString &rowId)
+{
+    return moveRow(rowId, RowStep::down);
+}
+
+bool RaceDisplayModel::moveRow(const QString &rowId, RowStep step)
+{
+    if (!m_context)
+        return false;
+    refresh();
+    const std::optional<DropOutcome> outcome = stepRow(m_view, rowId, step);
+    if (!outcome)
+        return false;
+    applyDrop(outcome->order);
+    return true;
+}
+
 bool RaceDisplayModel::perform(const QString &rowId, RowCommand command)
 {
     if (!m_context)
@@ -280,6 +301,7 @@ bool RaceDisplayModel::perform(const QString &rowId, RowCommand command)
 }
 
 bool RaceDisplayModel::editName(const QString &rowId) { return perform(rowId, RowCommand::editName); }
+bool RaceDisplayModel::editNameFromMenu(const QString &rowId) { return perform(rowId, RowCommand::menuEditName); }
 bool RaceDisplayModel::editCrew(const QString &rowId) { return perform(rowId, RowCommand::editCrew); }
 bool RaceDisplayModel::toggleConnection(const QString &rowId) { return perform(rowId, RowCommand::connection); }
 bool RaceDisplayModel::toggleParticipation(const QString &rowId) { return perform(rowId, RowCommand::participation); }

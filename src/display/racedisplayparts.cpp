@@ -238,13 +238,42 @@ void RaceStatsBoard::endStatsResize()
         context->state()->setResizeStart(std::nullopt);
 }
 
+void RaceStatsBoard::stepStatsHeight(int steps)
+{
+    constexpr double kStep = 10; // points a key press moves the edge
+    // A drag that starts and ends with the one step: upwards makes the board taller.
+    resizeStats(-steps * kStep);
+    endStatsResize();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The course board
 
 RaceCourseBoard::RaceCourseBoard(QObject *parent) : QObject(parent), m_courseBoats(this) {}
 
-void RaceCourseBoard::show(CourseBoard board, bool onlyLive)
+void RaceCourseBoard::show(QList<BoardBoat> standings, int count, std::optional<double> finish, bool onlyLive)
 {
+    m_standings = std::move(standings);
+    m_count = count;
+    m_finish = finish;
+    update(onlyLive);
+}
+
+void RaceCourseBoard::setCourseHeight(double height)
+{
+    if (!std::isfinite(height) || height == m_height)
+        return;
+    m_height = height;
+    Q_EMIT courseHeightChanged();
+    update(false);
+}
+
+void RaceCourseBoard::update(bool onlyLive)
+{
+    CourseBoard board = courseBoard(m_standings, std::min(clampedZoomCount(m_count), courseRowsThatFit(m_height)), m_finish);
+    // Fewer rows than before (the board got shorter) are not a tick's change of readings.
+    onlyLive = onlyLive && board.boats.size() == m_courseBoats.rows().size();
+    const CourseRowSizing sizing = courseRowSizing(m_height, int(board.boats.size()));
     if (onlyLive)
         m_courseBoats.update(std::exchange(board.boats, {}), BoardBoat::liveRoles());
     else
@@ -252,6 +281,10 @@ void RaceCourseBoard::show(CourseBoard board, bool onlyLive)
     if (board != m_scale) {
         m_scale = std::move(board);
         Q_EMIT scaleChanged();
+    }
+    if (sizing != m_sizing) {
+        m_sizing = sizing;
+        Q_EMIT rowSizingChanged();
     }
 }
 

@@ -212,6 +212,9 @@ public:
     Q_INVOKABLE void toggleStatsBoard();
     Q_INVOKABLE void resizeStats(double translationY);
     Q_INVOKABLE void endStatsResize();
+    // The keyboard's way to drag the edge: `steps` of 10 pt, taller for a positive count, within
+    // the same bounds as a drag.
+    Q_INVOKABLE void stepStatsHeight(int steps);
 
 Q_SIGNALS:
     void statsColumnHeightChanged();
@@ -271,6 +274,12 @@ class RaceCourseBoard : public QObject
     Q_PROPERTY(bool courseFinishShown READ courseFinishShown NOTIFY scaleChanged FINAL)
     Q_PROPERTY(double courseFinishFraction READ courseFinishFraction NOTIFY scaleChanged FINAL)
     Q_PROPERTY(QString scaleAccessibleName READ scaleAccessibleName NOTIFY scaleChanged FINAL)
+    // The board's height, set by the view; it decides how many rows fit and how tall they are.
+    Q_PROPERTY(double courseHeight READ courseHeight WRITE setCourseHeight NOTIFY courseHeightChanged FINAL)
+    // `rowSizingChanged` is the area signal of the rows' height and title size, worked out
+    // together from the height and the rows shown.
+    Q_PROPERTY(double rowHeight READ rowHeight NOTIFY rowSizingChanged FINAL)
+    Q_PROPERTY(double titleFont READ titleFont NOTIFY rowSizingChanged FINAL)
 
 public:
     explicit RaceCourseBoard(QObject *parent = nullptr);
@@ -281,14 +290,28 @@ public:
     [[nodiscard]] bool courseFinishShown() const { return m_scale.finishFraction.has_value(); }
     [[nodiscard]] double courseFinishFraction() const { return m_scale.finishFraction.value_or(0); }
     [[nodiscard]] QString scaleAccessibleName() const { return m_scale.scaleAccessibleName; }
+    [[nodiscard]] double courseHeight() const { return m_height; }
+    void setCourseHeight(double height);
+    [[nodiscard]] double rowHeight() const { return m_sizing.rowHeight; }
+    [[nodiscard]] double titleFont() const { return m_sizing.fontSize; }
 
 Q_SIGNALS:
     void scaleChanged();
+    void courseHeightChanged();
+    void rowSizingChanged();
 
 private:
     friend class RaceDisplayModel;
-    void show(CourseBoard board, bool onlyLive);
+    // The leading boats of `standings`: the first `count` (the stored "raceZoomCount"), or as
+    // many as fit the board's height when fewer do.
+    void show(QList<BoardBoat> standings, int count, std::optional<double> finish, bool onlyLive);
+    void update(bool onlyLive);
 
     BoardBoatListModel m_courseBoats;
     CourseBoard m_scale; // its boats are in m_courseBoats
+    QList<BoardBoat> m_standings;
+    int m_count = 3;
+    std::optional<double> m_finish;
+    double m_height = 0;
+    CourseRowSizing m_sizing;
 };

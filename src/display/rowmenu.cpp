@@ -28,8 +28,11 @@ const Crew *findCrew(const RaceView &v, const std::optional<QUuid> &id)
 
 RowDecision ergDecision(const RaceView &v, const Erg &erg, RowCommand command)
 {
-    // The crew button is a name button, not a menu item; everything else sits in the menu,
-    // which is disabled while the monitors are programmed.
+    // The name and crew buttons are not menu items: they open their editors whatever the
+    // phase. Everything else sits in the menu, which is disabled while the monitors are
+    // programmed.
+    if (command == RowCommand::editName)
+        return {.effect = RowEffect::editErg, .erg = erg};
     if (command == RowCommand::editCrew) {
         const Crew *crew = v.teamDisplay == TeamDisplay::rowers ? findCrew(v, erg.teamId) : nullptr;
         if (!crew)
@@ -46,7 +49,7 @@ RowDecision ergDecision(const RaceView &v, const Erg &erg, RowCommand command)
     if (v.phase == Phase::programming)
         return {};
     switch (command) {
-    case RowCommand::editName:
+    case RowCommand::menuEditName:
         return {.effect = RowEffect::editErg, .erg = erg};
     case RowCommand::connection:
         if (erg.isDemo)
@@ -68,6 +71,7 @@ RowDecision paceDecision(const PaceErg &pace, RowCommand command)
 {
     switch (command) {
     case RowCommand::editName:
+    case RowCommand::menuEditName:
         return {.effect = RowEffect::editPace, .pace = pace};
     // Both act at once, whatever the phase: the writer saves from a snapshot of the document, so
     // a change while a piece runs races nothing.

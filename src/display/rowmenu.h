@@ -13,7 +13,8 @@
 
 // The controls of a row, as the view offers them.
 enum class RowCommand {
-    editName,      // the name button or "Edit screen name…" / "Edit pace boat…"
+    editName,      // the name button, or a pace boat's "Edit pace boat…"
+    menuEditName,  // an erg's "Edit screen name…", in the menu that programming disables
     editCrew,      // the crew button of an erg row in "rowers" display, or a crew's name
     connection,    // "Disconnect" / "Reconnect"
     participation, // "Deactivate" / "Activate"

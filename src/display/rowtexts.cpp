@@ -133,7 +133,9 @@ QString teamState(const RaceView &v, const QList<Erg> &scored)
         return u"Assign erg"_s;
     if (v.phase == Phase::countdown)
         return u"Starting in "_s + QString::number(v.countdown);
-    if (v.isActive() && std::all_of(scored.cbegin(), scored.cend(), [&v](const Erg &erg) {
+    // A crew that has finished stays finished once the piece is paused or over: its monitors'
+    // last readings (a demo erg's stop as it crosses the line) no longer say what it does.
+    if (v.hasRaceDistance() && std::all_of(scored.cbegin(), scored.cend(), [&v](const Erg &erg) {
             return v.finishTimes.contains(erg.id);
         }))
         return u"Finished"_s;

@@ -24,8 +24,8 @@ struct ErgSignal
 // "1:45 /500 m   ·   Target   ·   22 spm", "Replay" for a recording, "Rate not set" without a rate.
 [[nodiscard]] QString paceBoatFigures(const PaceErg &boat);
 
-// One word for a crew's scored members: "Assign erg", "Starting in 3", "Finished", "Offline",
-// "Rowing", "Resting" or "Ready".
+// One word for a crew's scored members: "Assign erg", "Starting in 3", "Finished" (every one
+// finished, from the gun to the results), "Offline", "Rowing", "Resting" or "Ready".
 [[nodiscard]] QString teamState(const RaceView &v, const QList<Erg> &scored);
 
 // The crew's score label: its finish time as "7:02 finish", else the scoring's title.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -23,25 +22,18 @@ QString averagedStatus(qsizetype members)
     return *written.insert(members, QString::number(members) + u" ergs · Average stroke rate and split"_s);
 }
 
-// A member's part in its crew's boat: its figures and the metres it has rowed.
-struct MemberBoat
+// A crew's boat from the course boats of its members: their split, rate and freshness averaged.
+// It stands where its row stands: by the crew's rank, which the workout's team scoring makes of
+// its scored members' metres and finish times, as the lane list ranks it.
+ZoomBoat crewBoat(const RaceView &v, const Crew &crew, const QList<BoatFigures> &members)
 {
-    BoatFigures figures;
-    double metres = 0;
-};
-
-// A crew's boat from its members on the course: it has rowed what they have rowed together, and
-// it never has a finish time of its own.
-ZoomBoat crewBoat(const RaceView &v, const Crew &crew, const QList<MemberBoat> &members)
-{
-    ZoomBoat boat{.id = rowId(u"team:", crew.id), .name = crew.displayName(), .color = v.color(crew.id)};
+    ZoomBoat boat{.id = rowId(u"team:", crew.id), .name = crew.displayName(), .color = v.color(crew.id),
+                  .rank = teamRank(v, crew)};
     double paceSum = 0;
     int paceCount = 0;
     double rateSum = 0;
     int rateCount = 0;
-    for (const MemberBoat &boatOfMember : members) {
-        boat.rank.metres += boatOfMember.metres;
-        const BoatFigures &member = boatOfMember.figures;
+    for (const BoatFigures &member : members) {
         if (!member.live)
             continue;
         boat.live = true;
@@ -62,35 +54,15 @@ ZoomBoat crewBoat(const RaceView &v, const Crew &crew, const QList<MemberBoat> &
     return boat;
 }
 
-// The board's order: more metres first, then, among boats at the same metres, the earlier finish
-// (finishers all stand at the full distance, and only their finish times tell them apart), then
-// the id text. A crew's boat has no finish time. Metres or a time that are not a number come last.
-constexpr double kNone = std::numeric_limits<double>::infinity(); // no metres or no finish: last
-
-bool standsBefore(const ZoomBoat &a, const ZoomBoat &b)
-{
-    const auto behind = [](const PerformanceRank &rank) { return std::isnan(rank.metres) ? kNone : -rank.metres; };
-    const auto finish = [](const PerformanceRank &rank) {
-        const double seconds = rank.finishSeconds.value_or(kNone);
-        return std::isnan(seconds) ? kNone : seconds;
-    };
-    if (behind(a.rank) != behind(b.rank))
-        return behind(a.rank) < behind(b.rank);
-    if (finish(a.rank) != finish(b.rank))
-        return finish(a.rank) < finish(b.rank);
-    return a.id < b.id;
-}
-
 } // namespace
 
 ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &byId)
 {
-    QList<MemberBoat> members;
+    QList<BoatFigures> members;
     const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
     for (const Erg &erg : roster) {
         if (const ZoomBoat *boat = byId.value(rowId(u"erg:", erg.id)))
-            members.append({.figures = {.pace = boat->pace, .rate = boat->rate, .live = boat->live},
-                            .metres = boat->rank.metres});
+            members.append({.pace = boat->pace, .rate = boat->rate, .live = boat->live});
     }
     return crewBoat(v, crew, members);
 }
@@ -118,7 +90,7 @@ QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats
         if (!v.scratched.contains(key))
             boats.append(teamBoat(v, crew, byId));
     }
-    return sortedBoatsBy(std::move(boats), standsBefore);
+    return sortedBoats(std::move(boats));
 }
 
 QList<ZoomBoat> statsBoats(const RaceView &v)
@@ -140,15 +112,15 @@ QList<ZoomBoat> statsBoats(const RaceView &v)
     for (const Crew &crew : v.raceTeams) {
         if (v.scratched.contains(rowId(u"team:", crew.id)))
             continue;
-        QList<MemberBoat> members;
+        QList<BoatFigures> members;
         const QList<Erg> roster = crewMembers(v, crew.id); // const: read without copying the shared list
         for (const Erg &erg : roster) {
             if (onCourse(v, erg))
-                members.append({.figures = ergFigures(v, erg), .metres = ergRank(v, erg).metres});
+                members.append(ergFigures(v, erg));
         }
         boats.append(crewBoat(v, crew, members));
     }
-    return sortedBoatsBy(std::move(boats), standsBefore);
+    return sortedBoats(std::move(boats));
 }
 
 StatsPaging statsPaging(int boatCount, int storedPage)

@@ -10,13 +10,13 @@
 #include <QList>
 #include <QString>
 
-// A crew's boat from its members' course boats (`courseBoats` by id): its metres are the sum of
-// theirs, and it has no finish time.
+// A crew's boat: its split, rate and freshness from its members' course boats (`courseBoats` by
+// id), its rank the crew's own (teamRank: its scoring over its scored members), as its row has.
 [[nodiscard]] ZoomBoat teamBoat(const RaceView &v, const Crew &crew, const QHash<QString, const ZoomBoat *> &courseBoats);
 
 // "rowers": the course boats in course order. Otherwise crews as team boats, single ergs and
-// pace boats, by metres (boats at the same metres by finish time, then id text), whatever the
-// order of `courseBoats`. Scratched entries are left out.
+// pace boats. Either way in the one standing the lane list orders by (standsAhead), whatever the
+// order of `courseBoats`, so a row's place is its boat's index here. Scratched entries are left out.
 [[nodiscard]] QList<ZoomBoat> statsBoats(const RaceView &v, const QList<ZoomBoat> &courseBoats);
 // The same boats, worked out from the view alone.
 [[nodiscard]] QList<ZoomBoat> statsBoats(const RaceView &v);

@@ -118,7 +118,9 @@ QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<
 
     QStringList hidden = hiddenEvents();
     hidden.removeAll(eventAccount);
-    m_preferences->setStringList(kHiddenEvents, hidden);
+    // A connect brings a removed event back to the list; should the defaults not take that, the
+    // connect still goes ahead and the event stays off the list, as the operator left it.
+    (void)m_preferences->setStringList(kHiddenEvents, hidden);
 
     setConnecting(true);
     setStatus(u"Connecting to "_s + c.eventName + u"…"_s);

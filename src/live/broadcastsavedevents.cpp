@@ -128,13 +128,14 @@ void OarfestBroadcast::refreshSavedEvents()
     setSavedEvents(std::move(list));
 }
 
-void OarfestBroadcast::removeRecentEvent(const SavedLiveEvent &event)
+Result<void> OarfestBroadcast::removeRecentEvent(const SavedLiveEvent &event)
 {
     QStringList hidden = hiddenEvents();
     if (!hidden.contains(event.id()))
         hidden.append(event.id());
-    m_preferences->setStringList(kHiddenEvents, hidden);
+    auto written = m_preferences->setStringList(kHiddenEvents, hidden);
     refreshSavedEvents();
+    return written;
 }
 
 QCoro::Task<Result<QString>> OarfestBroadcast::connectionCode(SavedLiveEvent event)

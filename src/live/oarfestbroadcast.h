@@ -142,7 +142,8 @@ public:
     [[nodiscard]] QCoro::Task<Result<void>> certifyResults(QString title);
 
     // Saved events.
-    void removeRecentEvent(const SavedLiveEvent &event);
+    // Fails, and the event stays listed, when the user defaults do not take the change.
+    Result<void> removeRecentEvent(const SavedLiveEvent &event);
     [[nodiscard]] QCoro::Task<Result<QString>> connectionCode(SavedLiveEvent event);
     [[nodiscard]] QCoro::Task<void> refreshRecentEvents();
     [[nodiscard]] QCoro::Task<Result<bool>> refreshCurrentEventStatus();

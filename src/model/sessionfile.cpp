@@ -19,6 +19,11 @@ QString description(SessionFileError error)
     return {};
 }
 
+QString unreadableDescription()
+{
+    return u"The data couldn\u2019t be read because it isn\u2019t in the correct format."_s;
+}
+
 Failure<SessionFileError> refusal(SessionFileError error)
 {
     return {description(error), error};
@@ -52,13 +57,29 @@ Result<SessionFile, SessionFileError> SessionFile::read(const QByteArray &data)
     if (std::size_t(data.size()) > kMaxBytes)
         return refusal(SessionFileError::invalid);
 
+    // The format and version are looked at before the setup: a later version may lay its setup
+    // out in another way, and it is its version the operator needs to hear about. Whatever the
+    // reader finds wrong, the operator hears one sentence, never the reader's own words.
+    enum class Marking { ours, another };
+    auto marking = json::decodeWith(
+        data,
+        [](const json::Value &root) {
+            const json::Object top = root.toObject();
+            const QString format = top.required<QString>("format");
+            if (format != u"keelwise-session"_s)
+                return Marking::another;
+            return top.required<std::int64_t>("version") == 1 ? Marking::ours : Marking::another;
+        },
+        kMaxBytes);
+    if (!marking)
+        return Failure{unreadableDescription()};
+    if (marking.value() == Marking::another)
+        return refusal(SessionFileError::version);
+
     auto decoded = json::decode<SessionFile>(data, kMaxBytes);
     if (!decoded)
-        return decoded.failure();
+        return Failure{unreadableDescription()};
     SessionFile file = decoded.take();
-
-    if (file.format != u"keelwise-session"_s || file.version != 1)
-        return refusal(SessionFileError::version);
 
     const RaceConfiguration &setup = file.configuration;
     if (!setup.workout.isValid())

@@ -21,6 +21,9 @@ enum class SessionFileError {
 
 // The sentence the operator sees.
 [[nodiscard]] QString description(SessionFileError error);
+// What the operator reads for bytes that are no session file of any version: not JSON, not an
+// object, no format or version, or a setup the reader cannot take. It carries no code.
+[[nodiscard]] QString unreadableDescription();
 // The error with its sentence, as a result's failure.
 [[nodiscard]] Failure<SessionFileError> refusal(SessionFileError error);
 
@@ -37,12 +40,12 @@ struct SessionFile
     // a number that is not finite.
     [[nodiscard]] Result<QByteArray> encoded() const;
 
-    // The document in `data` once it has passed every check, in this order: size, JSON, format
-    // and version, the workouts' validity, unique erg and crew ids, rowable fixed paces, a
-    // selection within the ergs.
+    // The document in `data` once it has passed every check, in this order: size, JSON with a
+    // format and a version, the format and version themselves, the rest of the document, the
+    // workouts' validity, unique erg and crew ids, rowable fixed paces, a selection within the ergs.
     // Nothing of a refused file is returned. A refusal carries one of the format's own errors,
-    // except for bytes that do not decode: those fail without a code, with the JSON reader's
-    // sentence.
+    // except for bytes that do not decode: those fail without a code, with
+    // unreadableDescription().
     [[nodiscard]] static Result<SessionFile, SessionFileError> read(const QByteArray &data);
 
     void toJson(json::Writer &w) const;

@@ -127,39 +127,50 @@ std::optional<QByteArray> MemoryPreferences::dataValue(const QString &key) const
     return PreferenceTypes::toData(m_values.value(key));
 }
 
-void MemoryPreferences::setBool(const QString &key, bool value)
+Result<void> MemoryPreferences::store(const QString &key, QVariant value)
 {
-    m_values.insert(key, value);
+    if (m_writeFailure)
+        return Failure{*m_writeFailure};
+    if (value.isValid())
+        m_values.insert(key, std::move(value));
+    else
+        m_values.remove(key);
+    return success;
 }
 
-void MemoryPreferences::setDouble(const QString &key, double value)
+Result<void> MemoryPreferences::setBool(const QString &key, bool value)
 {
-    m_values.insert(key, value);
+    return store(key, value);
 }
 
-void MemoryPreferences::setInt(const QString &key, qint64 value)
+Result<void> MemoryPreferences::setDouble(const QString &key, double value)
 {
-    m_values.insert(key, value);
+    return store(key, value);
 }
 
-void MemoryPreferences::setString(const QString &key, const QString &value)
+Result<void> MemoryPreferences::setInt(const QString &key, qint64 value)
 {
-    m_values.insert(key, value);
+    return store(key, value);
 }
 
-void MemoryPreferences::setStringList(const QString &key, const QStringList &value)
+Result<void> MemoryPreferences::setString(const QString &key, const QString &value)
 {
-    m_values.insert(key, value);
+    return store(key, value);
 }
 
-void MemoryPreferences::setData(const QString &key, const QByteArray &value)
+Result<void> MemoryPreferences::setStringList(const QString &key, const QStringList &value)
 {
-    m_values.insert(key, value);
+    return store(key, value);
 }
 
-void MemoryPreferences::remove(const QString &key)
+Result<void> MemoryPreferences::setData(const QString &key, const QByteArray &value)
 {
-    m_values.remove(key);
+    return store(key, value);
+}
+
+Result<void> MemoryPreferences::remove(const QString &key)
+{
+    return store(key, QVariant());
 }
 
 void MemoryPreferences::setRaw(const QString &key, const QVariant &value)

@@ -97,17 +97,18 @@ QSettings::Format jsonFormat()
 
 } // namespace
 
-SettingsPreferences::SettingsPreferences()
-    : m_settings(std::make_unique<QSettings>(jsonFormat(), QSettings::UserScope, u"Tidewing"_s, u"Keelwise Catchboard"_s))
-{
-}
+SettingsPreferences::SettingsPreferences() : m_settings(open()) {}
 
-SettingsPreferences::SettingsPreferences(const QString &filePath)
-    : m_settings(std::make_unique<QSettings>(filePath, jsonFormat()))
-{
-}
+SettingsPreferences::SettingsPreferences(const QString &filePath) : m_filePath(filePath), m_settings(open()) {}
 
 SettingsPreferences::~SettingsPreferences() = default;
+
+std::unique_ptr<QSettings> SettingsPreferences::open() const
+{
+    if (m_filePath.isEmpty())
+        return std::make_unique<QSettings>(jsonFormat(), QSettings::UserScope, u"Tidewing"_s, u"Keelwise Catchboard"_s);
+    return std::make_unique<QSettings>(m_filePath, jsonFormat());
+}
 
 QString SettingsPreferences::filePath() const
 {
@@ -118,6 +119,31 @@ bool SettingsPreferences::sync()
 {
     m_settings->sync();
     return m_settings->status() == QSettings::NoError;
+}
+
+Result<void> SettingsPreferences::store(const QString &key, const QVariant &value)
+{
+    // QSettings keeps the first error it meets for as long as it lives, so a write is judged by
+    // a QSettings of its own. The new one is made while the old one still holds the file's
+    // values, so it shares them and reads nothing again.
+    if (m_settings->status() != QSettings::NoError) {
+        std::unique_ptr<QSettings> fresh = open();
+        m_settings = std::move(fresh);
+    }
+    const QVariant before = m_settings->value(key);
+    if (value.isValid())
+        m_settings->setValue(key, value);
+    else
+        m_settings->remove(key);
+    m_settings->sync();
+    if (m_settings->status() == QSettings::NoError)
+        return success;
+    // Nothing is kept that is not in the file, and nothing is tried again behind the owner's back.
+    if (before.isValid())
+        m_settings->setValue(key, before);
+    else
+        m_settings->remove(key);
+    return Failure{u"The settings file \u201C"_s + m_settings->fileName() + u"\u201D could not be written."_s};
 }
 
 std::optional<bool> SettingsPreferences::boolValue(const QString &key) const
@@ -150,37 +176,37 @@ std::optional<QByteArray> SettingsPreferences::dataValue(const QString &key) con
     return PreferenceTypes::toData(m_settings->value(key));
 }
 
-void SettingsPreferences::setBool(const QString &key, bool value)
+Result<void> SettingsPreferences::setBool(const QString &key, bool value)
 {
-    m_settings->setValue(key, value);
+    return store(key, value);
 }
 
-void SettingsPreferences::setDouble(const QString &key, double value)
+Result<void> SettingsPreferences::setDouble(const QString &key, double value)
 {
-    m_settings->setValue(key, value);
+    return store(key, value);
 }
 
-void SettingsPreferences::setInt(const QString &key, qint64 value)
+Result<void> SettingsPreferences::setInt(const QString &key, qint64 value)
 {
-    m_settings->setValue(key, value);
+    return store(key, value);
 }
 
-void SettingsPreferences::setString(const QString &key, const QString &value)
+Result<void> SettingsPreferences::setString(const QString &key, const QString &value)
 {
-    m_settings->setValue(key, value);
+    return store(key, value);
 }
 
-void SettingsPreferences::setStringList(const QString &key, const QStringList &value)
+Result<void> SettingsPreferences::setStringList(const QString &key, const QStringList &value)
 {
-    m_settings->setValue(key, value);
+    return store(key, value);
 }
 
-void SettingsPreferences::setData(const QString &key, const QByteArray &value)
+Result<void> SettingsPreferences::setData(const QString &key, const QByteArray &value)
 {
-    m_settings->setValue(key, value);
+    return store(key, value);
 }
 
-void SettingsPreferences::remove(const QString &key)
+Result<void> SettingsPreferences::remove(const QString &key)
 {
-    m_settings->remove(key);
+    return store(key, QVariant());
 }

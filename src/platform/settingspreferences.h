@@ -20,8 +20,8 @@ public:
     SettingsPreferences &operator=(const SettingsPreferences &) = delete;
 
     [[nodiscard]] QString filePath() const;
-    // Writes pending changes now (they are also written on destruction and when the event loop
-    // is idle); false when the file cannot be written or could not be read.
+    // Writes pending changes now (every set has already tried); false when the file cannot be
+    // written or could not be read.
     bool sync();
 
     [[nodiscard]] std::optional<bool> boolValue(const QString &key) const override;
@@ -31,14 +31,20 @@ public:
     [[nodiscard]] std::optional<QStringList> stringListValue(const QString &key) const override;
     [[nodiscard]] std::optional<QByteArray> dataValue(const QString &key) const override;
 
-    void setBool(const QString &key, bool value) override;
-    void setDouble(const QString &key, double value) override;
-    void setInt(const QString &key, qint64 value) override;
-    void setString(const QString &key, const QString &value) override;
-    void setStringList(const QString &key, const QStringList &value) override;
-    void setData(const QString &key, const QByteArray &value) override;
-    void remove(const QString &key) override;
+    Result<void> setBool(const QString &key, bool value) override;
+    Result<void> setDouble(const QString &key, double value) override;
+    Result<void> setInt(const QString &key, qint64 value) override;
+    Result<void> setString(const QString &key, const QString &value) override;
+    Result<void> setStringList(const QString &key, const QStringList &value) override;
+    Result<void> setData(const QString &key, const QByteArray &value) override;
+    Result<void> remove(const QString &key) override;
 
 private:
+    // Sets `key` to `value` (an invalid value removes it) and writes the file at once; when the
+    // file is not written, the key goes back to what it held and the failure says why.
+    Result<void> store(const QString &key, const QVariant &value);
+    [[nodiscard]] std::unique_ptr<QSettings> open() const;
+
+    QString m_filePath; // empty: the platform's own place for the application's settings
     std::unique_ptr<QSettings> m_settings;
 };

@@ -128,7 +128,16 @@ bool LogbookViewModel::busy() const
 
 QString LogbookViewModel::error() const
 {
-    return logbook() ? logbook()->error() : QString();
+    const QString stored = logbook() ? logbook()->error() : QString();
+    if (m_notKept.isEmpty())
+        return stored;
+    return stored.isEmpty() ? m_notKept : stored + u' ' + m_notKept;
+}
+
+void LogbookViewModel::noteKept(const Result<void> &written)
+{
+    m_notKept = written ? QString() : kSettingNotKept + written.error();
+    tellState();
 }
 
 int LogbookViewModel::periodIndex() const
@@ -193,6 +202,7 @@ void LogbookViewModel::selectPeriod(const QString &period)
     if (period == m_period)
         return;
     m_period = period;
+    m_dateError.clear();
     const auto dates = LogbookTotals::periodDates(period, today(logbook(), m_style),
                                                   logbook() ? logbook()->challenges() : QList<LogbookChallenge>());
     if (dates) {
@@ -208,6 +218,7 @@ void LogbookViewModel::setFrom(const QDate &from)
     if (from == m_from || !from.isValid())
         return;
     m_from = from;
+    m_dateError.clear();
     Q_EMIT periodChanged();
     rebuildTotals();
 }
@@ -217,6 +228,7 @@ void LogbookViewModel::setTo(const QDate &to)
     if (to == m_to || !to.isValid())
         return;
     m_to = to;
+    m_dateError.clear();
     Q_EMIT periodChanged();
     rebuildTotals();
 }
@@ -225,9 +237,12 @@ void LogbookViewModel::enterFrom(const QString &text)
 {
     const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate);
     if (!day.isValid()) {
-        Q_EMIT periodChanged(); // the field shows the date it had again
+        // The field shows the date it had again, and the error what it takes.
+        setDateError(u"Type From as year-month-day, for example %1. It stays %1."_s.arg(fromText()));
         return;
     }
+    if (day == m_from)
+        setDateError({});
     setFrom(day);
 }
 
@@ -235,13 +250,25 @@ void LogbookViewModel::enterTo(const QString &text)
 {
     const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate);
     if (!day.isValid()) {
-        Q_EMIT periodChanged();
+        setDateError(u"Type To as year-month-day, for example %1. It stays %1."_s.arg(toText()));
         return;
     }
-    const QDate earliest = std::max(day, m_from);
-    if (earliest == m_to)
-        Q_EMIT periodChanged(); // a day before From turned into From, which To holds already
-    setTo(earliest);
+    if (day < m_from) {
+        setTo(m_from);
+        setDateError(u"To cannot be before From: it is now %1, the day From holds."_s.arg(toText()));
+        return;
+    }
+    if (day == m_to)
+        setDateError({});
+    setTo(day);
+}
+
+void LogbookViewModel::setDateError(const QString &error)
+{
+    // Said even when the error stays the same: the field that refused the text shows its date
+    // again only when told.
+    m_dateError = error;
+    Q_EMIT periodChanged();
 }
 
 void LogbookViewModel::enterGoal(const QString &text)
@@ -266,7 +293,7 @@ void LogbookViewModel::setClubName(const QString &name)
         return;
     m_clubName = name;
     if (m_preferences)
-        m_preferences->setString(kClubNameKey, name);
+        noteKept(m_preferences->setString(kClubNameKey, name));
     Q_EMIT clubChanged();
 }
 
@@ -276,7 +303,7 @@ void LogbookViewModel::setGoal(qint64 goal)
         return;
     m_goal = goal;
     if (m_preferences)
-        m_preferences->setInt(kGoalKey, goal);
+        noteKept(m_preferences->setInt(kGoalKey, goal));
     Q_EMIT clubChanged();
     if (!rebuildTotals())
         Q_EMIT totalsChanged(); // the club's share of the goal

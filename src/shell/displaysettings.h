@@ -2,18 +2,22 @@
 
 #include "model/displaymodes.h"
 #include "model/racezoom.h"
+#include "platform/result.h"
 
 #include <QObject>
 #include <QString>
 #include <QtQml/qqml.h>
+
+#include <optional>
 
 class Preferences;
 
 // How the main window shows the race to the room: ten user defaults shared by every window and
 // kept across launches. The application has one instance, so a change made in one window shows
 // in all at once. Values read from the defaults are held to what the views accept: a value of
-// the wrong type or a text no mode has reads as the default, a number out of range is brought
-// into it; the stored value itself stays until the person picks another.
+// the wrong type reads as the default, a text no mode has as the mode the views take it for,
+// a number out of range is brought into it; the pickers then show nothing chosen. The stored
+// value itself stays until the person picks another.
 class DisplaySettings final : public QObject
 {
     Q_OBJECT
@@ -30,6 +34,15 @@ class DisplaySettings final : public QObject
     Q_PROPERTY(double statsHeight READ statsHeight WRITE setStatsHeight NOTIFY statsHeightChanged FINAL)
     Q_PROPERTY(DisplayModeEnums::TeamDisplay teamDisplay READ teamDisplay WRITE setTeamDisplay NOTIFY teamDisplayChanged FINAL)
     Q_PROPERTY(bool autoHideControls READ autoHideControls WRITE setAutoHideControls NOTIFY autoHideControlsChanged FINAL)
+    // What the popover's pickers show as chosen, as the number of the mode or the count: the
+    // value above while the stored value is one the picker offers, else -1, none, while the views
+    // go on using the value above.
+    Q_PROPERTY(int boatMeasurementChoice READ boatMeasurementChoice NOTIFY boatMeasurementChanged FINAL)
+    Q_PROPERTY(int zoomModeChoice READ zoomModeChoice NOTIFY zoomModeChanged FINAL)
+    Q_PROPERTY(int zoomCountChoice READ zoomCountChoice NOTIFY zoomCountChanged FINAL)
+    Q_PROPERTY(int teamDisplayChoice READ teamDisplayChoice NOTIFY teamDisplayChanged FINAL)
+    // Why the last choice will not be kept across a restart; empty when it was kept.
+    Q_PROPERTY(QString error READ error NOTIFY errorChanged FINAL)
 
 public:
     // Keys in the user defaults.
@@ -57,14 +70,29 @@ public:
 
     [[nodiscard]] int rowsPerPage() const { return m_rowsPerPage; }
     [[nodiscard]] bool workoutQueueVisible() const { return m_workoutQueueVisible; }
-    [[nodiscard]] BoatMeasurement boatMeasurement() const { return m_boatMeasurement; }
-    [[nodiscard]] RaceZoomMode zoomMode() const { return m_zoomMode; }
-    [[nodiscard]] int zoomCount() const { return m_zoomCount; }
+    [[nodiscard]] BoatMeasurement boatMeasurement() const { return m_boatMeasurement.value; }
+    [[nodiscard]] RaceZoomMode zoomMode() const { return m_zoomMode.value; }
+    [[nodiscard]] int zoomCount() const { return m_zoomCount.value; }
     [[nodiscard]] bool statBoardEnabled() const { return m_statBoardEnabled; }
     [[nodiscard]] int statDwell() const { return m_statDwell; }
     [[nodiscard]] double statsHeight() const { return m_statsHeight; }
-    [[nodiscard]] TeamDisplay teamDisplay() const { return m_teamDisplay; }
+    [[nodiscard]] TeamDisplay teamDisplay() const { return m_teamDisplay.value; }
     [[nodiscard]] bool autoHideControls() const { return m_autoHideControls; }
+    [[nodiscard]] QString error() const { return m_error; }
+    [[nodiscard]] int boatMeasurementChoice() const;
+    [[nodiscard]] int zoomModeChoice() const;
+    [[nodiscard]] int zoomCountChoice() const;
+    [[nodiscard]] int teamDisplayChoice() const;
+
+    // A stored setting as the views use it, and as its picker shows it: a stored value the
+    // picker does not offer has a value all the same, but is no choice.
+    template<class T>
+    struct Setting
+    {
+        T value;
+        std::optional<T> choice;
+        friend bool operator==(const Setting &, const Setting &) = default;
+    };
 
     // Each writes the user default under its key, then publishes the value as read back.
     void setRowsPerPage(int rows);
@@ -92,17 +120,21 @@ Q_SIGNALS:
     void statsHeightChanged();
     void teamDisplayChanged();
     void autoHideControlsChanged();
+    void errorChanged();
 
 private:
+    void noteKept(const Result<void> &written);
+
     Preferences &m_preferences;
+    QString m_error;
     int m_rowsPerPage = 0;
     bool m_workoutQueueVisible = true;
-    BoatMeasurement m_boatMeasurement = BoatMeasurement::metres;
-    RaceZoomMode m_zoomMode = RaceZoomMode::fit;
-    int m_zoomCount = 3;
+    Setting<BoatMeasurement> m_boatMeasurement{BoatMeasurement::metres, BoatMeasurement::metres};
+    Setting<RaceZoomMode> m_zoomMode{RaceZoomMode::fit, RaceZoomMode::fit};
+    Setting<int> m_zoomCount{3, 3};
     bool m_statBoardEnabled = false;
     int m_statDwell = 8;
     double m_statsHeight = 280;
-    TeamDisplay m_teamDisplay = TeamDisplay::grouped;
+    Setting<TeamDisplay> m_teamDisplay{TeamDisplay::grouped, TeamDisplay::grouped};
     bool m_autoHideControls = true;
 };

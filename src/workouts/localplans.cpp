@@ -29,10 +29,12 @@ Contents decode(const QByteArray &data)
     return contents;
 }
 
-QByteArray encode(const QList<WorkoutPlan> &plans)
+Result<QByteArray> encode(const QList<WorkoutPlan> &plans)
 {
     auto encoded = json::encode(plans);
-    return encoded ? encoded.take() : QByteArray();
+    if (!encoded)
+        return Failure{u"The plans hold a number that cannot be written."_s};
+    return encoded.take();
 }
 
 QList<WorkoutPlan> read(const Preferences &preferences)
@@ -45,39 +47,41 @@ namespace {
 
 // Copies an unreadable stored value to the first set-aside key that is free or already holds
 // the same bytes, so earlier set-aside values are never replaced.
-void setAside(Preferences &preferences, const QByteArray &data)
+Result<void> setAside(Preferences &preferences, const QByteArray &data)
 {
     for (int n = 1;; ++n) {
         const QString key = QString::fromLatin1(kUnreadableKey) + (n == 1 ? QString() : QString::number(n));
         const auto existing = preferences.dataValue(key);
         if (existing && *existing == data)
-            return;
-        if (!existing) {
-            preferences.setData(key, data);
-            return;
-        }
+            return success;
+        if (!existing)
+            return preferences.setData(key, data);
     }
 }
 
 template<class Edit>
-QList<WorkoutPlan> change(Preferences &preferences, Edit edit)
+Result<QList<WorkoutPlan>> change(Preferences &preferences, Edit edit)
 {
     const QString key = QString::fromLatin1(kKey);
     const auto data = preferences.dataValue(key);
     Contents contents = data ? decode(*data) : Contents{};
     edit(contents.plans);
-    const QByteArray encoded = encode(contents.plans);
-    if (encoded.isEmpty())
-        return contents.plans;
-    if (contents.unreadable)
-        setAside(preferences, *data);
-    preferences.setData(key, encoded);
+    const auto encoded = encode(contents.plans);
+    if (!encoded)
+        return encoded.failure();
+    // The unreadable value is kept aside first: when that fails, it is not replaced either.
+    if (contents.unreadable) {
+        if (auto kept = setAside(preferences, *data); !kept)
+            return kept.failure();
+    }
+    if (auto written = preferences.setData(key, encoded.value()); !written)
+        return written.failure();
     return contents.plans;
 }
 
 } // namespace
 
-QList<WorkoutPlan> insert(Preferences &preferences, const WorkoutPlan &plan)
+Result<QList<WorkoutPlan>> insert(Preferences &preferences, const WorkoutPlan &plan)
 {
     return change(preferences, [&](QList<WorkoutPlan> &plans) {
         plans.removeIf([&](const WorkoutPlan &p) { return p.id == plan.id; });
@@ -85,7 +89,7 @@ QList<WorkoutPlan> insert(Preferences &preferences, const WorkoutPlan &plan)
     });
 }
 
-QList<WorkoutPlan> remove(Preferences &preferences, const QUuid &id)
+Result<QList<WorkoutPlan>> remove(Preferences &preferences, const QUuid &id)
 {
     return change(preferences, [&](QList<WorkoutPlan> &plans) {
         plans.removeIf([&](const WorkoutPlan &p) { return p.id == id; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/workoutplan.h"
+#include "platform/result.h"
 
 #include <QByteArray>
 #include <QList>
@@ -29,11 +30,12 @@ struct Contents
 
 // The readable plans of a stored value, in its order; a value that is no array reads as none.
 [[nodiscard]] Contents decode(const QByteArray &data);
-[[nodiscard]] QByteArray encode(const QList<WorkoutPlan> &plans); // empty when it cannot be encoded
+[[nodiscard]] Result<QByteArray> encode(const QList<WorkoutPlan> &plans);
 
 [[nodiscard]] QList<WorkoutPlan> read(const Preferences &preferences);
-// Each returns the list as stored afterwards.
-QList<WorkoutPlan> insert(Preferences &preferences, const WorkoutPlan &plan); // at the front
-QList<WorkoutPlan> remove(Preferences &preferences, const QUuid &id);
+// Each returns the list as stored afterwards, or fails with a sentence when the change did not
+// reach the user defaults; then the stored list is as it was.
+[[nodiscard]] Result<QList<WorkoutPlan>> insert(Preferences &preferences, const WorkoutPlan &plan); // at the front
+[[nodiscard]] Result<QList<WorkoutPlan>> remove(Preferences &preferences, const QUuid &id);
 
 } // namespace localplans

@@ -400,9 +400,17 @@ void WorkoutPlanBuilderModel::saveLocal()
     if (!canSaveLocal() || !store())
         return;
     // Re-read and merge by id: a plan another window saved meanwhile stays.
-    m_local = localplans::insert(store()->preferences(), newPlan());
-    m_message = u"Saved on this "_s + kComputerNoun;
-    m_planName.clear();
+    auto saved = localplans::insert(store()->preferences(), newPlan());
+    if (saved) {
+        m_local = saved.take();
+        m_message = u"Saved on this "_s + kComputerNoun;
+        m_planName.clear();
+    } else {
+        // As after a failed profile save: the name stays for another try, and the list shows
+        // what is stored.
+        m_local = localplans::read(store()->preferences());
+        m_message = u"Not saved on this "_s + kComputerNoun + u". "_s + saved.error();
+    }
     changed();
 }
 
@@ -485,8 +493,15 @@ void WorkoutPlanBuilderModel::deletePlan(bool profile, int row)
             TaskScope::start(deleteFromProfile(plan->id));
         return;
     }
-    if (store())
-        m_local = localplans::remove(store()->preferences(), plan->id);
+    if (store()) {
+        auto removed = localplans::remove(store()->preferences(), plan->id);
+        if (removed) {
+            m_local = removed.take();
+        } else {
+            m_local = localplans::read(store()->preferences());
+            m_message = u"Not deleted from this "_s + kComputerNoun + u". "_s + removed.error();
+        }
+    }
     changed();
 }
 

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QQuickItem>
 
+#include "support/pipewatch.h"
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +17,7 @@ namespace {
 
 const QString kInvalid = u"This session file contains an invalid setup. Your current session has not changed."_s;
 const QString kVersion = u"This session file format is not supported by this version of the app."_s;
+const QString kUnreadable = u"The data couldn\u2019t be read because it isn\u2019t in the correct format."_s;
 
 class FilePanels : public SessionWindowTest
 {
@@ -169,8 +172,22 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
     const QString hostile = u"<b>bold\n<img src=x>\u202Ewor.row"_s;
     write(file(hostile), "{\"format\": ");
     write(file(u"notes.txt"_s), store.files().data().value());
+    write(file(u"empty.row"_s), "");
+    write(file(u"text.row"_s), "hello");
+    write(file(u"list.row"_s), "[]");
+    write(file(u"cut.row"_s), store.files().data().value().left(40));
+    write(file(u"open string.row"_s), "{\"format\": \"keelwise-session");
+    write(file(u"later.row"_s), R"({"format":"keelwise-session","version":2,"setups":[]})");
+    write(file(u"later setup.row"_s), fileWith(store, [](SessionFile &f) { f.version = 2; })
+                                          .replace("\"configuration\"", "\"setup\""));
     write(file(u"locked.row"_s), store.files().data().value());
     QFile::setPermissions(file(u"locked.row"_s), QFileDevice::Permissions{});
+    PipeWatch pipe(file(u"pipe.row"_s));
+    ASSERT_TRUE(pipe.made());
+    ASSERT_TRUE(QFile::link(file(u"pipe.row"_s), file(u"pipe-link.row"_s)));
+    const auto notAFile = [&](const QString &name) -> QString {
+        return u"\u201C"_s + file(name) + u"\u201D is a pipe, a socket or a device, not a file."_s;
+    };
 
     struct Case
     {
@@ -179,11 +196,20 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
         QString error; // after "Could not open session. "; empty: any sentence
     } cases[] = {
         {"newer version", u"newer.row"_s, kVersion},
+        {"a later version laid out anew", u"later.row"_s, kVersion},
+        {"a later version's setup", u"later setup.row"_s, kVersion},
+        {"empty", u"empty.row"_s, kUnreadable},
+        {"not JSON", u"text.row"_s, kUnreadable},
+        {"a list", u"list.row"_s, kUnreadable},
+        {"cut short", u"cut.row"_s, kUnreadable},
+        {"a string never closed", u"open string.row"_s, kUnreadable},
         {"duplicate ids", u"duplicate.row"_s, kInvalid},
         {"25 MB", u"25mb.row"_s, kInvalid},
         {"over the cap", u"huge.row"_s,
          u"The file \u201C"_s + file(u"huge.row"_s) + u"\u201D is larger than 67108864 bytes."_s},
         {"a folder", u"folder.row"_s, u"\u201C"_s + file(u"folder.row"_s) + u"\u201D is a folder, not a file."_s},
+        {"a named pipe", u"pipe.row"_s, notAFile(u"pipe.row"_s)},
+        {"a link to a named pipe", u"pipe-link.row"_s, notAFile(u"pipe-link.row"_s)},
         {"hostile name", hostile, {}},
         {"another type", u"notes.txt"_s, u"Choose a session file ending in .row, .keelwise or .json."_s},
         {"unreadable", u"locked.row"_s, {}},
@@ -209,6 +235,7 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
         screen.click(u"liveAlertOkButton"_s);
         EXPECT_FALSE(main.store().error().has_value());
     }
+    EXPECT_FALSE(pipe.readerCame()) << "the pipe was opened, and the window waited for a writer";
 }
 
 TEST_F(FilePanels, TheChoosersOpenButtonRunsTheWindowsOpenCommand)
@@ -398,4 +425,144 @@ TEST_F(FilePanels, TheStartFolderPassesOverAFolderGoneSince)
     EXPECT_EQ(folderOf(panels.startFolder()), QDir::cleanPath(gone.path())) << "the session's remembered file";
     ASSERT_TRUE(gone.remove());
     EXPECT_EQ(folderOf(panels.startFolder()), QDir::cleanPath(QDir::homePath()));
+}
+
+namespace {
+
+// The home folder, where a save panel starts before any file was saved or opened, in a folder of
+// the test's own for as long as it lives.
+class HomeIn
+{
+public:
+    explicit HomeIn(const QString &folder) : m_was(qgetenv("HOME")) { qputenv("HOME", folder.toLocal8Bit()); }
+    ~HomeIn() { qputenv("HOME", m_was); }
+    HomeIn(const HomeIn &) = delete;
+    HomeIn &operator=(const HomeIn &) = delete;
+
+private:
+    QByteArray m_was;
+};
+
+} // namespace
+
+// Qt's own save panel, driven by keys alone: Ctrl+S with no file yet puts the keyboard in the
+// name field with the suggested name selected, typing replaces it, and Return saves there, in
+// the panel's folder, whatever the name holds; a folder beside it is not opened.
+TEST_F(FilePanels, ANewSessionIsSavedFromTheKeyboardAlone)
+{
+    const HomeIn home(folder.path());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(u"Archive"_s));
+    SessionWindow &main = openSession(u"demoTile"_s);
+    nameWorkout(main.store(), u"Saturday 2k"_s);
+
+    screen.press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(panelShown(u"saveSessionPanel"_s));
+    screen.settle();
+    QQuickItem *name = screen.item(u"fileNameTextField"_s);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->hasActiveFocus()) << "the keyboard is not in the name field";
+    EXPECT_EQ(name->property("text").toString(), u"Saturday 2k.row"_s);
+    EXPECT_EQ(name->property("selectedText").toString(), u"Saturday 2k"_s);
+    screen.screenshot(u"panel"_s);
+
+    screen.type(u"Heats"_s);
+    EXPECT_EQ(name->property("text").toString(), u"Heats.row"_s);
+    screen.press(Qt::Key_Return);
+    screen.settle();
+    const QString saved = file(u"Heats.row"_s);
+    EXPECT_FALSE(main.store().error().has_value()) << main.store().errorText().toStdString();
+    EXPECT_FALSE(panelShown(u"saveSessionPanel"_s));
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(main.store().files().url(), QUrl::fromLocalFile(saved));
+    QFile written(saved);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(SessionFile::read(written.readAll()).value().configuration.workout.name, u"Saturday 2k"_s);
+
+    // Every name a person may type is the file written, in the folder the panel shows.
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        QString file;
+    } const cases[] = {
+        {"no extension", u"Sprints"_s, u"Sprints.row"_s},
+        {"its extension", u"Relay.row"_s, u"Relay.row"_s},
+        {"a hash", u"Heat #2"_s, u"Heat #2.row"_s},
+        {"a question mark", u"Why? Because"_s, u"Why? Because.row"_s},
+        {"a per cent sign", u"100% effort"_s, u"100% effort.row"_s},
+        {"letters of other scripts", u"Åsa Ødegård"_s, u"Åsa Ødegård.row"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(panelShown(u"saveSessionPanel"_s));
+        screen.settle();
+        ASSERT_TRUE(screen.item(u"fileNameTextField"_s)->hasActiveFocus());
+        screen.press(Qt::Key_A, Qt::ControlModifier);
+        screen.type(c.typed);
+        screen.press(Qt::Key_Return);
+        screen.settle();
+        EXPECT_FALSE(main.store().error().has_value()) << main.store().errorText().toStdString();
+        EXPECT_TRUE(QFile::exists(file(c.file)));
+        EXPECT_EQ(main.store().files().url(), QUrl::fromLocalFile(file(c.file)));
+        if (panelShown(u"saveSessionPanel"_s))
+            cancel(u"saveSessionPanel"_s);
+    }
+    EXPECT_TRUE(QFileInfo(file(u"Archive"_s)).isDir());
+}
+
+// Saving onto a file that is there already asks first, as desktop save panels do. Cancel writes
+// nothing and brings the panel back on that name; Replace writes over it.
+TEST_F(FilePanels, SavingOverAnExistingFileAsksFirst)
+{
+    const HomeIn home(folder.path());
+    SessionWindow &main = openSession(u"demoTile"_s);
+    const QString path = file(u"Saturday.row"_s);
+    nameWorkout(main.store(), u"First"_s);
+    ASSERT_TRUE(main.store().files().save(QUrl::fromLocalFile(path)).ok());
+    nameWorkout(main.store(), u"Second"_s);
+    const auto workoutIn = [&] {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? SessionFile::read(in.readAll()).value().configuration.workout.name
+                                            : QString();
+    };
+
+    const auto saveOverIt = [&] {
+        screen.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(panelShown(u"saveSessionPanel"_s));
+        screen.settle();
+        screen.press(Qt::Key_A, Qt::ControlModifier);
+        screen.type(u"Saturday"_s);
+        screen.press(Qt::Key_Return);
+        screen.settle();
+    };
+    saveOverIt();
+    ASSERT_TRUE(screen.isShown(u"replaceQuestion"_s));
+    EXPECT_EQ(screen.find(u"replaceQuestion"_s)->property("title").toString(),
+              u"\u201CSaturday.row\u201D already exists. Do you want to replace it?"_s);
+    EXPECT_EQ(screen.find(u"replaceQuestion"_s)->property("detail").toString(),
+              u"A file with the same name already exists in \u201C"_s + QDir(folder.path()).dirName()
+                  + u"\u201D. Replacing it will overwrite its current contents."_s);
+    EXPECT_EQ(screen.text(u"confirmReplaceButton"_s), u"Replace"_s);
+    EXPECT_EQ(workoutIn(), u"First"_s) << "replaced before the answer";
+    screen.screenshot(u"question"_s);
+
+    screen.click(u"cancelReplaceButton"_s);
+    screen.settle();
+    EXPECT_FALSE(screen.isShown(u"replaceQuestion"_s));
+    EXPECT_EQ(workoutIn(), u"First"_s);
+    ASSERT_TRUE(panelShown(u"saveSessionPanel"_s)) << "the panel comes back for another name";
+    EXPECT_EQ(screen.text(u"fileNameTextField"_s), u"Saturday.row"_s);
+    cancel(u"saveSessionPanel"_s);
+    EXPECT_EQ(workoutIn(), u"First"_s);
+    EXPECT_FALSE(main.store().error().has_value());
+
+    saveOverIt();
+    ASSERT_TRUE(screen.isShown(u"replaceQuestion"_s));
+    screen.click(u"confirmReplaceButton"_s);
+    screen.settle();
+    EXPECT_FALSE(screen.isShown(u"replaceQuestion"_s));
+    EXPECT_EQ(workoutIn(), u"Second"_s);
+    EXPECT_EQ(main.store().files().url(), QUrl::fromLocalFile(path));
+    EXPECT_FALSE(main.store().error().has_value()) << main.store().errorText().toStdString();
 }

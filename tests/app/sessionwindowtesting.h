@@ -89,9 +89,8 @@ protected:
         accept(dialog);
         screen.settle();
     }
-    // Qt 6.4's own file dialog, used where the desktop offers none (and offscreen), has no field
-    // for a new file's name and replaces the chosen file on accept; a native panel reports the
-    // name typed. The panel therefore answers as a native one does: with the file set.
+    // The panel answers as a native one does: with the file set. The road through Qt 6.4's own
+    // panel by keys (its name field, Return) is driven by the tests of that road.
     static void accept(QObject *panel)
     {
         QMetaObject::invokeMethod(panel, "accepted");

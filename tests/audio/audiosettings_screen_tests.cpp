@@ -4,6 +4,7 @@
 #include "audio/racesoundsettingsmodel.h"
 #include "support/fakesoundoutput.h"
 #include "support/fakespeechsynthesizer.h"
+#include "session/sessionstore.h"
 #include "support/screenharness.h"
 
 #include <QFile>
@@ -28,6 +29,24 @@ void writeAll(const QString &path, const QByteArray &data)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(data);
+}
+
+// Scrolls the view that holds the item until the item is in sight, as the wheel would.
+void scrollTo(ScreenHarness &screen, const QString &name)
+{
+    QQuickItem *item = screen.item(name);
+    ASSERT_NE(item, nullptr) << name.toStdString();
+    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
+        if (!view->inherits("QQuickFlickable"))
+            continue;
+        const double top = item->mapToItem(view, QPointF(0, 0)).y();
+        if (top < 0 || top + item->height() > view->height()) {
+            const double most = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+            view->setProperty("contentY", std::clamp(view->property("contentY").toDouble() + top - 12, 0.0, most));
+            screen.settle();
+        }
+        return;
+    }
 }
 
 } // namespace
@@ -193,4 +212,75 @@ TEST(AnnouncerSettings, PhrasesExportEditImportAndABrokenFileChangesNothing)
     EXPECT_EQ(announcer.errorText(), u"Use a CSV smaller than 64 KB."_s);
     model->importFrom(QUrl::fromLocalFile(path));
     EXPECT_TRUE(announcer.errorText().isEmpty()) << "a good import clears the message";
+}
+
+// Qt's own export panel, driven by keys in the window's race setup: the name field has the
+// keyboard with the name before its extension selected, so what is typed replaces that name and
+// keeps the extension, and Return exports under it, whatever it holds, in the folder the panel
+// shows.
+TEST(AnnouncerSettings, PhrasesAreExportedUnderANameTypedInThePanel)
+{
+    ScreenHarness screen;
+    // The panel starts in the home folder: here, the test's own.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", screen.paths.root().toLocal8Bit());
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize(1920, 1080); // the sheet's audio row and the whole popover in view
+    screen.openLocalSession();
+    RaceAnnouncer &announcer = main.store().announcer();
+    const auto exportUnder = [&](const QString &typed) {
+        screen.click(u"setupButton"_s);
+        ASSERT_TRUE(screen.isShown(u"audioGroup"_s));
+        if (!screen.isShown(u"announcerButton"_s)) { // the group stays open once opened
+            scrollTo(screen, u"audioGroup"_s);
+            screen.click(u"audioGroup"_s);
+        }
+        scrollTo(screen, u"announcerButton"_s);
+        screen.click(u"announcerButton"_s);
+        screen.click(u"exportPhrasesButton"_s);
+        screen.settle();
+        QQuickItem *name = screen.item(u"fileNameTextField"_s);
+        ASSERT_NE(name, nullptr);
+        ASSERT_TRUE(name->isVisible()) << "no panel";
+        EXPECT_TRUE(name->hasActiveFocus()) << "the keyboard is not in the name field";
+        EXPECT_EQ(name->property("selectedText").toString(), u"announcements"_s);
+        screen.type(typed);
+        screen.press(Qt::Key_Return);
+        screen.settle();
+        screen.press(Qt::Key_Escape); // the announcer's popover
+        screen.press(Qt::Key_Escape); // the setup sheet
+    };
+
+    struct Case
+    {
+        const char *name;
+        QString typed;
+        QString file;
+    } const cases[] = {
+        {"no extension", u"Harbour calls"_s, u"Harbour calls.csv"_s},
+        {"a hash", u"Regatta #2"_s, u"Regatta #2.csv"_s},
+        {"a question mark", u"Who leads?"_s, u"Who leads?.csv"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exportUnder(c.typed);
+        EXPECT_TRUE(announcer.errorText().isEmpty()) << announcer.errorText().toStdString();
+        EXPECT_EQ(readAll(screen.paths.file(c.file)), announcer.csv().toUtf8());
+    }
+    qputenv("HOME", home);
+}
+
+// The note on better voices says what to do on this system, where speech comes from the
+// desktop's speech service, not another platform's settings.
+TEST(AnnouncerSettings, TheVoiceNoteNamesThisSystemsSpeechService)
+{
+    ScreenHarness screen;
+    RaceAnnouncer announcer(screen.preferences, screen.clock, std::make_unique<FakeSpeechSynthesizer>());
+    ASSERT_NE(screen.show(u"qrc:/Catchboard/Audio/AnnouncerSettings.qml"_s, QSize(460, 900),
+                          {{u"announcer"_s, QVariant::fromValue(&announcer)}}),
+              nullptr);
+    const QString note = screen.text(u"voiceNote"_s);
+    EXPECT_TRUE(note.contains(u"speech-dispatcher"_s)) << note.toStdString();
+    EXPECT_FALSE(note.contains(u"System Settings"_s)) << note.toStdString();
+    EXPECT_TRUE(note.endsWith(u"then refresh voices here."_s)) << note.toStdString();
 }

@@ -44,7 +44,7 @@ struct Announcer
     Announcer() = default;
     explicit Announcer(const QString &phrases)
     {
-        preferences.setString(u"announcer.csv"_s, phrases);
+        EXPECT_TRUE(preferences.setString(u"announcer.csv"_s, phrases));
         create();
     }
     void create()
@@ -123,7 +123,7 @@ TEST(RaceAnnouncerSettings, ReadsStoredSettings)
 TEST(RaceAnnouncerSettings, ReadingWritesNothingBack)
 {
     Announcer a;
-    a.preferences.setDouble(u"announcer.spacing"_s, 750);
+    EXPECT_TRUE(a.preferences.setDouble(u"announcer.spacing"_s, 750));
     a.create();
     EXPECT_EQ(a.preferences.doubleValue(u"announcer.spacing"_s), 750);
     EXPECT_FALSE(a.preferences.stringValue(u"announcer.voice"_s));
@@ -601,4 +601,46 @@ TEST(RaceAnnouncerVoices, RefreshListsOfferedVoicesAndSignalsChanges)
     EXPECT_EQ(a->voices()[1].label(), u"Daniel \u00B7 en-GB \u00B7 Enhanced"_s);
     EXPECT_EQ(a->automaticVoice()->id, u"com.apple.voice.enhanced.en-GB.Daniel"_s);
     EXPECT_EQ(a->voiceIdentifier(), u"not installed"_s);
+}
+
+// An announcer setting or imported phrases the user defaults do not take still apply now; the
+// error says they will not be kept, and a setting kept later takes the sentence back.
+TEST(RaceAnnouncer, ASettingThatIsNotKeptSaysSo)
+{
+    const QString reason = u"The disk is full."_s;
+    struct Case
+    {
+        const char *name;
+        std::function<void(RaceAnnouncer &)> change;
+        std::function<bool(const RaceAnnouncer &)> applied;
+        QString opening;
+    } const cases[] = {
+        {"voice", [](RaceAnnouncer &a) { a.setVoiceIdentifier(u"kate"_s); },
+         [](const RaceAnnouncer &a) { return a.voiceIdentifier() == u"kate"_s; }, kSettingNotKept},
+        {"speech", [](RaceAnnouncer &a) { a.setSoundEnabled(true); }, [](const RaceAnnouncer &a) { return a.soundEnabled(); },
+         kSettingNotKept},
+        {"captions", [](RaceAnnouncer &a) { a.setCaptionsEnabled(true); },
+         [](const RaceAnnouncer &a) { return a.captionsEnabled(); }, kSettingNotKept},
+        {"spacing", [](RaceAnnouncer &a) { a.setSpacing(500); }, [](const RaceAnnouncer &a) { return a.spacing() == 500; },
+         kSettingNotKept},
+        {"phrases", [](RaceAnnouncer &a) { EXPECT_TRUE(a.importCSV(kPhrases)); },
+         [](const RaceAnnouncer &a) { return a.csv() == kPhrases; }, u"These phrases will be lost when the app quits. "_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Announcer a;
+        a.create();
+        a.preferences.setWriteFailure(reason);
+        c.change(*a.announcer);
+        EXPECT_TRUE(c.applied(*a.announcer));
+        EXPECT_EQ(a->errorText(), c.opening + reason);
+        a.preferences.setWriteFailure(std::nullopt);
+        a.create();
+        EXPECT_FALSE(c.applied(*a.announcer)) << "the next launch has it";
+        a.preferences.setWriteFailure(reason);
+        c.change(*a.announcer);
+        a.preferences.setWriteFailure(std::nullopt);
+        c.change(*a.announcer);
+        EXPECT_EQ(a->errorText(), QString());
+    }
 }

@@ -143,7 +143,7 @@ TEST(RaceSoundsSettings, ReadsStoredSettingsWithDefaultsAndClamping)
 TEST(RaceSoundsSettings, ReadingWritesNothingBack)
 {
     MemoryPreferences preferences;
-    preferences.setDouble(u"raceSounds.volume"_s, 1.7);
+    EXPECT_TRUE(preferences.setDouble(u"raceSounds.volume"_s, 1.7));
     ManualClock clock;
     RaceSounds sounds(preferences, clock, {}, std::make_unique<FakeSoundOutput>());
     EXPECT_DOUBLE_EQ(sounds.volume(), 1.0);
@@ -461,4 +461,39 @@ TEST(RaceSoundsPreview, EndsQuietlyWhenTheSoundsAreGone)
     h.sounds.reset();
     h.clock.advance(5);
     EXPECT_EQ(h.played.size(), 1U);
+}
+
+// A sound setting the user defaults do not take still applies now; the error says it will not be
+// kept, and goes once a later setting is kept.
+TEST(RaceSounds, ASettingThatIsNotKeptSaysSo)
+{
+    const QString reason = u"The disk is full."_s;
+    struct Case
+    {
+        const char *name;
+        std::function<void(RaceSounds &)> change;
+        std::function<bool(const RaceSounds &)> applied;
+    } const cases[] = {
+        {"profile", [](RaceSounds &s) { s.setProfile(RaceSoundProfile::arcade); },
+         [](const RaceSounds &s) { return s.profile() == RaceSoundProfile::arcade; }},
+        {"start cue", [](RaceSounds &s) { s.setStartEnabled(false); }, [](const RaceSounds &s) { return !s.startEnabled(); }},
+        {"finish cue", [](RaceSounds &s) { s.setFinishEnabled(false); }, [](const RaceSounds &s) { return !s.finishEnabled(); }},
+        {"volume", [](RaceSounds &s) { s.setVolume(0.25); }, [](const RaceSounds &s) { return s.volume() == 0.25; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HookedSounds s;
+        s.preferences.setWriteFailure(reason);
+        c.change(*s.sounds);
+        EXPECT_TRUE(c.applied(*s.sounds));
+        EXPECT_EQ(s.sounds->errorText(), u"This setting will be lost when the app quits. "_s + reason);
+        s.preferences.setWriteFailure(std::nullopt);
+        s.create();
+        EXPECT_FALSE(c.applied(*s.sounds)) << "the next launch has it";
+        s.preferences.setWriteFailure(reason);
+        c.change(*s.sounds);
+        s.preferences.setWriteFailure(std::nullopt);
+        c.change(*s.sounds);
+        EXPECT_EQ(s.sounds->errorText(), QString());
+    }
 }

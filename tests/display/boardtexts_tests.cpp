@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -127,6 +128,42 @@ TEST_F(BoardTexts, CourseBoardShowsTheClampedCountOnItsWindow)
     const CourseBoard near = courseBoard(boardBoats({boat(u"erg:A"_s, 1990)}), 3, 2000.0);
     ASSERT_TRUE(near.finishFraction);
     EXPECT_GE(*near.finishFraction, near.boats.first().courseFraction);
+}
+
+// A course board shows only rows that lie wholly on it: under the 56 pt scale and its 10 pt gap,
+// rows of at least 85 pt, 10 apart. The rows then share the height: (H − 76) / n − 10, at least 85.
+TEST(CourseRows, AsManyAsFitWhollyAndTheirSizes)
+{
+    struct Case
+    {
+        const char *name;
+        double height;
+        int fit;
+        int shown; // of three asked for
+        double rowHeight;
+        double font;
+    };
+    const Case cases[] = {
+        {"not laid out yet: as many as asked", 0, std::numeric_limits<int>::max(), 3, 85, 20},
+        {"too short for one: one, the least", 100, 1, 1, 85, 20},
+        {"one row just fits", 151, 1, 1, 85, 20},
+        {"two rows just fit", 246, 2, 2, 85, 20},
+        {"a pixel short of three", 340, 2, 2, 122, 28.06},
+        {"three rows just fit", 341, 3, 3, 85, 20},
+        {"room for more than asked", 900, 8, 3, 264.66666666666669, 48},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(courseRowsThatFit(c.height), c.fit);
+        const int shown = std::min(3, courseRowsThatFit(c.height));
+        EXPECT_EQ(shown, c.shown);
+        const CourseRowSizing sizing = courseRowSizing(c.height, shown);
+        EXPECT_NEAR(sizing.rowHeight, c.rowHeight, 1e-9);
+        EXPECT_NEAR(sizing.fontSize, c.font, 1e-9);
+        if (c.height > 0 && shown > 1) {
+            EXPECT_LE(66 + shown * sizing.rowHeight + (shown - 1) * 10, c.height + 1e-9) << "every row on the board";
+        }
+    }
 }
 
 TEST(RaceCountdownModel, TextsForTheCountAndTheGun)

@@ -331,6 +331,173 @@ TEST_F(RaceDisplayScreen, TheRulerAndTheLeaderLineStandWhereTheLeaderIs)
     screen.screenshot();
 }
 
+namespace {
+
+// Where an item's point lies across the window.
+double sceneX(const QQuickItem *item, double x)
+{
+    return item->mapToScene(QPointF(x, 0)).x();
+}
+
+QQuickItem *childNamed(QQuickItem *item, const QString &name)
+{
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The leader stands in one place: the ruler's triangle, the leader line and the leading boat's
+// bow mark one x across the window (the bow 4 % of its boat past the end of its bar, where the
+// other two stand), at rest and at every frame of the glide to the next reading.
+TEST_F(RaceDisplayScreen, TheLeadersTriangleLineAndBowStandTogether)
+{
+    SessionWindow &main = openSingleErgRace({1200, 800}, 8);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.advance(3);
+    screen.moveAnimationsByHand();
+    for (const QSize size : {QSize(1200, 800), QSize(1440, 900), QSize(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "×" << size.height());
+        screen.window()->resize(size);
+        screen.advance(0.5);
+        screen.animations().frame(1000); // every glide to its end
+        screen.settle();
+        RaceDisplayModel &model = display();
+        QQuickItem *marker = screen.item(u"rulerMarker"_s);
+        QQuickItem *line = screen.item(u"leaderLine"_s);
+        ASSERT_TRUE(marker && line);
+
+        // The row whose lane leads, and its boat.
+        const auto leadingBoat = [&]() -> QQuickItem * {
+            const LaneRow *leader = nullptr;
+            for (const LaneRow &row : model.lanes()->rows()) {
+                if (row.hasLane && (!leader || row.progress > leader->progress))
+                    leader = &row;
+            }
+            EXPECT_TRUE(leader && leader->progress == model.ruler()->leaderProgress());
+            QQuickItem *lane = leader ? screen.item(u"lane:"_s + leader->id) : nullptr;
+            return lane ? childNamed(lane, u"laneBoat"_s) : nullptr;
+        };
+        const auto expectTogether = [&](const char *when) -> double {
+            SCOPED_TRACE(when);
+            QQuickItem *boat = leadingBoat();
+            if (!boat) {
+                ADD_FAILURE() << "no leading boat on the screen";
+                return 0;
+            }
+            const double tip = sceneX(marker, marker->property("tipX").toDouble());
+            const double middle = sceneX(line, line->width() / 2);
+            const double bow = sceneX(boat, boat->width());
+            EXPECT_NEAR(middle, tip, 0.5) << "the leader line under the triangle";
+            EXPECT_NEAR(bow, tip + 0.04 * boat->width(), 0.5) << "the bow just past them";
+            return tip;
+        };
+
+        expectTogether("at rest");
+        // The next readings, frame by frame: the three glide as one.
+        screen.advance(0.2);
+        double first = 0;
+        double last = 0;
+        for (int frame = 0; frame <= 16; ++frame) {
+            SCOPED_TRACE(frame);
+            const double tip = expectTogether("gliding");
+            (frame == 0 ? first : last) = tip;
+            screen.animations().frame();
+            screen.settle();
+        }
+        EXPECT_GT(last, first) << "the leader moved on while it was watched";
+        screen.screenshot(QString::number(size.width()));
+    }
+}
+
+// With the statistics board on, every card on show lies wholly inside its board: each boat's row
+// of the course board (in Dynamic the lane list and the course board take turns over the
+// statistics board) and each coach card, at the window sizes of a race room. Where fewer rows
+// fit than the boats asked for, the board shows fewer boats rather than half of one.
+TEST_F(RaceDisplayScreen, EveryCardOnShowLiesWhollyInsideItsBoard)
+{
+    SessionWindow &main = openSingleErgRace({1200, 800}, 8);
+    DisplaySettings &settings = *main.context().displaySettings();
+    settings.setStatBoardEnabled(true);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.advance(1);
+    const auto sceneRect = [](const QQuickItem *item) {
+        return item->mapRectToScene(QRectF(QPointF(0, 0), item->size()));
+    };
+    const auto expectInside = [](const QRectF &inner, const QRectF &outer, const char *what) {
+        EXPECT_TRUE(inner.width() > 0 && inner.height() > 0) << what << " has no size";
+        EXPECT_TRUE(outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner))
+            << what << " at " << inner.x() << "," << inner.y() << " " << inner.width() << "×" << inner.height()
+            << " on a board at " << outer.x() << "," << outer.y() << " " << outer.width() << "×" << outer.height();
+    };
+    struct View
+    {
+        const char *name;
+        RaceZoomMode mode;
+        double into; // seconds into the mode's cycle
+        bool course; // the course board shows, not the lanes
+    };
+    const View views[] = {
+        {"fit", RaceZoomMode::fit, 1, false},
+        {"dynamic, the lanes' turn", RaceZoomMode::dynamic, 1, false},
+        {"dynamic, the course board's turn", RaceZoomMode::dynamic, 12, true},
+        {"track", RaceZoomMode::track, 1, true},
+    };
+    for (const bool boardOn : {true, false}) {
+        settings.setStatBoardEnabled(boardOn);
+        for (const QSize size : {QSize(1200, 800), QSize(1440, 900), QSize(1920, 1080)}) {
+            screen.window()->resize(size);
+            for (const View &view : views) {
+                SCOPED_TRACE(testing::Message() << size.width() << "×" << size.height() << ", " << view.name
+                                                << (boardOn ? ", statistics on" : ", statistics off"));
+                settings.setZoomMode(view.mode); // a new cycle, the lanes first
+                screen.advance(view.into);
+                ASSERT_EQ(display().zoomEnabled(), view.course);
+                const QRectF window(QPointF(0, 0), QSizeF(size));
+
+                if (view.course) {
+                    QQuickItem *course = screen.item(u"courseBoard"_s);
+                    ASSERT_TRUE(course && screen.isShown(u"courseBoard"_s));
+                    const QRectF courseRect = sceneRect(course);
+                    expectInside(courseRect, window, "the course board");
+                    const QList<BoardBoat> &rows = display().course()->courseBoats()->rows();
+                    ASSERT_GE(rows.size(), 1);
+                    EXPECT_LE(rows.size(), 3) << "no more than the stored count";
+                    if (!boardOn || size.height() >= 900) {
+                        EXPECT_EQ(rows.size(), 3) << "room for the three boats asked for";
+                    }
+                    for (const BoardBoat &row : rows) {
+                        SCOPED_TRACE(row.id.toStdString());
+                        QQuickItem *item = screen.item(u"courseRow:"_s + row.id);
+                        ASSERT_NE(item, nullptr);
+                        expectInside(sceneRect(item), courseRect, "a course row");
+                    }
+                }
+                if (boardOn) {
+                    ASSERT_TRUE(screen.isShown(u"statsBoard"_s));
+                    const QRectF boardRect = sceneRect(screen.item(u"statsBoard"_s));
+                    expectInside(boardRect, window, "the statistics board");
+                    const QList<BoardBoat> &cards = display().statsBoard()->cards()->rows();
+                    ASSERT_EQ(cards.size(), 4) << "a full page of four";
+                    for (const BoardBoat &card : cards) {
+                        SCOPED_TRACE(card.id.toStdString());
+                        QQuickItem *item = screen.item(u"coachCard:"_s + card.id);
+                        ASSERT_NE(item, nullptr);
+                        EXPECT_TRUE(screen.isShown(u"coachCard:"_s + card.id));
+                        expectInside(sceneRect(item), boardRect, "a coach card");
+                    }
+                }
+                if (view.course || view.mode == RaceZoomMode::fit)
+                    screen.screenshot(QString::number(size.width()) + (boardOn ? u"-stats-"_s : u"-"_s)
+                                      + QString::fromLatin1(view.name).section(u',', 0, 0));
+            }
+        }
+    }
+}
+
 // A crew with no erg rowing for it is scratched at the start: its rows are greyed (no
 // saturation) at 0.4 opacity, with the "Scratched" capsule on the crew's row; the handle and the
 // capsule are not dimmed. Other rows keep their colours.
@@ -534,6 +701,101 @@ TEST_F(RaceDisplayScreen, ThePopoversSegmentsKeepTheChoiceAndReadAsWritten)
     }
 }
 
+// Display settings a later version stored show no choice in their pickers, while the views go by
+// what they take them for: the course view by "Fit", the lanes as "teams" lays them out (crew
+// rows without their rowers), the course board by ten boats. A click chooses again.
+TEST_F(RaceDisplayScreen, ThePopoverShowsNoChoiceForAStoredValueItDoesNotKnow)
+{
+    // Stored once the race is open: a new race sets its own layout.
+    SessionWindow &main = openDemoRace({1200, 800});
+    DisplaySettings &settings = *main.context().displaySettings();
+    screen.preferences.setRaw(u"raceZoomMode"_s, u"orbit"_s);
+    screen.preferences.setRaw(u"liveTeamDisplay"_s, u"mosaic"_s);
+    screen.preferences.setRaw(u"boatMeasurement"_s, u"furlongs"_s);
+    screen.preferences.setRaw(u"raceZoomCount"_s, 25);
+    screen.preferences.setRaw(u"liveRowsPerPage"_s, 10);
+    settings.reload();
+    screen.settle();
+    ASSERT_GE(main.store().roster()->raceTeams().size(), 2);
+
+    EXPECT_EQ(screen.text(u"viewSettingsButton"_s), u"View · Fit"_s);
+    EXPECT_TRUE(screen.isShown(u"laneList"_s));
+    EXPECT_EQ(settings.zoomCount(), 10);
+    const auto layout = [&] {
+        QStringList rows;
+        for (const LaneRow &row : display().lanes()->rows())
+            rows.append(row.id + u" in "_s + row.groupId);
+        return rows;
+    };
+    const QStringList unknownLayout = layout();
+    int crews = 0;
+    for (const LaneRow &row : display().lanes()->rows()) {
+        if (row.kind == LaneKind::team) {
+            ++crews;
+            EXPECT_FALSE(screen.isShown(u"chevron:"_s + row.id)) << "only crews shown with their rowers fold";
+        } else {
+            EXPECT_EQ(row.groupId, row.id) << "a rower shown under a crew: " << row.name.toStdString();
+        }
+    }
+    EXPECT_GE(crews, 2);
+
+    screen.click(u"viewSettingsButton"_s);
+    ASSERT_TRUE(screen.isShown(u"displaySettingsPopover"_s));
+    screen.settle();
+    for (const auto &[picker, values] :
+         {std::pair{u"zoomModePicker"_s, QStringList{u"fit"_s, u"track"_s, u"dynamic"_s}},
+          std::pair{u"teamDisplayPicker"_s, QStringList{u"grouped"_s, u"teams"_s, u"rowers"_s}},
+          std::pair{u"boatMeasurementPicker"_s, QStringList{u"metres"_s, u"time"_s}}}) {
+        for (const QString &value : values)
+            EXPECT_FALSE(screen.item(picker + u':' + value)->property("checked").toBool())
+                << picker.toStdString() << ':' << value.toStdString() << " shown as chosen";
+    }
+    EXPECT_EQ(screen.item(u"zoomCountPicker"_s)->property("currentIndex").toInt(), -1);
+    EXPECT_EQ(screen.item(u"zoomCountPicker"_s)->property("displayText").toString(), QString());
+    EXPECT_EQ(screen.item(u"rowsPerPagePicker"_s)->property("currentIndex").toInt(), -1);
+    screen.screenshot(u"unknown"_s);
+
+    screen.click(u"teamDisplayPicker:teams"_s);
+    EXPECT_TRUE(screen.item(u"teamDisplayPicker:teams"_s)->property("checked").toBool());
+    EXPECT_EQ(screen.preferences.stringValue(u"liveTeamDisplay"_s), u"teams"_s);
+    screen.settle();
+    EXPECT_EQ(layout(), unknownLayout) << "the lanes moved although the layout stayed";
+    screen.click(u"zoomModePicker:fit"_s);
+    EXPECT_TRUE(screen.item(u"zoomModePicker:fit"_s)->property("checked").toBool());
+}
+
+// A choice the user defaults do not take shows at once, and the popover says it will not be kept.
+TEST_F(RaceDisplayScreen, ThePopoverSaysWhenAChoiceIsNotKept)
+{
+    SessionWindow &main = openDemoRace({1200, 800});
+    DisplaySettings &settings = *main.context().displaySettings();
+    screen.click(u"viewSettingsButton"_s);
+    ASSERT_TRUE(screen.isShown(u"displaySettingsPopover"_s));
+    EXPECT_FALSE(screen.isShown(u"displaySettingsError"_s));
+    const QString reason = u"The settings file \u201C/home/coach/.config/Tidewing/Keelwise Catchboard.json\u201D "
+                           u"could not be written."_s;
+    screen.preferences.setWriteFailure(reason);
+    screen.click(u"zoomModePicker:track"_s);
+    screen.settle();
+    EXPECT_EQ(settings.zoomMode(), RaceZoomMode::track);
+    EXPECT_EQ(screen.text(u"viewSettingsButton"_s), u"View · Track"_s);
+    ASSERT_TRUE(screen.isShown(u"displaySettingsError"_s));
+    EXPECT_EQ(screen.text(u"displaySettingsError"_s), u"This setting will be lost when the app quits. "_s + reason);
+    EXPECT_FALSE(screen.preferences.stringValue(u"raceZoomMode"_s).has_value());
+    // The sentence lies inside the popover, inside the window.
+    auto *background = screen.find(u"displaySettingsPopover"_s)->property("background").value<QQuickItem *>();
+    QQuickItem *line = screen.item(u"displaySettingsError"_s);
+    const QRectF inPopover = line->mapRectToItem(background, QRectF(0, 0, line->width(), line->height()));
+    EXPECT_TRUE(QRectF(0, 0, background->width(), background->height()).contains(inPopover));
+    screen.screenshot();
+
+    screen.preferences.setWriteFailure(std::nullopt);
+    screen.click(u"zoomModePicker:fit"_s);
+    screen.settle();
+    EXPECT_FALSE(screen.isShown(u"displaySettingsError"_s));
+    EXPECT_EQ(screen.preferences.stringValue(u"raceZoomMode"_s), u"fit"_s);
+}
+
 TEST_F(RaceDisplayScreen, DraggingTheStatsEdgeResizesTheBoard)
 {
     SessionWindow &main = openDemoRace({1200, 800});
@@ -711,5 +973,113 @@ TEST(RaceDisplayPictures, TheBoardAtTwoSizesWithEightAndSixtyFourErgs)
         room.screen.advance(2);
         EXPECT_TRUE(room.screen.isShown(u"captionSlot"_s));
         room.screen.screenshot(name + u"-caption"_s);
+    }
+}
+
+namespace {
+
+QStringList laneLayout(const ScreenHarness &screen)
+{
+    auto *display = screen.item(u"contentSlot"_s)->property("display").value<RaceDisplayModel *>();
+    QStringList rows;
+    if (!display)
+        return rows;
+    for (const LaneRow &row : display->lanes()->rows())
+        rows.append(row.name + u" in "_s + row.groupId);
+    return rows;
+}
+
+} // namespace
+
+// The lane layout is a setting of the application, kept in the user defaults, and the team view
+// is the session's own, kept in its state. A relaunch reads both as they were left and rewrites
+// neither: whichever session comes back, of either kind and with either team view, the layout
+// chosen last is the one chosen and the lanes are laid out as before the relaunch.
+TEST(DisplayAfterARelaunch, TheLayoutChosenLastStaysWhateverTheSessionKindAndTeamView)
+{
+    struct Case
+    {
+        const char *name;
+        const char16_t *tile;
+        bool teamView;
+        QString layout; // the picker's segment, as stored
+        QString label;  // its label in the session's wording
+    } const cases[] = {
+        {"group workout in team colours, team view on", u"newGroupWorkoutTile", true, u"rowers"_s, u"Team colors"_s},
+        {"group workout in team colours, team view off", u"newGroupWorkoutTile", false, u"rowers"_s, u"Team colors"_s},
+        {"group workout as its entries", u"newGroupWorkoutTile", false, u"teams"_s, u"Workout entries"_s},
+        {"group workout with teams and rowers", u"newGroupWorkoutTile", true, u"grouped"_s, u"Teams & rowers"_s},
+        {"race in team colours", u"newCompetitionTile", true, u"rowers"_s, u"Team colors"_s},
+        {"race as its entries", u"newCompetitionTile", false, u"teams"_s, u"Race entries"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray state;
+        std::optional<QString> stored;
+        QStringList lanes;
+        {
+            ScreenHarness first;
+            SessionWindow &main = first.mainWindow();
+            first.window()->resize(1200, 800);
+            first.openLocalSession(QString::fromUtf16(c.tile));
+            SessionStore &store = main.store();
+            store.roster()->setMode(RosterMode::demo);
+            first.settle();
+            // Two crews of two among the demo ergs, the only ergs in the session.
+            const Crew harbor{.name = u"Harbor"_s}, tide{.name = u"Tide"_s};
+            ErgIds four;
+            editState(store, [&](SavedState &s) {
+                s.resumeSession = true;
+                s.teams = {harbor, tide};
+                for (qsizetype i = 0; i < s.ergs.size(); ++i) {
+                    s.ergs[i].teamId = i < 2 ? std::optional(harbor.id) : i < 4 ? std::optional(tide.id) : std::nullopt;
+                    if (i < 4)
+                        four.insert(s.ergs[i].id);
+                }
+            });
+            ASSERT_EQ(four.size(), 4);
+            store.setSelected(four);
+            store.setTeamView(c.teamView);
+            first.settle();
+            first.click(u"viewSettingsButton"_s);
+            first.click(u"teamDisplayPicker:"_s + c.layout);
+            first.press(Qt::Key_Escape);
+            first.settle();
+            lanes = laneLayout(first);
+            ASSERT_FALSE(lanes.isEmpty());
+            store.save();
+            QFile file(first.paths.file(u"state.json"_s));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            state = file.readAll();
+            stored = first.preferences.stringValue(u"liveTeamDisplay"_s);
+            ASSERT_EQ(stored, c.layout);
+        }
+
+        ScreenHarness screen;
+        {
+            QFile file(screen.paths.file(u"state.json"_s));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(state), state.size());
+        }
+        EXPECT_TRUE(screen.preferences.setString(u"liveTeamDisplay"_s, *stored));
+        screen.displaySettings.reload();
+        SessionWindow &main = screen.mainWindow();
+        screen.window()->resize(1200, 800);
+        screen.settle();
+        EXPECT_EQ(main.store().teamView(), c.teamView);
+        ASSERT_TRUE(screen.isShown(u"continueButton"_s));
+        screen.click(u"continueButton"_s);
+        screen.settle();
+        ASSERT_FALSE(main.state().eventWelcome());
+        EXPECT_EQ(screen.preferences.stringValue(u"liveTeamDisplay"_s), c.layout) << "the relaunch rewrote the layout";
+        EXPECT_EQ(laneLayout(screen), lanes);
+        screen.click(u"viewSettingsButton"_s);
+        QQuickItem *chosen = screen.item(u"teamDisplayPicker:"_s + c.layout);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_TRUE(chosen->property("checked").toBool());
+        const auto *label = chosen->property("contentItem").value<QQuickItem *>();
+        EXPECT_EQ(label->property("text").toString(), c.label);
+        if (c.layout == u"rowers"_s)
+            screen.screenshot(QString::fromLatin1(c.tile == std::u16string_view(u"newGroupWorkoutTile") ? "workout" : "race"));
     }
 }

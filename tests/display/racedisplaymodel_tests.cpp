@@ -472,6 +472,40 @@ TEST(RaceDisplayModel, CollapsingACrewAndTheNameColumn)
     model.statsBoard()->endStatsResize();
 }
 
+// The stats board's edge moved from the keyboard: 10 pt a step, within the drag's bounds, and
+// each step a drag of its own that has ended.
+TEST(RaceDisplayModel, TheStatsEdgeStepsFromTheKeyboardWithinItsBounds)
+{
+    struct Case
+    {
+        const char *name;
+        double from;
+        int steps;
+        double height;
+    };
+    const Case cases[] = {
+        {"one step up", 280, 1, 290},
+        {"one step down", 280, -1, 270},
+        {"up at the ceiling", 420, 1, 420},
+        {"down at the floor", 230, -1, 230},
+        {"up past the ceiling", 415, 1, 420},
+    };
+    ScreenHarness harness;
+    SessionWindow &window = harness.viewWindow();
+    RaceDisplayModel model;
+    model.setContext(&window.context());
+    DisplaySettings &settings = *window.context().displaySettings();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setStatBoardEnabled(false);
+        settings.setStatsHeight(c.from);
+        model.statsBoard()->stepStatsHeight(c.steps);
+        EXPECT_EQ(settings.statsHeight(), c.height);
+        EXPECT_TRUE(settings.statBoardEnabled()) << "a step shows the board, as a drag does";
+        EXPECT_FALSE(window.state().resizeStart()) << "the step's drag has not ended";
+    }
+}
+
 // A scratched entry's row draws every colour without saturation: a grey of the colour's own
 // luminance, at the colour's own opacity.
 TEST(RaceDisplayModel, AScratchedRowsColoursAreGrey)
@@ -531,4 +565,33 @@ TEST(RaceDisplayModel, SaysWhenTheTopLevelRowsTookANewOrder)
         EXPECT_EQ(model.orderMoved(), step.moved);
     }
     EXPECT_EQ(changed.count(), 5) << "announced at each change of the answer only";
+}
+
+// The course board shows as many of the leading boats as its board holds wholly, up to the
+// stored count.
+TEST(CourseRows, TheRaceDisplayShowsAsManyAsItsBoardHolds)
+{
+    RaceDisplayModel model;
+    RaceBuilder race;
+    for (int n = 1; n <= 6; ++n)
+        race.erg(n, u"Erg %1"_s.arg(n));
+    race.phase(Phase::rowing, 60);
+    for (int n = 1; n <= 6; ++n)
+        race.metres(n, 100.0 * n);
+    race.v.zoomCount = 5;
+    model.show(race);
+    RaceCourseBoard &course = *model.course();
+    EXPECT_EQ(course.courseBoats()->rowCount(), 5) << "the stored count while no height is known";
+
+    QSignalSpy sizing(&course, &RaceCourseBoard::rowSizingChanged);
+    course.setCourseHeight(250);
+    EXPECT_EQ(course.courseBoats()->rowCount(), 2) << "two rows fit a 250 pt board";
+    EXPECT_EQ(course.courseBoats()->rowAt(0).id, ergKey(6)) << "the leaders";
+    EXPECT_DOUBLE_EQ(course.rowHeight(), 85);
+    course.setCourseHeight(700);
+    EXPECT_EQ(course.courseBoats()->rowCount(), 5);
+    EXPECT_DOUBLE_EQ(course.rowHeight(), (700.0 - 76) / 5 - 10);
+    EXPECT_EQ(sizing.count(), 1) << "85 pt rows at first, taller ones at 700 pt";
+    model.show(race);
+    EXPECT_EQ(course.courseBoats()->rowCount(), 5) << "the next update keeps to the board's height";
 }

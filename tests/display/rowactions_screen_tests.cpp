@@ -172,6 +172,33 @@ TEST_F(RowActionsScreen, AnErgRowsMenuIsUsedByClicks)
     EXPECT_EQ(main.state().editingErg()->id, ergId);
 }
 
+// While the monitors are programmed only the row menu is disabled: an erg's name still opens its
+// name editor, and a crew's name its crew editor.
+TEST_F(RowActionsScreen, NamesOpenTheirEditorsWhileTheMonitorsAreProgrammed)
+{
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize({1200, 800});
+    screen.openDemoSession();
+    SessionStore &store = main.store();
+    enterState(store, screen.clock, screen.room, SessionState::programming);
+    main.state().setReadinessSheet(false);
+    screen.settle();
+    ASSERT_EQ(store.phase(), Phase::programming);
+    const std::optional<LaneRow> erg = firstRow(LaneKind::erg);
+    ASSERT_TRUE(erg) << "the silent monitor's row";
+    const QUuid ergId = *readUuid(QStringView(erg->id).mid(4));
+    screen.screenshot(u"programming"_s);
+
+    EXPECT_FALSE(screen.item(u"rowMenuButton:"_s + erg->id)->isEnabled()) << "the menu is disabled";
+    EXPECT_FALSE(display().editNameFromMenu(erg->id)) << "and so is its edit item, chosen from a stale menu";
+    EXPECT_FALSE(main.state().editingErg());
+
+    screen.click(u"nameButton:"_s + erg->id);
+    ASSERT_TRUE(main.state().editingErg()) << "the name button is not part of the menu";
+    EXPECT_EQ(main.state().editingErg()->id, ergId);
+    screen.screenshot(u"name-editor"_s);
+}
+
 TEST_F(RowActionsScreen, APaceBoatIsDisabledAndRemovedFromItsMenu)
 {
     disableAndRemoveAPaceBoat(std::nullopt);

@@ -44,8 +44,13 @@ TEST(RowMenu, EachControlDoesWhatTheRowOffersNow)
     };
     const std::vector<MenuCase> cases{
         {"the name opens the erg's editor", ready, ergKey(1), RowCommand::editName, RowEffect::editErg},
-        {"programming disables the whole menu, the editor too", programming, ergKey(1), RowCommand::editName,
+        {"the menu's edit item opens it too", ready, ergKey(1), RowCommand::menuEditName, RowEffect::editErg},
+        {"programming disables the whole menu, its edit item too", programming, ergKey(1), RowCommand::menuEditName,
          RowEffect::refused},
+        {"the name still opens the editor while programming", programming, ergKey(2), RowCommand::editName,
+         RowEffect::editErg},
+        {"the crew button still opens its editor while programming",
+         [&](RaceBuilder &r) { rowers(r); programming(r); }, ergKey(1), RowCommand::editCrew, RowEffect::editCrew},
         {"programming refuses participation", programming, ergKey(2), RowCommand::participation, RowEffect::refused},
         {"a connected monitor disconnects", ready, ergKey(2), RowCommand::connection, RowEffect::disconnect},
         {"a monitor without a connection reconnects", ready, ergKey(3), RowCommand::connection, RowEffect::connect},
@@ -68,6 +73,8 @@ TEST(RowMenu, EachControlDoesWhatTheRowOffersNow)
         {"a crew's name opens its editor", ready, teamKey(10), RowCommand::editCrew, RowEffect::editCrew},
         {"a crew's row has no menu", ready, teamKey(10), RowCommand::participation, RowEffect::refused},
         {"a pace boat's name opens its editor", programming, paceKey(20), RowCommand::editName, RowEffect::editPace},
+        {"a pace boat's menu is never disabled", programming, paceKey(20), RowCommand::menuEditName,
+         RowEffect::editPace},
         {"a pace boat toggles when idle", ready, paceKey(20), RowCommand::paceToggle, RowEffect::togglePace},
         {"a pace boat is removed when idle", ready, paceKey(20), RowCommand::paceRemove, RowEffect::removePace},
         {"a pace boat toggles while busy", busyReady, paceKey(20), RowCommand::paceToggle, RowEffect::togglePace},

@@ -113,7 +113,11 @@ TEST(RowTexts, TeamState)
         {"no members", Phase::rowing, {}, {}, false, u"Assign erg"_s},
         {"countdown, even offline", Phase::countdown, {2}, {0}, false, u"Starting in 3"_s},
         {"everyone finished while rowing", Phase::rowing, {1}, {1}, true, u"Finished"_s},
-        {"finished but paused falls through", Phase::paused, {1}, {1}, true, u"Rowing"_s},
+        // A demo erg's last reading still says it rows: the crew stays finished.
+        {"everyone finished, then paused", Phase::paused, {1}, {1}, true, u"Finished"_s},
+        {"everyone finished, over the results", Phase::results, {1}, {1}, true, u"Finished"_s},
+        {"not finished over the results: the monitor's state", Phase::results, {1}, {1}, false, u"Rowing"_s},
+        {"a finish left from a piece before: no piece now", Phase::ready, {1}, {0}, true, u"Ready"_s},
         {"offline", Phase::rowing, {2}, {1}, false, u"Offline"_s},
         {"interval work by distance", Phase::rowing, {1}, {5}, false, u"Rowing"_s},
         {"interval rest", Phase::rowing, {1}, {3}, false, u"Resting"_s},
@@ -263,4 +267,53 @@ TEST(LaneRows, PaceRow)
     EXPECT_DOUBLE_EQ(rowWithId(rows, paceKey(1)).progress, 0.25);
     race.timePiece(400);
     EXPECT_DOUBLE_EQ(rowWithId(rowsOf(race), paceKey(2)).progress, 0.25) << "a time piece: the clock's share";
+}
+
+// However long the clock runs on after a boat's piece (paused, or over the results), its row, its
+// lane, its course boat and its rank stand at the piece's end, never beyond it: the course board
+// says "2,000 m · Finished", the row must not say 9,523 m.
+TEST(LaneRows, APaceBoatNeverShowsMoreThanItsPiece)
+{
+    const PaceErg fixed{.id = idOf(1), .name = u"Ghost"_s, .pace = 105}; // 2,000 m at 420 s
+    PaceErg replay = fixed;
+    replay.recording = QList<ReplayPoint>{{0, 0}, {1000, 5000}}; // a 5,000 m piece, replayed
+    const Workout intervals{.amount = 500, .repetitions = 2, .rest = 60};
+    struct Case
+    {
+        const char *name;
+        PaceErg boat;
+        Workout workout;
+        Phase phase;
+        double elapsed;
+        QString distance;
+        QString left;
+        double progress;
+    };
+    const Case cases[] = {
+        {"rowing, the clock past its finish", fixed, Workout{}, Phase::rowing, 900, u"2,000 m"_s, u"0 m left"_s, 1},
+        {"paused after its finish", fixed, Workout{}, Phase::paused, 900, u"2,000 m"_s, u"0 m left"_s, 1},
+        {"over the results", fixed, Workout{}, Phase::results, 1999.8, u"2,000 m"_s, u"0 m left"_s, 1},
+        {"a longer replay over the results", replay, Workout{}, Phase::results, 800, u"2,000 m"_s, u"0 m left"_s, 1},
+        {"a replay mid-piece", replay, Workout{}, Phase::paused, 100, u"500 m"_s, u"1,500 m left"_s, 0.25},
+        // 500 m at 105 s, then 60 s of rest: paused during the rest it keeps its place.
+        {"paused in an interval's rest", fixed, intervals, Phase::paused, 130, u"500 m"_s, u"500 m left"_s, 0.5},
+        {"over the results of intervals", fixed, intervals, Phase::results, 2000, u"1,000 m"_s, u"0 m left"_s, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RaceBuilder race;
+        race.v.sessionWorkout = c.workout;
+        race.v.totalGoal = double(c.workout.amount * c.workout.repetitions);
+        race.v.paceErgs.append(c.boat);
+        race.phase(c.phase, c.elapsed);
+        const LaneRow row = rowWithId(rowsOf(race), paceKey(1));
+        EXPECT_EQ(row.distance, c.distance);
+        EXPECT_EQ(row.distanceLeft, c.left);
+        EXPECT_DOUBLE_EQ(row.progress, c.progress);
+        const double metres = race.v.totalGoal * c.progress;
+        EXPECT_DOUBLE_EQ(topRank(race, paceKey(1)).metres, metres) << "the lane list's rank";
+        const QList<ZoomBoat> course = zoomBoats(race);
+        ASSERT_EQ(course.size(), 1);
+        EXPECT_DOUBLE_EQ(course.first().rank.metres, metres) << "the course boat";
+    }
 }

@@ -1,5 +1,6 @@
 #include "raceviews.h"
 
+#include "display/laneorder.h"
 #include "display/statsboats.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(StatsBoats, CrewsBecomeOneBoat)
     EXPECT_EQ(crew.rate, 30) << "30 and 31 give 30; a rate of 0 is left out";
     EXPECT_EQ(crew.pace, 105);
     EXPECT_TRUE(crew.live);
-    EXPECT_EQ(crew.rank.metres, 750) << "the sum of its members' metres, whatever the crew's scoring";
+    EXPECT_EQ(crew.rank.metres, 300) << "the crew's rank: its best member's metres, a distance piece's scoring";
     EXPECT_FALSE(crew.rank.finishSeconds);
 
     const ZoomBoat &empty = boats.last();
@@ -55,26 +56,47 @@ TEST(StatsBoats, CrewsBecomeOneBoat)
     EXPECT_FALSE(empty.live);
 }
 
-// A crew's boat has rowed what its members have rowed together, with no finish time of its own,
-// and it stands on the board by those metres.
-TEST(StatsBoats, ACrewsBoatRowsItsMembersMetresTogether)
+// A crew's boat stands where the crew's row stands in the lane list: by the crew's rank, which
+// the workout's team scoring makes of its members' metres and finish times.
+TEST(StatsBoats, ACrewsBoatStandsByItsTeamScore)
 {
+    struct Member
+    {
+        double metres;
+        std::optional<double> finish;
+    };
     struct Case
     {
         const char *name;
-        QList<double> members; // the metres of the crew's members, ergs 1, 2, 3…
-        double single;         // the metres of erg 9, rowing alone
+        QList<Member> members; // ergs 1, 2, 3… of crew 10
+        Member single;         // erg 9, rowing alone
         TeamScoring scoring;
-        double crewMetres;
+        PerformanceRank crew;
         QStringList order;
     };
     const Case cases[] = {
-        {"500, 480 and 470 m make 1,450 m", {500, 480, 470}, 800, TeamScoring::best, 1450, {teamKey(10), ergKey(9)}},
-        {"a pair at 500 m each passes a single at 800 m", {500, 500}, 800, TeamScoring::average, 1000,
+        {"best: the best member's metres", {{500, {}}, {480, {}}, {470, {}}}, {800, {}}, TeamScoring::best, {500, {}},
+         {ergKey(9), teamKey(10)}},
+        {"average: a pair at 500 m each does not pass a single at 800 m", {{500, {}}, {500, {}}}, {800, {}},
+         TeamScoring::average, {500, {}}, {ergKey(9), teamKey(10)}},
+        {"slowest: the slowest member's metres", {{300, {}}, {200, {}}}, {250, {}}, TeamScoring::slowest, {200, {}},
+         {ergKey(9), teamKey(10)}},
+        {"team total: the members' metres together", {{500, {}}, {480, {}}}, {800, {}}, TeamScoring::cumulative,
+         {980, {}}, {teamKey(10), ergKey(9)}},
+        {"team total behind a faster single", {{100, {}}, {200, {}}}, {800, {}}, TeamScoring::cumulative, {300, {}},
+         {ergKey(9), teamKey(10)}},
+        {"equal ranks: the id text, erg before team", {{400, {}}}, {400, {}}, TeamScoring::best, {400, {}},
+         {ergKey(9), teamKey(10)}},
+        // Two members finished: the crew's best finish, 420 s, behind a single's 400 s.
+        {"best: the first finish counts", {{2000, 420}, {2000, 430}}, {2000, 400}, TeamScoring::best, {2000, 420},
+         {ergKey(9), teamKey(10)}},
+        {"best: ahead of a later single", {{2000, 420}, {1500, {}}}, {2000, 425}, TeamScoring::best, {2000, 420},
          {teamKey(10), ergKey(9)}},
-        {"whatever the scoring", {300, 200}, 400, TeamScoring::slowest, 500, {teamKey(10), ergKey(9)}},
-        {"behind a faster single", {100, 200}, 800, TeamScoring::cumulative, 300, {ergKey(9), teamKey(10)}},
-        {"equal metres: the id text, erg before team", {400}, 400, TeamScoring::best, 400, {ergKey(9), teamKey(10)}},
+        {"slowest: finished only when all have", {{2000, 420}, {1500, {}}}, {1900, {}}, TeamScoring::slowest,
+         {1500, {}}, {ergKey(9), teamKey(10)}},
+        // A team total never finishes: the finished single stands ahead of its 4,000 m.
+        {"team total: no finish time of its own", {{2000, 420}, {2000, 430}}, {2000, 400}, TeamScoring::cumulative,
+         {4000, {}}, {ergKey(9), teamKey(10)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,32 +104,20 @@ TEST(StatsBoats, ACrewsBoatRowsItsMembersMetresTogether)
         race.crew(10, u"Crew"_s);
         for (qsizetype m = 0; m < c.members.size(); ++m)
             race.erg(int(m) + 1, u"Member"_s, 10);
-        race.erg(9, u"Single"_s).phase(Phase::rowing, 200);
+        race.erg(9, u"Single"_s).phase(Phase::rowing, 500);
         race.v.sessionWorkout.teamScoring = c.scoring;
         for (qsizetype m = 0; m < c.members.size(); ++m)
-            race.metres(int(m) + 1, c.members.at(m));
-        race.metres(9, c.single);
+            race.metres(int(m) + 1, c.members.at(m).metres, c.members.at(m).finish);
+        race.metres(9, c.single.metres, c.single.finish);
         for (const QList<ZoomBoat> &boats : {boardOf(race), statsBoats(race)}) {
             EXPECT_EQ(idsOf(boats), c.order);
             const auto crew = std::ranges::find(boats, teamKey(10), &ZoomBoat::id);
             ASSERT_NE(crew, boats.end());
-            EXPECT_EQ(crew->rank.metres, c.crewMetres);
-            EXPECT_FALSE(crew->rank.finishSeconds);
+            EXPECT_EQ(crew->rank, c.crew);
+            EXPECT_EQ(crew->rank, topRank(race, teamKey(10))) << "the rank its row has";
         }
+        EXPECT_EQ(topLevelIds(race), c.order) << "the lane list in the same order";
     }
-}
-
-TEST(StatsBoats, ACrewWhoseMembersAllFinishedHasNoFinishTime)
-{
-    // Two members at the full 2,000 m, finished: the crew has rowed 4,000 m and stands ahead of a
-    // single that finished first; its finish does not count, only its metres.
-    RaceBuilder race;
-    race.crew(10, u"Pair"_s).erg(1, u"A"_s, 10).erg(2, u"B"_s, 10).erg(3, u"Single"_s).phase(Phase::rowing, 500);
-    race.metres(1, 2000, 420).metres(2, 2000, 430).metres(3, 2000, 400);
-    const QList<ZoomBoat> boats = boardOf(race);
-    EXPECT_EQ(idsOf(boats), (QStringList{teamKey(10), ergKey(3)}));
-    EXPECT_EQ(boats.first().rank.metres, 4000);
-    EXPECT_FALSE(boats.first().rank.finishSeconds);
 }
 
 TEST(StatsBoats, FinishersStandInFinishOrder)

@@ -193,7 +193,7 @@ TEST_F(BroadcastConnect, ExpectedRevisionMustStillHold)
 TEST_F(BroadcastConnect, ConnectUnhidesTheEventEvenWhenItFails)
 {
     const QString id = service.server() + u'/' + kEvent;
-    preferences.setStringList(u"hiddenLiveEvents"_s, {id, u"other"_s});
+    EXPECT_TRUE(preferences.setStringList(u"hiddenLiveEvents"_s, {id, u"other"_s}));
     service.setFault(Endpoint::Settings, Fault::withStatus(500), 1);
     auto b = make();
     EXPECT_FALSE(run(b->connect(code())).ok());

@@ -62,7 +62,7 @@ TEST_F(BroadcastSavedEvents, ListsTheCurrentEventOverItsStaleArchiveAndSortsByTi
     writeFile(dir.path() + u"/broadcast-event-f.json"_s, "not a state");
     writeArchive(u"broadcast-event-g.json"_s, stateOf(QString(), u"E6"_s, u"No server"_s));
 
-    b->removeRecentEvent(SavedLiveEvent{}); // any rebuild will do
+    EXPECT_TRUE(b->removeRecentEvent(SavedLiveEvent{})); // any rebuild will do
     EXPECT_EQ(titles(*b), (QStringList{u"Alpha"_s, u"regatta 2"_s, u"Regatta 10"_s, u"Spring Regatta"_s}));
 }
 
@@ -88,11 +88,25 @@ TEST_F(BroadcastSavedEvents, RemovedEventIsHiddenUntilItIsConnectedAgain)
     const SavedLiveEvent spring = b->savedEvents()[1];
     ASSERT_EQ(spring.title, u"Spring Regatta"_s);
 
-    b->removeRecentEvent(spring);
+    EXPECT_TRUE(b->removeRecentEvent(spring));
     EXPECT_EQ(titles(*b), QStringList{u"Autumn Head"_s});
     EXPECT_TRUE(QFile::exists(dir.path() + u"/broadcast-event-"_s + sha256Hex(spring.id()) + u".json"_s));
 
     connect(*b);
+    EXPECT_EQ(titles(*b), (QStringList{u"Autumn Head"_s, u"Spring Regatta"_s}));
+}
+
+// A removal the user defaults do not take fails with their sentence, and the event stays listed.
+TEST_F(BroadcastSavedEvents, ARemovalThatIsNotWrittenKeepsTheEventListed)
+{
+    auto b = make();
+    connect(*b);
+    connect(*b, kOtherEvent, u"other-key"_s);
+    ASSERT_EQ(b->savedEvents().size(), 2);
+    preferences.setWriteFailure(u"The disk is full."_s);
+    const auto removed = b->removeRecentEvent(b->savedEvents()[1]);
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(removed.error(), u"The disk is full."_s);
     EXPECT_EQ(titles(*b), (QStringList{u"Autumn Head"_s, u"Spring Regatta"_s}));
 }
 

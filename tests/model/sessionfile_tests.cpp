@@ -98,7 +98,7 @@ TEST(SessionFileRead, RefusesFilesLargerThanTwentyMillionBytesBeforeParsing)
     EXPECT_EQ(garbage.code(), SessionFileError::invalid);
 }
 
-TEST(SessionFileRead, BytesThatDoNotDecodeGiveTheReadersOwnError)
+TEST(SessionFileRead, BytesThatDoNotDecodeGiveOneSentenceWithoutTheReadersWords)
 {
     const QByteArray good = fileText(samples::fullConfiguration());
     struct Case { const char *name; QByteArray bytes; };
@@ -116,8 +116,10 @@ TEST(SessionFileRead, BytesThatDoNotDecodeGiveTheReadersOwnError)
         {"unknown session kind", QByteArray(good).replace("\"localEvent\"", "\"race\"")},
         {"NaN literal", QByteArray(good).replace("\"pace\" : 110", "\"pace\" : NaN")},
         {"erg without isDemo", QByteArray(good).replace("\"isDemo\" : false,", "")},
-        {"bad configuration beats a wrong format",
-         QByteArray(good).replace("\"localEvent\"", "\"race\"").replace("keelwise-session", "other-app")},
+        {"white space only", "  \n\t "},
+        {"an open string", "{\"format\": \"keelwise-"},
+        {"a string at the top", "\"keelwise-session\""},
+        {"null format", QByteArray(good).replace("\"keelwise-session\"", "null")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,8 +127,8 @@ TEST(SessionFileRead, BytesThatDoNotDecodeGiveTheReadersOwnError)
         auto r = SessionFile::read(c.bytes);
         EXPECT_FALSE(r);
         EXPECT_EQ(r.code(), std::nullopt);
-        EXPECT_FALSE(r.error().isEmpty());
-        EXPECT_NE(r.error(), description(SessionFileError::invalid));
+        EXPECT_EQ(r.error(), u"The data couldn\u2019t be read because it isn\u2019t in the correct format."_s);
+        EXPECT_EQ(r.error(), unreadableDescription());
     }
 }
 
@@ -142,6 +144,15 @@ TEST(SessionFileRead, OtherFormatsAndVersionsAreNotSupported)
         {"format in other case", fileText(samples::fullConfiguration(), u"Keelwise-Session"_s, 1)},
         {"format with a space", fileText(samples::fullConfiguration(), u"keelwise-session "_s, 1)},
         {"format checked before the setup", fileText(invalidSetup, u"other-app"_s, 1)},
+        // A later version may lay its setup out in another way: its version is what is told.
+        {"later version without a configuration", R"({"format":"keelwise-session","version":2})"},
+        {"later version with another layout",
+         R"({"format":"keelwise-session","version":3,"configuration":{"setups":[{"name":"Heats"}]}})"},
+        {"later version with a setup this one cannot read",
+         fileText(samples::fullConfiguration(), u"keelwise-session"_s, 2).replace("\"localEvent\"", "\"race\"")},
+        {"another format whose setup this one cannot read",
+         fileText(samples::fullConfiguration(), u"other-app"_s, 1).replace("\"localEvent\"", "\"race\"")},
+        {"another format without a version", R"({"format":"other-app"})"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

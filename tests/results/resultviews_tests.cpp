@@ -158,8 +158,8 @@ protected:
         service.challenges = QJsonArray{FakeLogbookService::challenge(u"winter"_s, u"Winter Weeks"_s, u"2023-02-11"_s,
                                                                       u"2023-02-28"_s, u"rowing"_s)};
         logbook.setPreferences(&screen.preferences);
-        screen.preferences.setString(u"logbookClubName"_s, u"Riverside RC"_s);
-        screen.preferences.setInt(u"logbookMetreGoal"_s, 50'000);
+        EXPECT_TRUE(screen.preferences.setString(u"logbookClubName"_s, u"Riverside RC"_s));
+        EXPECT_TRUE(screen.preferences.setInt(u"logbookMetreGoal"_s, 50'000));
     }
 
     // The sheet's window: the Logbook store above, a session store beside it.
@@ -169,6 +169,34 @@ protected:
     LogbookStore logbook{screen.http, screen.secrets, screen.clock, screen.paths.file(u"logbook.json"_s),
                          service.base()};
 };
+
+// The club's name and goal are kept across launches; where the user defaults do not take them,
+// the sheet says so in its error line, and stops saying so once a later change is kept.
+TEST_F(LogbookScreen, AClubNameOrGoalThatIsNotKeptSaysSo)
+{
+    ASSERT_TRUE(screen.show(kTotalsUrl, QSize(1100, 720), sheetContext()));
+    const QString reason = u"The settings file \u201C/home/coach/.config/Tidewing/Keelwise Catchboard.json\u201D "
+                           u"could not be written."_s;
+    screen.preferences.setWriteFailure(reason);
+    screen.click(u"clubNameField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"Harbour"_s);
+    screen.settle();
+    EXPECT_EQ(screen.text(u"clubNameField"_s), u"Harbour"_s);
+    ASSERT_TRUE(screen.isShown(u"logbookError"_s));
+    EXPECT_EQ(screen.text(u"logbookError"_s), u"This setting will be lost when the app quits. "_s + reason);
+    EXPECT_EQ(screen.preferences.stringValue(u"logbookClubName"_s), u"Riverside RC"_s);
+    screen.screenshot(u"not-kept"_s);
+
+    screen.preferences.setWriteFailure(std::nullopt);
+    screen.click(u"goalField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"60000"_s);
+    screen.press(Qt::Key_Return);
+    screen.settle();
+    EXPECT_EQ(screen.preferences.intValue(u"logbookMetreGoal"_s), 60'000);
+    EXPECT_FALSE(screen.isShown(u"logbookError"_s));
+}
 
 TEST_F(LogbookScreen, ALinkedRowerFillsTheClubsBarTowardItsGoal)
 {
@@ -253,6 +281,48 @@ TEST_F(LogbookScreen, ALinkedRowerFillsTheClubsBarTowardItsGoal)
     screen.click(u"disconnectAccount_0"_s);
     EXPECT_EQ(logbook.accountCount(), 0);
     EXPECT_TRUE(screen.isShown(u"logbookEmpty"_s));
+}
+
+// The date fields show the form they take; a text that is no day is refused with a sentence
+// that says so, and the field shows the date it kept.
+TEST_F(LogbookScreen, ADateFieldSaysWhatItTakesAndWhyItRefusedAText)
+{
+    ASSERT_TRUE(screen.show(kTotalsUrl, QSize(1100, 720), sheetContext()));
+    EXPECT_TRUE(screen.isShown(u"dateFormatHint"_s));
+    EXPECT_EQ(screen.text(u"dateFormatHint"_s), u"year-month-day"_s);
+    EXPECT_FALSE(screen.isShown(u"dateError"_s));
+
+    struct Case
+    {
+        const char *name;
+        QString field;
+        QString typed;
+        QString shown; // the field afterwards
+        QString error; // empty: none shown
+    };
+    const Case cases[] = {
+        {"the other way round", u"fromField"_s, u"01/02/2023"_s, u"2023-01-01"_s,
+         u"Type From as year-month-day, for example 2023-01-01. It stays 2023-01-01."_s},
+        {"a word", u"toField"_s, u"today"_s, u"2023-03-08"_s,
+         u"Type To as year-month-day, for example 2023-03-08. It stays 2023-03-08."_s},
+        {"a day From takes", u"fromField"_s, u"2023-02-01"_s, u"2023-02-01"_s, {}},
+        {"To before From", u"toField"_s, u"2023-01-15"_s, u"2023-02-01"_s,
+         u"To cannot be before From: it is now 2023-02-01, the day From holds."_s},
+        {"a day To takes", u"toField"_s, u"2023-02-20"_s, u"2023-02-20"_s, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.click(c.field);
+        screen.press(Qt::Key_A, Qt::ControlModifier);
+        screen.type(c.typed);
+        EXPECT_EQ(screen.text(c.field), c.typed) << "what is typed stays while it is typed";
+        screen.press(Qt::Key_Return);
+        EXPECT_EQ(screen.text(c.field), c.shown);
+        EXPECT_EQ(screen.isShown(u"dateError"_s), !c.error.isEmpty());
+        EXPECT_EQ(screen.text(u"dateError"_s), c.error);
+        if (!c.error.isEmpty())
+            screen.screenshot(QString::fromLatin1(c.name).replace(u' ', u'-'));
+    }
 }
 
 TEST_F(LogbookScreen, ChallengeNamesArePlainTextInThePeriodPicker)

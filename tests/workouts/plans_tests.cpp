@@ -1,9 +1,12 @@
 #include "model/workoutplan.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
+#include "platform/settingspreferences.h"
 #include "workouts/localplans.h"
 #include "workouts/planlists.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -103,7 +106,7 @@ TEST(LocalPlans, AWriteKeepsUnreadableDataAsideAndNeverLosesIt)
     MemoryPreferences preferences;
     const WorkoutPlan kept = plan(u"Kept"_s);
     const QByteArray stored = "[" + json::encode(kept).take() + R"(,{"name":"broken"}])";
-    preferences.setData(u"localWorkoutPlans"_s, stored);
+    EXPECT_TRUE(preferences.setData(u"localWorkoutPlans"_s, stored));
 
     EXPECT_EQ(localplans::read(preferences), QList<WorkoutPlan>{kept});
     const WorkoutPlan added = plan(u"New"_s);
@@ -112,10 +115,50 @@ TEST(LocalPlans, AWriteKeepsUnreadableDataAsideAndNeverLosesIt)
     EXPECT_EQ(localplans::read(preferences), (QList<WorkoutPlan>{added, kept}));
 
     // A second unreadable value goes beside the first rather than over it.
-    preferences.setData(u"localWorkoutPlans"_s, "not json");
+    EXPECT_TRUE(preferences.setData(u"localWorkoutPlans"_s, "not json"));
     (void)localplans::insert(preferences, plan(u"Later"_s));
     EXPECT_EQ(preferences.dataValue(u"localWorkoutPlansUnreadable"_s), stored);
     EXPECT_EQ(preferences.dataValue(u"localWorkoutPlansUnreadable2"_s), QByteArray("not json"));
+}
+
+// A change the user defaults do not take fails with their sentence and leaves what is stored as
+// it was, unreadable bytes included; the same holds over a settings file that cannot be written.
+TEST(LocalPlans, AChangeThatIsNotWrittenFailsAndKeepsWhatIsStored)
+{
+    const WorkoutPlan kept = plan(u"Kept"_s);
+    const QByteArray stored = "[" + json::encode(kept).take() + R"(,{"name":"broken"}])";
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(u"folder"_s)); // where the settings file's folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unwritable = dir.filePath(u"folder/prefs.json"_s);
+
+    MemoryPreferences memory;
+    EXPECT_TRUE(memory.setData(u"localWorkoutPlans"_s, stored));
+    memory.setWriteFailure(u"The disk is full."_s);
+    SettingsPreferences settings(unwritable);
+    struct Case
+    {
+        const char *name;
+        Preferences &preferences;
+        std::optional<QByteArray> before;
+        QString error;
+    } const cases[] = {
+        {"refused by the defaults", memory, stored, u"The disk is full."_s},
+        {"an unwritable settings file", settings, std::nullopt,
+         u"The settings file \u201C"_s + unwritable + u"\u201D could not be written."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto inserted = localplans::insert(c.preferences, plan(u"New"_s));
+        EXPECT_FALSE(inserted);
+        EXPECT_EQ(inserted.error(), c.error);
+        const auto removed = localplans::remove(c.preferences, kept.id);
+        EXPECT_FALSE(removed);
+        EXPECT_EQ(removed.error(), c.error);
+        EXPECT_EQ(c.preferences.dataValue(u"localWorkoutPlans"_s), c.before);
+        EXPECT_FALSE(c.preferences.dataValue(u"localWorkoutPlansUnreadable"_s).has_value());
+    }
 }
 
 TEST(LocalPlans, NewestFirstAndTwoWritersKeepEachOthersPlans)

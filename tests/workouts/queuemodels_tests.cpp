@@ -326,6 +326,42 @@ TEST_F(QueueModelsTest, BuilderSavesAPlanAndUsesItAgain)
     EXPECT_TRUE(store->saved().warmupWorkout.has_value());
 }
 
+// A plan the user defaults do not take is not reported as saved: the library says why, the
+// name stays for another try and the list shows what is stored. A deletion likewise.
+TEST_F(QueueModelsTest, BuilderSaysWhenThePlansAreNotWritten)
+{
+    const QString reason = u"The settings file \u201C/nowhere/prefs.json\u201D could not be written."_s;
+    WorkoutPlanBuilderModel builder;
+    builder.setContext(contextOf(*store));
+    builder.open();
+    QAbstractItemModelTester plansTester(builder.localPlans(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    preferences.setWriteFailure(reason);
+    builder.setPlanName(u"Tuesday"_s);
+    builder.saveLocal();
+    EXPECT_EQ(builder.message(), u"Not saved on this "_s + WorkoutPlanBuilderModel::kComputerNoun + u". "_s + reason);
+    EXPECT_EQ(builder.planName(), u"Tuesday"_s);
+    EXPECT_EQ(builder.localPlans()->rowCount(), 0);
+    EXPECT_TRUE(localplans::read(preferences).isEmpty());
+
+    preferences.setWriteFailure(std::nullopt);
+    builder.saveLocal();
+    EXPECT_EQ(builder.message(), u"Saved on this "_s + WorkoutPlanBuilderModel::kComputerNoun);
+    EXPECT_EQ(builder.planName(), QString());
+    ASSERT_EQ(builder.localPlans()->rowCount(), 1);
+
+    preferences.setWriteFailure(reason);
+    builder.deletePlan(false, 0);
+    EXPECT_EQ(builder.message(), u"Not deleted from this "_s + WorkoutPlanBuilderModel::kComputerNoun + u". "_s + reason);
+    EXPECT_EQ(builder.localPlans()->rowCount(), 1);
+    EXPECT_EQ(localplans::read(preferences).size(), 1);
+
+    preferences.setWriteFailure(std::nullopt);
+    builder.deletePlan(false, 0);
+    EXPECT_EQ(builder.localPlans()->rowCount(), 0);
+    EXPECT_TRUE(localplans::read(preferences).isEmpty());
+}
+
 TEST_F(QueueModelsTest, BuilderDragAndDropLandsOnTheTargetsPlace)
 {
     WorkoutPlanBuilderModel builder;
