@@ -21,6 +21,13 @@
 // profiler's service is named CanvasFrameRate: without it the profiler records nothing), attach
 // `qmlprofiler --attach localhost -p PORT -o trace.qtd`, and count the Binding ranges; a run with
 // KEELWISE_FRAME_TICKS=0 counts what the setup alone evaluates.
+// What a single tick spends, the longest ones apart: put perf's uprobes on the tick's two ends,
+// `perf probe -x frame_bench -a tickstart=<address of ManualClock::advanceTo>` and
+// `-a tickend=<address of RaceView::capture>` (from `nm -C frame_bench`), record
+// `perf record -e cpu-clock -F 2000 -e probe_frame_bench:tickstart -e probe_frame_bench:tickend
+// --call-graph dwarf ./frame_bench --benchmark_filter=BM_DemoRaceFrames`, and sum the samples of
+// the main thread between each pair of `perf script` events. (The window's frames drawn inside a
+// tick land there too; the figures above take them out.)
 #include "shell/portalbrowser.h"
 #include "app/appengine.h"
 #include "shell/displaysettings.h"
