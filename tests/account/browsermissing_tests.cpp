@@ -9,6 +9,7 @@
 #include "support/screenharness.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QQuickItem>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -27,7 +28,11 @@ protected:
         service.clubs = {{u"club-1"_s, u"Leander"_s}};
         screen.portal.setServices({.transport = &screen.http, .site = service.site()});
         screen.portal.setEngineLibrary(screen.paths.file(u"missing/keelwise_browser"_s));
+        // The program logs why the engine could not be opened, as it should: that is the very
+        // fault this test makes, not a view's.
+        QLoggingCategory::setFilterRules(u"keelwise.browser.critical=false"_s);
     }
+    ~BrowserEngineMissing() override { QLoggingCategory::setFilterRules(QString()); }
 
     bool waitForShown(const QString &objectName)
     {
