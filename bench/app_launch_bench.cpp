@@ -1,6 +1,8 @@
-// Launch: from building the application's windows to the first frame of the main window, on a
-// state file of about 3 MB (a season of results), offscreen with the software renderer. Reports
-// the resident memory of the process once that window is idle.
+// Launch: from building the application's windows to the first frame of the main window, on the
+// state file of a typical season (argument 0) or of the worst case, a 60-erg room's 100 results
+// of 20-minute pieces (argument 1; bench/clubhistory.h), offscreen with the software renderer.
+// Reports the state file's size and the resident memory of the process once that window is idle.
+#include "clubhistory.h"
 #include "quietservices.h"
 #include "app/appengine.h"
 #include "shell/displaysettings.h"
@@ -47,36 +49,6 @@ QGuiApplication &application()
     return *app;
 }
 
-QUuid idFor(int n)
-{
-    return QUuid(uint(0x1a0c0000u + uint(n)), 0x1234, 0x4abc, 0x8a, 0xbc, 0xde, 0xf0, 0x12, 0x34, 0x56, 0x78);
-}
-
-// 20 results of 8 rowers traced once a second for 7 minutes: about 3 MB of JSON.
-SavedState season()
-{
-    SavedState state;
-    state.sessionKind = SessionKind::localEvent;
-    for (int i = 0; i < 8; ++i)
-        state.ergs.append(Erg{.id = idFor(i), .name = u"PM5 43000%1"_s.arg(1000 + i), .nickname = u"Rower %1"_s.arg(i)});
-    for (int r = 0; r < 20; ++r) {
-        SessionResult result{.id = idFor(10'000 + r), .date = 700'000'000.0 + r * 3600.25};
-        for (int i = 0; i < 8; ++i) {
-            QList<ReplayPoint> trace;
-            double metres = 0;
-            for (int s = 0; s < 420; ++s) {
-                metres += 4.7 + 0.013 * ((s * 7 + i) % 11);
-                trace.append({double(s) + 0.1 * (i % 10), metres});
-            }
-            result.rows.append(ResultRow{.id = idFor(i), .name = u"Rower %1"_s.arg(i), .metres = 2000,
-                                         .seconds = 402.3 + i, .finishSeconds = 402.3 + i, .averageRate = 28.4,
-                                         .trace = std::move(trace)});
-        }
-        state.history.append(std::move(result));
-    }
-    return state;
-}
-
 double residentMegabytes()
 {
     QFile status(u"/proc/self/status"_s);
@@ -95,7 +67,8 @@ void BM_LaunchToFirstFrame(benchmark::State &bench)
     QTemporaryDir dir;
     AppPaths::overrideRoot(dir.path() + u"/Tidewing"_s);
     QDir().mkpath(AppPaths::supportFolder());
-    const QByteArray document = json::encode(season()).value();
+    const clubhistory::Size size = bench.range(0) == 0 ? clubhistory::kTypicalSeason : clubhistory::kWorstCase;
+    const QByteArray document = json::encode(clubhistory::history(size)).value();
     {
         QFile file(AppPaths::file(u"state.json"_s));
         if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()) {
@@ -130,7 +103,7 @@ void BM_LaunchToFirstFrame(benchmark::State &bench)
         QTimer::singleShot(10'000, &firstFrame, &QEventLoop::quit);
         firstFrame.exec();
         bench.SetIterationTime(double(elapsed.nsecsElapsed()) / 1e9);
-        if (main.store().saved().history.size() != 20) {
+        if (main.store().saved().history.size() != size.results) {
             bench.SkipWithError("the state file was not read");
             return;
         }
@@ -147,4 +120,4 @@ void BM_LaunchToFirstFrame(benchmark::State &bench)
 } // namespace
 
 // One launch per repetition: the first is the cold start, the median the usual one.
-BENCHMARK(BM_LaunchToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_LaunchToFirstFrame)->ArgName("worst")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5);

@@ -5,10 +5,17 @@
 // started (their proportional set sizes, summed): idle at the session chooser, and after a demo
 // race of 60 ergs and 4 pace boats.
 //
+// An absolute launch time tells little on a shared machine. BM_LaunchAgainstABareWindow launches
+// the application and bare_window (bench/barewindow.cpp: a Qt Quick window of the same size with
+// one line of text, the same renderer) in turn, seven pairs, the order alternating, and reports
+// the application's median launch over the bare window's median (`x_bare`): with no state file,
+// and with the worst-case history of bench/clubhistory.h (`state_MB`).
+//
 // The application tells the moments through KEELWISE_LAUNCH_PROBE (src/app/launchprobe.h): its
 // first frame on the monotonic clock, and the end of the race it is asked to row. Each
 // repetition is one launch; the report's median and spread are over the repetitions, and the
 // load counter is the machine's one-minute load average at the measurement.
+#include "clubhistory.h"
 #include "model/savedstate.h"
 #include "platform/json.h"
 
@@ -23,9 +30,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +53,13 @@ QString binary()
 {
     const QString asked = qEnvironmentVariable("KEELWISE_APP_BINARY");
     return asked.isEmpty() ? QStringLiteral(KEELWISE_SOURCE_DIR "/build/release/bin/keelwise-catchboard") : asked;
+}
+
+// The bare window beside this program, or the one KEELWISE_BARE_WINDOW names.
+QString bareWindow()
+{
+    const QString asked = qEnvironmentVariable("KEELWISE_BARE_WINDOW");
+    return asked.isEmpty() ? QCoreApplication::applicationDirPath() + u"/bare_window"_s : asked;
 }
 
 double steadyNanoseconds()
@@ -192,7 +208,8 @@ enum class Screen { offscreen, xvfb };
 class Launch
 {
 public:
-    Launch(Screen screen, const VirtualDisplay *display, const QByteArray &probe, const std::optional<QByteArray> &state)
+    Launch(Screen screen, const VirtualDisplay *display, const QByteArray &probe, const std::optional<QByteArray> &state,
+           const QString &program = binary())
     {
         const QString home = m_home.path();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -217,7 +234,7 @@ public:
         }
         m_app.setProcessEnvironment(env);
         m_app.setWorkingDirectory(home);
-        m_app.setProgram(binary());
+        m_app.setProgram(program);
         m_started = steadyNanoseconds();
         m_app.start();
     }
@@ -292,8 +309,14 @@ QByteArray demoRaceOfSixty()
         state.teams.append(crew);
     }
     for (int i = 0; i < 60; ++i) {
-        state.ergs.append(Erg{.id = idFor(i), .name = u"Demo %1"_s.arg(i + 1), .nickname = u"Rower %1"_s.arg(i + 1),
-                              .teamId = state.teams.at(i % 10).id, .isDemo = true});
+        // Field by field: GCC 12 takes an aggregate this large for one read uninitialised.
+        Erg erg;
+        erg.id = idFor(i);
+        erg.name = u"Demo %1"_s.arg(i + 1);
+        erg.nickname = u"Rower %1"_s.arg(i + 1);
+        erg.teamId = state.teams.at(i % 10).id;
+        erg.isDemo = true;
+        state.ergs.append(erg);
     }
     for (int p = 0; p < 4; ++p)
         state.paceErgs.append(PaceErg{.id = idFor(2000 + p), .name = u"Pace %1"_s.arg(p + 1), .pace = 100.0 + 5 * p,
@@ -361,6 +384,66 @@ void BM_RealLaunchToFirstFrame(benchmark::State &bench)
     reportMemory(bench, "idle", idle, load);
 }
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The application's launch against the bare window's, in turn; one pair an iteration.
+void BM_LaunchAgainstABareWindow(benchmark::State &bench)
+{
+    const auto screen = Screen(bench.range(0));
+    const bool withHistory = bench.range(1) != 0;
+    const VirtualDisplay *display = displayFor(screen);
+    if (!ready(bench, screen, display))
+        return;
+    if (!QFileInfo(bareWindow()).isExecutable()) {
+        bench.SkipWithError(qPrintable(u"no bare window at "_s + bareWindow()));
+        return;
+    }
+    std::optional<QByteArray> state;
+    if (withHistory)
+        state = json::encode(clubhistory::history(clubhistory::kWorstCase)).value();
+
+    std::vector<double> ours;
+    std::vector<double> bare;
+    double load = 0;
+    for (auto _ : bench) {
+        const auto launch = [&](bool application) -> std::optional<double> {
+            Launch app(screen, display, "frame", application ? state : std::nullopt,
+                       application ? binary() : bareWindow());
+            const auto frame = app.awaitProbe("first-frame", 60);
+            if (!frame)
+                bench.SkipWithError(qPrintable(u"no first frame: "_s + app.output()));
+            return frame;
+        };
+        // Turn about, so that neither always runs right after the other.
+        const bool bareFirst = ours.size() % 2 == 0;
+        const auto first = launch(!bareFirst);
+        if (!first)
+            return;
+        const auto second = launch(bareFirst);
+        if (!second)
+            return;
+        const double application = bareFirst ? *second : *first;
+        const double reference = bareFirst ? *first : *second;
+        ours.push_back(application);
+        bare.push_back(reference);
+        bench.SetIterationTime(application / 1000.0);
+        load = std::max(load, loadAverage());
+    }
+    const double bareMedian = median(bare);
+    bench.counters["bare_ms"] = bareMedian;
+    bench.counters["ours_ms"] = median(ours);
+    bench.counters["x_bare"] = bareMedian > 0 ? median(ours) / bareMedian : 0.0;
+    bench.counters["state_MB"] = state ? double(state->size()) / 1e6 : 0.0;
+    bench.counters["load"] = load;
+}
+
 // A demo race of 60 ergs from the first frame to its result, then the memory.
 void BM_RealDemoRaceOfSixtyErgs(benchmark::State &bench)
 {
@@ -392,6 +475,9 @@ void BM_RealDemoRaceOfSixtyErgs(benchmark::State &bench)
 
 } // namespace
 
+// Arguments: 0 offscreen, 1 under Xvfb; no state file (0) or the worst-case history (1).
+BENCHMARK(BM_LaunchAgainstABareWindow)->ArgNames({"xvfb", "history"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})
+    ->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 // Argument: 0 offscreen, 1 under Xvfb.
 BENCHMARK(BM_RealLaunchToFirstFrame)->ArgName("xvfb")->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Repetitions(5)
     ->Unit(benchmark::kMillisecond);

@@ -8,16 +8,26 @@
 // - frame: from the window's update request to the end of its frame (polish, sync, render and
 //   the offscreen flush), for every frame the window draws, whoever asked for it;
 // - tick: the clock's tick with everything the event loop then runs (store, view models, the
-//   QML bindings they wake), the frames drawn meanwhile taken out.
+//   QML bindings they wake), the frames drawn meanwhile taken out: the median, the 99th
+//   percentile and the longest;
 // - capture: reading the stores into the race display's view once, as each of its refreshes does,
 //   taken after the tick and outside both figures.
 // The session is opened as an operator opens it: the chooser's "Continue" over the saved room.
+// Beside it, BM_DemoRaceSessionTickAlone ticks the same race in a store without a window: the
+// session's own share of the tick, measured the same way.
 // QML binding evaluations are counted by the QML profiler: run the program with
 // KEELWISE_QML_PROFILE=1 and
 // `-qmljsdebugger=port:PORT,block,services:CanvasFrameRate,EngineControl,DebugMessages` (the
 // profiler's service is named CanvasFrameRate: without it the profiler records nothing), attach
 // `qmlprofiler --attach localhost -p PORT -o trace.qtd`, and count the Binding ranges; a run with
 // KEELWISE_FRAME_TICKS=0 counts what the setup alone evaluates.
+// What a single tick spends, the longest ones apart: put perf's uprobes on the tick's two ends,
+// `perf probe -x frame_bench -a tickstart=<address of ManualClock::advanceTo>` and
+// `-a tickend=<address of RaceView::capture>` (from `nm -C frame_bench`), record
+// `perf record -e cpu-clock -F 2000 -e probe_frame_bench:tickstart -e probe_frame_bench:tickend
+// --call-graph dwarf ./frame_bench --benchmark_filter=BM_DemoRaceFrames`, and sum the samples of
+// the main thread between each pair of `perf script` events. (The window's frames drawn inside a
+// tick land there too; the figures above take them out.)
 #include "shell/portalbrowser.h"
 #include "app/appengine.h"
 #include "shell/displaysettings.h"
@@ -332,13 +342,72 @@ void BM_DemoRaceFrames(benchmark::State &bench)
     bench.counters["frame_p99_ms"] = percentile(timer.frames, 0.99) * 1e3;
     bench.counters["tick_median_ms"] = percentile(ticks, 0.5) * 1e3;
     bench.counters["tick_p99_ms"] = percentile(ticks, 0.99) * 1e3;
+    bench.counters["tick_max_ms"] = percentile(ticks, 1.0) * 1e3;
     bench.counters["capture_median_us"] = percentile(captures, 0.5) * 1e6;
+}
+
+// The same race in a store of its own, without a window: what the session's clock tick costs
+// alone.
+void BM_DemoRaceSessionTickAlone(benchmark::State &bench)
+{
+    QTemporaryDir dir;
+    AppPaths::overrideRoot(dir.path() + u"/Tidewing"_s);
+    QDir().mkpath(AppPaths::supportFolder());
+    {
+        QFile file(AppPaths::file(u"state.json"_s));
+        const QByteArray document = json::encode(demoRoom()).value();
+        if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()) {
+            bench.SkipWithError("the state file could not be written");
+            return;
+        }
+    }
+    ManualClock clock;
+    MemoryPreferences preferences;
+    BluetoothStore bluetooth(clock, [](BleCentralDelegate &) -> std::unique_ptr<BleCentral> { return nullptr; });
+    SessionStore store(bluetooth, clock, preferences, std::nullopt, MonitorConnection::onRequest,
+                       quietCollaborators(preferences, clock)());
+    ErgIds all;
+    for (const Erg &erg : store.roster()->available())
+        all.insert(erg.id);
+    store.setSelected(all);
+    store.run()->start(std::nullopt, false);
+    for (int tick = 0; tick < 60; ++tick) {
+        clock.advance(SessionRun::kClockPeriod);
+        QCoreApplication::sendPostedEvents();
+    }
+    if (store.phase() != Phase::rowing || store.entries().size() != kCrews * kErgsPerCrew) {
+        bench.SkipWithError(qPrintable(u"the race did not start: "_s + store.errorText()));
+        return;
+    }
+    const int raceTicks = qEnvironmentVariableIsSet("KEELWISE_FRAME_TICKS")
+        ? qEnvironmentVariableIntValue("KEELWISE_FRAME_TICKS")
+        : kRaceTicks;
+    std::vector<double> ticks;
+    for (auto _ : bench) {
+        ticks.clear();
+        double all = 0;
+        for (int tick = 0; tick < raceTicks; ++tick) {
+            const double start = threadSeconds();
+            clock.advance(SessionRun::kClockPeriod);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            ticks.push_back(threadSeconds() - start);
+            all += ticks.back();
+        }
+        bench.SetIterationTime(all);
+    }
+    if (store.phase() != Phase::rowing)
+        bench.SkipWithError("the race ended during the measurement");
+    bench.counters["tick_median_ms"] = percentile(ticks, 0.5) * 1e3;
+    bench.counters["tick_p99_ms"] = percentile(ticks, 0.99) * 1e3;
+    bench.counters["tick_max_ms"] = percentile(ticks, 1.0) * 1e3;
 }
 
 } // namespace
 
 // One iteration is the whole 30 s race; repetitions give the spread.
 BENCHMARK(BM_DemoRaceFrames)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DemoRaceSessionTickAlone)->UseManualTime()->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

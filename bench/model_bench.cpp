@@ -1,11 +1,13 @@
-// Encoding and decoding the largest state document a window keeps: a history of 100 results of
-// 24 rows, each row with a 420-point trace (about 38 MB of JSON).
+// Encoding and decoding the state document of a long history (bench/clubhistory.h): argument 0
+// is the 24-row case (100 results of 24 rows in 7-minute pieces), 1 the worst case, a 60-erg
+// room's 100 results of 20-minute pieces. `MB` is the document's size.
 //
 // Each figure comes with a reference measured in the same program, so that it reads as a ratio
 // on a busy machine: encoding against a copy of the same bytes into a fresh buffer, decoding
 // against simdjson's DOM parse of the same bytes with a fresh parser. The counter `x_reference`
 // is the figure over its reference, the two timed turn about within one run.
 
+#include "clubhistory.h"
 #include "model/savedstate.h"
 
 #include <benchmark/benchmark.h>
@@ -19,62 +21,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double rounded(double value, double unit)
+// The document of each size, made once.
+const SavedState &state(int size)
 {
-    return std::round(value / unit) * unit;
+    static const SavedState twentyFour = clubhistory::history(clubhistory::kTwentyFourRows);
+    static const SavedState worst = clubhistory::history(clubhistory::kWorstCase);
+    return size == 0 ? twentyFour : worst;
 }
 
-SavedState worstCaseState()
+const QByteArray &document(int size)
 {
-    SavedState s;
-    for (int e = 0; e < 24; ++e) {
-        Erg erg{.id = QUuid::createUuid(), .name = u"PM5 %1"_s.arg(430'000'000 + e), .isDemo = false};
-        erg.nickname = u"Rower %1"_s.arg(e + 1);
-        s.ergs.append(erg);
-    }
-    for (int t = 0; t < 4; ++t)
-        s.teams.append(Crew{.name = u"Crew %1"_s.arg(t + 1), .color = t});
-    s.paceErgs = {PaceErg{.name = u"2:00 pace"_s, .pace = 120}};
-
-    for (int r = 0; r < 100; ++r) {
-        SessionResult result{.date = 786'000'000.0 + r * 3600.0, .workout = Workout(), .isDemo = false};
-        for (int row = 0; row < 24; ++row) {
-            const double pace = 100 + row * 0.75 + r * 0.01; // seconds per 500 m
-            QList<ReplayPoint> trace;
-            trace.reserve(420);
-            for (int i = 0; i < 420; ++i) {
-                // Samples as the session clock takes them: hundredths of seconds, tenths of metres.
-                const double seconds = rounded(i * pace * 4 / 420.0 + 0.01 * (i % 7), 0.01);
-                trace.append({seconds, rounded(seconds * 500 / pace, 0.1)});
-            }
-            const double finish = trace.constLast().seconds;
-            ResultRow line;
-            line.id = s.ergs.at(row).id;
-            line.name = s.ergs.at(row).displayName();
-            line.teamName = u"Crew %1"_s.arg(row % 4 + 1);
-            line.metres = 2000;
-            line.seconds = finish;
-            line.finishSeconds = finish;
-            line.averageRate = 28.0 + row % 6;
-            line.trace = std::move(trace);
-            line.consistency = ConsistencyScore{.weightedTotal = 35'000.5, .seconds = finish};
-            result.rows.append(std::move(line));
-        }
-        s.history.append(std::move(result));
-    }
-    return s;
-}
-
-const SavedState &state()
-{
-    static const SavedState s = worstCaseState();
-    return s;
-}
-
-const QByteArray &document()
-{
-    static const QByteArray bytes = state().encoded().value();
-    return bytes;
+    static const QByteArray twentyFour = state(0).encoded().value();
+    static const QByteArray worst = state(1).encoded().value();
+    return size == 0 ? twentyFour : worst;
 }
 
 double secondsOf(const auto &work)
@@ -85,20 +44,21 @@ double secondsOf(const auto &work)
 }
 
 // The encoding reference: the same bytes copied into a fresh buffer, first-touch faults and all.
-void copyDocument()
+void copyDocument(int size)
 {
-    QByteArray copy(document().size(), Qt::Uninitialized);
-    std::memcpy(copy.data(), document().constData(), std::size_t(document().size()));
+    const QByteArray &bytes = document(size);
+    QByteArray copy(bytes.size(), Qt::Uninitialized);
+    std::memcpy(copy.data(), bytes.constData(), std::size_t(bytes.size()));
     benchmark::DoNotOptimize(copy.data());
     benchmark::ClobberMemory();
 }
 
 // The decoding reference: simdjson's DOM built from the same bytes by a fresh parser.
-void parseDocumentIntoADom()
+void parseDocumentIntoADom(int size)
 {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    if (parser.parse(document().constData(), std::size_t(document().size())).get(root))
+    if (parser.parse(document(size).constData(), std::size_t(document(size).size())).get(root))
         std::abort();
     benchmark::DoNotOptimize(root);
 }
@@ -107,6 +67,7 @@ void parseDocumentIntoADom()
 // an untimed `prepare`.
 void measureAgainst(benchmark::State &bench, const auto &work, const auto &reference, const auto &prepare)
 {
+    const int size = int(bench.range(0));
     double worked = 0;
     double referenced = 0;
     for (auto _ : bench) {
@@ -117,8 +78,8 @@ void measureAgainst(benchmark::State &bench, const auto &work, const auto &refer
         referenced += secondsOf(reference);
     }
     bench.counters["x_reference"] = referenced > 0 ? worked / referenced : 0.0;
-    bench.SetBytesProcessed(bench.iterations() * document().size());
-    bench.counters["MB"] = double(document().size()) / 1e6;
+    bench.SetBytesProcessed(bench.iterations() * document(size).size());
+    bench.counters["MB"] = double(document(size).size()) / 1e6;
 }
 
 void measureAgainst(benchmark::State &bench, const auto &work, const auto &reference)
@@ -129,29 +90,31 @@ void measureAgainst(benchmark::State &bench, const auto &work, const auto &refer
 // The first save after the state was read: every value written.
 void EncodeSavedState(benchmark::State &bench)
 {
-    measureAgainst(
-        bench,
-        [] {
-            auto bytes = state().encoded();
-            benchmark::DoNotOptimize(bytes);
-        },
-        copyDocument);
-}
-
-// A save after a race, as the store makes it: the last document (the history without its newest
-// result) lends the traces it holds, and the new result's are written.
-void EncodeSavedStateAfterARace(benchmark::State &bench)
-{
-    json::TextReuse reuse;
-    SavedState before = state();
-    before.history.removeLast();
+    const int size = int(bench.range(0));
     measureAgainst(
         bench,
         [&] {
-            auto bytes = state().encoded(&reuse);
+            auto bytes = state(size).encoded();
             benchmark::DoNotOptimize(bytes);
         },
-        copyDocument,
+        [&] { copyDocument(size); });
+}
+
+// A save after a race, as the store makes it: the last document (the history without its newest
+// result) lends what it holds, and the new result is written.
+void EncodeSavedStateAfterARace(benchmark::State &bench)
+{
+    const int size = int(bench.range(0));
+    json::TextReuse reuse;
+    SavedState before = state(size);
+    before.history.removeFirst();
+    measureAgainst(
+        bench,
+        [&] {
+            auto bytes = state(size).encoded(&reuse);
+            benchmark::DoNotOptimize(bytes);
+        },
+        [&] { copyDocument(size); },
         [&] {
             if (!before.encoded(&reuse))
                 std::abort();
@@ -160,39 +123,43 @@ void EncodeSavedStateAfterARace(benchmark::State &bench)
 
 void DecodeSavedState(benchmark::State &bench)
 {
+    const int size = int(bench.range(0));
     bool failed = false;
     measureAgainst(
         bench,
         [&] {
-            auto s = json::decode<SavedState>(document());
+            auto s = json::decode<SavedState>(document(size));
             failed = failed || !s;
             benchmark::DoNotOptimize(s);
         },
-        parseDocumentIntoADom);
+        [&] { parseDocumentIntoADom(size); });
     if (failed)
         bench.SkipWithError("the document did not decode");
 }
 
 void CopyOfTheSavedStateBytes(benchmark::State &bench)
 {
+    const int size = int(bench.range(0));
     for (auto _ : bench)
-        copyDocument();
-    bench.SetBytesProcessed(bench.iterations() * document().size());
+        copyDocument(size);
+    bench.SetBytesProcessed(bench.iterations() * document(size).size());
 }
 
 void DomParseOfTheSavedStateBytes(benchmark::State &bench)
 {
+    const int size = int(bench.range(0));
     for (auto _ : bench)
-        parseDocumentIntoADom();
-    bench.SetBytesProcessed(bench.iterations() * document().size());
+        parseDocumentIntoADom(size);
+    bench.SetBytesProcessed(bench.iterations() * document(size).size());
 }
 
 } // namespace
 
-BENCHMARK(EncodeSavedState)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
-BENCHMARK(EncodeSavedStateAfterARace)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
-BENCHMARK(DecodeSavedState)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
-BENCHMARK(CopyOfTheSavedStateBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(DomParseOfTheSavedStateBytes)->Unit(benchmark::kMillisecond)->MinTime(2);
+// Argument: 0 the 24-row case, 1 the worst case.
+BENCHMARK(EncodeSavedState)->ArgName("worst")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
+BENCHMARK(EncodeSavedStateAfterARace)->ArgName("worst")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
+BENCHMARK(DecodeSavedState)->ArgName("worst")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2)->UseManualTime();
+BENCHMARK(CopyOfTheSavedStateBytes)->ArgName("worst")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(DomParseOfTheSavedStateBytes)->ArgName("worst")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,9 @@
 // The session store's state file: save() after every edit, and construction from the file when a
-// window opens. A typical season holds 20 results of 8 rows; the worst case the store must bear
-// holds 100 results of 24 rows, each row with a 420-point trace (about 38 MB of JSON).
+// window opens, for the histories of bench/clubhistory.h: a typical season (20 results of 8
+// rows), the 24-row case (100 results of 24 rows in 7-minute pieces) and the worst case, a
+// 60-erg room's history of 100 results of 20-minute pieces (7.2 million trace points). Each
+// reports the state file's size (`MB`); construction also the CPU time of the process (`cpu_ms`,
+// which other programs on a shared machine do not lengthen) and the memory it adds at its peak.
 //
 // save() is measured on the main thread only: the time it keeps the window from drawing. The
 // background write it starts is finished between iterations, outside the measurement, and shows
@@ -16,6 +19,7 @@
 #include "platform/json.h"
 #include "platform/preferences.h"
 
+#include "clubhistory.h"
 #include "quietservices.h"
 
 #include <QCoreApplication>
@@ -26,6 +30,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -54,41 +59,6 @@ public:
     [[nodiscard]] double now() const override { return 700'000'000.0; }
     [[nodiscard]] std::unique_ptr<Timer> createTimer() override { return std::make_unique<IdleTimer>(); }
 };
-
-QUuid idFor(int n)
-{
-    return QUuid(uint(0x5e550000u + uint(n)), 0x1234, 0x4abc, 0x8a, 0xbc, 0xde, 0xf0, 0x12, 0x34, 0x56, 0x78);
-}
-
-// A season of results: `results` pieces of `rows` rowers, each traced once a second for 7 minutes.
-SavedState season(int results, int rows)
-{
-    SavedState state;
-    state.sessionKind = SessionKind::localEvent;
-    for (int i = 0; i < rows; ++i) {
-        Erg erg{.id = idFor(i), .name = u"PM5 43000%1"_s.arg(1000 + i), .nickname = u"Rower %1"_s.arg(i)};
-        state.ergs.append(erg);
-    }
-    state.teams = {Crew{.id = idFor(900), .name = u"Harbor"_s}, Crew{.id = idFor(901), .name = u"Tide"_s}};
-    for (int r = 0; r < results; ++r) {
-        SessionResult result{.id = idFor(10'000 + r), .date = 700'000'000.0 + r * 3600.25};
-        for (int i = 0; i < rows; ++i) {
-            QList<ReplayPoint> trace;
-            trace.reserve(420);
-            double metres = 0;
-            for (int s = 0; s < 420; ++s) {
-                metres += 4.7 + 0.013 * ((s * 7 + i) % 11);
-                trace.append({double(s) + 0.1 * (i % 10), metres});
-            }
-            result.rows.append(ResultRow{.id = idFor(i), .name = u"Rower %1"_s.arg(i),
-                                         .teamName = i % 2 ? u"Harbor"_s : u"Tide"_s, .metres = 2000,
-                                         .seconds = 402.3 + i, .finishSeconds = 402.3 + i, .averageRate = 28.4,
-                                         .trace = std::move(trace)});
-        }
-        state.history.append(std::move(result));
-    }
-    return state;
-}
 
 // A store over a state file in a temporary folder, with silent collaborators.
 struct Fixture
@@ -119,11 +89,11 @@ double secondsSince(std::chrono::steady_clock::time_point begin)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-void saveDocument(benchmark::State &bench, int results, int rows)
+void saveDocument(benchmark::State &bench, clubhistory::Size size)
 {
-    Fixture fixture(season(results, rows));
+    Fixture fixture(clubhistory::history(size));
     auto store = fixture.make();
-    if (store->saved().history.size() != results) {
+    if (store->saved().history.size() != size.results) {
         bench.SkipWithError("the state file was not read");
         return;
     }
@@ -147,11 +117,12 @@ void saveDocument(benchmark::State &bench, int results, int rows)
 }
 
 // The reference of a save: the durable, atomic write of the same bytes.
-void durableWrite(benchmark::State &bench, int results, int rows)
+void durableWrite(benchmark::State &bench, clubhistory::Size size)
 {
-    Fixture fixture(season(results, rows));
+    const SavedState state = clubhistory::history(size);
+    Fixture fixture(state);
     const QString file = AppPaths::file(u"state.json"_s);
-    const QByteArray bytes = json::encode(season(results, rows)).value();
+    const QByteArray bytes = json::encode(state).value();
     for (auto _ : bench) {
         if (!AtomicFile::write(file, bytes).ok()) {
             bench.SkipWithError("the write failed");
@@ -163,22 +134,32 @@ void durableWrite(benchmark::State &bench, int results, int rows)
 
 void BM_SaveTypicalDocument(benchmark::State &bench)
 {
-    saveDocument(bench, 20, 8);
+    saveDocument(bench, clubhistory::kTypicalSeason);
+}
+
+void BM_SaveTwentyFourRowDocument(benchmark::State &bench)
+{
+    saveDocument(bench, clubhistory::kTwentyFourRows);
 }
 
 void BM_SaveWorstCaseDocument(benchmark::State &bench)
 {
-    saveDocument(bench, 100, 24);
+    saveDocument(bench, clubhistory::kWorstCase);
 }
 
 void BM_DurableWriteTypicalDocument(benchmark::State &bench)
 {
-    durableWrite(bench, 20, 8);
+    durableWrite(bench, clubhistory::kTypicalSeason);
+}
+
+void BM_DurableWriteTwentyFourRowDocument(benchmark::State &bench)
+{
+    durableWrite(bench, clubhistory::kTwentyFourRows);
 }
 
 void BM_DurableWriteWorstCaseDocument(benchmark::State &bench)
 {
-    durableWrite(bench, 100, 24);
+    durableWrite(bench, clubhistory::kWorstCase);
 }
 
 // Resident memory of the process from /proc/self/status, in MB: the current ("VmRSS") or the
@@ -194,31 +175,61 @@ double residentMegabytes(const std::string &field)
     return 0;
 }
 
-void BM_ConstructFromWorstCaseFile(benchmark::State &bench)
+// The CPU time of the whole process, in seconds: construction's own threads included.
+double processSeconds()
 {
-    Fixture fixture(season(100, 24));
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+void constructFromFile(benchmark::State &bench, clubhistory::Size size)
+{
+    Fixture fixture(clubhistory::history(size));
     double peak = 0;
+    double cpu = 0;
     for (auto _ : bench) {
         // The peak that opening the window adds to what the process held before.
         bench.PauseTiming();
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5"; // resets VmHWM to the current size
         const double before = residentMegabytes("VmRSS");
+        const double cpuBefore = processSeconds();
         bench.ResumeTiming();
         auto store = fixture.make();
         benchmark::DoNotOptimize(store->saved().history.size());
         bench.PauseTiming();
+        cpu += processSeconds() - cpuBefore;
+        if (store->saved().history.size() != size.results) {
+            bench.SkipWithError("the state file was not read");
+            return;
+        }
         peak = std::max(peak, residentMegabytes("VmHWM") - before);
         store.reset(); // tearing down is not part of opening a window
         bench.ResumeTiming();
     }
     bench.counters["peak_MB"] = peak;
+    bench.counters["cpu_ms"] = bench.iterations() ? cpu * 1e3 / double(bench.iterations()) : 0.0;
+    bench.counters["MB"] = double(QFile(AppPaths::file(u"state.json"_s)).size()) / 1e6;
+}
+
+void BM_ConstructFromTwentyFourRowFile(benchmark::State &bench)
+{
+    constructFromFile(bench, clubhistory::kTwentyFourRows);
+}
+
+void BM_ConstructFromWorstCaseFile(benchmark::State &bench)
+{
+    constructFromFile(bench, clubhistory::kWorstCase);
 }
 
 } // namespace
 
 BENCHMARK(BM_SaveTypicalDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveTwentyFourRowDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SaveWorstCaseDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DurableWriteTypicalDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DurableWriteTwentyFourRowDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DurableWriteWorstCaseDocument)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ConstructFromTwentyFourRowFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_ConstructFromWorstCaseFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -157,20 +157,23 @@ QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<
 
     cancelUpload();
 
+    std::optional<QString> archiveNote;
     if (m_state.server != c.server || m_state.eventId != c.eventId) {
         // Keep the state of the event being left in its archive, then take the new event's.
         if (!m_state.eventId.isEmpty()) {
-            const auto encoded = json::encode(m_state);
+            const auto encoded = encodedWithin(m_state, m_maxStateFileBytes);
             if (!encoded)
                 co_return fail(Failure{encoded.error()});
-            const auto written = AtomicFile::write(archivePath(m_state.server, m_state.eventId), encoded.value());
+            const auto written = AtomicFile::write(archivePath(m_state.server, m_state.eventId), encoded.value().bytes);
             if (!written.ok())
                 co_return fail(written.failure());
+            if (!encoded.value().droppedSequences.isEmpty())
+                archiveNote = queueTrimmedText(encoded.value().droppedSequences.size());
         }
 
         BroadcastDiskState next;
         const QString archive = archivePath(c.server, c.eventId);
-        const auto read = AtomicFile::read(archive, kMaxStateFileBytes);
+        const auto read = AtomicFile::read(archive, m_maxStateFileBytes);
         if (read.code() != AtomicFile::ReadFailure::Missing) {
             auto restored = read.ok() ? json::decode<BroadcastDiskState>(read.value())
                                       : Result<BroadcastDiskState>(Failure{read.error()});
@@ -213,7 +216,8 @@ QCoro::Task<Result<void>> OarfestBroadcast::connect(QString code, std::optional<
     m_failures = 0;
     m_nextAttempt = kDistantPast;
 
-    setStatus(u"Connected · ready to broadcast"_s);
+    // The event left behind had to leave packets out of its archive: the operator hears so.
+    setStatus(archiveNote ? u"Connected · ready to broadcast. "_s + *archiveNote : u"Connected · ready to broadcast"_s);
     persist();
     refreshSavedEvents();
     Q_EMIT eventChanged();

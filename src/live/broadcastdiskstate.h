@@ -4,8 +4,11 @@
 #include "live/oarfestledger.h"
 #include "live/oarfestpacket.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include "platform/result.h"
 
 #include <cstdint>
 #include <optional>
@@ -44,3 +47,12 @@ struct BroadcastDiskState
     static BroadcastDiskState fromJson(const json::Value &v);
     friend bool operator==(const BroadcastDiskState &, const BroadcastDiskState &) = default;
 };
+
+// A state's compact bytes within `maxBytes`, the largest file its reader takes: whole when they
+// fit, else without the oldest queued packets that leave no room for the rest.
+struct FittedBroadcastState
+{
+    QByteArray bytes;
+    QList<std::int64_t> droppedSequences; // of the packets left out, oldest first
+};
+[[nodiscard]] Result<FittedBroadcastState> encodedWithin(const BroadcastDiskState &state, qint64 maxBytes);

@@ -107,7 +107,7 @@ void OarfestBroadcast::refreshSavedEvents()
     for (const QFileInfo &entry : entries) {
         if (!entry.fileName().startsWith(kArchivePrefix) || entry.suffix() != u"json"_s)
             continue;
-        const auto read = AtomicFile::read(entry.absoluteFilePath(), kMaxStateFileBytes);
+        const auto read = AtomicFile::read(entry.absoluteFilePath(), m_maxStateFileBytes);
         if (!read.ok())
             continue;
         auto state = json::decode<BroadcastDiskState>(read.value());

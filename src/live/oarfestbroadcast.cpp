@@ -11,6 +11,7 @@
 #include "platform/qthttptransport.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <QUrlQuery>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,7 @@ OarfestBroadcast::OarfestBroadcast(QString file, Clock &clock, Preferences &pref
     }
     m_preferences = &preferences;
     m_writer = services.writer ? services.writer : &BackgroundWriter::shared();
+    m_maxStateFileBytes = services.stateFileMaxBytes.value_or(kMaxStateFileBytes);
 
     readStateFile();
 
@@ -83,7 +85,7 @@ OarfestBroadcast::~OarfestBroadcast()
 
 void OarfestBroadcast::readStateFile()
 {
-    const auto read = AtomicFile::read(m_file, kMaxStateFileBytes);
+    const auto read = AtomicFile::read(m_file, m_maxStateFileBytes);
     if (read.code() == AtomicFile::ReadFailure::Missing)
         return;
     auto decoded = read.ok() ? json::decode<BroadcastDiskState>(read.value())
@@ -113,12 +115,48 @@ void OarfestBroadcast::persist()
     // Once a second during a race: the writer encodes and writes a shared copy off the main
     // thread. It creates the folder when missing; the old file stays whole until the new one
     // replaces it.
+    // A queue too large for the file leaves out its oldest packets; the broadcast drops them
+    // too, on its own thread (the write ran here, or it surely lives until its writes end).
+    const auto trimmed = [this, accepts = m_acceptsReports, ownerThread = thread()](const QList<std::int64_t> &dropped) {
+        const auto drop = [this, accepts, dropped] {
+            if (*accepts)
+                dropQueued(dropped);
+        };
+        if (QThread::currentThread() == ownerThread)
+            drop();
+        else
+            QMetaObject::invokeMethod(this, drop, Qt::QueuedConnection);
+    };
     m_writer->write(
-        m_file, [snapshot = m_state] { return json::encode(snapshot); }, this,
+        m_file,
+        [snapshot = m_state, maxBytes = m_maxStateFileBytes, trimmed]() -> Result<QByteArray> {
+            auto fitted = encodedWithin(snapshot, maxBytes);
+            if (!fitted)
+                return fitted.failure();
+            if (!fitted.value().droppedSequences.isEmpty())
+                trimmed(fitted.value().droppedSequences);
+            return std::move(fitted.value().bytes);
+        },
+        this,
         [this, accepts = m_acceptsReports](const QString &reason) {
             if (*accepts)
                 setStatus(u"Could not save offline queue: "_s + reason);
         });
+}
+
+QString OarfestBroadcast::queueTrimmedText(qsizetype dropped)
+{
+    return dropped == 1 ? u"The offline queue grew too large to save, so its oldest update was removed and will not be sent."_s
+                        : u"The offline queue grew too large to save, so its %1 oldest updates were removed and will not be sent."_s.arg(dropped);
+}
+
+void OarfestBroadcast::dropQueued(const QList<std::int64_t> &sequences)
+{
+    const qsizetype dropped = m_state.pending.removeIf([&](const OarfestPacket &p) { return sequences.contains(p.sequence); });
+    if (dropped == 0) // a later write's report of packets already gone
+        return;
+    setQueued(int(m_state.pending.size()));
+    setStatus(queueTrimmedText(dropped));
 }
 
 QString OarfestBroadcast::account() const

@@ -41,6 +41,9 @@ struct OarfestBroadcastServices
     KeyReader keyReader;                // default: read from `secrets`
     KeyWriter keyWriter;                // default: write to `secrets`
     BackgroundWriter *writer = nullptr; // writes the state file; default: the shared writer
+    // The largest state or archive file read and written; default: the broadcast's own bound.
+    // Tests reach the bound with a small one.
+    std::optional<qint64> stateFileMaxBytes;
 };
 
 // The live-broadcast client of one session window. It links the session to one event of the
@@ -167,8 +170,15 @@ Q_SIGNALS:
 
 private:
     static constexpr double kDistantPast = -std::numeric_limits<double>::infinity();
-    // Far above the largest state the queue can hold (about 2 MB); a larger file is not ours.
+    // Far above the state of a usual offline queue (about 2 MB); a larger file is refused
+    // unread, and no write makes one: a queue that would pass it leaves out its oldest packets.
     static constexpr qint64 kMaxStateFileBytes = 64 * 1024 * 1024;
+
+    // The sentence for `dropped` queued packets left out of a state too large for its file.
+    [[nodiscard]] static QString queueTrimmedText(qsizetype dropped);
+    // Leaves the queued packets of `sequences` out: the oldest, which the state file had no
+    // room for. The status says how many went.
+    void dropQueued(const QList<std::int64_t> &sequences);
 
     // Setters that notify only on a change.
     void setStatus(const QString &status);
@@ -238,6 +248,7 @@ private:
     // Private.
     BroadcastDiskState m_state;
     QString m_file;
+    qint64 m_maxStateFileBytes = kMaxStateFileBytes;
     BackgroundWriter *m_writer = nullptr;
     // Shared with the writer's failure reports: false once the broadcast is going.
     std::shared_ptr<bool> m_acceptsReports = std::make_shared<bool>(true);

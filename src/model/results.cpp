@@ -9,18 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-void ReplayPoint::toJson(json::Writer &w) const
-{
-    // A full history holds about a million points: written in one step.
-    w.numberObject({{"seconds", seconds}, {"metres", metres}});
-}
-
-ReplayPoint ReplayPoint::fromJson(const json::Value &v)
-{
-    const auto o = v.toObject();
-    return {.seconds = o.required<double>("seconds"), .metres = o.required<double>("metres")};
-}
-
 void ConsistencyScore::record(int rate, int target, double duration)
 {
     if (rate < 0 || target <= 0 || !std::isfinite(duration) || duration <= 0)
@@ -88,7 +76,7 @@ void ResultRow::toJson(json::Writer &w) const
     w.field("seconds", seconds);
     w.field("finishSeconds", finishSeconds);
     w.field("averageRate", averageRate);
-    w.field("trace", trace);
+    w.field("packedTrace", trace);
     w.field("status", status);
     w.field("consistency", consistency);
     w.field("isStrokeSeat", isStrokeSeat);
@@ -106,7 +94,12 @@ ResultRow ResultRow::fromJson(const json::Value &v)
     r.seconds = o.required<double>("seconds");
     r.finishSeconds = o.optional<double>("finishSeconds");
     r.averageRate = o.required<double>("averageRate");
-    r.trace = o.optional<QList<ReplayPoint>>("trace");
+    r.trace = o.optional<ReplayTrace>("packedTrace");
+    // A file written before traces were packed lists every point; it is packed as it is read.
+    if (!r.trace) {
+        if (auto points = o.optional<QList<ReplayPoint>>("trace"))
+            r.trace = ReplayTrace(*points);
+    }
     r.status = o.optional<QString>("status");
     r.consistency = o.optional<ConsistencyScore>("consistency");
     r.isStrokeSeat = o.optional<bool>("isStrokeSeat");
@@ -216,9 +209,6 @@ ResultRow withFiniteNumbers(ResultRow row)
     row.averageRate = finiteOrZero(row.averageRate);
     if (row.finishSeconds && !std::isfinite(*row.finishSeconds))
         row.finishSeconds.reset();
-    if (row.trace) {
-        row.trace->removeIf([](const ReplayPoint &p) { return !std::isfinite(p.seconds) || !std::isfinite(p.metres); });
-    }
     if (row.consistency
         && (!std::isfinite(row.consistency->weightedTotal) || !std::isfinite(row.consistency->seconds)))
         row.consistency = ConsistencyScore{};

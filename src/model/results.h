@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/replaypoint.h"
+#include "model/replaytrace.h"
 #include "model/workout.h"
 #include "platform/json.h"
 
@@ -8,21 +10,6 @@
 #include <QUuid>
 
 #include <optional>
-
-// One sample of a row's progress; also the recording a pace boat replays.
-struct ReplayPoint
-{
-    double seconds = 0; // since the start of the piece
-    double metres = 0;  // rowed by then
-
-    void toJson(json::Writer &w) const;
-    static ReplayPoint fromJson(const json::Value &v);
-    friend bool operator==(const ReplayPoint &, const ReplayPoint &) = default;
-};
-
-// Traces are the bulk of a state document, and a finished result's never change.
-template<>
-struct json::ReusesText<ReplayPoint> : std::true_type {};
 
 // How closely a rower held the stroke seat's rate, weighted by time.
 struct ConsistencyScore
@@ -56,7 +43,7 @@ struct ResultRow
     double seconds = 0;
     std::optional<double> finishSeconds{};      // absent: did not finish
     double averageRate = 0;                     // strokes per minute
-    std::optional<QList<ReplayPoint>> trace{};  // in time order
+    std::optional<ReplayTrace> trace{};         // in time order
     std::optional<QString> status{};            // a row that did not row: "Scratched", "Not started"
     std::optional<ConsistencyScore> consistency{};
     std::optional<bool> isStrokeSeat{};         // only true counts
@@ -71,8 +58,8 @@ struct ResultRow
 
 // `row` as a result may hold it: a number that cannot be written would fail every later save
 // of the history. A metre count, time or rate that is not finite becomes 0, such a finish time
-// none (the row did not finish), a trace point holding one is dropped, and a consistency score
-// holding one counts nothing.
+// none (the row did not finish), and a consistency score holding one counts nothing. (A trace
+// never holds one: packing leaves such a point out.)
 [[nodiscard]] ResultRow withFiniteNumbers(ResultRow row);
 
 // One finished piece, as the history keeps it.

@@ -95,6 +95,11 @@ void BackgroundWriter::write(const QString &path, Encode encode, QObject *owner,
             // Its snapshot is older than this one and was never started: writing it would only
             // delay the newest state. It keeps its place in the queue.
             replaced = std::exchange(*same, std::move(job));
+            // Letting go of a snapshot the owner has since changed frees what only it still
+            // holds (a queue of live frames, a history): the writer's thread does that, not the
+            // owner's, which is drawing a race.
+            if (m_mode == Mode::thread)
+                m_released.push_back(std::move(replaced.encode));
         } else {
             m_waiting.push_back(std::move(job));
         }
@@ -154,9 +159,18 @@ void BackgroundWriter::workerLoop()
     std::unique_lock lock(m_mutex);
     for (;;) {
         Job job;
-        m_changed.wait(lock, [&] { return m_stopping || takeStartable(job); });
-        if (!job.encode) // stopping, with nothing left that may start
-            return;
+        m_changed.wait(lock, [&] { return m_stopping || !m_released.empty() || takeStartable(job); });
+        if (!m_released.empty()) {
+            std::vector<Encode> released = std::exchange(m_released, {});
+            lock.unlock();
+            released.clear();
+            lock.lock();
+        }
+        if (!job.encode) {
+            if (m_stopping) // with nothing left that may start
+                return;
+            continue;
+        }
         lock.unlock();
         run(std::move(job));
         lock.lock();

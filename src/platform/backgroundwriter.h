@@ -87,6 +87,7 @@ private:
     std::condition_variable m_changed;
     std::deque<Job> m_waiting;        // at most one a file, oldest first
     std::vector<QString> m_running;   // files with a write under way
+    std::vector<Encode> m_released;   // snapshots of replaced writes, let go on the writer's thread
     bool m_stopping = false;
     std::thread m_thread;             // started with the first write in thread mode
 };

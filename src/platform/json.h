@@ -658,6 +658,27 @@ template<class T>
     return w.take();
 }
 
+// How many items from `first` on fit `room` bytes of compact text, a comma between each two:
+// what a list may keep of its items when the rest of its document takes the other bytes (a
+// file the reader refuses past a size is never written past it). Fails for an item that cannot
+// be written.
+template<class It>
+[[nodiscard]] ::Result<std::size_t> itemsThatFit(It first, It last, std::int64_t room)
+{
+    std::size_t count = 0;
+    for (; first != last; ++first) {
+        const auto text = encode(*first);
+        if (!text)
+            return Failure{text.error()};
+        const std::int64_t more = std::int64_t(text.value().size()) + (count > 0 ? 1 : 0);
+        if (more > room)
+            break;
+        room -= more;
+        ++count;
+    }
+    return count;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 

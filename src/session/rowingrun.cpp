@@ -365,7 +365,7 @@ SessionResult RowingRun::result(const Finishing &finishing) const
         row.finishSeconds = finishTime(erg.id);
         row.averageRate = averageRate(erg.id);
         if (const auto trace = m_traces.constFind(erg.id); trace != m_traces.cend())
-            row.trace = *trace;
+            row.trace = ReplayTrace(*trace);
         if (const auto score = finishing.consistency.constFind(erg.id); score != finishing.consistency.cend())
             row.consistency = *score;
         row.isStrokeSeat = m_workout.strokeSeat(erg) == erg.id;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BackgroundWriter;
 
@@ -23,4 +24,7 @@ struct SessionCollaborators
     std::function<std::unique_ptr<OarfestBroadcast>(const QString &stateFile)> makeBroadcast;
     // Writes the state file; default: BackgroundWriter::shared(). It must outlive the store.
     BackgroundWriter *writer = nullptr;
+    // The largest state file read and written; default: SessionStateFile::kMaxBytes. Tests
+    // reach the bound with a small one.
+    std::optional<qint64> stateFileMaxBytes;
 };

@@ -22,7 +22,12 @@ Result<QByteArray> SessionFiles::data() const
         capture.sessionKind = SessionKind::localEvent;
     SessionFile file;
     file.configuration = std::move(capture);
-    return file.encoded();
+    auto bytes = file.encoded();
+    // Opening refuses a file past this size unread: none is written past it.
+    if (bytes && std::size_t(bytes.value().size()) > SessionFile::kMaxBytes)
+        return Failure{u"This setup is too large to save as a session file: a session file may hold at most %1 MB."_s.arg(
+            double(SessionFile::kMaxBytes) / 1e6)};
+    return bytes;
 }
 
 Result<void> SessionFiles::save(const QUrl &url)

@@ -22,6 +22,7 @@ public:
     SessionFiles(const SessionStore &store, SessionControl &control);
 
     // The current setup as a session file; a live event's setup is written as a local event's.
+    // Refused when it is larger than a session file may be, since no window could open it.
     [[nodiscard]] Result<QByteArray> data() const;
     // Writes the current setup to `url` and remembers it as the session's file. A failure says
     // why nothing was written.

@@ -8,6 +8,10 @@
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 SessionResults::SessionResults(const SessionStore &store, SessionControl &control)
@@ -34,6 +38,35 @@ void SessionResults::setCertifying(bool certifying)
         return;
     m_certifying = certifying;
     Q_EMIT certifyingChanged();
+}
+
+namespace {
+
+QString historyTrimmedText(qsizetype removed, qsizetype kept)
+{
+    const QString what = kept == 0 ? (removed == 1 ? u"its only result was removed"_s
+                                                   : u"all its %1 results were removed"_s.arg(removed))
+        : removed == 1             ? u"its oldest result was removed"_s
+                                   : u"its %1 oldest results were removed"_s.arg(removed);
+    const QString left = kept == 0 ? QString()
+        : kept == 1                ? u" The newest result is kept."_s
+                                   : u" The newest %1 are kept."_s.arg(kept);
+    return u"The results history grew too large to save, so "_s + what + u"."_s + left;
+}
+
+} // namespace
+
+void SessionResults::forget(const QList<QUuid> &resultIds)
+{
+    const QSet<QUuid> gone(resultIds.cbegin(), resultIds.cend());
+    const QList<SessionResult> &history = m_store.saved().history;
+    if (std::none_of(history.cbegin(), history.cend(), [&](const SessionResult &r) { return gone.contains(r.id); }))
+        return;
+    qsizetype removed = 0;
+    m_store.editSaved(SessionStore::SavedArea::results, [&](SavedState &s) {
+        removed = s.history.removeIf([&](const SessionResult &r) { return gone.contains(r.id); });
+    });
+    m_store.setError(historyTrimmedText(removed, m_store.saved().history.size()));
 }
 
 void SessionResults::record(SessionResult result)

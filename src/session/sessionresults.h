@@ -47,6 +47,10 @@ public:
     // The run's finished piece: its result becomes the latest and the newest of the history.
     void record(SessionResult result);
 
+    // Leaves the results of `resultIds` out of the history: the oldest, which its state file
+    // had no room for. The operator hears how many went; ids no longer in it change nothing.
+    void forget(const QList<QUuid> &resultIds);
+
 Q_SIGNALS:
     // The results changed: the latest result or the document's history. Covers latest(), the
     // store's saved().history and its eventStage() in the results phase.

@@ -54,7 +54,8 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
 
     const QString folder = AppPaths::supportFolder();
     m_stateFile = std::make_unique<SessionStateFile>(storageFile ? *storageFile : AppPaths::file(u"state.json"_s),
-                                                     writer, m_clock);
+                                                     writer, m_clock,
+                                                     collaborators.stateFileMaxBytes.value_or(SessionStateFile::kMaxBytes));
 
     if (collaborators.broadcast) {
         m_broadcast = std::move(collaborators.broadcast);
@@ -216,8 +217,9 @@ void SessionStore::save()
         });
     }
 
-    m_stateFile->write(m_saved, this,
-                       [this](const QString &reason) { setError(u"Could not save changes: "_s + reason); });
+    m_stateFile->write(
+        m_saved, this, [this](const QString &reason) { setError(u"Could not save changes: "_s + reason); },
+        [this](const QList<QUuid> &dropped) { m_results->forget(dropped); });
 }
 
 // ---------------------------------------------------------------------------------------------

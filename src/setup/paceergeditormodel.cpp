@@ -225,7 +225,7 @@ void PaceErgEditorModel::addBoat()
             boat = PaceErg{.id = QUuid::createUuid(),
                            .name = m_name,
                            .pace = row.pace(),
-                           .recording = traced ? *row.trace
+                           .recording = traced ? row.trace->points()
                                                : QList<ReplayPoint>{{0, 0}, {row.seconds, row.metres}},
                            .source = row.name + u" · "_s + (traced ? u"recorded replay"_s : u"average pace replay"_s),
                            .enabled = true,

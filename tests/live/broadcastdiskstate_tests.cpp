@@ -184,3 +184,48 @@ TEST(BroadcastDiskState, EverySequenceUpToTheLargestReads)
         EXPECT_EQ(decoded.value(), state);
     }
 }
+
+TEST(BroadcastDiskState, WrittenWithinItsBoundWithoutTheOldestQueuedPackets)
+{
+    BroadcastDiskState state = busyState();
+    for (std::int64_t n = 58; n < 62; ++n) {
+        OarfestPacket race = state.pending.constLast();
+        race.raceId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        race.sequence = n;
+        state.pending.append(race);
+    }
+    const auto sizeWith = [&](qsizetype newest) {
+        BroadcastDiskState fewer = state;
+        fewer.pending.remove(0, state.pending.size() - newest);
+        return qint64(json::encode(fewer).value().size());
+    };
+    const qsizetype all = state.pending.size();
+
+    struct Case { const char *name; qint64 maxBytes; qsizetype kept; };
+    const Case kCases[] = {
+        {"the whole state at the bound", sizeWith(all), all},
+        {"a byte short", sizeWith(all) - 1, all - 1},
+        {"between two packets' room", (sizeWith(3) + sizeWith(2)) / 2, 2},
+        {"the state without a queue at the bound", sizeWith(0), 0},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const auto fitted = encodedWithin(state, c.maxBytes);
+        ASSERT_TRUE(fitted) << fitted.error().toStdString();
+        EXPECT_LE(fitted.value().bytes.size(), c.maxBytes);
+        EXPECT_EQ(fitted.value().bytes.size(), sizeWith(c.kept));
+        QList<std::int64_t> dropped;
+        for (qsizetype i = 0; i < all - c.kept; ++i)
+            dropped.append(state.pending.at(i).sequence);
+        EXPECT_EQ(fitted.value().droppedSequences, dropped) << "the oldest go first";
+        const auto back = json::decode<BroadcastDiskState>(fitted.value().bytes);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back.value().pending, state.pending.mid(all - c.kept));
+        EXPECT_EQ(back.value().ledger, state.ledger);
+    }
+
+    const auto tooLarge = encodedWithin(state, sizeWith(0) - 1);
+    ASSERT_FALSE(tooLarge);
+    EXPECT_TRUE(tooLarge.error().startsWith(u"Even without its offline queue, the broadcast state is larger than"_s))
+        << tooLarge.error().toStdString();
+}

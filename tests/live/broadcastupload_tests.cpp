@@ -1,7 +1,9 @@
 #include "broadcastfixture.h"
 
 #include "model/fundraising.h"
+#include "platform/json.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -234,6 +236,45 @@ TEST_F(BroadcastUpload, RestartUploadsEveryQueuedPacketAndLosesNone)
     EXPECT_TRUE(packets[1].value(u"boats"_s).toArray().isEmpty());
     EXPECT_EQ(packets[2].value(u"raceId"_s).toString(), u"setup"_s);
     EXPECT_EQ(packets[2].value(u"phase"_s).toString(), u"idle"_s);
+}
+
+TEST_F(BroadcastUpload, AQueuePastTheFilesBoundLeavesOutItsOldestPacketsAndSaysSo)
+{
+    offline();
+    const auto finishRace = [&](OarfestBroadcast &on, int n) {
+        on.beginRace();
+        on.capture(u"Heat %1"_s.arg(n), false, 400, 2000, u"metres"_s,
+                   {boat(u"A1"_s, u"Ann"_s, 2000), boat(u"B1"_s, u"Bo"_s, 1990)}, u"rowing"_s, std::nullopt, true);
+    };
+    finishRace(*b, 1);
+    const qint64 onePacket = json::encode(b->pending().constLast()).value().size() + 1; // and a comma
+    // Room for the state with its one packet and two and a half more: the fourth race's packet
+    // pushes out the first.
+    const qint64 bound = QFileInfo(stateFile()).size() + 2 * onePacket + onePacket / 2;
+    b.reset();
+
+    auto s = services();
+    s.stateFileMaxBytes = bound;
+    auto bounded = std::make_unique<OarfestBroadcast>(stateFile(), clock, preferences, s);
+    ASSERT_EQ(bounded->queued(), 1);
+    for (int n = 2; n <= 3; ++n)
+        finishRace(*bounded, n);
+    EXPECT_EQ(bounded->queued(), 3);
+    EXPECT_FALSE(bounded->status().contains(u"too large"_s));
+
+    finishRace(*bounded, 4);
+    EXPECT_EQ(bounded->queued(), 3);
+    EXPECT_EQ(bounded->status(), u"The offline queue grew too large to save, so its oldest update was removed and will not be sent."_s);
+    ASSERT_EQ(bounded->pending().size(), 3);
+    EXPECT_EQ(bounded->pending()[0].raceName, u"Heat 2"_s);
+    EXPECT_EQ(bounded->pending()[2].raceName, u"Heat 4"_s);
+
+    // The file holds what the broadcast holds, and the next launch reads it.
+    EXPECT_LE(QFileInfo(stateFile()).size(), bound);
+    const QList<OarfestPacket> queued = bounded->pending();
+    bounded.reset();
+    OarfestBroadcast reopened(stateFile(), clock, preferences, s);
+    EXPECT_EQ(reopened.pending(), queued);
 }
 
 TEST_F(BroadcastUpload, StalledServerTimesOut)

@@ -193,7 +193,7 @@ TEST(ResultJson, FullResultRoundTripsInFieldOrder)
     ResultRow r = row(1999.5, 421.25);
     r.teamName = u"Otters"_s;
     r.finishSeconds = 421.25;
-    r.trace = QList<ReplayPoint>{{.seconds = 0, .metres = 0}, {.seconds = 10.5, .metres = 41.2}};
+    r.trace = ReplayTrace({{.seconds = 0, .metres = 0}, {.seconds = 10.5, .metres = 41.2}});
     r.status = u"Scratched"_s;
     r.consistency = consistency;
     r.isStrokeSeat = true;
@@ -206,8 +206,8 @@ TEST(ResultJson, FullResultRoundTripsInFieldOrder)
               R"({"id":"0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9","date":790000000.5,)"
               R"("workout":{"name":"2,000 m race","unit":"metres","amount":2000,"repetitions":1,"rest":60},"isDemo":true,)"
               R"("rows":[{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"Erg 1","teamName":"Otters","metres":1999.5,)"
-              R"("seconds":421.25,"finishSeconds":421.25,"averageRate":28,"trace":[{"seconds":0,"metres":0},)"
-              R"({"seconds":10.5,"metres":41.2}],"status":"Scratched","consistency":{"weightedTotal":160,"seconds":2},)"
+              R"("seconds":421.25,"finishSeconds":421.25,"averageRate":28,"packedTrace":"AA0hCwhI",)"
+              R"("status":"Scratched","consistency":{"weightedTotal":160,"seconds":2},)"
               R"("isStrokeSeat":true},{"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"Erg 1","metres":0,"seconds":0,)"
               R"("averageRate":28}],"certifiedAt":790000100,"liveEventID":"https://live.example/E1",)"
               R"("liveServer":"https://live.example"})");
@@ -242,7 +242,6 @@ TEST(ResultJson, RefusesToWriteNumbersThatAreNotFinite)
         {"NaN metres", row(kNaN, 420)},
         {"infinite seconds", row(2000, kInf)},
         {"NaN finish", [] { auto r = row(2000, 420); r.finishSeconds = kNaN; return r; }()},
-        {"NaN in the trace", [] { auto r = row(2000, 420); r.trace = QList<ReplayPoint>{{.seconds = kNaN, .metres = 0}}; return r; }()},
         {"infinite consistency", [] { auto r = row(2000, 420); r.consistency = ConsistencyScore{.weightedTotal = kInf, .seconds = 1}; return r; }()},
     };
     for (const auto &c : kCases) {
@@ -261,7 +260,7 @@ TEST(ResultRows, BuiltRowsHoldOnlyFiniteNumbers)
 {
     // A row that could not be written would fail every later save of the history it joins.
     struct Case { const char *name; ResultRow built; ResultRow expected; };
-    const auto withTrace = [](ResultRow r, QList<ReplayPoint> trace) { r.trace = std::move(trace); return r; };
+    const auto withTrace = [](ResultRow r, const QList<ReplayPoint> &trace) { r.trace = ReplayTrace(trace); return r; };
     const auto withFinish = [](ResultRow r, std::optional<double> finish) { r.finishSeconds = finish; return r; };
     const auto withRate = [](ResultRow r, double rate) { r.averageRate = rate; return r; };
     const auto withConsistency = [](ResultRow r, ConsistencyScore score) { r.consistency = score; return r; };
@@ -299,6 +298,8 @@ TEST(ResultJson, RefusesHostileDocuments)
         {"row missing averageRate", "{" + id + R"(,"date":1,)" + w + R"(,"isDemo":false,"rows":[{)" + rowId + R"(,"name":"A","metres":1,"seconds":1}]})"},
         {"row metres as text", "{" + id + R"(,"date":1,)" + w + R"(,"isDemo":false,"rows":[{)" + rowId + R"(,"name":"A","metres":"1","seconds":1,"averageRate":0}]})"},
         {"trace point missing metres", "{" + id + R"(,"date":1,)" + w + R"(,"isDemo":false,"rows":[{)" + rowId + R"(,"name":"A","metres":1,"seconds":1,"averageRate":0,"trace":[{"seconds":1}]}]})"},
+        {"packed trace with a byte outside its alphabet", "{" + id + R"(,"date":1,)" + w + R"(,"isDemo":false,"rows":[{)" + rowId + R"(,"name":"A","metres":1,"seconds":1,"averageRate":0,"packedTrace":"AA+A"}]})"},
+        {"packed trace a list", "{" + id + R"(,"date":1,)" + w + R"(,"isDemo":false,"rows":[{)" + rowId + R"(,"name":"A","metres":1,"seconds":1,"averageRate":0,"packedTrace":[]}]})"},
         {"consistency missing seconds", "{" + id + R"(,"date":1,)" + w + R"(,"isDemo":false,"rows":[{)" + rowId + R"(,"name":"A","metres":1,"seconds":1,"averageRate":0,"consistency":{"weightedTotal":1}}]})"},
         {"status a number", "{" + id + R"(,"date":1,)" + w + R"(,"isDemo":false,"rows":[{)" + rowId + R"(,"name":"A","metres":1,"seconds":1,"averageRate":0,"status":3}]})"},
         {"rows an object", "{" + id + R"(,"date":1,)" + w + R"(,"isDemo":false,"rows":{}})"},
@@ -313,7 +314,7 @@ TEST(ResultJson, RefusesHostileDocuments)
 TEST(ResultJson, NullOptionalsReadAsAbsent)
 {
     auto dec = json::decode<ResultRow>(R"({"id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","name":"A","metres":1,"seconds":2,)"
-                                       R"("averageRate":3,"teamName":null,"finishSeconds":null,"trace":null,"status":null,)"
+                                       R"("averageRate":3,"teamName":null,"finishSeconds":null,"trace":null,"packedTrace":null,"status":null,)"
                                        R"("consistency":null,"isStrokeSeat":null,"unknown":{"a":1}})");
     ASSERT_TRUE(dec.ok()) << dec.error().toStdString();
     const ResultRow &r = dec.value();

@@ -3,8 +3,13 @@
 #include "modelsamples.h"
 #include "printers.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -84,7 +89,7 @@ SavedState fullState()
     s.ergs = {samples::erg(1), samples::erg(2, id(101))};
     s.teams = {samples::crew(1)};
     ResultRow row{.id = id(1), .name = u"Erg 1"_s, .metres = 2000, .seconds = 402.5, .finishSeconds = 402.5,
-                  .averageRate = 29.5, .trace = QList<ReplayPoint>{{0, 0}, {200.25, 1001.5}, {402.5, 2000}},
+                  .averageRate = 29.5, .trace = ReplayTrace({{0, 0}, {200.25, 1001.5}, {402.5, 2000}}),
                   .consistency = ConsistencyScore{.weightedTotal = 9000, .seconds = 100}, .isStrokeSeat = true};
     s.history = {SessionResult{.id = id(400), .date = 786'000'000.125, .workout = Workout(), .isDemo = true,
                                .rows = {row}, .certifiedAt = 786'000'100, .liveEventId = u"evt-42"_s,
@@ -240,6 +245,65 @@ TEST(SavedStateRoundTrip, OptionalFalseAndEmptyListsAreWrittenWhenPresent)
     EXPECT_EQ(back.workoutQueue, QList<Workout>{});
 }
 
+// A state file as the program wrote it before traces were packed, every point listed as an
+// object of "seconds" and "metres": a club's history from then reads whole, each trace kept at
+// hundredths of a second and centimetres, and the next save writes it packed.
+TEST(SavedStateEarlierFiles, AFileWithTracesPointByPointReadsWholeAndSavesPacked)
+{
+    QFile sample(QStringLiteral(KEELWISE_MODEL_SAMPLES "/state-point-traces.json"));
+    ASSERT_TRUE(sample.open(QIODevice::ReadOnly));
+    const QByteArray old = sample.readAll();
+    const SavedState s = decoded(old);
+    ASSERT_EQ(s.history.size(), 2);
+
+    // The points as the file lists them, read apart from the document.
+    const QJsonArray results = QJsonDocument::fromJson(old).object().value(u"history"_s).toArray();
+    ASSERT_EQ(results.size(), 2);
+    const auto hundredths = [](double value) { return std::round(value * 100) / 100; };
+    int traces = 0;
+    for (qsizetype r = 0; r < s.history.size(); ++r) {
+        const QJsonArray rows = results.at(r).toObject().value(u"rows"_s).toArray();
+        ASSERT_EQ(rows.size(), s.history.at(r).rows.size());
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "result " << r << ", row " << i);
+            const ResultRow &row = s.history.at(r).rows.at(i);
+            const QJsonObject listed = rows.at(i).toObject();
+            if (!listed.contains(u"trace"_s)) {
+                EXPECT_FALSE(row.trace);
+                continue;
+            }
+            ++traces;
+            ASSERT_TRUE(row.trace);
+            const QJsonArray points = listed.value(u"trace"_s).toArray();
+            const QList<ReplayPoint> kept = row.trace->points();
+            ASSERT_EQ(kept.size(), points.size());
+            for (qsizetype p = 0; p < kept.size(); ++p) {
+                const QJsonObject point = points.at(p).toObject();
+                EXPECT_EQ(kept.at(p).seconds, hundredths(point.value(u"seconds"_s).toDouble())) << p;
+                EXPECT_EQ(kept.at(p).metres, hundredths(point.value(u"metres"_s).toDouble())) << p;
+            }
+        }
+    }
+    EXPECT_EQ(traces, 5) << "three rowers of the newest result, two of the older (one trace empty)";
+    // Everything else as it was written.
+    EXPECT_EQ(s.ergs.size(), 3);
+    EXPECT_EQ(s.teams.size(), 1);
+    ASSERT_EQ(s.paceErgs.size(), 1);
+    EXPECT_EQ(s.paceErgs[0].recording, (QList<ReplayPoint>{{0, 0}, {60, 250.5}, {120.3, 512.2}}));
+    EXPECT_EQ(s.history[0].rows[4].status, u"Not started"_s);
+    EXPECT_EQ(s.history[1].certifiedAt, 785'990'200.25);
+    EXPECT_EQ(s.history[1].liveEventId, u"evt-42"_s);
+
+    const QByteArray now = encoded(s);
+    EXPECT_FALSE(now.contains("\"trace\""));
+    EXPECT_EQ(now.count("\"packedTrace\""), 5);
+    EXPECT_LT(now.size(), old.size());
+    const SavedState again = decoded(now);
+    EXPECT_EQ(again.history, s.history);
+    EXPECT_EQ(again.paceErgs, s.paceErgs);
+    EXPECT_EQ(encoded(again), now);
+}
+
 TEST(SavedStateHostile, WrongValuesFailTheWholeDocument)
 {
     struct Case { const char *name; const char *text; };
@@ -292,7 +356,7 @@ TEST(SavedStateHostile, NumbersThatAreNotFiniteCannotBeWritten)
     struct Case { const char *name; void (*change)(SavedState &); };
     const Case cases[] = {
         {"local metres", [](SavedState &s) { s.fundraisingLocalMetres = std::numeric_limits<double>::quiet_NaN(); }},
-        {"trace point", [](SavedState &s) { (*s.history[0].rows[0].trace)[1].metres = std::numeric_limits<double>::infinity(); }},
+        {"recording point", [](SavedState &s) { (*s.configurations[0].paceErgs[0].recording)[1].metres = std::numeric_limits<double>::infinity(); }},
         {"pace boat", [](SavedState &s) { s.paceErgs[0].pace = std::numeric_limits<double>::quiet_NaN(); }},
         {"previous setup pledge", [](SavedState &s) { s.previousConfiguration->fundraising = Fundraising{.pledged = -std::numeric_limits<double>::infinity()}; }},
     };
@@ -306,8 +370,9 @@ TEST(SavedStateHostile, NumbersThatAreNotFiniteCannotBeWritten)
     }
 }
 
-// A save copies the traces its file's last document holds. Whatever happened to the state in
-// between, the bytes must be those a fresh encode gives.
+// A save copies the recordings its file's last document holds (a replaying pace boat keeps its
+// points as points). Whatever happened to the state in between, the bytes must be those a fresh
+// encode gives.
 namespace {
 
 QList<ReplayPoint> traceOf(int points, double pace)
@@ -316,6 +381,12 @@ QList<ReplayPoint> traceOf(int points, double pace)
     for (int i = 0; i < points; ++i)
         trace.append({i * pace / 10.0 + 0.01, i * 5.0 + 0.1});
     return trace;
+}
+
+// A boat replaying a recording of `points` points.
+PaceErg replayBoat(int n, int points = 40)
+{
+    return PaceErg{.name = u"Replay %1"_s.arg(n), .pace = 100.0 + n, .recording = traceOf(points, 100 + n)};
 }
 
 SessionResult resultWithTraces(int rows, double date)
@@ -327,7 +398,7 @@ SessionResult resultWithTraces(int rows, double date)
         row.name = u"Rower %1"_s.arg(r + 1);
         row.metres = 500;
         row.seconds = 100 + r;
-        row.trace = traceOf(40, 100 + r + date);
+        row.trace = ReplayTrace(traceOf(40, 100 + r + date));
         result.rows.append(std::move(row));
     }
     return result;
@@ -339,7 +410,7 @@ TEST(SavedStateTextReuse, EverySaveWritesTheBytesOfAFreshEncode)
 {
     SavedState s = fullState();
     s.history = {resultWithTraces(3, 1), resultWithTraces(3, 2)};
-    s.paceErgs.append(PaceErg{.name = u"Replay"_s, .pace = 110, .recording = traceOf(30, 110)});
+    s.paceErgs = {replayBoat(0), replayBoat(1), replayBoat(2), PaceErg{.name = u"Replay"_s, .pace = 110, .recording = traceOf(30, 110)}};
 
     struct Step
     {
@@ -349,15 +420,17 @@ TEST(SavedStateTextReuse, EverySaveWritesTheBytesOfAFreshEncode)
     const Step steps[] = {
         {"first save", [](SavedState &) {}},
         {"nothing changed", [](SavedState &) {}},
+        {"a boat added", [](SavedState &s) { s.paceErgs.append(replayBoat(4)); }},
+        {"a point of a recording changed in place", [](SavedState &s) { (*s.paceErgs[0].recording)[5].metres += 1; }},
+        {"a point appended to a recording", [](SavedState &s) { s.paceErgs[1].recording->append({99, 999}); }},
+        {"one recording shared by two boats", [](SavedState &s) { s.paceErgs[4].recording = s.paceErgs[2].recording; }},
+        {"a recording cut short", [](SavedState &s) { s.paceErgs[1].recording->resize(3); }},
+        {"a boat renamed, its recording untouched", [](SavedState &s) { s.paceErgs[2].name = u"Renamed"_s; }},
+        {"the first boat dropped", [](SavedState &s) { s.paceErgs.removeFirst(); }},
         {"a result added", [](SavedState &s) { s.history.append(resultWithTraces(3, 3)); }},
-        {"a point of a trace changed in place", [](SavedState &s) { (*s.history[0].rows[1].trace)[5].metres += 1; }},
-        {"a point appended to a trace", [](SavedState &s) { s.history[1].rows[0].trace->append({99, 999}); }},
-        {"one trace shared by two rows", [](SavedState &s) { s.history[2].rows[2].trace = s.history[2].rows[0].trace; }},
-        {"a trace cut short", [](SavedState &s) { s.history[2].rows[1].trace->resize(3); }},
-        {"a row renamed, its trace untouched", [](SavedState &s) { s.history[1].rows[2].name = u"Renamed"_s; }},
         {"the oldest result dropped", [](SavedState &s) { s.history.removeFirst(); }},
-        {"the pace boat's recording replaced", [](SavedState &s) { s.paceErgs.last().recording = traceOf(30, 90); }},
-        {"a trace emptied", [](SavedState &s) { s.history[0].rows[0].trace = QList<ReplayPoint>(); }},
+        {"the replay's recording replaced", [](SavedState &s) { s.paceErgs[2].recording = traceOf(30, 90); }},
+        {"a recording emptied", [](SavedState &s) { s.paceErgs[0].recording = QList<ReplayPoint>(); }},
     };
 
     json::TextReuse reuse;
@@ -369,43 +442,45 @@ TEST(SavedStateTextReuse, EverySaveWritesTheBytesOfAFreshEncode)
         ASSERT_TRUE(reused) << reused.error().toStdString();
         EXPECT_EQ(reused.value(), encoded(snapshot));
     }
-    // What the last document holds of 16 points or more: two traces of the second result, one
-    // of the third (its two rows share it) and the recording. The trace cut short and the
-    // emptied one are written each time.
-    EXPECT_EQ(reuse.remembered(), 4u);
+    // What the last document holds of 16 points or more: the renamed boat's recording (the
+    // last boat shares it) and the replay's new one. The one cut short and the emptied one are
+    // written each time.
+    EXPECT_EQ(reuse.remembered(), 2u);
 }
 
 TEST(SavedStateTextReuse, AFailedSaveLeavesTheLastDocumentToCopyFrom)
 {
     SavedState s;
-    s.history = {resultWithTraces(2, 1)};
+    s.paceErgs = {replayBoat(1), replayBoat(2)};
     json::TextReuse reuse;
     ASSERT_TRUE(s.encoded(&reuse));
     ASSERT_EQ(reuse.remembered(), 2u);
 
     SavedState broken = s;
-    broken.history.append(resultWithTraces(2, 2));
-    (*broken.history[1].rows[0].trace)[0].seconds = std::numeric_limits<double>::quiet_NaN();
+    broken.paceErgs.append(replayBoat(3));
+    (*broken.paceErgs[2].recording)[0].seconds = std::numeric_limits<double>::quiet_NaN();
     EXPECT_FALSE(broken.encoded(&reuse));
     EXPECT_EQ(reuse.remembered(), 2u);
 
-    s.history[0].rows[0].name = u"After the failure"_s;
+    s.paceErgs[0].name = u"After the failure"_s;
     auto again = s.encoded(&reuse);
     ASSERT_TRUE(again);
     EXPECT_EQ(again.value(), encoded(s));
 }
 
-// About 10 MB of traces: more than one thread writes them and puts the document together.
+// About 10 MB of recordings in saved setups: more than one thread writes them and puts the
+// document together.
 TEST(SavedStateTextReuse, ALargeStateGivesTheBytesOfAPlainEncode)
 {
     SavedState s;
-    for (int r = 0; r < 25; ++r) {
-        SessionResult result = resultWithTraces(10, r);
-        for (ResultRow &row : result.rows)
-            row.trace = traceOf(1000, 90 + r);
-        s.history.append(std::move(result));
+    s.history = {resultWithTraces(10, 1)};
+    for (int c = 0; c < 25; ++c) {
+        RaceConfiguration setup{.name = u"Setup %1"_s.arg(c + 1)};
+        for (int b = 0; b < 10; ++b)
+            setup.paceErgs.append(PaceErg{.name = u"Replay %1"_s.arg(b), .pace = 90.0 + c, .recording = traceOf(1000, 90 + c)});
+        s.configurations.append(std::move(setup));
     }
-    s.history[3].rows[4].trace = s.history[1].rows[2].trace; // one trace in two rows
+    s.configurations[3].paceErgs[4].recording = s.configurations[1].paceErgs[2].recording; // one recording in two boats
     s.paceErgs.append(PaceErg{.name = u"Replay"_s, .pace = 95, .recording = traceOf(2000, 95)});
 
     json::TextReuse reuse;
@@ -417,11 +492,11 @@ TEST(SavedStateTextReuse, ALargeStateGivesTheBytesOfAPlainEncode)
         EXPECT_EQ(bytes.value(), encoded(snapshot));
         EXPECT_EQ(reuse.remembered(), lists);
     };
-    expectPlainBytes("first save: every trace new", 250); // 249 traces and the recording
-    for (int r = 0; r < 5; ++r)
-        for (ResultRow &row : s.history[r].rows)
-            row.trace = traceOf(1000, 80 + r);
-    expectPlainBytes("a fifth of the traces new, the rest copied", 251); // none shared now
+    expectPlainBytes("first save: every recording new", 250); // 249 in the setups and the boat's
+    for (int c = 0; c < 5; ++c)
+        for (PaceErg &boat : s.configurations[c].paceErgs)
+            boat.recording = traceOf(1000, 80 + c);
+    expectPlainBytes("a fifth of the recordings new, the rest copied", 251); // none shared now
 
     // A number that is not finite, in the very last point, fails the save as a plain encode
     // does, and the texts stay those of the last good document.
@@ -430,16 +505,16 @@ TEST(SavedStateTextReuse, ALargeStateGivesTheBytesOfAPlainEncode)
     auto failed = broken.encoded(&reuse);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), json::encode(broken).error());
-    s.history[24].rows[9].name = u"After the failure"_s;
+    s.configurations[24].paceErgs[9].name = u"After the failure"_s;
     expectPlainBytes("after a failed save", 251);
 }
 
 TEST(SavedStateTextReuse, OneDocumentAtATime)
 {
     SavedState s;
-    s.history = {resultWithTraces(2, 1)};
+    s.paceErgs = {replayBoat(1), replayBoat(2)};
     SavedState other;
-    other.history = {resultWithTraces(3, 2)};
+    other.paceErgs = {replayBoat(3), replayBoat(4), replayBoat(5)};
 
     // A document encoded while another has the texts is written plainly and leaves them be.
     json::TextReuse reuse;
@@ -454,9 +529,9 @@ TEST(SavedStateTextReuse, OneDocumentAtATime)
     ASSERT_TRUE(outer);
     EXPECT_EQ(outer.value(), encoded(s));
     EXPECT_EQ(inner, encoded(other));
-    EXPECT_EQ(reuse.remembered(), 2u) << "the outer document's traces only";
+    EXPECT_EQ(reuse.remembered(), 2u) << "the outer document's recordings only";
 
-    // A sorted document writes its traces itself, without the reuse.
+    // A sorted document writes its recordings itself, without the reuse.
     auto pretty = json::encode(s, json::Writer::Style::SortedPretty);
     ASSERT_TRUE(pretty);
     EXPECT_TRUE(pretty.value().contains("\"metres\" : 5.1"));

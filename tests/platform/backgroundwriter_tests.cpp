@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -97,6 +101,58 @@ TEST(BackgroundWriter, ReplacesSnapshotsNotYetStartedAndKeepsTheQueueOrder)
     EXPECT_EQ(written, (std::vector<Recorded>{{u"a"_s, "a3"}, {u"b"_s, "b1"}}));
     EXPECT_EQ(encodes.count, 2);
     EXPECT_EQ(writer.waiting(), 0);
+}
+
+TEST(BackgroundWriter, AReplacedSnapshotIsLetGoOnTheWritersThread)
+{
+    // The first write holds the writer's thread until the test lets it go.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing = false;
+    bool open = false;
+    std::optional<std::thread::id> writerThread; // the thread of the first write (a finish may run a later one)
+    std::optional<std::thread::id> releasedOn;
+    BackgroundWriter writer(BackgroundWriter::Mode::thread, [&](const QString &, const QByteArray &) {
+        std::unique_lock lock(mutex);
+        if (!writerThread)
+            writerThread = std::this_thread::get_id();
+        writing = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+        return Result<void>(success);
+    });
+    // A snapshot that notes the thread it is let go on.
+    struct Noted
+    {
+        std::function<void()> note;
+        ~Noted() { note(); }
+    };
+    auto noted = std::make_shared<Noted>();
+    noted->note = [&] {
+        const std::lock_guard lock(mutex);
+        releasedOn = std::this_thread::get_id();
+        changed.notify_all();
+    };
+
+    writer.write(u"a"_s, [] { return Result<QByteArray>(QByteArray("a1")); }, nullptr, {});
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return writing; }));
+    }
+    writer.write(u"a"_s, [noted] { return Result<QByteArray>(QByteArray("a2")); }, nullptr, {});
+    noted.reset();
+    writer.write(u"a"_s, [] { return Result<QByteArray>(QByteArray("a3")); }, nullptr, {});
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_FALSE(releasedOn) << "let go on the thread that replaced it";
+        open = true;
+    }
+    changed.notify_all();
+    writer.finishAll();
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return releasedOn.has_value(); }));
+    EXPECT_EQ(releasedOn, writerThread);
+    EXPECT_NE(*releasedOn, std::this_thread::get_id());
 }
 
 TEST(BackgroundWriter, ANewerSnapshotWaitsForTheRunningWriteOfItsFile)

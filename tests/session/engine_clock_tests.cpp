@@ -152,9 +152,10 @@ TEST_F(ClockTest, DistanceCapFinishesAtTheTickThatReachedItWithAFinalTracePoint)
         store->run()->tick(now);
     }
     ASSERT_TRUE(store->run()->finished(id));
-    const QList<ReplayPoint> trace = store->results()->latest()->rows.at(0).trace.value();
+    const QList<ReplayPoint> trace = store->results()->latest()->rows.at(0).trace.value().points();
     EXPECT_EQ(trace.constLast().metres, 1000.0);
-    EXPECT_EQ(trace.constLast().seconds, *store->results()->latest()->rows.at(0).finishSeconds);
+    // The result keeps its trace at hundredths of a second.
+    EXPECT_NEAR(trace.constLast().seconds, *store->results()->latest()->rows.at(0).finishSeconds, 0.005);
     EXPECT_LT(trace.constLast().seconds - trace.at(trace.size() - 2).seconds, 1.0 + 1e-9);
 }
 

@@ -40,8 +40,9 @@ TEST_F(DemoRaceTest, EightErgsAndAPaceBoatRowFromTheStartToASavedResult)
         ASSERT_TRUE(r.finishSeconds);
         EXPECT_DOUBLE_EQ(r.averageRate, 25.0 + i);
         ASSERT_TRUE(r.trace);
-        EXPECT_EQ(r.trace->constLast().metres, 2000.0);
-        EXPECT_EQ(r.trace->constLast().seconds, *r.finishSeconds);
+        const ReplayPoint last = r.trace->points().constLast();
+        EXPECT_EQ(last.metres, 2000.0);
+        EXPECT_NEAR(last.seconds, *r.finishSeconds, 0.005); // a trace keeps hundredths of a second
     }
     // Later positions row faster.
     EXPECT_LT(*result.rows.at(7).finishSeconds, *result.rows.at(0).finishSeconds);

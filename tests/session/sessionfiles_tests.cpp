@@ -4,6 +4,7 @@
 #include "session/sessionfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -221,6 +222,47 @@ TEST_F(SessionFilesTest, FailedWriteKeepsTheRememberedFile)
     EXPECT_FALSE(failed.error().isEmpty());
     EXPECT_EQ(store->files().url(), fileUrl());
     EXPECT_EQ(readFile(stateFile()), state);
+}
+
+TEST_F(SessionFilesTest, TheLargestSetupAFileHoldsIsSavedAndOpensAgain)
+{
+    // A replaying boat's free-text source takes the setup to the size a file may hold, to the
+    // byte, and then one byte past it.
+    const auto withSource = [&](qsizetype length) {
+        editState(*store, [&](SavedState &s) {
+            s.paceErgs = {PaceErg{.name = u"Replay"_s, .pace = 110, .recording = QList<ReplayPoint>{{0, 0}, {60, 250.5}},
+                                  .source = QString(length, u'x')}};
+        });
+    };
+    withSource(0);
+    const auto small = store->files().data();
+    ASSERT_TRUE(small.ok());
+    const qsizetype atTheBound = qsizetype(SessionFile::kMaxBytes) - small.value().size();
+
+    struct Case { const char *name; qsizetype source; bool saves; };
+    const Case kCases[] = {
+        {"exactly as large as a file may be", atTheBound, true},
+        {"a byte larger", atTheBound + 1, false},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        withSource(c.source);
+        const QUrl url = fileUrl(QString::fromLatin1(c.name) + u".row"_s);
+        const auto saved = store->files().save(url);
+        EXPECT_EQ(saved.ok(), c.saves) << saved.error().toStdString();
+        if (!c.saves) {
+            EXPECT_EQ(saved.error(), u"This setup is too large to save as a session file: a session file may hold at most 20 MB."_s);
+            EXPECT_EQ(store->files().data().error(), saved.error()) << "told before a place is chosen";
+            EXPECT_FALSE(QFileInfo::exists(url.toLocalFile())) << "nothing written";
+            continue;
+        }
+        const QByteArray bytes = readFile(url.toLocalFile());
+        EXPECT_EQ(std::size_t(bytes.size()), SessionFile::kMaxBytes);
+        auto other = make(paths.file(u"window-2.json"_s));
+        const auto opened = other->files().open(bytes, url);
+        ASSERT_TRUE(opened.ok()) << opened.error().toStdString();
+        EXPECT_EQ(other->saved().paceErgs, store->saved().paceErgs);
+    }
 }
 
 } // namespace

@@ -38,7 +38,7 @@ SavedState fullState()
     s.ergs[0].club = u"LRC"_s;
     s.teams = {samples::crew(1)};
     ResultRow row{.id = id(1), .name = u"Erg 1"_s, .metres = 2000, .seconds = 402.5, .finishSeconds = 402.5,
-                  .averageRate = 29.5, .trace = QList<ReplayPoint>{{0, 0}, {200.25, 1001.5}, {402.5, 2000}},
+                  .averageRate = 29.5, .trace = ReplayTrace({{0, 0}, {200.25, 1001.5}, {402.5, 2000}}),
                   .consistency = ConsistencyScore{.weightedTotal = 9000, .seconds = 100}, .isStrokeSeat = true};
     s.history = {SessionResult{.id = id(400), .date = 786'000'000.125, .workout = Workout(), .isDemo = true,
                                .rows = {row}, .certifiedAt = 786'000'100, .liveEventId = u"evt-42"_s,

@@ -251,7 +251,7 @@ TEST_F(EditorsTest, ReplayBoatsComeFromRecordedRowsOrKeepTheirRecording)
     SessionResult result;
     result.workout.name = u"2k"_s;
     result.rows = {ResultRow{.id = QUuid::createUuid(), .name = u"Ann"_s, .metres = 2000, .seconds = 420,
-                             .trace = QList<ReplayPoint>{{0, 0}, {210, 1000}, {420, 2000}}},
+                             .trace = ReplayTrace({{0, 0}, {210, 1000}, {420, 2000}})},
                    ResultRow{.id = QUuid::createUuid(), .name = u"Bo"_s, .metres = 2000, .seconds = 440},
                    ResultRow{.id = QUuid::createUuid(), .name = u"Scratched"_s, .metres = 0, .seconds = 0}};
     openRace({}, {}, [&](SavedState &s) { s.history = {result}; });

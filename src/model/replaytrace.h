@@ -1,0 +1,82 @@
+#pragma once
+
+#include "model/replaypoint.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// A row's progress as a finished result keeps it. A club's history holds millions of points
+// (100 results of 60 rowers over 20 minutes, a point a second), so a trace keeps them packed:
+// every point at a fixed resolution, each as the change of its step from the step before, in a
+// few characters of text. That text is the trace's whole state: the state file holds it as it
+// is, a copy of a trace shares it, and the points are unpacked only when a result is opened.
+// Traces read from a state file keep their text where the file's bytes hold it (SharedSource):
+// a club's history opens without a copy of its traces.
+//
+// The packed text: for each point two whole numbers, the second difference of its time in
+// hundredths of a second, then that of its distance in centimetres (the steps before the first
+// point are 0). Each number is zig-zag coded (0, -1, 1, -2 … as 0, 1, 2, 3 …) and written in
+// groups of 5 bits, lowest first, one character of the URL-safe base64 alphabet a group,
+// 32 added to every character but the number's last. Nothing in it needs escaping in JSON.
+class ReplayTrace
+{
+public:
+    // Finer than a monitor reports (hundredths of a second, tenths of a metre) and than the
+    // session clock samples (a tenth of a second).
+    static constexpr double kUnitsPerSecond = 100;
+    static constexpr double kUnitsPerMetre = 100;
+    // The largest number of units a point holds, either way: 2^50, over 300,000 years or
+    // 10^10 km. A larger value (only a hand-edited file has one) is held at it.
+    static constexpr std::int64_t kLargestUnits = std::int64_t(1) << 50;
+
+    ReplayTrace() = default; // no points
+
+    // The points in their order at the trace's resolution. A point holding a number that is not
+    // finite is left out: no file can hold it.
+    explicit ReplayTrace(const QList<ReplayPoint> &points);
+
+    // The trace packed as `text`; none when the text is not one this class writes.
+    [[nodiscard]] static std::optional<ReplayTrace> fromPacked(std::string_view text);
+
+    [[nodiscard]] QList<ReplayPoint> points() const; // unpacked, in their order
+    [[nodiscard]] qsizetype size() const { return m_size; }
+    [[nodiscard]] bool isEmpty() const { return m_size == 0; }
+    [[nodiscard]] QByteArrayView packed() const { return {m_storage.constData() + m_offset, m_length}; }
+
+    void toJson(json::Writer &w) const;
+    // Fails on a text that is no packed trace. Inside a SharedSource, a text that lies in its
+    // document is kept where it lies.
+    static ReplayTrace fromJson(const json::Value &v);
+
+    // While one lives, the traces this thread reads from `document` keep their text inside it
+    // (sharing its bytes, which stay alive as long as any such trace) instead of a copy each.
+    // `document` is the buffer being decoded; it is never written.
+    class SharedSource
+    {
+    public:
+        explicit SharedSource(const QByteArray &document);
+        ~SharedSource();
+        SharedSource(const SharedSource &) = delete;
+        SharedSource &operator=(const SharedSource &) = delete;
+
+    private:
+        QByteArray m_document;
+        const QByteArray *m_outer;
+    };
+
+    friend bool operator==(const ReplayTrace &a, const ReplayTrace &b)
+    {
+        return a.m_size == b.m_size && a.packed() == b.packed();
+    }
+
+private:
+    QByteArray m_storage; // the packed text, or a document that holds it at m_offset
+    qsizetype m_offset = 0;
+    qsizetype m_length = 0;
+    qsizetype m_size = 0;
+};
