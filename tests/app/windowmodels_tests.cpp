@@ -4,8 +4,17 @@
 
 #include "account/accountmenumodel.h"
 #include "account/broadcastsettingsmodel.h"
+#include "account/sessionchoosermodel.h"
 #include "app/broadcastindicatormodel.h"
 #include "app/connectionstatusboxmodel.h"
+#include "app/sessionfileactions.h"
+#include "app/sessionfilepanels.h"
+#include "app/sessionleaving.h"
+#include "app/windowreactions.h"
+#include "app/windowsheetsmodel.h"
+#include "display/contentareamodel.h"
+#include "display/racedisplaymodel.h"
+#include "display/sessionviewmodel.h"
 #include "workouts/groupworkoutcontrolsmodel.h"
 #include "app/headermodel.h"
 #include "app/racecontrolpanelmodel.h"
@@ -64,14 +73,18 @@ struct ModelCase
     MakeModel make;
 };
 
-// Every window model that follows the store, by the class that defines its rules.
+// Every window model, by the class that defines its rules.
 const std::vector<ModelCase> &windowModels()
 {
     static const std::vector<ModelCase> cases{
         {"AccountMenuModel", make<AccountMenuModel>()},
         {"BroadcastSettingsModel", make<BroadcastSettingsModel>()},
+        {"SessionChooserModel", make<SessionChooserModel>()},
         {"BroadcastIndicatorModel", make<BroadcastIndicatorModel>()},
         {"ConnectionStatusBoxModel", make<ConnectionStatusBoxModel>()},
+        {"SessionFilePanels", make<SessionFilePanels>()},
+        {"SessionLeaving", make<SessionLeaving>()},
+        {"ContentAreaModel", make<ContentAreaModel>()},
         {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
         {"HeaderModel", make<HeaderModel>()},
         {"RaceControlPanelModel", make<RaceControlPanelModel>()},
@@ -143,17 +156,27 @@ private:
     std::vector<std::unique_ptr<QSignalSpy>> m_spies;
 };
 
-// Says each of the object's own change signals that take no arguments, as though its value had
-// been set again to what it was.
-void sayEveryChange(QObject &object)
+// Says each of the object's own signals as though its value had been set again to what it was:
+// one without arguments once, one that names a monitor once for each of `ergs`. Any other signal
+// is returned, so that a new kind is not left out unseen.
+QStringList sayEverySignal(QObject &object, const QList<QUuid> &ergs)
 {
+    QStringList unsaid;
     const QMetaObject *meta = object.metaObject();
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0
-            && method.name().endsWith("Changed"))
+        if (method.methodType() != QMetaMethod::Signal)
+            continue;
+        if (method.parameterCount() == 0) {
             method.invoke(&object, Qt::DirectConnection);
+        } else if (method.parameterCount() == 1 && method.parameterMetaType(0) == QMetaType::fromType<QUuid>()) {
+            for (const QUuid &id : ergs)
+                method.invoke(&object, Qt::DirectConnection, Q_ARG(QUuid, id));
+        } else {
+            unsaid.append(QString::fromLatin1(meta->className()) + u"::"_s + QString::fromLatin1(method.methodSignature()));
+        }
     }
+    return unsaid;
 }
 
 class WindowModels : public ::testing::Test
@@ -187,20 +210,42 @@ private:
 TEST_F(WindowModels, AStoreSignalThatMovesNothingReachesNoNotify)
 {
     SessionWindow &window = this->window();
+    SessionStore &store = window.store();
+    QList<QUuid> ergs;
+    for (const Erg &erg : store.saved().ergs)
+        ergs.append(erg.id);
+    ASSERT_EQ(ergs.size(), 2);
+    // The store, each of its areas, what it drives and the window's other stores.
+    const std::vector<std::pair<const char *, QObject *>> senders{
+        {"store", &store},
+        {"run", store.run()},
+        {"monitors", store.monitors()},
+        {"readiness", store.readiness()},
+        {"queue", store.queue()},
+        {"warmup", store.warmup()},
+        {"roster", store.roster()},
+        {"results", store.results()},
+        {"binding", store.binding()},
+        {"sandbox", store.sandbox()},
+        {"setups", store.setups()},
+        {"broadcast", &store.broadcast()},
+        {"announcer", &store.announcer()},
+        {"raceSounds", &store.raceSounds()},
+        {"bluetooth", &window.bluetooth()},
+        {"logbook", &window.logbook()},
+    };
     for (const auto &c : windowModels()) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<WindowModel> model = c.make();
         model->setContext(&window.context());
         QCoreApplication::processEvents();
-        const NotifySpies spies(*model);
-
-        sayEveryChange(window.store());
-        sayEveryChange(window.store().broadcast());
-        sayEveryChange(window.bluetooth());
-        sayEveryChange(window.logbook());
-        QCoreApplication::processEvents();
-
-        EXPECT_EQ(spies.said().join(u", "_s).toStdString(), "") << "told its view of values that did not move";
+        for (const auto &[name, sender] : senders) {
+            SCOPED_TRACE(name);
+            const NotifySpies spies(*model);
+            EXPECT_EQ(sayEverySignal(*sender, ergs).join(u", "_s).toStdString(), "") << "signals this test cannot say";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(spies.said().join(u", "_s).toStdString(), "") << "told its view of values that did not move";
+        }
     }
 }
 
