@@ -82,6 +82,7 @@ const std::vector<ModelCase> &windowModels()
         {"SessionChooserModel", make<SessionChooserModel>()},
         {"BroadcastIndicatorModel", make<BroadcastIndicatorModel>()},
         {"ConnectionStatusBoxModel", make<ConnectionStatusBoxModel>()},
+        {"SessionFileActions", make<SessionFileActions>()},
         {"SessionFilePanels", make<SessionFilePanels>()},
         {"SessionLeaving", make<SessionLeaving>()},
         {"ContentAreaModel", make<ContentAreaModel>()},
