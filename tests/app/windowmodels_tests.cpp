@@ -85,6 +85,7 @@ const std::vector<ModelCase> &windowModels()
         {"SessionFileActions", make<SessionFileActions>()},
         {"SessionFilePanels", make<SessionFilePanels>()},
         {"SessionLeaving", make<SessionLeaving>()},
+        {"WindowReactions", make<WindowReactions>()},
         {"ContentAreaModel", make<ContentAreaModel>()},
         {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
         {"HeaderModel", make<HeaderModel>()},
