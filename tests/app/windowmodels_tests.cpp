@@ -86,6 +86,7 @@ const std::vector<ModelCase> &windowModels()
         {"SessionFilePanels", make<SessionFilePanels>()},
         {"SessionLeaving", make<SessionLeaving>()},
         {"WindowReactions", make<WindowReactions>()},
+        {"WindowSheetsModel", make<WindowSheetsModel>()},
         {"ContentAreaModel", make<ContentAreaModel>()},
         {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
         {"HeaderModel", make<HeaderModel>()},
