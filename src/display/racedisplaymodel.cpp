@@ -67,11 +67,17 @@ void RaceDisplayModel::refresh()
     m_refreshTimer.stop();
     if (!m_context)
         return;
-    show(RaceView::capture(*m_context->store(), *m_context->displaySettings(), *m_context->state()));
+    RaceView view = RaceView::capture(*m_context->store(), *m_context->displaySettings(), *m_context->state());
+    // The same view again changes no row and no value: shown again, it would only take back
+    // orderMoved, which tells of the last update that changed the display.
+    if (m_rowsShown && view == m_shownInput)
+        return;
+    show(view);
 }
 
 void RaceDisplayModel::show(const RaceView &view)
 {
+    m_shownInput = view;
     const bool signalHelpMoved = view.signalHelp != m_view.signalHelp;
     const QString viewLabelBefore = viewButtonLabel();
     // A tick moves readings and ranks only: the rows keep their fixed part and compare only their

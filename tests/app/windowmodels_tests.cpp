@@ -88,6 +88,7 @@ const std::vector<ModelCase> &windowModels()
         {"WindowReactions", make<WindowReactions>()},
         {"WindowSheetsModel", make<WindowSheetsModel>()},
         {"ContentAreaModel", make<ContentAreaModel>()},
+        {"RaceDisplayModel", make<RaceDisplayModel>()},
         {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
         {"HeaderModel", make<HeaderModel>()},
         {"RaceControlPanelModel", make<RaceControlPanelModel>()},
