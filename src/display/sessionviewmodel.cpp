@@ -46,7 +46,33 @@ void SessionViewModel::refresh()
 {
     m_chosen.update(chosenRows());
     m_lanes.update(laneRows());
-    Q_EMIT changed();
+    updateShown(m_shown, shown(), &SessionViewModel::changed);
+}
+
+SessionViewModel::Shown SessionViewModel::shown() const
+{
+    return {.title = title(),
+            .summary = summary(),
+            .showsDemoSpeed = showsDemoSpeed(),
+            .demoSpeedTitle = demoSpeedTitle(),
+            .teamViewTitle = teamViewTitle(),
+            .active = active(),
+            .busy = busy(),
+            .readyCheckTitle = readyCheckTitle(),
+            .readyCheckEnabled = readyCheckEnabled(),
+            .showsSetupCard = showsSetupCard(),
+            .mainArea = mainArea(),
+            .countdownText = countdownText(),
+            .sessionTimeText = sessionTimeText(),
+            .crewMetresText = crewMetresText(),
+            .phaseValue = phaseValue(),
+            .phaseLabel = phaseLabel(),
+            .teamView = teamView(),
+            .showsRegisterNote = showsRegisterNote(),
+            .note = note(),
+            .markFractions = markFractions(),
+            .markFull = markFull(),
+            .replaceMessage = replaceMessage()};
 }
 
 QString SessionViewModel::title() const

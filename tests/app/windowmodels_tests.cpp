@@ -89,6 +89,7 @@ const std::vector<ModelCase> &windowModels()
         {"WindowSheetsModel", make<WindowSheetsModel>()},
         {"ContentAreaModel", make<ContentAreaModel>()},
         {"RaceDisplayModel", make<RaceDisplayModel>()},
+        {"SessionViewModel", make<SessionViewModel>()},
         {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
         {"HeaderModel", make<HeaderModel>()},
         {"RaceControlPanelModel", make<RaceControlPanelModel>()},
