@@ -98,7 +98,7 @@ BroadcastSettingsModel::Link BroadcastSettingsModel::readLink() const
     Link link;
     const SessionStore *store = this->store();
     const OarfestBroadcast *broadcast = store ? &store->broadcast() : nullptr;
-    link.linked = broadcast && store->binding()->liveDestination() == broadcast->server() + u'/' + broadcast->eventId();
+    link.linked = broadcast && binding()->liveDestination() == broadcast->server() + u'/' + broadcast->eventId();
     link.credentialWarning = broadcast ? broadcast->credentialWarningText() : QString();
     QString manage = u"/manage"_s;
     if (!link.linked) {
