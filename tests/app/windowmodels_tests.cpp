@@ -13,6 +13,7 @@
 #include "app/windowreactions.h"
 #include "app/windowsheetsmodel.h"
 #include "display/contentareamodel.h"
+#include "display/displaysettingsmodel.h"
 #include "display/racedisplaymodel.h"
 #include "display/sessionviewmodel.h"
 #include "workouts/groupworkoutcontrolsmodel.h"
@@ -88,6 +89,7 @@ const std::vector<ModelCase> &windowModels()
         {"WindowReactions", make<WindowReactions>()},
         {"WindowSheetsModel", make<WindowSheetsModel>()},
         {"ContentAreaModel", make<ContentAreaModel>()},
+        {"DisplaySettingsModel", make<DisplaySettingsModel>()},
         {"RaceDisplayModel", make<RaceDisplayModel>()},
         {"SessionViewModel", make<SessionViewModel>()},
         {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
