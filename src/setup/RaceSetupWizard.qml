@@ -5,7 +5,6 @@ import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Shell
 import Catchboard.Setup
-import Catchboard.Audio
 
 // The race setup sheet: four steps over the store's setup-editing sandbox, closed by "Cancel",
 // "Apply" or "Start Warm-up". The presenter closes it on `dismissed`; a sheet that goes away
@@ -208,8 +207,7 @@ SheetFrame {
             objectName: "announcerPopoverContent"
             active: wizard.announcerOptions
             sourceComponent: AnnouncerSettings {
-                announcer: root.context.store.announcer
-                isRacing: wizard.racing
+                context: root.context
             }
         }
     }
@@ -222,8 +220,7 @@ SheetFrame {
             objectName: "raceSoundsPopoverContent"
             active: wizard.soundOptions
             sourceComponent: RaceSoundSettings {
-                sounds: root.context.store.raceSounds
-                isBusy: wizard.sessionBusy
+                context: root.context
             }
         }
     }

@@ -66,8 +66,6 @@ void RaceSetupWizardModel::refresh()
     if (!s)
         return;
     const bool busy = s->busy();
-    assign(m_sessionBusy, busy);
-    assign(m_racing, s->isActive());
     assign(m_enabled, !busy && !m_finished);
     assign(m_startWarmUpEnabled,
            readiness()->raceConfigurationIssues().isEmpty() && !busy && !s->broadcast().connecting());

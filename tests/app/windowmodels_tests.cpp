@@ -27,12 +27,14 @@
 #include "results/logbookviewmodel.h"
 #include "results/resultviewmodel.h"
 #include "session/sessionstore.h"
+#include "setup/announcersettingsmodel.h"
 #include "setup/entitynameeditormodel.h"
 #include "setup/entriesstepmodel.h"
 #include "setup/ergassignmentsmodel.h"
 #include "setup/newergpickermodel.h"
 #include "setup/paceergeditormodel.h"
 #include "setup/racereadinessmodel.h"
+#include "setup/racesoundsettingsmodel.h"
 #include "setup/racesettingsmodel.h"
 #include "setup/racesetupwizardmodel.h"
 #include "setup/registrationmodel.h"
@@ -100,12 +102,14 @@ const std::vector<ModelCase> &windowModels()
         {"HistoryViewModel", make<HistoryViewModel>()},
         {"LogbookViewModel", make<LogbookViewModel>()},
         {"ResultViewModel", make<ResultViewModel>()},
+        {"AnnouncerSettingsModel", make<AnnouncerSettingsModel>()},
         {"EntityNameEditorModel", make<EntityNameEditorModel>()},
         {"EntriesStepModel", make<EntriesStepModel>()},
         {"ErgAssignmentsModel", make<ErgAssignmentsModel>()},
         {"NewErgPickerModel", make<NewErgPickerModel>()},
         {"PaceErgEditorModel", make<PaceErgEditorModel>()},
         {"RaceReadinessModel", make<RaceReadinessModel>()},
+        {"RaceSoundSettingsModel", make<RaceSoundSettingsModel>()},
         {"RaceSettingsModel", make<RaceSettingsModel>()},
         {"RaceSetupWizardModel", make<RaceSetupWizardModel>()},
         {"RegistrationModel", make<RegistrationModel>()},
