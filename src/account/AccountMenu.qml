@@ -84,6 +84,8 @@ Item {
         width: 280
         padding: Theme.spacingMedium
         visible: menu.menuOpen
+        // It takes the focus as it opens, so Tab stays inside it and Escape closes it.
+        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
         onClosed: {
             if (menu.menuOpen)
@@ -185,7 +187,9 @@ Item {
         width: Math.min(960, parent ? parent.width - 40 : 960)
         height: Math.min(680, parent ? parent.height - 40 : 680)
         padding: Theme.spacingLarge
-        modal: true
+        modal: false
+        dim: true
+        focus: true
         visible: menu.portalOpen
         closePolicy: Popup.CloseOnEscape
         onClosed: {
@@ -198,9 +202,7 @@ Item {
             color: Theme.surface
             border.color: Theme.titleGroupBorder
         }
-        Overlay.modal: Rectangle {
-            color: Theme.dimmer
-        }
+        Overlay.modeless: SheetVeil {}
 
         contentItem: ColumnLayout {
             spacing: Theme.spacing
@@ -250,7 +252,9 @@ Item {
         width: Math.max(850, implicitWidth)
         height: Math.max(600, implicitHeight)
         padding: Theme.spacingXLarge
-        modal: true
+        modal: false
+        dim: true
+        focus: true
         visible: menu.resultsOpen
         closePolicy: Popup.CloseOnEscape
         onClosed: {
@@ -263,9 +267,7 @@ Item {
             color: Theme.surface
             border.color: Theme.titleGroupBorder
         }
-        Overlay.modal: Rectangle {
-            color: Theme.dimmer
-        }
+        Overlay.modeless: SheetVeil {}
 
         // Made anew each time the sheet opens, so the history starts on its list with nothing
         // chosen. (A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)

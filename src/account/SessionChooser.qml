@@ -40,12 +40,17 @@ Item {
         objectName: "sessionChooser"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        // A fixed size, whatever the pages hold (hidden ones count towards a stack's size too):
+        // a sheet that grew under the pointer as the operator typed would move the button aimed
+        // at. A page taller than its room scrolls.
         width: 760
-        // Tall enough for the whole first page, the "Continue" row included; the other pages
-        // scroll within the same height.
-        height: Math.max(560, topPadding + bottomPadding + sheetColumn.implicitHeight + choices.implicitHeight)
+        height: 560
         padding: Theme.spacingHuge
-        modal: true
+        // Modal through its veil, which leaves the window's menu bar usable; it takes the focus
+        // as it shows and keeps Tab inside.
+        modal: false
+        dim: true
+        focus: true
         visible: true
         closePolicy: Popup.NoAutoClose
 
@@ -64,9 +69,7 @@ Item {
                 }
             }
         }
-        Overlay.modal: Rectangle {
-            color: Theme.dimmer
-        }
+        Overlay.modeless: SheetVeil {}
 
         contentItem: ColumnLayout {
             id: sheetColumn
@@ -119,7 +122,7 @@ Item {
                 clip: true
                 currentIndex: chooser.page
 
-                PageScroller { ChoicesPage { id: choices; width: parent.width } }
+                PageScroller { ChoicesPage { width: parent.width } }
                 PageScroller { DetailsPage { width: parent.width } }
                 ExistingPage {}
                 PageScroller { CodePage { width: parent.width } }
@@ -212,9 +215,12 @@ Item {
         width: Math.max(850, implicitWidth)
         height: Math.max(600, implicitHeight)
         padding: Theme.spacingXLarge
-        modal: true
+        modal: false
+        dim: true
+        focus: true
         visible: chooser.resultsOpen
         closePolicy: Popup.CloseOnEscape
+        Overlay.modeless: SheetVeil {}
         onClosed: {
             if (chooser.resultsOpen)
                 chooser.closeResults();
@@ -667,6 +673,11 @@ Item {
         id: scroller
         contentWidth: availableWidth
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        // Shown whenever the page is taller than its room, so the rest is seen to be there, and
+        // beside the page rather than over its tiles' edge.
+        readonly property bool overflows: contentHeight > availableHeight
+        ScrollBar.vertical.policy: overflows ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+        rightPadding: overflows ? ScrollBar.vertical.width + Theme.spacingSmall : 0
     }
 
     component PageTitle: Label {

@@ -134,7 +134,10 @@ void AccountMenuModel::open(const QString &title, const QUrl &url)
     setLoggingIn(false);
     setPortalTitle(title);
     m_account->setError(std::nullopt);
-    m_account->loadPage(url);
+    // The tile that opened the page the sheet was left on shows that page again, wherever the
+    // operator went from it; another tile's page is loaded, as is one that has not loaded yet.
+    if (m_account->requestedPage() != url || !m_account->loadedPage())
+        m_account->loadPage(url);
     setPortalOpen(true);
 }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 
 // "About Keelwise": the product, the running build, the live service and the notices. The
 // window is exactly as large as its content and cannot be resized.
@@ -21,6 +22,14 @@ Window {
 
     AboutModel {
         id: about
+    }
+
+    KeyboardFocus {}
+
+    // A window without a close button of its own closes from the keyboard as a dialog does.
+    Shortcut {
+        sequences: [StandardKey.Cancel, StandardKey.Close]
+        onActivated: window.close()
     }
 
     ColumnLayout {

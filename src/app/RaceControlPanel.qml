@@ -54,7 +54,7 @@ Rectangle {
                 SymbolIcon {
                     visible: cell.index > 0
                     symbol: "chevron.right"
-                    size: Theme.fontSizeCaption
+                    size: Theme.fontSizeCaption2
                     color: Theme.textSecondary
                 }
                 StageTile {

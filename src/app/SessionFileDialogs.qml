@@ -10,6 +10,7 @@ Item {
     id: dialogs
 
     required property SessionFilePanels panels
+    readonly property bool panelShown: savePanel.visible || openPanel.visible
 
     function showSavePanel() {
         savePanel.currentFolder = dialogs.panels.suggestedFolder;

@@ -140,10 +140,23 @@ ApplicationWindow {
         leaving: sessionLeaving
     }
 
+    // Where the keyboard's focus is, and what it may do.
+    KeyboardFocus {}
+
     RootView {
         anchors.fill: parent
         context: window.context
         fileActions: windowFileActions
+    }
+
+    // Qt's own file panel, shown where the desktop offers none, leaves the hover to the window
+    // under it, whose tooltips then show over the panel: while a panel is up, this takes it.
+    MouseArea {
+        objectName: "filePanelHoverGuard"
+        anchors.fill: parent
+        visible: fileDialogs.item !== null && fileDialogs.item.panelShown
+        hoverEnabled: true
+        acceptedButtons: Qt.NoButton
     }
 
     // The save and open panels, made from their file the first time the panels ask for one:

@@ -78,8 +78,10 @@ AbstractButton {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                // Shrinks rather than ends in "…": at the smallest window the longer actions
+                // ("Back to Warm-up", "Review & Certify") need more than a fifth off in our font.
                 fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: Math.round(Theme.fontSizeHeadline * 0.8)
+                minimumPixelSize: Theme.fontSizeCaption
                 font.pixelSize: Theme.fontSizeHeadline
                 font.bold: true
                 color: tile.foreground

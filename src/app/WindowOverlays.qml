@@ -6,9 +6,9 @@ import Catchboard.Display
 import Catchboard.Shell
 
 // The layers over a session window's content and the window's reactions: the race countdown,
-// which takes every click while the count runs (its own "Cancel start" is the way back) and lets
-// every click through during the start signal. The syncing overlay belongs to leaving a session
-// (LeaveSessionDialogs).
+// which takes every click and the hover while the count runs (its own "Cancel start" is the way
+// back; nothing under the veil shows a tooltip or a hovered look) and lets every click through
+// during the start signal. The syncing overlay belongs to leaving a session (LeaveSessionDialogs).
 Item {
     id: overlays
 
@@ -31,6 +31,7 @@ Item {
             anchors.fill: parent
             enabled: windowReactions.countdownBlocksInput
             acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
             onWheel: wheel => wheel.accepted = true
         }
 

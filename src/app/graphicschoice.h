@@ -24,10 +24,19 @@ struct Machine
 // software itself) is left as it is.
 [[nodiscard]] Renderer choose(const Machine &machine);
 
+// The renderer once the application object exists: OpenGL only where the context Qt made with
+// it could be created (a device node is no promise of a working driver); software otherwise.
+[[nodiscard]] Renderer confirmed(Renderer chosen, bool openGlMade);
+
 [[nodiscard]] Machine thisMachine();
 
-// Chooses for this machine and sets Qt Quick up for it; call before the application object
-// exists.
-void apply();
+// Chooses for `machine` and sets Qt Quick up for it; call before the application object exists.
+// Returns the choice, for confirm().
+Renderer apply(const Machine &machine = thisMachine());
+
+// Once the application object exists and before the first window: falls back to the software
+// renderer when OpenGL was chosen and cannot be made. Costs nothing at launch: the context it
+// looks at is the one Qt made with the application object.
+Renderer confirm(Renderer chosen);
 
 } // namespace GraphicsChoice

@@ -29,8 +29,9 @@ int main(int argc, char *argv[])
         qputenv("QSG_ATLAS_WIDTH", "512");
         qputenv("QSG_ATLAS_HEIGHT", "512");
     }
-    GraphicsChoice::apply();
+    const GraphicsChoice::Renderer renderer = GraphicsChoice::apply();
     QGuiApplication app(argc, argv);
+    GraphicsChoice::confirm(renderer);
     QGuiApplication::setOrganizationName(QStringLiteral("Tidewing"));
     QGuiApplication::setApplicationName(QStringLiteral("Keelwise Catchboard"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Keelwise Catchboard"));

@@ -7,6 +7,8 @@
 #include "shell/logbookstore.h"
 #include "session/sessionstore.h"
 
+#include <QDir>
+#include <QLockFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -39,6 +41,28 @@ QQuickWindow *createWindow(QQmlEngine &engine, const char *url, const QVariantMa
     return window;
 }
 
+// A state file no earlier window used; nothing opens it again once its window is closed.
+QString newWindowFile()
+{
+    const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    return AppPaths::file(u"window-"_s + uuid + u".json"_s);
+}
+
+enum class Hold { held, heldElsewhere, unguarded };
+
+// Takes the lock that says a running copy of the program keeps a state file. A lock left by a
+// copy that ended without releasing it (a crash, a power cut) is taken over: only a running
+// process counts, never the lock's age, for a window may stay open for days.
+Hold hold(QLockFile &lock)
+{
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0))
+        return Hold::held;
+    // Without the right to make the lock in the folder, nothing can be written there: the
+    // window's saves fail and say so.
+    return lock.error() == QLockFile::LockFailedError ? Hold::heldElsewhere : Hold::unguarded;
+}
+
 } // namespace
 
 SessionWindow::SessionWindow(WindowKind kind, const WindowServices &services, WindowOpener &opener,
@@ -48,11 +72,22 @@ SessionWindow::SessionWindow(WindowKind kind, const WindowServices &services, Wi
     m_bluetooth = std::make_unique<BluetoothStore>(*services.clock, services.centralFactory);
     std::optional<QString> storageFile;
     MonitorConnection connection = MonitorConnection::automatic;
-    if (kind == WindowKind::further) {
-        // A name no earlier window used; nothing opens it again once the window is closed.
-        const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        storageFile = AppPaths::file(u"window-"_s + uuid + u".json"_s);
+    // The lock is made in the folder, which the first launch has not made yet.
+    QDir().mkpath(AppPaths::supportFolder());
+    if (kind == WindowKind::main) {
+        // Two copies of the program on one state file would each replace the other's results.
+        m_stateFileLock = std::make_unique<QLockFile>(AppPaths::file(u"state.json.lock"_s));
+        if (hold(*m_stateFileLock) == Hold::heldElsewhere) {
+            m_stateFileLock.reset();
+            storageFile = newWindowFile();
+        }
+    } else {
+        storageFile = newWindowFile();
         connection = MonitorConnection::onRequest;
+    }
+    if (storageFile) {
+        m_stateFileLock = std::make_unique<QLockFile>(*storageFile + u".lock"_s);
+        (void)hold(*m_stateFileLock);
     }
     m_store = std::make_unique<SessionStore>(*m_bluetooth, *services.clock, *services.preferences, storageFile,
                                              connection,

@@ -15,6 +15,7 @@ class BluetoothStore;
 class Clock;
 class DisplaySettings;
 class HttpTransport;
+class QLockFile;
 class LogbookStore;
 class PortalBrowser;
 class Preferences;
@@ -46,8 +47,11 @@ class SessionWindow final : public QObject
     Q_OBJECT
 public:
     // The main window keeps "state.json" and connects its saved monitors; a further window keeps
-    // "window-<UUID>.json" and connects nothing until its own screens ask. Without an engine
-    // only the stores and the context are made: a test then shows one view over them.
+    // "window-<UUID>.json" and connects nothing until its own screens ask. A window holds its
+    // file against every other running copy of the program while it lives: when another copy
+    // holds "state.json", the main window keeps a "window-<UUID>.json" of its own instead, as a
+    // further window does. Without an engine only the stores and the context are made: a test
+    // then shows one view over them.
     SessionWindow(WindowKind kind, const WindowServices &services, WindowOpener &opener, QQmlEngine *engine,
                   QObject *parent = nullptr);
     ~SessionWindow() override;
@@ -64,6 +68,9 @@ Q_SIGNALS:
     void closed(); // the window was closed (its close question, if any, answered yes)
 
 private:
+    // First, so that it is released last: the store's final writes reach the file before
+    // another copy may take it.
+    std::unique_ptr<QLockFile> m_stateFileLock;
     std::unique_ptr<BluetoothStore> m_bluetooth;
     std::unique_ptr<SessionStore> m_store;
     std::unique_ptr<LogbookStore> m_logbook;

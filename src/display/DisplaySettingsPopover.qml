@@ -23,6 +23,8 @@ Popup {
     width: Theme.panelWidth
     padding: Theme.spacingXLarge
     modal: false
+    // It takes the focus as it opens, so Tab stays inside it and Escape closes it.
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     visible: context.state.viewSettings
     onClosed: context.state.viewSettings = false

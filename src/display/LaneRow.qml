@@ -67,6 +67,16 @@ Item {
     // A scratched entry's colours, drawn without saturation.
     function tone(c) { return row.scratched ? row.display.scratchedColor(c) : c }
 
+    // Ctrl+Up and Ctrl+Down move the row one place, where the list lets it go; the list then
+    // scrolls to keep the moved row, and the focus on it, in view.
+    function stepKey(event) {
+        if (!(event.modifiers & Qt.ControlModifier) || (event.key !== Qt.Key_Up && event.key !== Qt.Key_Down))
+            return;
+        event.accepted = event.key === Qt.Key_Up ? row.display.moveRowUp(row.rowId) : row.display.moveRowDown(row.rowId);
+        if (event.accepted && row.ListView.view)
+            Qt.callLater(() => row.ListView.view.positionViewAtIndex(row.index, ListView.Contain));
+    }
+
     // Row moves slide. The list lays every row out in its new place at once, so the rows never
     // stand over one another nor leave a gap; the row's body is drawn from where it stood and
     // eases into that place. A move that comes while a slide runs starts from where the body is
@@ -183,6 +193,11 @@ Item {
                     hoverEnabled: true
                     onClicked: row.kind === LaneKinds.LaneKind.team ? row.display.editCrew(row.rowId)
                                                                      : row.display.editName(row.rowId)
+                    // A member is moved among its crew from the keyboard as it is dragged.
+                    Keys.onPressed: event => {
+                        if (row.nested)
+                            row.stepKey(event);
+                    }
                     contentItem: Text {
                         id: nameText
                         objectName: "name:" + row.rowId
@@ -488,6 +503,11 @@ Item {
         color: row.handleColor
         Accessible.role: Accessible.Grip
         Accessible.name: qsTr("Move ") + row.name
+        Accessible.description: qsTr("Ctrl+Up or Ctrl+Down moves the row")
+        // The keyboard's way to drag: the handle takes the focus, and Ctrl+Up or Ctrl+Down moves
+        // the row one place.
+        activeFocusOnTab: true
+        Keys.onPressed: event => row.stepKey(event)
         readonly property real markHeight: Math.min(Math.max(0.25 * height, 3), 18)
 
         // Two grip marks 22 pt apart on a tall handle, one on a short one.

@@ -44,13 +44,17 @@ Rectangle {
             font.weight: Font.Black
             color: overlay.go ? Theme.green : Theme.cyan
         }
+        // Bordered, at the large control size: the one way back while the room counts down.
         Button {
             objectName: "cancelStartButton"
             Layout.alignment: Qt.AlignHCenter
             visible: texts.cancelShown
             text: qsTr("Cancel start")
             Accessible.name: text
-            font.pixelSize: Theme.fontSizeHeadline
+            font.pixelSize: Theme.largeControlFontSize
+            implicitHeight: Theme.largeControlHeight
+            leftPadding: Theme.largeControlPadding
+            rightPadding: Theme.largeControlPadding
             onClicked: overlay.cancelRequested()
         }
     }

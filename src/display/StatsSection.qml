@@ -26,6 +26,11 @@ ColumnLayout {
             Layout.preferredHeight: 14
             Accessible.role: Accessible.Grip
             Accessible.name: section.display.statsBoard.statsResizeAccessibleName
+            // The keyboard's way to drag the edge: it takes the focus, and Up makes the board
+            // taller, Down shorter.
+            activeFocusOnTab: true
+            Keys.onUpPressed: section.display.statsBoard.stepStatsHeight(1)
+            Keys.onDownPressed: section.display.statsBoard.stepStatsHeight(-1)
 
             Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 1; color: Theme.handleLine }
             Rectangle {

@@ -224,6 +224,28 @@ bool RaceDisplayModel::dropOnMember(const QString &text, const QString &targetEr
     return true;
 }
 
+bool RaceDisplayModel::moveRowUp(const QString &rowId)
+{
+    return moveRow(rowId, RowStep::up);
+}
+
+bool RaceDisplayModel::moveRowDown(const QString &rowId)
+{
+    return moveRow(rowId, RowStep::down);
+}
+
+bool RaceDisplayModel::moveRow(const QString &rowId, RowStep step)
+{
+    if (!m_context)
+        return false;
+    refresh();
+    const std::optional<DropOutcome> outcome = stepRow(m_view, rowId, step);
+    if (!outcome)
+        return false;
+    applyDrop(outcome->order);
+    return true;
+}
+
 bool RaceDisplayModel::perform(const QString &rowId, RowCommand command)
 {
     if (!m_context)

@@ -10,6 +10,7 @@
 #include "display/lanerows.h"
 #include "display/racedisplayparts.h"
 #include "display/rowmenu.h"
+#include "display/rowsteps.h"
 
 #include <QColor>
 #include <QHash>
@@ -73,6 +74,10 @@ public:
     Q_INVOKABLE bool dropBetween(const QString &text, const QString &before);
     Q_INVOKABLE bool dropOnto(const QString &text, const QString &targetRowId);
     Q_INVOKABLE bool dropOnMember(const QString &text, const QString &targetErgId);
+    // The keyboard's reorder (Ctrl+Up or Ctrl+Down on a row's handle, or on a crew member's
+    // name): the row one place up or down, taken as its drop onto the neighbour there would be.
+    Q_INVOKABLE bool moveRowUp(const QString &rowId);
+    Q_INVOKABLE bool moveRowDown(const QString &rowId);
     // The row's controls (menu items, name and crew buttons, "Make stroke seat"), each decided
     // afresh from the stores; false when the row cannot take it now.
     Q_INVOKABLE bool editName(const QString &rowId);         // the name button
@@ -108,6 +113,7 @@ private:
     void scheduleRefresh();
     void applyDrop(const FrozenOrder &order);
     bool perform(const QString &rowId, RowCommand command);
+    bool moveRow(const QString &rowId, RowStep step);
     void updateNameColumn();
 
     QTimer m_refreshTimer;

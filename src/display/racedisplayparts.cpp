@@ -238,6 +238,14 @@ void RaceStatsBoard::endStatsResize()
         context->state()->setResizeStart(std::nullopt);
 }
 
+void RaceStatsBoard::stepStatsHeight(int steps)
+{
+    constexpr double kStep = 10; // points a key press moves the edge
+    // A drag that starts and ends with the one step: upwards makes the board taller.
+    resizeStats(-steps * kStep);
+    endStatsResize();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The course board
 

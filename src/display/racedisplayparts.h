@@ -212,6 +212,9 @@ public:
     Q_INVOKABLE void toggleStatsBoard();
     Q_INVOKABLE void resizeStats(double translationY);
     Q_INVOKABLE void endStatsResize();
+    // The keyboard's way to drag the edge: `steps` of 10 pt, taller for a positive count, within
+    // the same bounds as a drag.
+    Q_INVOKABLE void stepStatsHeight(int steps);
 
 Q_SIGNALS:
     void statsColumnHeightChanged();

@@ -253,7 +253,7 @@ QCoro::Task<void> OarfestBroadcast::runUpload(OarfestPacket packet, QString sent
             if (refusal.value(u"code"_s).toString() == u"configuration_conflict"_s)
                 setConfigurationConflict(true);
             if (const QJsonValue error = refusal.value(u"error"_s); error.isString())
-                message = serviceText(error.toString());
+                message = serviceText(error.toString()).value_or(message);
         } else {
             message = sent.error();
         }

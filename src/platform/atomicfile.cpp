@@ -9,7 +9,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cmath>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -30,6 +38,37 @@ Failure<ReadFailure> failed(ReadFailure failure, QString error)
 Failure<ReadFailure> tooLarge(const QString &path, qint64 maxBytes)
 {
     return failed(ReadFailure::TooLarge, u"The file %1 is larger than %2 bytes."_s.arg(shown(path)).arg(maxBytes));
+}
+
+Failure<ReadFailure> notAFile(const QString &path)
+{
+    return failed(ReadFailure::Unreadable, u"%1 is a pipe, a socket or a device, not a file."_s.arg(shown(path)));
+}
+
+// Opens `path` for reading when it is a regular file at the moment of opening; the reason why
+// not otherwise, empty when it is no longer a regular file. The check before it leaves a moment
+// in which a pipe can take the file's place: opened without waiting and checked again once open,
+// the pipe is refused instead.
+std::optional<QString> openRegular(QFile &file, const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return qt_error_string(errno);
+    struct stat opened = {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        return QString();
+    }
+    // Reading a regular file never waits, so the flag changes nothing from here on.
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return file.errorString();
+#else
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+#endif
+    return std::nullopt;
 }
 
 // Room after the end of a read document, so the JSON reader can parse the bytes in place.
@@ -65,11 +104,17 @@ Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes)
         return failed(ReadFailure::Missing, u"The file %1 does not exist."_s.arg(shown(path)));
     if (info.isDir())
         return failed(ReadFailure::Unreadable, u"%1 is a folder, not a file."_s.arg(shown(path)));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is opened: opening a named pipe (or a link to one) waits for a writer
+    // that never comes, and a device may never end.
+    if (!info.isFile())
+        return notAFile(path);
+    QFile file;
+    if (const std::optional<QString> reason = openRegular(file, path)) {
         if (!QFileInfo::exists(path)) // removed since the check above
             return failed(ReadFailure::Missing, u"The file %1 does not exist."_s.arg(shown(path)));
-        return failed(ReadFailure::Unreadable, u"The file %1 could not be opened: %2."_s.arg(shown(path), file.errorString()));
+        if (reason->isEmpty()) // replaced since the check above
+            return notAFile(path);
+        return failed(ReadFailure::Unreadable, u"The file %1 could not be opened: %2."_s.arg(shown(path), *reason));
     }
     // A regular file says its size: refuse a large one before reading a byte.
     const qint64 expected = file.size();
@@ -115,8 +160,9 @@ bool keepAside(const QString &path, double now)
         target = base + u'-' + QString::number(n);
     if (QFile::rename(path, target))
         return true;
-    // A copy keeps the content as well; the next write then replaces the original.
-    return QFile::copy(path, target);
+    // A copy keeps the content as well; the next write then replaces the original. Only a
+    // regular file has content to keep, and copying a pipe would wait for a writer for ever.
+    return QFileInfo(path).isFile() && QFile::copy(path, target);
 }
 
 } // namespace AtomicFile

@@ -21,14 +21,28 @@ constexpr std::array kSignals{SIGTERM, SIGINT, SIGHUP};
 // Written before the handlers go in and cleared after they come out: the handler reads it only
 // while it is valid.
 volatile sig_atomic_t g_writeEnd = -1;
+// Set by the first signal, and when the event loop has returned: nothing then reads the socket,
+// or what it asked for is already under way.
+volatile sig_atomic_t g_ending = 0;
 std::array<struct sigaction, kSignals.size()> g_previous{};
 
 void onTerminationSignal(int signal)
 {
     const int savedErrno = errno;
-    const auto byte = static_cast<unsigned char>(signal);
-    // Non-blocking: a full socket already holds a signal that will end the loop.
-    [[maybe_unused]] const ssize_t written = ::write(g_writeEnd, &byte, 1);
+    if (g_ending) {
+        // The signal is blocked while its handler runs: raised again with the default action, it
+        // ends the process as soon as this returns, with the status a shell reports for it.
+        struct sigaction action = {};
+        action.sa_handler = SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+        ::raise(signal);
+    } else {
+        g_ending = 1;
+        const auto byte = static_cast<unsigned char>(signal);
+        // Non-blocking: a full socket already holds a signal that will end the loop.
+        [[maybe_unused]] const ssize_t written = ::write(g_writeEnd, &byte, 1);
+    }
     errno = savedErrno;
 }
 
@@ -53,10 +67,17 @@ TerminationSignals::TerminationSignals()
     g_writeEnd = ends[1];
     m_notifier = std::make_unique<QSocketNotifier>(m_readEnd, QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] { readSignals(); });
+    // After the loop, main finishes the last writes; should they hang, the first signal ends it.
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QObject::connect(application, &QCoreApplication::aboutToQuit, m_notifier.get(), [] { g_ending = 1; });
+    g_ending = 0;
 
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
+    // One handler at a time: a second signal waits for the first to have marked the ending.
     sigemptyset(&action.sa_mask);
+    for (const int signal : kSignals)
+        sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kSignals.size(); ++i)
         ::sigaction(kSignals[i], &action, &g_previous[i]);
@@ -74,6 +95,7 @@ TerminationSignals::~TerminationSignals()
     m_notifier.reset();
     ::close(g_writeEnd);
     g_writeEnd = -1;
+    g_ending = 0;
     ::close(m_readEnd);
 #endif
 }

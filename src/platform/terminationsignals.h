@@ -10,8 +10,11 @@ class QSocketNotifier;
 // action ends the process at once and a save handed to the writer a moment before is lost.
 //
 // The handler does only what is safe inside a signal handler: it writes the signal's number to a
-// socket. The socket wakes the event loop, which ends on the main thread. The handlers are in
-// place while the object lives; the previous ones come back when it goes. One at a time.
+// socket. The socket wakes the event loop, which ends on the main thread. Once the program is
+// ending (a signal asked for it, or the loop has returned), a further signal ends the process at
+// once with the signal's default action, as a terminal user pressing Ctrl+C again expects of a
+// quit that hangs. The handlers are in place while the object lives; the previous ones come back
+// when it goes. One at a time.
 class TerminationSignals
 {
 public:

@@ -52,7 +52,7 @@ Item {
         }
     }
 
-    component DateField: TextField {
+    component DateField: CommittedField {
         implicitWidth: Theme.dateFieldWidth
         inputMethodHints: Qt.ImhDate
         selectByMouse: true
@@ -156,9 +156,9 @@ Item {
             }
             DateField {
                 objectName: "fromField"
-                text: root.model.fromText
+                value: root.model.fromText
                 Accessible.name: qsTr("From")
-                onEditingFinished: root.model.enterFrom(text)
+                onCommitted: typed => root.model.enterFrom(typed)
             }
             Label {
                 text: qsTr("To")
@@ -166,13 +166,28 @@ Item {
             }
             DateField {
                 objectName: "toField"
-                text: root.model.toText
+                value: root.model.toText
                 Accessible.name: qsTr("To")
-                onEditingFinished: root.model.enterTo(text)
+                onCommitted: typed => root.model.enterTo(typed)
+            }
+            Label {
+                objectName: "dateFormatHint"
+                text: root.model.dateFormatHint
+                font.pixelSize: Theme.fontSizeCaption
+                color: Theme.textSecondary
             }
             Item {
                 Layout.fillWidth: true
             }
+        }
+        Label {
+            objectName: "dateError"
+            visible: root.model.dateError !== ""
+            Layout.fillWidth: true
+            text: root.model.dateError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.warning
         }
 
         // Club
@@ -420,8 +435,11 @@ Item {
         width: Theme.connectSheetWidth
         padding: Theme.sheetPadding
         palette: root.palette // it lives on the window's overlay, outside the sheet
-        modal: true
+        modal: false
+        dim: true
+        focus: true
         closePolicy: Popup.NoAutoClose
+        Overlay.modeless: SheetVeil {}
         visible: root.model.connecting
 
         background: Rectangle {

@@ -202,6 +202,7 @@ void LogbookViewModel::selectPeriod(const QString &period)
     if (period == m_period)
         return;
     m_period = period;
+    m_dateError.clear();
     const auto dates = LogbookTotals::periodDates(period, today(logbook(), m_style),
                                                   logbook() ? logbook()->challenges() : QList<LogbookChallenge>());
     if (dates) {
@@ -217,6 +218,7 @@ void LogbookViewModel::setFrom(const QDate &from)
     if (from == m_from || !from.isValid())
         return;
     m_from = from;
+    m_dateError.clear();
     Q_EMIT periodChanged();
     rebuildTotals();
 }
@@ -226,6 +228,7 @@ void LogbookViewModel::setTo(const QDate &to)
     if (to == m_to || !to.isValid())
         return;
     m_to = to;
+    m_dateError.clear();
     Q_EMIT periodChanged();
     rebuildTotals();
 }
@@ -234,9 +237,12 @@ void LogbookViewModel::enterFrom(const QString &text)
 {
     const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate);
     if (!day.isValid()) {
-        Q_EMIT periodChanged(); // the field shows the date it had again
+        // The field shows the date it had again, and the error what it takes.
+        setDateError(u"Type From as year-month-day, for example %1. It stays %1."_s.arg(fromText()));
         return;
     }
+    if (day == m_from)
+        setDateError({});
     setFrom(day);
 }
 
@@ -244,13 +250,25 @@ void LogbookViewModel::enterTo(const QString &text)
 {
     const QDate day = QDate::fromString(text.trimmed(), Qt::ISODate);
     if (!day.isValid()) {
-        Q_EMIT periodChanged();
+        setDateError(u"Type To as year-month-day, for example %1. It stays %1."_s.arg(toText()));
         return;
     }
-    const QDate earliest = std::max(day, m_from);
-    if (earliest == m_to)
-        Q_EMIT periodChanged(); // a day before From turned into From, which To holds already
-    setTo(earliest);
+    if (day < m_from) {
+        setTo(m_from);
+        setDateError(u"To cannot be before From: it is now %1, the day From holds."_s.arg(toText()));
+        return;
+    }
+    if (day == m_to)
+        setDateError({});
+    setTo(day);
+}
+
+void LogbookViewModel::setDateError(const QString &error)
+{
+    // Said even when the error stays the same: the field that refused the text shows its date
+    // again only when told.
+    m_dateError = error;
+    Q_EMIT periodChanged();
 }
 
 void LogbookViewModel::enterGoal(const QString &text)

@@ -61,6 +61,10 @@ class LogbookViewModel : public WindowModel
     // The dates as the sheet's date fields show and take them: "yyyy-MM-dd".
     Q_PROPERTY(QString fromText READ fromText NOTIFY periodChanged FINAL)
     Q_PROPERTY(QString toText READ toText NOTIFY periodChanged FINAL)
+    // The form the date fields take, shown beside them, and why the last date typed was not
+    // taken (empty: nothing to show).
+    Q_PROPERTY(QString dateFormatHint READ dateFormatHint CONSTANT FINAL)
+    Q_PROPERTY(QString dateError READ dateError NOTIFY periodChanged FINAL)
     Q_PROPERTY(QUrl challengeLink READ challengeLink NOTIFY periodChanged FINAL) // empty: none
     Q_PROPERTY(bool hasChallengeLink READ hasChallengeLink NOTIFY periodChanged FINAL)
     Q_PROPERTY(QString clubName READ clubName WRITE setClubName NOTIFY clubChanged FINAL)
@@ -98,6 +102,8 @@ public:
     [[nodiscard]] QDate to() const { return m_to; }
     [[nodiscard]] QString fromText() const { return LogbookTotals::day(m_from); }
     [[nodiscard]] QString toText() const { return LogbookTotals::day(m_to); }
+    [[nodiscard]] static QString dateFormatHint() { return QStringLiteral("year-month-day"); }
+    [[nodiscard]] QString dateError() const { return m_dateError; }
     [[nodiscard]] int periodIndex() const;
     [[nodiscard]] QUrl challengeLink() const;
     [[nodiscard]] bool hasChallengeLink() const { return !challengeLink().isEmpty(); }
@@ -121,7 +127,8 @@ public:
     void setToken(const QString &token);
 
     // What the operator typed into a date field ("yyyy-MM-dd"). Text that is no day leaves the
-    // date as it was; To cannot go before From, as its picker offers no earlier day.
+    // date as it was; To cannot go before From, as its picker offers no earlier day. Either
+    // says so in dateError, which the next date taken or period chosen clears.
     Q_INVOKABLE void enterFrom(const QString &text);
     Q_INVOKABLE void enterTo(const QString &text);
     // What the operator typed into the goal field: a whole number, grouped or not. Anything
@@ -163,6 +170,8 @@ private:
     bool rebuildTotals(); // true when it announced new totals
     void challengesChanged();
     void setConnecting(bool connecting);
+    // The dates' error, told to the view with the dates when either changes.
+    void setDateError(const QString &error);
 
     bool m_periodBegun = false; // the period starts with the first Logbook store followed
     Preferences *m_preferences = nullptr;
@@ -170,6 +179,7 @@ private:
     QString m_period = QStringLiteral("ytd");
     QDate m_from;
     QDate m_to;
+    QString m_dateError;
     QString m_clubName = QStringLiteral("Club");
     qint64 m_goal = LogbookTotals::kDefaultGoal;
     qint64 m_clubTotal = 0;

@@ -1,5 +1,6 @@
 #include "results/resultboard.h"
 
+#include "model/characters.h"
 #include "model/pacetext.h"
 #include "model/workout.h"
 
@@ -118,7 +119,7 @@ QList<QString> teamOrder(const SessionResult &result)
             return true;
         if (rb.leads(ra))
             return false;
-        return a < b; // UTF-16 order: upper-case letters before lower-case ones
+        return codePointLess(a, b); // upper-case letters before lower-case ones
     });
     return names;
 }

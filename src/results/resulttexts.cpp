@@ -29,6 +29,16 @@ QString abbreviatedDateFormat(const QLocale &locale)
     return format.trimmed();
 }
 
+// The locale's short time, hours and minutes: Qt's C locale, and some others, keep the seconds
+// in their short format.
+QString shortTimeFormat(const QLocale &locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    static const QRegularExpression seconds(u"[:.]s{1,2}"_s);
+    format.remove(seconds);
+    return format;
+}
+
 } // namespace
 
 namespace ResultTexts {
@@ -53,28 +63,26 @@ QString abbreviatedDateTime(double date, const TextStyle &style)
 {
     const QDateTime when = at(date, style);
     return style.locale.toString(when.date(), abbreviatedDateFormat(style.locale)) + u' '
-        + style.locale.toString(when.time(), QLocale::ShortFormat);
+        + style.locale.toString(when.time(), shortTimeFormat(style.locale));
 }
 
 QString numericDateTime(double date, const TextStyle &style)
 {
-    // The locale's short date and time. Qt's C locale writes the month's name and the seconds
-    // there: it gets the ISO date instead, and no locale's time keeps its seconds.
+    // The locale's short date and time. Qt's C locale writes the month's name there: it gets
+    // the ISO date instead.
     QString dateFormat = style.locale.dateFormat(QLocale::ShortFormat);
     if (dateFormat.contains(u"MMM"_s))
         dateFormat = u"yyyy-MM-dd"_s;
-    QString timeFormat = style.locale.timeFormat(QLocale::ShortFormat);
-    static const QRegularExpression seconds(u"[:.]s{1,2}"_s);
-    timeFormat.remove(seconds);
     const QDateTime when = at(date, style);
-    return style.locale.toString(when.date(), dateFormat) + u' ' + style.locale.toString(when.time(), timeFormat);
+    return style.locale.toString(when.date(), dateFormat) + u' '
+        + style.locale.toString(when.time(), shortTimeFormat(style.locale));
 }
 
 QString monthDayTime(double date, const TextStyle &style)
 {
     const QDateTime when = at(date, style);
     return style.locale.toString(when.date(), u"MMM d"_s) + u' '
-        + style.locale.toString(when.time(), QLocale::ShortFormat);
+        + style.locale.toString(when.time(), shortTimeFormat(style.locale));
 }
 
 } // namespace ResultTexts

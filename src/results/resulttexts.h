@@ -19,7 +19,8 @@ namespace ResultTexts {
 [[nodiscard]] QString wholeMetres(double metres, const QLocale &locale);
 [[nodiscard]] QString grouped(qint64 value, const QLocale &locale);
 
-// A date of the system's files (seconds since 1 January 2001 UTC), in the style's zone:
+// A date of the system's files (seconds since 1 January 2001 UTC), in the style's zone, its
+// time always in hours and minutes, never seconds, whatever the locale's short time holds:
 // the abbreviated date with the short time ("Mar 5, 2025 3:04 PM"),
 [[nodiscard]] QString abbreviatedDateTime(double date, const TextStyle &style);
 // the numeric date with the short time ("3/5/25 3:04 PM"),

@@ -80,12 +80,7 @@ void SessionStore::adoptCloudEvent(const ConnectedEvent &settings)
     titled.name = settings.title;
     setWorkout(titled);
     // The organiser's notice is the service's text: shown as one plain line, like its others.
-    std::optional<QString> notice;
-    if (settings.configurationNotice) {
-        if (QString fit = serviceText(*settings.configurationNotice); !fit.isEmpty())
-            notice = std::move(fit);
-    }
-    setError(notice);
+    setError(settings.configurationNotice ? serviceText(*settings.configurationNotice) : std::nullopt);
 
     std::optional<QString> donation = secureDonationLink(settings.donationUrl);
     if (!donation && usable)

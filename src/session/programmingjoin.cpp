@@ -3,6 +3,7 @@
 
 #include "session/sessionrun.h"
 
+#include "platform/clock.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
@@ -58,7 +59,7 @@ QCoro::Task<void> SessionRun::joinPiece(Erg erg)
 
     // Only what is rowed from now on counts.
     const auto reading = m_store.bluetooth().metrics().constFind(erg.id);
-    m_rowing.join(erg, m_elapsed,
+    m_rowing.join(erg, m_elapsed, m_store.clock().now(),
                   reading != m_store.bluetooth().metrics().cend() ? std::optional<Metrics>(*reading) : std::nullopt);
     m_store.monitors()->setErgProgramming(erg.id, ErgProgramming::State::acknowledged);
 }

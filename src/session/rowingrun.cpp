@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -250,7 +251,7 @@ void RowingRun::recordProgress(const QUuid &id, double elapsed)
         trace.append(ReplayPoint{t, m_totals.value(id, 0.0)});
 }
 
-void RowingRun::join(const Erg &erg, double elapsed, const std::optional<Metrics> &reading)
+void RowingRun::join(const Erg &erg, double elapsed, double now, const std::optional<Metrics> &reading)
 {
     if (!std::any_of(m_raceRoster.cbegin(), m_raceRoster.cend(), [&](const Erg &e) { return e.id == erg.id; }))
         m_raceRoster.append(erg);
@@ -261,6 +262,16 @@ void RowingRun::join(const Erg &erg, double elapsed, const std::optional<Metrics
         m_previous.insert(erg.id, *reading);
     else
         m_previous.remove(erg.id);
+
+    // The monitor keeps its last summary through the reset that loads this piece; counted, it
+    // would become the joiner's total and finish on the next tick. Its own piece begins now, and
+    // after the summary it showed when it joined, even one received in this very instant.
+    double ownStart = now;
+    if (reading && reading->summary && reading->summary->receivedAt >= ownStart)
+        ownStart = std::nextafter(reading->summary->receivedAt, std::numeric_limits<double>::infinity());
+    m_ownStarts.insert(erg.id, ownStart);
+    m_endingSince.remove(erg.id);
+    m_endingElapsed.remove(erg.id);
 }
 
 bool RowingRun::leave(const QUuid &id, double elapsed)

@@ -92,8 +92,10 @@ public:
     // After a step: a distance piece's total stops at the goal, and the trace gains a point each
     // second and at the finish.
     void recordProgress(const QUuid &id, double elapsed);
-    // A late erg enters at `elapsed`; only what its monitor counts from `reading` on is its own.
-    void join(const Erg &erg, double elapsed, const std::optional<Metrics> &reading);
+    // A late erg enters at `elapsed` on the race clock, `now` seconds since 2001; only what its
+    // monitor counts from `reading` on is its own, and a summary that arrived before then ended
+    // some earlier piece of the monitor's.
+    void join(const Erg &erg, double elapsed, double now, const std::optional<Metrics> &reading);
     // The erg stops at `elapsed`. False when it does not row this piece.
     bool leave(const QUuid &id, double elapsed);
     // A duration limit ends the piece: everyone not yet finished finishes at `elapsed`.

@@ -33,7 +33,12 @@ Pane {
     // The voice list is current whenever the panel opens.
     Component.onCompleted: settings.refreshVoices()
 
+    // The panel's height is its column's: a pane with more than one child (the file panels and
+    // the question below) reports no content size of its own.
+    contentHeight: column.implicitHeight
+
     ColumnLayout {
+        id: column
         width: parent.width
         spacing: Theme.spacingMedium
 
@@ -120,8 +125,11 @@ Pane {
         }
 
         Label {
+            objectName: "voiceNote"
             Layout.fillWidth: true
-            text: qsTr("For more natural speech, download an Enhanced or Premium English voice in System Settings → Accessibility → Read & Speak, then refresh voices here.")
+            // Speech goes through the desktop's speech service (speech-dispatcher, or flite
+            // where it is missing): its voices are the ones to add.
+            text: qsTr("For more natural speech, install an English voice for the speech service (speech-dispatcher or flite) with your system's package manager, then refresh voices here.")
             wrapMode: Text.Wrap
             font.pixelSize: Theme.fontSizeCaption
             color: Theme.textSecondary
@@ -238,6 +246,8 @@ Pane {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        focus: true
+        Overlay.modal: SheetVeil { clearsMenuBar: false }
         visible: settings.replaceAsked
         title: settings.replaceTitle
         standardButtons: Dialog.Cancel

@@ -47,23 +47,24 @@ SheetFrame {
             visible: !editor.editingCrew
             text: editor.ergName
         }
-        TextField {
+        CommittedField {
             objectName: "nameField"
             Layout.fillWidth: true
-            text: editor.name
+            value: editor.name
             placeholderText: editor.namePlaceholder
             Accessible.name: editor.namePlaceholder
-            onTextEdited: editor.name = text
+            onEdited: typed => editor.name = typed
             onAccepted: editor.save()
         }
-        TextField {
+        CommittedField {
             objectName: "clubField"
             visible: !editor.editingCrew
             Layout.fillWidth: true
-            text: editor.club
+            value: editor.club
+            characterLimit: editor.clubLimit
             placeholderText: qsTr("Club (blank uses broadcast default)")
             Accessible.name: qsTr("Club")
-            onTextEdited: editor.club = text
+            onEdited: typed => editor.club = typed
         }
         RowLayout {
             visible: editor.editingCrew

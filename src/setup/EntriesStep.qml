@@ -25,13 +25,14 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        TextField {
+        CommittedField {
             objectName: "entryNameField"
             Layout.fillWidth: true
-            text: entries.entryName
+            value: entries.entryName
+            characterLimit: entries.entryNameLimit
             placeholderText: qsTr("Short name")
             Accessible.name: qsTr("Short name")
-            onTextEdited: entries.entryName = text
+            onEdited: typed => entries.entryName = typed
             onAccepted: entries.add()
         }
         Button {
@@ -99,13 +100,13 @@ ColumnLayout {
                         ToolTip.visible: hovered
                         onToggled: entries.setSelected(card.entryId, checked)
                     }
-                    TextField {
+                    CommittedField {
                         objectName: "entryShortName:" + card.shortName
                         Layout.fillWidth: true
-                        text: card.shortName
+                        value: card.shortName
                         placeholderText: qsTr("Short name")
                         Accessible.name: qsTr("Short name")
-                        onEditingFinished: entries.setShortName(card.entryId, text)
+                        onCommitted: typed => entries.setShortName(card.entryId, typed)
                     }
                     SecondaryText {
                         visible: card.team
@@ -145,7 +146,25 @@ ColumnLayout {
                         color: Theme.textPrimary
                         Accessible.name: qsTr("Long name / description")
                         background: Rectangle { radius: 6; color: Theme.editorFill }
-                        onTextChanged: if (activeFocus) entries.setDescription(card.entryId, text)
+                        onTextChanged: {
+                            if (!activeFocus)
+                                return;
+                            // What passes the kept length is cut where it was put in, as the
+                            // one-line fields cut it: the area shows what the entry keeps.
+                            const fitted = descriptionLimit.fitted(text, cursorPosition);
+                            entries.setDescription(card.entryId, fitted.text);
+                            if (fitted.text !== text) {
+                                text = Qt.binding(() => card.description);
+                                cursorPosition = fitted.cursor;
+                            }
+                        }
+                        CharacterLimit {
+                            id: descriptionLimit
+                            limit: entries.descriptionLimit
+                        }
+                        // Tab moves on, as from every other field; the box keeps no tab characters.
+                        Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                     }
                     SecondaryText {
                         text: qsTr("Full names, crew list, or other details. Shown below the lane.")

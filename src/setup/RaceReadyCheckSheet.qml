@@ -228,7 +228,12 @@ SheetFrame {
                         text: root.model.overrideLabel
                         font.pixelSize: Theme.fontSizeCaption
                         Accessible.name: root.model.overrideLabel
-                        onToggled: root.model.setOverride(card.ergId, checked)
+                        onToggled: {
+                            root.model.setOverride(card.ergId, checked);
+                            // The store may refuse (its metres went stale since the card was
+                            // drawn): the switch shows what the store kept, at once.
+                            checked = Qt.binding(() => card.overridden);
+                        }
                     }
                 }
             }

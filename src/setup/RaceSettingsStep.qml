@@ -30,13 +30,13 @@ ColumnLayout {
             spacing: Theme.spacingCompact
             Layout.fillWidth: true
             SecondaryText { text: qsTr("Session name"); font.pixelSize: Theme.fontSizeCallout }
-            TextField {
+            CommittedField {
                 objectName: "sessionNameField"
                 Layout.fillWidth: true
-                text: settings.sessionName
+                value: settings.sessionName
                 placeholderText: qsTr("Session name")
                 Accessible.name: qsTr("Session name")
-                onEditingFinished: settings.commitSessionName(text)
+                onCommitted: typed => settings.commitSessionName(typed)
             }
         }
         RowLayout {
@@ -188,13 +188,13 @@ ColumnLayout {
                 spacing: Theme.spacingCompact
                 Layout.fillWidth: true
                 Label { text: qsTr("Donation link (optional)"); font.bold: true; color: Theme.textPrimary }
-                TextField {
+                CommittedField {
                     objectName: "donationField"
                     Layout.fillWidth: true
-                    text: settings.donationLink
+                    value: settings.donationLink
                     placeholderText: "https://…"
                     Accessible.name: qsTr("Donation link")
-                    onEditingFinished: settings.commitDonationLink(text)
+                    onCommitted: typed => settings.commitDonationLink(typed)
                 }
                 SecondaryText { text: qsTr("Leave blank to hide the Donate button."); font.pixelSize: Theme.fontSizeCaption }
             }

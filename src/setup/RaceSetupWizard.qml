@@ -171,7 +171,10 @@ SheetFrame {
         objectName: "addPaceBoatSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        modal: true
+        modal: false
+        dim: true
+        focus: true
+        Overlay.modeless: SheetVeil {}
         padding: 0
         visible: wizard.addingPace
         closePolicy: Popup.CloseOnEscape
@@ -186,42 +189,55 @@ SheetFrame {
     }
 
     // "Announcer…" and "Race sounds…" of the race step: popovers over the sheet, made afresh
-    // each time (the announcer refreshes its voices as its panel opens).
+    // each time (the announcer refreshes its voices as its panel opens). A popover is as tall as
+    // its panel and never taller than the window: a panel that does not fit scrolls in its frame.
     component AudioPopover: Popup {
-        parent: root
+        id: popover
+        property alias panel: loader.sourceComponent
+        property alias panelShown: loader.active
+        property alias contentName: loader.objectName
+
+        parent: Overlay.overlay
         anchors.centerIn: parent
         width: Theme.panelWidth // the panels' own width: their notes wrap within it
+        height: Math.min(implicitHeight, parent ? parent.height - 2 * Theme.spacingXLarge : implicitHeight)
         modal: true
         focus: true
         padding: 0
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle { color: Theme.surfaceRaised; radius: Theme.radiusMedium; border.color: Theme.boxBorder }
-        Overlay.modal: Rectangle { color: Theme.dimmer }
-    }
-
-    AudioPopover {
-        objectName: "announcerPopover"
-        visible: wizard.announcerOptions
-        onClosed: wizard.announcerOptions = false
-        contentItem: Loader {
-            objectName: "announcerPopoverContent"
-            active: wizard.announcerOptions
-            sourceComponent: AnnouncerSettings {
-                context: root.context
+        Overlay.modal: SheetVeil { clearsMenuBar: false }
+        contentItem: ScrollView {
+            id: scroller
+            contentWidth: availableWidth
+            clip: true
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            Loader {
+                id: loader
+                width: scroller.availableWidth
             }
         }
     }
 
     AudioPopover {
+        objectName: "announcerPopover"
+        contentName: "announcerPopoverContent"
+        visible: wizard.announcerOptions
+        onClosed: wizard.announcerOptions = false
+        panelShown: wizard.announcerOptions
+        panel: AnnouncerSettings {
+            context: root.context
+        }
+    }
+
+    AudioPopover {
         objectName: "raceSoundsPopover"
+        contentName: "raceSoundsPopoverContent"
         visible: wizard.soundOptions
         onClosed: wizard.soundOptions = false
-        contentItem: Loader {
-            objectName: "raceSoundsPopoverContent"
-            active: wizard.soundOptions
-            sourceComponent: RaceSoundSettings {
-                context: root.context
-            }
+        panelShown: wizard.soundOptions
+        panel: RaceSoundSettings {
+            context: root.context
         }
     }
 }

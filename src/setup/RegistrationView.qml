@@ -397,13 +397,14 @@ SheetFrame {
                 font.bold: true
                 color: Theme.textPrimary
             }
-            TextField {
+            CommittedField {
                 objectName: "teamNameField"
                 placeholderText: qsTr("Team name")
                 Layout.preferredWidth: 320
-                text: registration.teamName
+                value: registration.teamName
+                characterLimit: registration.teamNameLimit
                 Accessible.name: qsTr("Team name")
-                onTextEdited: registration.teamName = text
+                onEdited: typed => registration.teamName = typed
             }
             RowLayout {
                 Button {

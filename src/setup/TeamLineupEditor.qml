@@ -58,14 +58,15 @@ Rectangle {
                 onClicked: editor.setNameFromLineup(true)
             }
         }
-        TextField {
+        CommittedField {
             objectName: "teamCustomNameField"
             visible: !editor.nameFromLineup
             Layout.fillWidth: true
-            text: editor.customName
+            value: editor.customName
+            characterLimit: editor.nameLimit
             placeholderText: qsTr("Team name")
             Accessible.name: qsTr("Team name")
-            onTextEdited: editor.setCustomName(text)
+            onEdited: typed => editor.setCustomName(typed)
         }
         SecondaryText { text: qsTr("Lineup · one full name per line"); font.pixelSize: Theme.fontSizeCaption }
         TextArea {

@@ -1,5 +1,6 @@
 #include "setup/assignabledevices.h"
 
+#include "model/characters.h"
 #include "session/sessionstore.h"
 
 #include <algorithm>
@@ -17,7 +18,8 @@ QList<AssignableDevice> assignableDevices(const SessionStore &store)
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         devices.append({it.key(), it.value()});
     std::stable_sort(devices.begin(), devices.end(), [](const AssignableDevice &a, const AssignableDevice &b) {
-        return a.name.normalized(QString::NormalizationForm_C) < b.name.normalized(QString::NormalizationForm_C);
+        return codePointLess(a.name.normalized(QString::NormalizationForm_C),
+                             b.name.normalized(QString::NormalizationForm_C));
     });
     return devices;
 }

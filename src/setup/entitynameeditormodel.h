@@ -25,6 +25,7 @@ class EntityNameEditorModel : public WindowModel
     Q_PROPERTY(QString namePlaceholder READ namePlaceholder NOTIFY openedChanged FINAL)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged FINAL)
     Q_PROPERTY(QString club READ club WRITE setClub NOTIFY fieldsChanged FINAL)
+    Q_PROPERTY(int clubLimit READ clubLimit CONSTANT FINAL) // characters a club keeps
     Q_PROPERTY(int color READ color WRITE setColor NOTIFY fieldsChanged FINAL)
     Q_PROPERTY(QStringList colorTitles READ colorTitles CONSTANT FINAL)
     Q_PROPERTY(bool saveEnabled READ saveEnabled NOTIFY fieldsChanged FINAL)
@@ -45,6 +46,7 @@ public:
     [[nodiscard]] QString namePlaceholder() const;
     [[nodiscard]] QString name() const { return m_name; }
     [[nodiscard]] QString club() const { return m_club; }
+    [[nodiscard]] static int clubLimit() { return int(kMaxClub); }
     [[nodiscard]] int color() const { return m_color; }
     [[nodiscard]] static QStringList colorTitles();
     [[nodiscard]] bool saveEnabled() const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/raceentries.h"
 #include "session/rowlistmodel.h"
 #include "setup/setupmodel.h"
 
@@ -63,6 +64,8 @@ class EntriesStepModel : public SetupModel
     // Where "liveTeamDisplay" is written after a combine; none: not written.
     Q_PROPERTY(DisplaySettings *displaySettings READ displaySettings WRITE setDisplaySettings NOTIFY displaySettingsChanged FINAL)
     Q_PROPERTY(QString entryName READ entryName WRITE setEntryName NOTIFY changed FINAL)
+    Q_PROPERTY(int entryNameLimit READ entryNameLimit CONSTANT FINAL) // characters an added entry keeps
+    Q_PROPERTY(int descriptionLimit READ descriptionLimit CONSTANT FINAL) // characters a long name keeps
     Q_PROPERTY(bool addEnabled READ addEnabled NOTIFY changed FINAL)
     Q_PROPERTY(bool showsEmptyNotice READ showsEmptyNotice NOTIFY changed FINAL)
     Q_PROPERTY(bool showsCombineRow READ showsCombineRow NOTIFY changed FINAL)
@@ -76,6 +79,8 @@ public:
     [[nodiscard]] DisplaySettings *displaySettings() const { return m_displaySettings; }
     void setDisplaySettings(DisplaySettings *settings);
     [[nodiscard]] QString entryName() const { return m_entryName; }
+    [[nodiscard]] static int entryNameLimit() { return int(RaceEntries::kMaxEntryName); }
+    [[nodiscard]] static int descriptionLimit() { return int(RaceEntries::kMaxLongName); }
     void setEntryName(const QString &name);
     [[nodiscard]] bool addEnabled() const { return !m_entryName.trimmed().isEmpty(); }
     [[nodiscard]] bool showsEmptyNotice() const { return m_empty; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/erg.h"
+#include "session/raceentries.h"
 #include "session/rowlistmodel.h"
 #include "setup/setupmodel.h"
 
@@ -112,6 +113,7 @@ class RegistrationModel : public SetupModel
     Q_PROPERTY(bool showingTeam READ showingTeam NOTIFY editorsChanged FINAL)
     Q_PROPERTY(QString teamEditorTitle READ teamEditorTitle NOTIFY editorsChanged FINAL)
     Q_PROPERTY(QString teamName READ teamName WRITE setTeamName NOTIFY editorsChanged FINAL)
+    Q_PROPERTY(int teamNameLimit READ teamNameLimit NOTIFY editorsChanged FINAL)
     Q_PROPERTY(bool teamSaveEnabled READ teamSaveEnabled NOTIFY editorsChanged FINAL)
 
 public:
@@ -134,6 +136,9 @@ public:
     [[nodiscard]] bool showingTeam() const { return m_showingTeam; }
     [[nodiscard]] QString teamEditorTitle() const;
     [[nodiscard]] QString teamName() const { return m_teamName; }
+    // The characters the team name keeps: a new team's is cut like every added entry's, a
+    // renamed one keeps its whole name (0: no limit).
+    [[nodiscard]] int teamNameLimit() const { return m_editingTeam ? 0 : int(RaceEntries::kMaxEntryName); }
     void setTeamName(const QString &name);
     [[nodiscard]] bool teamSaveEnabled() const { return !m_teamName.trimmed().isEmpty(); }
     [[nodiscard]] const QSet<QUuid> &marked() const { return m_marked; }

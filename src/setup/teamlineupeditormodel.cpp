@@ -64,7 +64,8 @@ void TeamLineupEditorModel::refresh()
         QStringList distinct = lineup;
         distinct.removeDuplicates();
         // Code-point order, case-sensitive.
-        std::sort(distinct.begin(), distinct.end(), [](const QString &a, const QString &b) { return a < b; });
+        std::sort(distinct.begin(), distinct.end(),
+                  [](const QString &a, const QString &b) { return codePointLess(a, b); });
         next.persons = QStringList{u"Choose from lineup"_s} + distinct;
         next.personIndex = crew.leaderName ? int(next.persons.indexOf(*crew.leaderName)) : 0;
         if (crew.leaderName && crew.leaderName->isEmpty())

@@ -20,6 +20,7 @@ class TeamLineupEditorModel : public SetupModel
     Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
     Q_PROPERTY(bool nameFromLineup READ nameFromLineup NOTIFY changed FINAL)
     Q_PROPERTY(QString customName READ customName NOTIFY changed FINAL)
+    Q_PROPERTY(int nameLimit READ nameLimit CONSTANT FINAL) // characters a custom name keeps
     Q_PROPERTY(QString storedLineupText READ storedLineupText NOTIFY changed FINAL) // fills the editor
     Q_PROPERTY(QStringList roles READ roles CONSTANT FINAL)
     Q_PROPERTY(int roleIndex READ roleIndex NOTIFY changed FINAL)
@@ -39,6 +40,7 @@ public:
     [[nodiscard]] QString title() const { return m_state.title; }
     [[nodiscard]] bool nameFromLineup() const { return m_state.nameFromLineup; }
     [[nodiscard]] QString customName() const { return m_state.customName; }
+    [[nodiscard]] static int nameLimit() { return int(kMaxName); }
     [[nodiscard]] QString storedLineupText() const { return m_state.storedLineupText; }
     [[nodiscard]] static QStringList roles();
     [[nodiscard]] int roleIndex() const { return m_state.roleIndex; }

@@ -1,10 +1,12 @@
 import QtQuick
-import QtWebEngine
+import QtQuick.Controls
 import Catchboard.Shell
+import Catchboard.Theme
 
 // The live service's pages for one account client, in the application's browser profile: the
-// sign-in and, from the account menu, the service's own pages. Every navigation goes through
-// the account's policy; the account hears of each finished or failed load.
+// sign-in and, from the account menu, the service's own pages. The engine's view is a file of
+// its own, loaded by its address: importing the engine loads its libraries, which a broken
+// installation lacks. Without the engine the page is refused with the sentence saying so.
 Item {
     id: root
 
@@ -13,31 +15,24 @@ Item {
 
     objectName: "portalPage"
 
-    PortalPageModel {
-        id: page
-        account: root.account
-        onLoadRequested: url => {
-            // Asked for the page it already shows (signing in again), it loads it afresh.
-            if (view.url.toString() === url.toString())
-                view.reload();
-            else
-                view.url = url;
+    // Reading the engine's error starts the engine; a failed start is not tried again.
+    Loader {
+        anchors.fill: parent
+        Component.onCompleted: {
+            if (root.portal.engineError === "")
+                setSource("qrc:/Catchboard/Shell/PortalWebView.qml", {account: root.account, portal: root.portal});
         }
-        onStopRequested: view.stop()
     }
 
-    WebEngineView {
-        id: view
-        objectName: "portalWebView"
-        anchors.fill: parent
-        // A page that failed leaves nothing worth showing; the account's error says what went wrong.
-        opacity: page.failed ? 0 : 1
-        profile: root.portal.profile
-        url: page.requestedPage
-        Accessible.name: qsTr("Keelwise Live")
-        // No error page of the engine's own: the account says in a sentence what went wrong.
-        settings.errorPageEnabled: false
-        onNavigationRequested: request => page.decide(request)
-        onLoadingChanged: info => page.loadingChanged(info.status, info.url, info.errorDomain, info.errorCode)
+    Label {
+        objectName: "portalPageError"
+        visible: text !== ""
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        text: root.portal.engineError
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: Theme.negative
     }
 }

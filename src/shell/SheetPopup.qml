@@ -16,11 +16,15 @@ Popup {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    modal: true
-    focus: true // Escape reaches a popup only while it has the focus
+    // Modal through its veil, which leaves the window's menu bar usable: a click outside never
+    // reaches the window, and never closes the sheet.
+    modal: false
+    dim: true
+    // Escape reaches a popup only while it has the focus, and Tab stays inside the popup that
+    // has it: the sheet takes the focus as it opens and keeps it until it closes.
+    focus: true
     padding: Theme.spacingXLarge
     visible: presented
-    // Modal: a click outside never reaches the window, and never closes the sheet.
     closePolicy: working ? Popup.NoAutoClose : Popup.CloseOnEscape
 
     onClosed: {
@@ -28,9 +32,7 @@ Popup {
             sheet.dismissed();
     }
 
-    Overlay.modal: Rectangle {
-        color: Theme.dimmer
-    }
+    Overlay.modeless: SheetVeil {}
 
     background: Rectangle {
         color: Theme.surface

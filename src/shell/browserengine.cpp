@@ -38,17 +38,25 @@ Result<BrowserEngine *> BrowserEngine::shared()
     if (!failure.isEmpty())
         return Failure{failure};
 
-    prepare();
     // Beside the program in the build, and where the install puts it.
     const QString folder = QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(KEELWISE_BROWSER_FOLDER);
-    QLibrary library(folder + u"/keelwise_browser"_s);
-    using Entry = BrowserEngine *(*)();
-    const auto entry = reinterpret_cast<Entry>(library.resolve(KEELWISE_BROWSER_ENGINE_ENTRY));
-    if (!entry) {
-        failure = u"The browser engine could not be opened (%1). Reinstall Keelwise Catchboard."_s.arg(library.errorString());
+    Result<BrowserEngine *> opened = open(folder + u"/keelwise_browser"_s);
+    if (!opened) {
+        failure = opened.error();
         return Failure{failure};
     }
-    // The library stays loaded: the engine and its profiles live as long as the program.
-    engine = entry();
+    engine = opened.value();
     return engine;
+}
+
+Result<BrowserEngine *> BrowserEngine::open(const QString &path)
+{
+    prepare();
+    QLibrary library(path);
+    using Entry = BrowserEngine *(*)();
+    const auto entry = reinterpret_cast<Entry>(library.resolve(KEELWISE_BROWSER_ENGINE_ENTRY));
+    if (!entry)
+        return Failure{u"The browser engine could not be opened (%1). Reinstall Keelwise Catchboard."_s.arg(library.errorString())};
+    // The library stays loaded: the engine and its profiles live as long as the program.
+    return entry();
 }

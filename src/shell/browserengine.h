@@ -42,6 +42,10 @@ public:
     // The engine, its library opened on the first call; the sentence saying why not when the
     // library cannot be opened.
     [[nodiscard]] static Result<BrowserEngine *> shared();
+
+    // The engine of the library at `library` (a path without the platform's suffix), opened
+    // now, or the sentence saying why not. shared() opens the installed one.
+    [[nodiscard]] static Result<BrowserEngine *> open(const QString &library);
 };
 
 // The library's one entry point, which hands out its engine.

@@ -205,8 +205,9 @@ void LivePortalAccount::setClubs(QList<PortalClub> clubs)
 void LivePortalAccount::setError(const std::optional<QString> &raw)
 {
     // Whatever the text came from (the service, the network, the browser), the window shows one
-    // plain line of it.
-    const std::optional<QString> error = raw ? std::optional<QString>(serviceText(*raw)) : std::nullopt;
+    // plain line of it; a text with nothing printable in it says no more than that the service
+    // could not be reached.
+    const std::optional<QString> error = raw ? serviceText(*raw).value_or(kUnreachable) : std::optional<QString>();
     if (m_error == error)
         return;
     m_error = error;
@@ -235,6 +236,7 @@ void LivePortalAccount::signIn()
 void LivePortalAccount::loadPage(const QUrl &url)
 {
     m_requestedPage = url;
+    m_loadedPage.reset();
     Q_EMIT pageRequested(url);
 }
 
@@ -245,6 +247,7 @@ NavigationDecision LivePortalAccount::decideNavigation(const QUrl &url) const
 
 void LivePortalAccount::pageFinished(const QUrl &url)
 {
+    m_loadedPage = url;
     // The sign-in returns to "/manage"; a query behind it counts, other pages do not.
     if (url.host(QUrl::FullyEncoded) == m_site.host() && url.path() == u"/manage"_s)
         TaskScope::start(refresh());
@@ -378,7 +381,7 @@ QCoro::Task<Result<QByteArray>> LivePortalAccount::request(QString path, std::op
     if (!guard)
         co_return Failure<>{}; // nobody hears it: the account is gone
     if (!reply)
-        co_return Failure{serviceText(reply.error())}; // the network's own words may name anything
+        co_return Failure{serviceText(reply.error()).value_or(kUnreachable)}; // the network's own words may name anything
 
     const HttpReply &answer = reply.value();
     if (answer.isSuccess()) {

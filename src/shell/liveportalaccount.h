@@ -95,12 +95,19 @@ public:
     // The embedded browser shows the page last asked for; pageRequested tells a page already
     // on screen to load it (with a 60 s time-out).
     [[nodiscard]] const std::optional<QUrl> &requestedPage() const { return m_requestedPage; }
+    // The page the browser last loaded since that request, wherever the operator went from the
+    // page asked for; none until one has loaded.
+    [[nodiscard]] const std::optional<QUrl> &loadedPage() const { return m_loadedPage; }
+    // Where a browser made for this account starts: the page last loaded, kept for the life of
+    // the account, else the page asked for.
+    [[nodiscard]] std::optional<QUrl> startPage() const { return m_loadedPage ? m_loadedPage : m_requestedPage; }
     // Clears `error` and asks for the service's sign-in page, which returns to "/manage".
     Q_INVOKABLE void signIn();
     // Asks for one of the service's own pages (the account menu's tiles).
     void loadPage(const QUrl &url);
     [[nodiscard]] NavigationDecision decideNavigation(const QUrl &url) const;
-    // A page finished loading: the return to "/manage" on the service's host refreshes.
+    // A page finished loading: it is the loaded page; the return to "/manage" on the service's
+    // host refreshes.
     void pageFinished(const QUrl &url);
     // A page could not start loading: its description becomes `error`.
     void pageFailed(const QString &description);
@@ -180,6 +187,7 @@ private:
     std::optional<QString> m_createdCode;
 
     std::optional<QUrl> m_requestedPage;
+    std::optional<QUrl> m_loadedPage;
     QList<QNetworkCookie> m_cookies;
 
     // Last: ends first, so no coroutine resumed by the transport's end touches the account.

@@ -76,6 +76,8 @@ QCoro::Task<Result<QList<LogbookResult>>> readAllResults(LogbookApi api, HttpTra
         auto answer = co_await get<QList<LogbookResult>>(transport, std::move(request));
         if (!answer)
             co_return Failure{answer.error()};
+        if (auto refusal = LogbookApi::pageCountRefusal(answer.value().totalPages))
+            co_return Failure{*refusal};
         for (LogbookResult &result : answer.value().data)
             byId.insert(result.id, std::move(result));
         if (!LogbookApi::hasPageAfter(page, answer.value().totalPages))
@@ -145,7 +147,16 @@ QCoro::Task<Result<QList<LogbookResult>>> LogbookApi::results(QString token,
 
 bool LogbookApi::hasPageAfter(int page, const std::optional<std::int64_t> &totalPages)
 {
-    return totalPages && page < *totalPages && page < kMaxPages;
+    return totalPages && page < *totalPages;
+}
+
+std::optional<QString> LogbookApi::pageCountRefusal(const std::optional<std::int64_t> &totalPages)
+{
+    if (!totalPages || *totalPages <= kMaxPages)
+        return std::nullopt;
+    return u"Concept2 answered with a list of %1 pages, more than the %2 that are read, so nothing was taken from it."_s
+        .arg(*totalPages)
+        .arg(kMaxPages);
 }
 
 QString LogbookApi::statusFailure(int status)

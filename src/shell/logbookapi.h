@@ -19,8 +19,9 @@
 // between calls; copies are cheap and each running call works on its own copy.
 //
 // Every request refuses redirects (a 3xx is a failure, so the bearer token never travels to
-// another address), has a transfer time-out and caps the reply; lists stop after kMaxPages
-// pages whatever the service says its page count is.
+// another address), has a transfer time-out and caps the reply. A list the service says runs to
+// more than kMaxPages pages is refused whole, whatever pages came before: an endless count does
+// not keep the reader going, and no total is made from part of a list as if it were all of it.
 class LogbookApi
 {
 public:
@@ -55,8 +56,11 @@ public:
     results(QString token, std::shared_ptr<HttpCancellation> cancellation = {}) const;
 
     // Whether a list goes on after `page`: only when the answer said how many pages there are
-    // and more remain, and never past kMaxPages.
+    // and more remain.
     [[nodiscard]] static bool hasPageAfter(int page, const std::optional<std::int64_t> &totalPages);
+    // The failure of a list whose answer counts more than kMaxPages pages; none for one that
+    // can be read to its end.
+    [[nodiscard]] static std::optional<QString> pageCountRefusal(const std::optional<std::int64_t> &totalPages);
 
     // The status texts the operator sees.
     [[nodiscard]] static QString statusFailure(int status);

@@ -196,6 +196,10 @@ QCoro::Task<void> LogbookStore::loadChallenges(std::shared_ptr<HttpCancellation>
             setError(u"Could not load Concept2 challenges. "_s + answer.error());
             co_return;
         }
+        if (auto refusal = LogbookApi::pageCountRefusal(answer.value().totalPages)) {
+            setError(u"Could not load Concept2 challenges. "_s + *refusal);
+            co_return;
+        }
         for (LogbookChallenge &challenge : answer.value().data) {
             if (challenge.activity && !challenge.activity->contains(u"row"_s, Qt::CaseInsensitive))
                 continue;

@@ -32,11 +32,15 @@ QObject *PortalBrowser::profile()
 {
     if (m_profile)
         return m_profile;
-    const Result<BrowserEngine *> engine = BrowserEngine::shared();
+    if (!m_engineError.isEmpty())
+        return nullptr;
+    const Result<BrowserEngine *> engine =
+        m_engineLibrary.isEmpty() ? BrowserEngine::shared() : BrowserEngine::open(m_engineLibrary);
     if (!engine) {
-        // Only a broken installation gets here: the pages then show in the engine's own profile,
-        // which keeps nothing.
-        qCCritical(browserLog).noquote() << engine.error();
+        // Only a broken installation gets here: every page of the service is refused with this
+        // sentence (an engine view handed no profile would end the program).
+        m_engineError = engine.error();
+        qCCritical(browserLog).noquote() << m_engineError;
         return nullptr;
     }
     m_profile = engine.value()->makeProfile({.storageName = kStorageName, .storageFolder = m_storageFolder},
@@ -44,6 +48,12 @@ QObject *PortalBrowser::profile()
                                              .removed = [this](const QNetworkCookie &c) { cookieRemoved(c); }},
                                             this);
     return m_profile;
+}
+
+QString PortalBrowser::engineError()
+{
+    (void)profile();
+    return m_engineError;
 }
 
 QString PortalBrowser::storageFolder() const

@@ -23,8 +23,10 @@ class PortalBrowser : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The application makes one portal browser and hands it out through each window's context.")
     // The engine's profile (a WebEngineProfile), typed as an object: the program does not link the
-    // engine. Null when the engine could not be opened.
+    // engine. Null when the engine could not be opened; a page is then refused with
+    // `engineError`. Reading either starts the engine.
     Q_PROPERTY(QObject *profile READ profile CONSTANT FINAL)
+    Q_PROPERTY(QString engineError READ engineError CONSTANT FINAL)
 
 public:
     // `storageFolder` empty: the platform's folder for the application's data.
@@ -36,6 +38,11 @@ public:
     // For a test that points the screens it is about to make at a local service.
     void setServices(LivePortalAccount::Services services) { m_services = std::move(services); }
     [[nodiscard]] QObject *profile();
+    // Why the engine could not be opened; empty when it was.
+    [[nodiscard]] QString engineError();
+    // For a test of a broken installation: the engine is opened from `library` (a path without
+    // the platform's suffix) instead of the installed one.
+    void setEngineLibrary(const QString &library) { m_engineLibrary = library; }
     // Whether the profile (and with it the browser engine) has been made.
     [[nodiscard]] bool started() const { return m_profile != nullptr; }
 
@@ -59,6 +66,8 @@ private:
     LivePortalAccount::Services m_services;
     QString m_storageFolder;
     QObject *m_profile = nullptr; // a child, made on first use
+    QString m_engineError;        // why it could not be made
+    QString m_engineLibrary;      // empty: the installed engine
     QList<QNetworkCookie> m_cookies;
     QList<QPointer<LivePortalAccount>> m_accounts;
 };

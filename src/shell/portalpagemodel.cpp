@@ -56,15 +56,15 @@ void PortalPageModel::setAccount(LivePortalAccount *account)
             m_timeout.stop();
             Q_EMIT stopRequested();
         }));
-        if (account->requestedPage())
+        if (account->startPage())
             m_timeout.start();
     }
     Q_EMIT accountChanged();
 }
 
-QUrl PortalPageModel::requestedPage() const
+QUrl PortalPageModel::startPage() const
 {
-    return m_account && m_account->requestedPage() ? *m_account->requestedPage() : QUrl();
+    return m_account ? m_account->startPage().value_or(QUrl()) : QUrl();
 }
 
 void PortalPageModel::decide(QObject *request)

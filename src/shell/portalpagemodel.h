@@ -24,7 +24,9 @@ class PortalPageModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(LivePortalAccount *account READ account WRITE setAccount NOTIFY accountChanged FINAL)
-    Q_PROPERTY(QUrl requestedPage READ requestedPage NOTIFY accountChanged FINAL)
+    // Where the view starts: the account's page last loaded, else the page it asked for. A view
+    // made again, its sheet shown again, shows the page it was left on.
+    Q_PROPERTY(QUrl startPage READ startPage NOTIFY accountChanged FINAL)
     // The last load failed and nothing has loaded since: the view shows no page, the account's
     // error says why.
     Q_PROPERTY(bool failed READ failed NOTIFY failedChanged FINAL)
@@ -36,7 +38,7 @@ public:
 
     [[nodiscard]] LivePortalAccount *account() const { return m_account; }
     void setAccount(LivePortalAccount *account);
-    [[nodiscard]] QUrl requestedPage() const;
+    [[nodiscard]] QUrl startPage() const;
     [[nodiscard]] bool failed() const { return m_failed; }
 
     // Accepts or rejects the engine's navigation request (a WebEngineNavigationRequest, reached

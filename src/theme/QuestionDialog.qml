@@ -28,8 +28,9 @@ Dialog {
     topPadding: Theme.spacingLarge
     closePolicy: Popup.CloseOnEscape
 
-    Overlay.modal: Rectangle {
-        color: Theme.dimmer
+    // The whole window stays out of reach while the question is up, its hover included.
+    Overlay.modal: SheetVeil {
+        clearsMenuBar: false
     }
 
     background: Rectangle {

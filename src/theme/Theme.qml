@@ -152,6 +152,19 @@ QtObject {
         link: accent
     }
 
+    // Keyboard focus: the ring around the control that has it, clear of the control's own edge
+    // and unlike any control's fill, so a focused button never reads as the default one. Then
+    // the large control size.
+    readonly property color focusRing: textPrimary
+    readonly property int focusRingWidth: borderWidthStrong
+    readonly property int focusRingMargin: 3
+    readonly property int focusRingRadius: radiusSmall
+    // The large control size, for the one button a full-window layer offers (the countdown's
+    // "Cancel start"): taller, wider and in a larger type than a regular button.
+    readonly property int largeControlHeight: 44
+    readonly property int largeControlPadding: spacingXLarge
+    readonly property int largeControlFontSize: fontSizeHeadline
+
     // Window chrome: the header's plate, the title group and the setup button.
     readonly property color headerPlate: tint(white, opacityFaint)
     readonly property color titleGroup: tint(white, 0.04)

@@ -25,7 +25,9 @@ Popup {
     anchors.centerIn: parent
     width: Math.max(980, implicitWidth)
     height: Math.max(580, implicitHeight)
-    modal: true
+    // Modal through its veil, which leaves the window's menu bar usable.
+    modal: false
+    dim: true
     focus: true
     padding: Theme.spacingXLarge
     closePolicy: Popup.CloseOnEscape
@@ -34,7 +36,7 @@ Popup {
     palette.base: Theme.surfaceRaised
     palette.placeholderText: Theme.textSecondary
     background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
-    Overlay.modal: Rectangle { color: Theme.dimmer }
+    Overlay.modeless: SheetVeil {}
 
     GroupWorkoutSetupModel {
         id: setup
@@ -55,13 +57,13 @@ Popup {
             Button { objectName: "setupCancel"; text: qsTr("Cancel"); Accessible.name: text; onClicked: setup.cancel() }
             Button { objectName: "setupDone"; text: qsTr("Done"); highlighted: true; Accessible.name: text; onClicked: setup.done() }
         }
-        TextField {
+        CommittedField {
             objectName: "sessionNameField"
             Layout.fillWidth: true
             placeholderText: qsTr("Session name")
-            text: setup.sessionName
+            value: setup.sessionName
             Accessible.name: placeholderText
-            onEditingFinished: setup.commitSessionName(text)
+            onCommitted: typed => setup.commitSessionName(typed)
         }
         RowLayout {
             ColumnLayout {
@@ -145,13 +147,14 @@ Popup {
                             ColumnLayout {
                                 Layout.preferredWidth: 180
                                 Layout.maximumWidth: 180
-                                TextField {
+                                // Each keystroke is kept; the kept name is trimmed.
+                                CommittedField {
                                     objectName: "shortNameField" + ergRow.index
                                     Layout.fillWidth: true
                                     placeholderText: qsTr("Short name")
-                                    text: ergRow.shortName
+                                    value: ergRow.shortName
                                     Accessible.name: placeholderText
-                                    onTextEdited: setup.setShortName(ergRow.index, text)
+                                    onEdited: typed => setup.setShortName(ergRow.index, typed)
                                 }
                                 Label { text: ergRow.name; textFormat: Text.PlainText; font.pixelSize: Theme.fontSizeCaption; color: Theme.textSecondary }
                             }
@@ -198,13 +201,14 @@ Popup {
         objectName: "setupLiveSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        modal: true
+        modal: false
+        dim: true
         focus: true
         padding: 0
         readonly property Item settings: liveContent.item
         closePolicy: settings && settings.promoting ? Popup.NoAutoClose : Popup.CloseOnEscape
         background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
-        Overlay.modal: Rectangle { color: Theme.dimmer }
+        Overlay.modeless: SheetVeil {}
         // Made while shown, so the settings read the account afresh each time.
         contentItem: Loader {
             id: liveContent

@@ -13,7 +13,9 @@ Popup {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    modal: true
+    // Modal through its veil, which leaves the window's menu bar usable.
+    modal: false
+    dim: true
     focus: true
     padding: Theme.spacingXLarge
     width: Theme.sheetWidthWide
@@ -23,7 +25,7 @@ Popup {
     palette.base: Theme.surfaceRaised
     palette.placeholderText: Theme.textSecondary
     background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
-    Overlay.modal: Rectangle { color: Theme.dimmer }
+    Overlay.modeless: SheetVeil {}
 
     Connections {
         target: sheet.editor

@@ -15,15 +15,16 @@ ColumnLayout {
 
     RowLayout {
         Layout.fillWidth: true
-        TextField {
+        CommittedField {
             objectName: "workoutNameField"
             Layout.fillWidth: true
             // As wide as the form, however long the name: a long one scrolls inside the field.
             Layout.preferredWidth: 0
             placeholderText: qsTr("Workout name")
-            text: fields.form.title
+            value: fields.form.title
+            characterLimit: fields.form.titleLimit
             Accessible.name: qsTr("Workout name")
-            onTextEdited: fields.form.setTitleText(text)
+            onEdited: typed => fields.form.setTitleText(typed)
         }
         Button {
             objectName: "useDefaultButton"
@@ -74,14 +75,28 @@ ColumnLayout {
         }
         Label { visible: fields.form.timePiece; text: qsTr("sec") }
         Item { Layout.fillWidth: true }
-        Label { text: fields.form.roundsText }
-        SpinBox {
+        Label { objectName: "roundsText"; text: fields.form.roundsText }
+        // A stepper, not a field: the count stands in the label beside it, and only the two
+        // buttons change it.
+        RowLayout {
             objectName: "roundsStepper"
-            from: 1
-            to: 20
-            value: fields.form.repetitions
-            Accessible.name: fields.form.roundsText
-            onValueModified: fields.form.setRepetitions(value)
+            spacing: 0
+            Button {
+                objectName: "fewerRoundsButton"
+                Layout.preferredWidth: implicitHeight // square, as a stepper's halves are
+                text: "−"
+                enabled: fields.form.fewerRoundsEnabled
+                Accessible.name: qsTr("Fewer rounds")
+                onClicked: fields.form.stepRepetitions(-1)
+            }
+            Button {
+                objectName: "moreRoundsButton"
+                Layout.preferredWidth: implicitHeight
+                text: "+"
+                enabled: fields.form.moreRoundsEnabled
+                Accessible.name: qsTr("More rounds")
+                onClicked: fields.form.stepRepetitions(1)
+            }
         }
     }
     RowLayout {

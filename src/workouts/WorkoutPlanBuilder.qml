@@ -20,7 +20,9 @@ Popup {
     anchors.centerIn: parent
     width: 800
     height: 650
-    modal: true
+    // Modal through its veil, which leaves the window's menu bar usable.
+    modal: false
+    dim: true
     focus: true
     padding: Theme.spacingXLarge
     closePolicy: Popup.CloseOnEscape
@@ -29,7 +31,7 @@ Popup {
     palette.base: Theme.surfaceRaised
     palette.placeholderText: Theme.textSecondary
     background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
-    Overlay.modal: Rectangle { color: Theme.dimmer }
+    Overlay.modeless: SheetVeil {}
 
     WorkoutPlanBuilderModel {
         id: builder
@@ -143,13 +145,14 @@ Popup {
                 Button { objectName: "signInButton"; visible: !builder.signedIn; enabled: sheet.portal !== null; text: qsTr("Sign in to save to your profile"); Accessible.name: text; onClicked: builder.beginSignIn() }
             }
             RowLayout {
-                TextField {
+                CommittedField {
                     objectName: "planNameField"
                     Layout.fillWidth: true
                     placeholderText: qsTr("Name this workout or practice")
-                    text: builder.planName
+                    value: builder.planName
+                    characterLimit: builder.planNameLimit
                     Accessible.name: placeholderText
-                    onTextEdited: builder.planName = text
+                    onEdited: typed => builder.planName = typed
                 }
                 Button { objectName: "saveToProfile"; text: qsTr("Save to Profile"); enabled: builder.canSaveProfile; Accessible.name: text; onClicked: builder.saveProfile() }
                 Button { objectName: "saveOnThisMac"; text: qsTr("Save on %1").arg(builder.thisComputer); enabled: builder.canSaveLocal; Accessible.name: text; onClicked: builder.saveLocal() }
@@ -288,7 +291,8 @@ Popup {
                                     Layout.minimumWidth: implicitWidth
                                     contentItem: SymbolIcon { symbol: "ellipsis" }
                                     Accessible.name: qsTr("Workout menu")
-                                    onClicked: draftMenu.popup()
+                                    // Under its button, wherever the pointer is (Space opens it too).
+                                    onClicked: draftMenu.popup(0, height)
                                     Menu {
                                         id: draftMenu
                                         MenuItem { text: qsTr("Move Up"); enabled: draftCard.canMoveUp; onTriggered: builder.moveUp(draftCard.index) }

@@ -121,6 +121,7 @@ Rectangle {
                             objectName: "warmupSelect"
                             Layout.fillWidth: true
                             enabled: queue.canSelect
+                            focusPolicy: Qt.StrongFocus // chosen from the keyboard as well
                             padding: 0
                             background: Item {}
                             Accessible.name: qsTr("Warm-up")
@@ -270,16 +271,22 @@ Rectangle {
                                             }
                                         }
                                     }
+                                    // The title takes what the buttons leave and gives way
+                                    // to them: a long one ends in "…", never pushes them off.
                                     Label {
                                         objectName: "cardTitle" + cardSlot.index
+                                        Layout.fillWidth: true
+                                        Layout.preferredWidth: 0
                                         text: cardSlot.title
+                                        elide: Text.ElideRight
+                                        maximumLineCount: 1
                                         font.pixelSize: Theme.fontSizeCaption
                                         font.bold: true
                                         color: cardSlot.current ? Theme.cyan : Theme.textSecondary
                                     }
-                                    Item { Layout.fillWidth: true }
                                     ToolButton {
                                         objectName: "editCard" + cardSlot.index
+                                        Layout.minimumWidth: implicitWidth
                                         contentItem: SymbolIcon { symbol: "pencil"; size: Theme.fontSizeCaption }
                                         enabled: cardSlot.canEdit
                                         Accessible.name: cardSlot.editLabel
@@ -287,12 +294,15 @@ Rectangle {
                                     }
                                     ToolButton {
                                         objectName: "cardMenuButton" + cardSlot.index
+                                        Layout.minimumWidth: implicitWidth
                                         contentItem: SymbolIcon { symbol: "ellipsis"; size: Theme.fontSizeCaption }
                                         enabled: cardSlot.menuEnabled
                                         Accessible.name: qsTr("Workout menu")
-                                        onClicked: cardMenu.popup()
+                                        // Under its button, wherever the pointer is (Space opens it too).
+                                        onClicked: cardMenu.popup(0, height)
                                         Menu {
                                             id: cardMenu
+                                            objectName: "cardMenu" + cardSlot.index
                                             MenuItem { objectName: "menuEdit" + cardSlot.index; text: qsTr("Edit"); enabled: cardSlot.canEdit; onTriggered: sidebar.edit(cardSlot.index) }
                                             MenuItem { objectName: "menuDuplicate" + cardSlot.index; text: qsTr("Duplicate"); enabled: cardSlot.canDuplicate; onTriggered: queue.duplicate(cardSlot.index) }
                                             MenuItem { objectName: "menuMoveUp" + cardSlot.index; text: qsTr("Move Up"); enabled: cardSlot.canMoveUp; onTriggered: queue.moveUp(cardSlot.index) }
@@ -310,6 +320,7 @@ Rectangle {
                                 ItemDelegate {
                                     objectName: "selectCard" + cardSlot.index
                                     Layout.fillWidth: true
+                                    focusPolicy: Qt.StrongFocus // chosen from the keyboard as well
                                     padding: 0
                                     background: Item {}
                                     enabled: cardSlot.canSelect
@@ -379,10 +390,11 @@ Rectangle {
         }
     }
 
-    QueueWorkoutEditor { id: workoutEditorSheet; editor: workoutEditor }
-    QueueWarmupEditor { id: warmupSheet; editor: warmupEditor }
+    QueueWorkoutEditor { id: workoutEditorSheet; objectName: "queueWorkoutEditorSheet"; editor: workoutEditor }
+    QueueWarmupEditor { id: warmupSheet; objectName: "queueWarmupEditorSheet"; editor: warmupEditor }
     WorkoutPlanBuilder {
         id: librarySheet
+        objectName: "queueLibrarySheet"
         context: sidebar.context
         portal: sidebar.context.portal
         directLibrary: true

@@ -148,13 +148,14 @@ Item {
         objectName: "workoutEditorSheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        modal: true
+        modal: false
+        dim: true
         focus: true
         padding: Theme.spacingXXLarge
         visible: !root.startCreating && sheetModel.editor
         closePolicy: Popup.CloseOnEscape
         onClosed: if (sheetModel.editor) sheetModel.cancel()
-        Overlay.modal: Rectangle { color: Theme.dimmer }
+        Overlay.modeless: SheetVeil {}
         background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
         contentItem: Loader {
             active: !root.startCreating

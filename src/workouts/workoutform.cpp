@@ -77,7 +77,7 @@ Workout setAmountSeconds(Workout w, std::int64_t seconds)
 Workout setRepetitions(Workout w, std::int64_t repetitions)
 {
     const Workout before = w;
-    w.repetitions = std::clamp<std::int64_t>(repetitions, 1, 20);
+    w.repetitions = std::clamp(repetitions, kFewestRepetitions, kMostRepetitions);
     return watched(before, std::move(w));
 }
 
@@ -210,6 +210,10 @@ void WorkoutFormModel::setMetresText(const QString &text) { editNumber(text, wor
 void WorkoutFormModel::setMinutesText(const QString &text) { editNumber(text, workoutform::setAmountMinutes); }
 void WorkoutFormModel::setSecondsText(const QString &text) { editNumber(text, workoutform::setAmountSeconds); }
 void WorkoutFormModel::setRepetitions(int repetitions) { edit(workoutform::setRepetitions(m_workout, repetitions)); }
+void WorkoutFormModel::stepRepetitions(int step)
+{
+    edit(workoutform::setRepetitions(m_workout, m_workout.repetitions + std::clamp(step, -1, 1)));
+}
 void WorkoutFormModel::setRestText(const QString &text) { editNumber(text, workoutform::setRest); }
 void WorkoutFormModel::setTimeLimitOn(bool on) { edit(workoutform::setTimeLimitOn(m_workout, on)); }
 void WorkoutFormModel::setLimitMinutesText(const QString &text) { editNumber(text, workoutform::setLimitMinutes); }

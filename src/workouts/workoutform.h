@@ -15,6 +15,8 @@
 namespace workoutform {
 
 inline constexpr qsizetype kTitleCharacters = 120;
+inline constexpr std::int64_t kFewestRepetitions = 1;
+inline constexpr std::int64_t kMostRepetitions = 20;
 
 enum class QuickAdd { twoThousandMetres, tenMinutes, fourByFiveHundred };
 
@@ -26,7 +28,7 @@ enum class QuickAdd { twoThousandMetres, tenMinutes, fourByFiveHundred };
 // Minutes that would not fit leave the amount unchanged.
 [[nodiscard]] Workout setAmountMinutes(Workout w, std::int64_t minutes);
 [[nodiscard]] Workout setAmountSeconds(Workout w, std::int64_t seconds);
-[[nodiscard]] Workout setRepetitions(Workout w, std::int64_t repetitions); // clamped to 1…20
+[[nodiscard]] Workout setRepetitions(Workout w, std::int64_t repetitions); // clamped to the two limits above
 [[nodiscard]] Workout setRest(Workout w, std::int64_t seconds);
 [[nodiscard]] Workout setTimeLimitOn(Workout w, bool on); // on: 5 minutes
 // The limit's minutes clamp to 0…1440, its seconds to 0…59; both always leave a limit set.
@@ -51,6 +53,7 @@ class WorkoutFormModel : public QObject
     QML_UNCREATABLE("A workout form belongs to the sheet that holds its workout.")
 
     Q_PROPERTY(QString title READ title NOTIFY workoutChanged FINAL)
+    Q_PROPERTY(int titleLimit READ titleLimit CONSTANT FINAL) // characters a title keeps
     Q_PROPERTY(bool showsUseDefault READ showsUseDefault NOTIFY workoutChanged FINAL)
     Q_PROPERTY(bool timePiece READ timePiece NOTIFY workoutChanged FINAL)
     Q_PROPERTY(QString metresText READ metresText NOTIFY workoutChanged FINAL)
@@ -58,6 +61,8 @@ class WorkoutFormModel : public QObject
     Q_PROPERTY(QString secondsText READ secondsText NOTIFY workoutChanged FINAL)
     Q_PROPERTY(int repetitions READ repetitions NOTIFY workoutChanged FINAL)
     Q_PROPERTY(QString roundsText READ roundsText NOTIFY workoutChanged FINAL)
+    Q_PROPERTY(bool fewerRoundsEnabled READ fewerRoundsEnabled NOTIFY workoutChanged FINAL)
+    Q_PROPERTY(bool moreRoundsEnabled READ moreRoundsEnabled NOTIFY workoutChanged FINAL)
     Q_PROPERTY(bool showsRest READ showsRest NOTIFY workoutChanged FINAL)
     Q_PROPERTY(QString restText READ restText NOTIFY workoutChanged FINAL)
     Q_PROPERTY(bool timeLimitOn READ timeLimitOn NOTIFY workoutChanged FINAL)
@@ -73,6 +78,7 @@ public:
     // The name field's text: the title as it was typed (blanks at the ends included, so that a
     // space typed between two words stays), or the default title of an untitled workout.
     [[nodiscard]] QString title() const;
+    [[nodiscard]] static int titleLimit() { return int(workoutform::kTitleCharacters); }
     [[nodiscard]] bool showsUseDefault() const { return m_workout.workoutTitle.has_value(); }
     [[nodiscard]] bool timePiece() const { return m_workout.unit == WorkUnit::seconds; }
     [[nodiscard]] QString metresText() const;
@@ -80,6 +86,9 @@ public:
     [[nodiscard]] QString secondsText() const;
     [[nodiscard]] int repetitions() const { return int(m_workout.repetitions); }
     [[nodiscard]] QString roundsText() const;
+    // The stepper's two buttons: each while a step that way stays within the limits.
+    [[nodiscard]] bool fewerRoundsEnabled() const { return m_workout.repetitions > workoutform::kFewestRepetitions; }
+    [[nodiscard]] bool moreRoundsEnabled() const { return m_workout.repetitions < workoutform::kMostRepetitions; }
     [[nodiscard]] bool showsRest() const { return m_workout.repetitions >= 2; }
     [[nodiscard]] QString restText() const;
     [[nodiscard]] bool timeLimitOn() const { return m_workout.timeLimitSeconds.has_value(); }
@@ -93,6 +102,7 @@ public:
     Q_INVOKABLE void setMinutesText(const QString &text);
     Q_INVOKABLE void setSecondsText(const QString &text);
     Q_INVOKABLE void setRepetitions(int repetitions);
+    Q_INVOKABLE void stepRepetitions(int step); // the stepper's −1 or +1, kept within the limits
     Q_INVOKABLE void setRestText(const QString &text);
     Q_INVOKABLE void setTimeLimitOn(bool on);
     Q_INVOKABLE void setLimitMinutesText(const QString &text);

@@ -39,6 +39,7 @@ class WorkoutPlanBuilderModel : public WindowModel
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString heading READ heading NOTIFY stateChanged FINAL)
     Q_PROPERTY(QString planName READ planName WRITE setPlanName NOTIFY stateChanged FINAL)
+    Q_PROPERTY(int planNameLimit READ planNameLimit CONSTANT FINAL) // characters a plan name keeps
     Q_PROPERTY(QString message READ message NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged FINAL)
     Q_PROPERTY(bool valid READ valid NOTIFY stateChanged FINAL)
@@ -89,6 +90,7 @@ public:
     [[nodiscard]] bool signedIn() const { return m_account->signedIn(); }
     [[nodiscard]] QString heading() const { return m_library ? u"My Workout Library"_qs : u"Session Workouts"_qs; }
     [[nodiscard]] QString planName() const { return m_planName; }
+    [[nodiscard]] static int planNameLimit() { return int(kPlanNameCharacters); }
     void setPlanName(const QString &name);
     [[nodiscard]] QString message() const { return m_message.value_or(QString()); }
     [[nodiscard]] bool loading() const { return m_loading; }

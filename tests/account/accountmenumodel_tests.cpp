@@ -3,10 +3,12 @@
 
 #include "account/accountmenumodel.h"
 #include "account/sessionchoosermodel.h"
+#include "shell/portalpagemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QWebEngineLoadingInfo>
 
 namespace {
 
@@ -102,6 +104,52 @@ TEST_F(AccountMenuTest, TilesOpenTheServicesPages)
         EXPECT_EQ(menu->account()->decideNavigation(c.url), NavigationDecision::allow);
         menu->portalDismissed();
         EXPECT_FALSE(menu->portalOpen());
+    }
+}
+
+// The sheet's view is made anew each time the sheet is shown; it starts on the page the
+// account's view last loaded, for the life of the account, unless a tile or "Sign In" asks for
+// another.
+TEST_F(AccountMenuTest, TheSheetShowsThePageItWasLeftOnUntilAnotherIsAskedFor)
+{
+    const QUrl manage(service.server() + u"/manage"_s);
+    const QUrl event(service.server() + u"/manage/events/5"_s);
+    const QUrl clubs(service.server() + u"/manage/clubs"_s);
+    const QUrl clubPage(service.server() + u"/manage/clubs/3"_s);
+    const QUrl login(service.server() + u"/auth/login?return_to=/manage"_s);
+    struct Step
+    {
+        const char *name;
+        void (AccountMenuModel::*open)();
+        QList<QUrl> loaded; // what the view loads while the sheet is up: the page, then links followed
+        QUrl start;         // where the sheet's view starts
+        bool asked;         // the page was asked for
+    };
+    const Step steps[] = {
+        {"Sessions, then a link on its page", &AccountMenuModel::openSessionsPage, {manage, event}, manage, true},
+        {"Sessions again: the page it was left on", &AccountMenuModel::openSessionsPage, {}, event, false},
+        {"and again", &AccountMenuModel::openSessionsPage, {clubPage}, event, false},
+        {"Clubs: its own page", &AccountMenuModel::openClubsPage, {}, clubs, true},
+        {"Clubs again, its page not loaded: asked for again", &AccountMenuModel::openClubsPage, {clubs}, clubs, true},
+        {"Sessions after Clubs: its own page", &AccountMenuModel::openSessionsPage, {manage}, manage, true},
+        {"Sign In: the sign-in page", &AccountMenuModel::signIn, {}, login, true},
+        {"Sessions after Sign In: its own page", &AccountMenuModel::openSessionsPage, {}, manage, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        QSignalSpy asked(menu->account(), &LivePortalAccount::pageRequested);
+        (menu.get()->*step.open)();
+        ASSERT_TRUE(menu->portalOpen());
+        EXPECT_EQ(asked.count(), step.asked ? 1 : 0);
+        {
+            PortalPageModel page;
+            page.setAccount(menu->account());
+            EXPECT_EQ(page.startPage(), step.start);
+            for (const QUrl &url : step.loaded)
+                page.loadingChanged(QWebEngineLoadingInfo::LoadSucceededStatus, url, 0, 0);
+        }
+        menu->portalDismissed();
+        waitForRefresh(*menu->account());
     }
 }
 

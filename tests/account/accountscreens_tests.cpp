@@ -288,7 +288,8 @@ TEST_F(AccountScreens, TheGoLiveSheetStaysWhileGoingLive)
         ASSERT_TRUE(spinUntil([&] { return service.heldCount() > held; }, kBrowserSeconds));
 
         screen.press(Qt::Key_Escape);
-        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+        // Outside the sheet, in the window's content (the menu bar above it stays usable).
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, QPoint(4, screen.window()->height() - 4));
         screen.settle();
         EXPECT_TRUE(screen.isShown(c.sheet)) << "the sheet went while going live";
         EXPECT_TRUE(c.presented());

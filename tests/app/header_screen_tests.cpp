@@ -18,6 +18,8 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -398,4 +400,62 @@ TEST(WindowReactionsRules, NoResultsSheetBehindTheChooserOrInAGroupWorkout)
         enterState(window.store(), screen.clock, screen.room, SessionState::results);
         EXPECT_FALSE(window.state().summaryResult().has_value()) << (chooser ? "chooser" : "group workout");
     }
+}
+
+// At the smallest window every stage tile shows its stage and its action whole, in each stage
+// of a race: nothing ends in "…".
+TEST(HeaderScreens, NoStageTileCutsItsTextsAtTheSmallestWindow)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.openDemoSession();
+    SessionStore &store = main.store();
+    RootViewState &state = main.state();
+    screen.displaySettings.setAutoHideControls(false); // the tiles stay while the race rows
+    nameTheRace(store);
+    const auto *menuBar = screen.window()->property("menuBar").value<QQuickItem *>();
+    screen.window()->resize(1200, 800 + (menuBar ? int(menuBar->height()) : 0));
+    screen.settle();
+
+    const auto noneCut = [&](const char *stage) {
+        SCOPED_TRACE(stage);
+        for (int tile = 0; tile < 6; ++tile) {
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+                if (!item->isVisible())
+                    return;
+                if (item->inherits("QQuickText")) {
+                    EXPECT_FALSE(item->property("truncated").toBool())
+                        << "tile " << tile << " cuts \"" << item->property("text").toString().toStdString() << '"';
+                }
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+            };
+            QQuickItem *found = screen.item(u"stageTile"_s + QString::number(tile));
+            ASSERT_NE(found, nullptr);
+            walk(found);
+        }
+        screen.screenshot(QString::fromLatin1(stage).replace(u' ', u'-'));
+    };
+
+    noneCut("pre-event");
+    screen.click(u"stageTile1"_s);
+    noneCut("warm-up"); // "Back to Pre-Event", "Prepare Ergs"
+    screen.click(u"stageTile2"_s);
+    runReadyCheck(screen, store);
+    state.setReadinessSheet(false);
+    screen.settle();
+    ASSERT_TRUE(store.readiness()->raceReady()) << store.errorText().toStdString();
+    noneCut("ready check"); // "Back to Warm-up", "Start Race"
+    screen.click(u"stageTile3"_s);
+    screen.advance(3.5);
+    ASSERT_EQ(store.phase(), Phase::rowing);
+    noneCut("racing"); // "Pause Race", "Finish Race"
+    screen.click(u"stageTile3"_s);
+    noneCut("paused"); // "Racing · Paused", "Resume Race"
+    screen.click(u"stageTile3"_s);
+    screen.click(u"stageTile4"_s);
+    screen.click(u"confirmFinishButton"_s);
+    state.setSummaryResult(std::nullopt);
+    screen.settle();
+    noneCut("race complete"); // "Review & Certify"
 }

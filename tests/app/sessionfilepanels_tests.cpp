@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QQuickItem>
 
+#include "support/pipewatch.h"
+
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -180,6 +182,12 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
                                           .replace("\"configuration\"", "\"setup\""));
     write(file(u"locked.row"_s), store.files().data().value());
     QFile::setPermissions(file(u"locked.row"_s), QFileDevice::Permissions{});
+    PipeWatch pipe(file(u"pipe.row"_s));
+    ASSERT_TRUE(pipe.made());
+    ASSERT_TRUE(QFile::link(file(u"pipe.row"_s), file(u"pipe-link.row"_s)));
+    const auto notAFile = [&](const QString &name) -> QString {
+        return u"\u201C"_s + file(name) + u"\u201D is a pipe, a socket or a device, not a file."_s;
+    };
 
     struct Case
     {
@@ -200,6 +208,8 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
         {"over the cap", u"huge.row"_s,
          u"The file \u201C"_s + file(u"huge.row"_s) + u"\u201D is larger than 67108864 bytes."_s},
         {"a folder", u"folder.row"_s, u"\u201C"_s + file(u"folder.row"_s) + u"\u201D is a folder, not a file."_s},
+        {"a named pipe", u"pipe.row"_s, notAFile(u"pipe.row"_s)},
+        {"a link to a named pipe", u"pipe-link.row"_s, notAFile(u"pipe-link.row"_s)},
         {"hostile name", hostile, {}},
         {"another type", u"notes.txt"_s, u"Choose a session file ending in .row, .keelwise or .json."_s},
         {"unreadable", u"locked.row"_s, {}},
@@ -225,6 +235,7 @@ TEST_F(FilePanels, RefusedFilesSayWhyAndChangeNothing)
         screen.click(u"liveAlertOkButton"_s);
         EXPECT_FALSE(main.store().error().has_value());
     }
+    EXPECT_FALSE(pipe.readerCame()) << "the pipe was opened, and the window waited for a writer";
 }
 
 TEST_F(FilePanels, TheChoosersOpenButtonRunsTheWindowsOpenCommand)

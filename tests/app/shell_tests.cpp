@@ -3,12 +3,15 @@
 #include "pm5/bluetoothstore.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "platform/json.h"
 #include "support/screenharness.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QSysInfo>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -207,6 +210,69 @@ TEST_F(Shell, FurtherWindowsKeepTheirOwnFilesAndRostersAndStartNoScan)
     EXPECT_TRUE(main.store().roster()->available().isEmpty());
     EXPECT_EQ(screen.room.centralCount(), centrals);
     screen.screenshot(u"further"_s);
+}
+
+namespace {
+
+// What the state file at `path` holds, as the next launch reads it.
+SavedState savedIn(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return json::decode<SavedState>(file.readAll()).valueOr({});
+}
+
+} // namespace
+
+TEST(SessionWindowFiles, ACopyStartedWhileAnotherRunsKeepsAFileOfItsOwnAndLosesNoResult)
+{
+    ScreenHarness screen; // one data folder for both copies
+    const QString stateFile = screen.paths.file(u"state.json"_s);
+    static const QRegularExpression ownFile(u"^window-[0-9A-F-]{36}\\.json$"_s);
+
+    // Each copy's main window is a lock owner of its own, as two processes are.
+    auto first = screen.windows.makeHeadlessWindow(WindowKind::main);
+    auto second = screen.windows.makeHeadlessWindow(WindowKind::main);
+    EXPECT_EQ(first->store().storageFile(), stateFile);
+    const QString secondFile = second->store().storageFile();
+    EXPECT_TRUE(ownFile.match(QFileInfo(secondFile).fileName()).hasMatch()) << secondFile.toStdString();
+    EXPECT_EQ(QFileInfo(secondFile).absolutePath(), QFileInfo(stateFile).absolutePath());
+
+    // Each rows a race and quits.
+    enterState(first->store(), screen.clock, screen.room, SessionState::results);
+    enterState(second->store(), screen.clock, screen.room, SessionState::results);
+    first.reset();
+    second.reset();
+    qsizetype results = 0;
+    for (const QString &file : QDir(screen.paths.root()).entryList({u"state.json"_s, u"window-*.json"_s}, QDir::Files))
+        results += savedIn(screen.paths.file(file)).history.size();
+    EXPECT_EQ(results, 2) << "a result rowed in one copy was replaced by the other's";
+    EXPECT_EQ(savedIn(stateFile).history.size(), 1);
+
+    // With no other copy running, the next start keeps "state.json" and its result again.
+    auto next = screen.windows.makeHeadlessWindow(WindowKind::main);
+    EXPECT_EQ(next->store().storageFile(), stateFile);
+    EXPECT_EQ(next->store().saved().history.size(), 1);
+}
+
+TEST(SessionWindowFiles, TheLockOfACopyThatEndedWithoutReleasingItIsTakenOver)
+{
+    ScreenHarness screen;
+    // A copy that crashed left its lock: the process it names has ended.
+    QProcess ended;
+    ended.start(u"true"_s, {});
+    ASSERT_TRUE(ended.waitForStarted(30'000));
+    const qint64 pid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(30'000));
+    {
+        QFile lock(screen.paths.file(u"state.json.lock"_s));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(QByteArray::number(pid) + '\n' + QCoreApplication::applicationName().toUtf8() + '\n'
+                   + QSysInfo::machineHostName().toUtf8() + '\n');
+    }
+    auto window = screen.windows.makeHeadlessWindow(WindowKind::main);
+    EXPECT_EQ(window->store().storageFile(), screen.paths.file(u"state.json"_s));
 }
 
 TEST_F(Shell, AboutOpensOnceAtTheSizeOfItsContent)

@@ -328,7 +328,6 @@ TEST_F(WindowSheets, TheChooserLeavingOpensTheSetupSheetWhenAsked)
 }
 
 // The chooser is a fixed sheet: whatever a page holds, its footer's buttons stay inside it.
-// Only the first page's "Continue" row makes it taller, so that the page shows whole.
 TEST_F(WindowSheets, TheChoosersFooterStaysInsideItsSheetOnEveryPage)
 {
     SessionWindow &main = screen.mainWindow();
@@ -362,13 +361,23 @@ TEST_F(WindowSheets, TheChoosersFooterStaysInsideItsSheetOnEveryPage)
     screen.settle();
     ASSERT_TRUE(screen.isShown(u"continueButton"_s));
     footerInside("choices", {u"closeWindowButton"_s});
-    // The first page is whole with the "Continue" row above its tiles: the sheet grows for it.
+    // With the "Continue" row above its tiles the first page is taller than its room: the sheet
+    // keeps its size and the page scrolls to its last tile.
+    EXPECT_EQ(frame->size(), QSizeF(760, 560));
     QQuickItem *pages = screen.item(u"chooserPages"_s);
     QQuickItem *lastTile = screen.item(u"openExistingTile"_s);
     ASSERT_TRUE(pages && lastTile);
+    QQuickItem *scroller = lastTile->parentItem();
+    while (scroller && !scroller->inherits("QQuickFlickable"))
+        scroller = scroller->parentItem();
+    ASSERT_NE(scroller, nullptr) << "the first page does not scroll";
+    scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
+    screen.settle();
     EXPECT_LE(lastTile->mapRectToItem(pages, QRectF(0, 0, lastTile->width(), lastTile->height())).bottom(),
-              pages->height())
-        << "the last tile is cut off at the bottom of the page";
+              pages->height() + 1)
+        << "the last tile cannot be scrolled into view";
+    scroller->setProperty("contentY", 0);
+    screen.settle();
 
     // A new session's details, refused for too long a name.
     screen.click(u"newCompetitionTile"_s);
@@ -392,6 +401,43 @@ TEST_F(WindowSheets, TheChoosersFooterStaysInsideItsSheetOnEveryPage)
         return !screen.text(u"chooserError"_s).isEmpty();
     }));
     footerInside("code", {u"backButton"_s, u"openSessionButton"_s});
+}
+
+// Typing a new session's name with a session to continue: the sheet stays where it is, however
+// the hidden first page changes as the name goes into the store, so a click aimed at "Run
+// Locally Only" lands there.
+TEST_F(WindowSheets, TheChooserKeepsItsSizeWhileANewSessionIsNamed)
+{
+    SessionWindow &main = screen.mainWindow();
+    screen.window()->resize(1200, 800);
+    editState(main.store(), [](SavedState &s) { s.resumeSession = true; });
+    nameWorkout(main.store(), u"Tuesday Sprints"_s);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"continueButton"_s));
+    QObject *sheet = screen.find(u"sessionChooser"_s);
+    ASSERT_NE(sheet, nullptr);
+    auto *frame = sheet->property("background").value<QQuickItem *>();
+    ASSERT_NE(frame, nullptr);
+
+    screen.click(u"newCompetitionTile"_s);
+    const QRectF opened = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+    EXPECT_EQ(opened.size(), QSizeF(760, 560));
+    QQuickItem *runLocally = screen.item(u"runLocallyButton"_s);
+    ASSERT_NE(runLocally, nullptr);
+    // Where the operator aims, before the first letter goes in.
+    const QPointF aim = runLocally->mapToScene(QPointF(runLocally->width() / 2, runLocally->height() / 2));
+    screen.click(u"sessionNameField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"R"_s);
+    EXPECT_EQ(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())), opened) << "the sheet moved on a letter";
+    screen.type(u"egatta"_s);
+    EXPECT_EQ(frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())), opened);
+    screen.screenshot();
+
+    QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, aim.toPoint());
+    screen.settle();
+    EXPECT_FALSE(main.state().eventWelcome()) << "the click missed \"Run Locally Only\"";
+    EXPECT_EQ(main.store().workout().name, u"Regatta"_s);
 }
 
 TEST_F(WindowSheets, CloseWindowFromTheChooserClosesWithoutAQuestion)

@@ -472,6 +472,40 @@ TEST(RaceDisplayModel, CollapsingACrewAndTheNameColumn)
     model.statsBoard()->endStatsResize();
 }
 
+// The stats board's edge moved from the keyboard: 10 pt a step, within the drag's bounds, and
+// each step a drag of its own that has ended.
+TEST(RaceDisplayModel, TheStatsEdgeStepsFromTheKeyboardWithinItsBounds)
+{
+    struct Case
+    {
+        const char *name;
+        double from;
+        int steps;
+        double height;
+    };
+    const Case cases[] = {
+        {"one step up", 280, 1, 290},
+        {"one step down", 280, -1, 270},
+        {"up at the ceiling", 420, 1, 420},
+        {"down at the floor", 230, -1, 230},
+        {"up past the ceiling", 415, 1, 420},
+    };
+    ScreenHarness harness;
+    SessionWindow &window = harness.viewWindow();
+    RaceDisplayModel model;
+    model.setContext(&window.context());
+    DisplaySettings &settings = *window.context().displaySettings();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.setStatBoardEnabled(false);
+        settings.setStatsHeight(c.from);
+        model.statsBoard()->stepStatsHeight(c.steps);
+        EXPECT_EQ(settings.statsHeight(), c.height);
+        EXPECT_TRUE(settings.statBoardEnabled()) << "a step shows the board, as a drag does";
+        EXPECT_FALSE(window.state().resizeStart()) << "the step's drag has not ended";
+    }
+}
+
 // A scratched entry's row draws every colour without saturation: a grey of the colour's own
 // luminance, at the colour's own opacity.
 TEST(RaceDisplayModel, AScratchedRowsColoursAreGrey)

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/pipewatch.h"
 
 #include <chrono>
 #include <random>
@@ -112,9 +115,59 @@ TEST(AtomicFile, ReadFailuresSayWhy)
 
 TEST(AtomicFile, RefusesADeviceWithNoSizeBeyondTheCap)
 {
-    // /dev/zero reports size 0 and never ends: the cap, not the size, stops the read.
+    // /dev/zero reports size 0 and never ends: it is refused before a byte is read.
     const auto r = AtomicFile::read(u"/dev/zero"_s, 100'000);
-    EXPECT_EQ(r.code(), AtomicFile::ReadFailure::TooLarge);
+    EXPECT_EQ(r.code(), AtomicFile::ReadFailure::Unreadable);
+}
+
+TEST(AtomicFile, OpensOnlyRegularFilesAndNeverWaitsOnAPipe)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(u"race.row"_s);
+    PipeWatch watch(pipe);
+    ASSERT_TRUE(watch.made());
+    const QString link = dir.filePath(u"link.row"_s);
+    ASSERT_TRUE(QFile::link(pipe, link));
+    const QString file = dir.filePath(u"file.row"_s);
+    ASSERT_TRUE(AtomicFile::write(file, "{}").ok());
+    const QString fileLink = dir.filePath(u"file-link.row"_s);
+    ASSERT_TRUE(QFile::link(file, fileLink));
+
+    const auto notAFile = [](const QString &path) {
+        return u"\u201C%1\u201D is a pipe, a socket or a device, not a file."_s.arg(path);
+    };
+    struct Case
+    {
+        const char *name;
+        QString path;
+        std::optional<AtomicFile::ReadFailure> failure;
+        QString error;
+    };
+    const Case cases[] = {
+        {"a named pipe", pipe, AtomicFile::ReadFailure::Unreadable, notAFile(pipe)},
+        {"a link to a named pipe", link, AtomicFile::ReadFailure::Unreadable, notAFile(link)},
+        {"a device that never ends", u"/dev/zero"_s, AtomicFile::ReadFailure::Unreadable, notAFile(u"/dev/zero"_s)},
+        {"an empty device", u"/dev/null"_s, AtomicFile::ReadFailure::Unreadable, notAFile(u"/dev/null"_s)},
+        {"a link to a regular file", fileLink, std::nullopt, QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = AtomicFile::read(c.path, 100'000);
+        EXPECT_EQ(r.code(), c.failure);
+        EXPECT_EQ(r.error().toStdString(), c.error.toStdString());
+    }
+    EXPECT_FALSE(watch.readerCame()) << "a read opened the pipe and waited for a writer";
+}
+
+TEST(AtomicFile, KeepingAPipeAsideNeverWaitsOnIt)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(u"state.json"_s);
+    PipeWatch watch(pipe);
+    ASSERT_TRUE(watch.made());
+    EXPECT_TRUE(AtomicFile::keepAside(pipe, 0));
+    EXPECT_FALSE(QFileInfo::exists(pipe));
+    EXPECT_FALSE(watch.readerCame());
 }
 
 TEST(AtomicFile, WriteFailureSaysWhy)

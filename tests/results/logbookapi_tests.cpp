@@ -148,14 +148,23 @@ TEST_F(LogbookApiTest, PagesAsTheAnswerSays)
         FakeLogbookService::Paging paging;
         std::optional<qint64> totalPages;
         qsizetype requests;
+        std::optional<QString> failure; // none: the list is read
     };
     const Case cases[] = {
-        {"no meta", FakeLogbookService::Paging::NoMeta, 5, 1},
-        {"meta without pagination", FakeLogbookService::Paging::NoPagination, 5, 1},
-        {"three pages", FakeLogbookService::Paging::Pages, 3, 3},
-        {"zero pages", FakeLogbookService::Paging::Pages, 0, 1},
-        {"one page", FakeLogbookService::Paging::Pages, 1, 1},
-        {"an endless count stops at the cap", FakeLogbookService::Paging::Pages, qint64(1) << 60, LogbookApi::kMaxPages},
+        {"no meta", FakeLogbookService::Paging::NoMeta, 5, 1, std::nullopt},
+        {"meta without pagination", FakeLogbookService::Paging::NoPagination, 5, 1, std::nullopt},
+        {"three pages", FakeLogbookService::Paging::Pages, 3, 3, std::nullopt},
+        {"zero pages", FakeLogbookService::Paging::Pages, 0, 1, std::nullopt},
+        {"one page", FakeLogbookService::Paging::Pages, 1, 1, std::nullopt},
+        {"as many pages as are read", FakeLogbookService::Paging::Pages, LogbookApi::kMaxPages, LogbookApi::kMaxPages,
+         std::nullopt},
+        // Never a success that leaves results out: the read fails at the first count past the cap.
+        {"one page more than are read", FakeLogbookService::Paging::Pages, LogbookApi::kMaxPages + 1, 1,
+         u"Concept2 answered with a list of 201 pages, more than the 200 that are read, so nothing was taken from it."_s},
+        {"a count that grows with every page", FakeLogbookService::Paging::Endless, std::nullopt, LogbookApi::kMaxPages,
+         u"Concept2 answered with a list of 201 pages, more than the 200 that are read, so nothing was taken from it."_s},
+        {"an endless count", FakeLogbookService::Paging::Pages, qint64(1) << 60, 1,
+         u"Concept2 answered with a list of 1152921504606846976 pages, more than the 200 that are read, so nothing was taken from it."_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,7 +176,10 @@ TEST_F(LogbookApiTest, PagesAsTheAnswerSays)
         const LogbookApi api(transport, service.base());
         auto probe = runTask(api.results(kToken), 60);
         ASSERT_TRUE(probe.done());
-        EXPECT_TRUE(probe.result().ok());
+        if (c.failure)
+            EXPECT_EQ(probe.result().error(), *c.failure);
+        else
+            EXPECT_TRUE(probe.result().ok()) << probe.result().error().toStdString();
         const auto requests = service.requests(Endpoint::Results);
         ASSERT_EQ(requests.size(), c.requests);
         for (qsizetype i = 0; i < requests.size(); ++i) {

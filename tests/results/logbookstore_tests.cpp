@@ -265,6 +265,35 @@ TEST_F(LogbookStoreTest, ChallengesAreRowingOnlyNewestFirst)
     EXPECT_EQ(store->challenges().size(), 3);
 }
 
+// A list that runs past the pages read is refused: the refresh keeps the results it had and
+// says why, the challenges stay as they were.
+TEST_F(LogbookStoreTest, AListLongerThanIsReadKeepsWhatWasThereAndSaysWhy)
+{
+    service.challenges = QJsonArray{FakeLogbookService::challenge(u"team"_s, u"Team"_s, u"2025-01-15"_s, u"2025-02-15"_s)};
+    auto store = makeStore();
+    ASSERT_TRUE(connectAccount(*store, u"tok-ana"_s));
+    runTask(store->loadChallenges());
+    ASSERT_EQ(store->challenges().size(), 1);
+    const QList<LogbookResult> results = store->accounts().at(0).results;
+    const auto refreshed = store->accounts().at(0).refreshed;
+
+    service.user(u"tok-ana"_s).results.append(FakeLogbookService::result(12, u"2025-03-03 07:00:00"_s, 700));
+    service.paging = FakeLogbookService::Paging::Pages;
+    service.totalPages = LogbookApi::kMaxPages + 1;
+    clock.set(clock.now() + 60);
+    runTask(store->refresh(), 60);
+    EXPECT_EQ(store->error(), u"ana: Concept2 answered with a list of 201 pages, more than the 200 that are read, so "
+                              u"nothing was taken from it."_s);
+    EXPECT_EQ(store->accounts().at(0).results, results);
+    EXPECT_EQ(store->accounts().at(0).refreshed, refreshed);
+
+    runTask(store->loadChallenges(), 60);
+    EXPECT_EQ(store->error(), u"Could not load Concept2 challenges. Concept2 answered with a list of 201 pages, more than "
+                              u"the 200 that are read, so nothing was taken from it."_s);
+    EXPECT_EQ(store->challenges().size(), 1);
+    EXPECT_EQ(service.requests(Endpoint::Challenges).size(), 2) << "one request for the refused list";
+}
+
 TEST_F(LogbookStoreTest, CancellingTheChallengeReadKeepsTheList)
 {
     auto store = makeStore();

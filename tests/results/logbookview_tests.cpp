@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QSignalSpy>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -158,6 +160,29 @@ TEST_F(LogbookViewTest, ListsAccountsMostMetresFirstAndTotalsTheClub)
     EXPECT_EQ(view.accounts()->count(), 2);
 }
 
+// The C locale's short time keeps the seconds; an account's refresh shows hours and minutes.
+TEST_F(LogbookViewTest, AnAccountsRefreshShowsHoursAndMinutesInEveryLocale)
+{
+    clock.set(clock.now() + 26);
+    connectWith(u"t1"_s);
+    struct Case
+    {
+        const char *name;
+        QLocale locale;
+        QString refreshed;
+    };
+    const Case cases[] = {
+        {"English (United States)", QLocale(QLocale::English, QLocale::UnitedStates), u"Mar 15 12:00 PM"_s},
+        {"the C locale", QLocale::c(), u"Mar 15 12:00"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setTextStyle(TextStyle{c.locale, QTimeZone::utc()});
+        ASSERT_EQ(view.accounts()->count(), 1);
+        EXPECT_EQ(view.accounts()->rowAt(0).refreshed, c.refreshed);
+    }
+}
+
 TEST_F(LogbookViewTest, ChoosingTheSamePeriodKeepsEditedDates)
 {
     view.setFrom(QDate(2025, 2, 1));
@@ -215,18 +240,24 @@ TEST_F(LogbookViewTest, TypedDatesAndGoalsTakeOnlyWhatReads)
         void (LogbookViewModel::*enter)(const QString &);
         QString typed;
         QString from, to, goal; // the fields afterwards
+        QString dateError;      // why a typed date was not taken as it was
     };
     // The sheet starts on 2025-01-01 … 2025-03-15 with a goal of 1,000,000.
     const Case cases[] = {
-        {"a day for From", &LogbookViewModel::enterFrom, u" 2025-02-01 "_s, u"2025-02-01"_s, u"2025-03-15"_s, u"1,000,000"_s},
-        {"no day for From", &LogbookViewModel::enterFrom, u"1 Feb"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s},
-        {"an impossible day", &LogbookViewModel::enterTo, u"2025-02-30"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s},
-        {"a day for To", &LogbookViewModel::enterTo, u"2025-02-20"_s, u"2025-01-01"_s, u"2025-02-20"_s, u"1,000,000"_s},
-        {"To before From is From", &LogbookViewModel::enterTo, u"2024-12-24"_s, u"2025-01-01"_s, u"2025-01-01"_s, u"1,000,000"_s},
-        {"a grouped goal", &LogbookViewModel::enterGoal, u"250,000"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"250,000"_s},
-        {"plain digits", &LogbookViewModel::enterGoal, u"42000"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"42,000"_s},
-        {"not a number", &LogbookViewModel::enterGoal, u"lots"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s},
-        {"a fraction", &LogbookViewModel::enterGoal, u"1.5"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s},
+        {"a day for From", &LogbookViewModel::enterFrom, u" 2025-02-01 "_s, u"2025-02-01"_s, u"2025-03-15"_s, u"1,000,000"_s, {}},
+        {"no day for From", &LogbookViewModel::enterFrom, u"1 Feb"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s,
+         u"Type From as year-month-day, for example 2025-01-01. It stays 2025-01-01."_s},
+        {"a day written the other way round", &LogbookViewModel::enterFrom, u"01/02/2025"_s, u"2025-01-01"_s,
+         u"2025-03-15"_s, u"1,000,000"_s, u"Type From as year-month-day, for example 2025-01-01. It stays 2025-01-01."_s},
+        {"an impossible day", &LogbookViewModel::enterTo, u"2025-02-30"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s,
+         u"Type To as year-month-day, for example 2025-03-15. It stays 2025-03-15."_s},
+        {"a day for To", &LogbookViewModel::enterTo, u"2025-02-20"_s, u"2025-01-01"_s, u"2025-02-20"_s, u"1,000,000"_s, {}},
+        {"To before From is From", &LogbookViewModel::enterTo, u"2024-12-24"_s, u"2025-01-01"_s, u"2025-01-01"_s,
+         u"1,000,000"_s, u"To cannot be before From: it is now 2025-01-01, the day From holds."_s},
+        {"a grouped goal", &LogbookViewModel::enterGoal, u"250,000"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"250,000"_s, {}},
+        {"plain digits", &LogbookViewModel::enterGoal, u"42000"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"42,000"_s, {}},
+        {"not a number", &LogbookViewModel::enterGoal, u"lots"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s, {}},
+        {"a fraction", &LogbookViewModel::enterGoal, u"1.5"_s, u"2025-01-01"_s, u"2025-03-15"_s, u"1,000,000"_s, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,8 +270,40 @@ TEST_F(LogbookViewTest, TypedDatesAndGoalsTakeOnlyWhatReads)
         EXPECT_EQ(sheet.fromText(), c.from);
         EXPECT_EQ(sheet.toText(), c.to);
         EXPECT_EQ(sheet.goalText(), c.goal);
+        EXPECT_EQ(sheet.dateError(), c.dateError);
         // The field is told to show the value again even when nothing changed.
         EXPECT_GE(period.count() + club.count(), 1);
+    }
+}
+
+// A date error stays until a date is taken or a period chosen.
+TEST_F(LogbookViewTest, ADateErrorLastsUntilADateIsTakenOrAPeriodChosen)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(LogbookViewModel &)> next;
+        QString error;
+    };
+    const QString refused = u"Type From as year-month-day, for example 2025-01-01. It stays 2025-01-01."_s;
+    const Case cases[] = {
+        {"another text that is no day", [](LogbookViewModel &v) { v.enterTo(u"soon"_s); },
+         u"Type To as year-month-day, for example 2025-03-15. It stays 2025-03-15."_s},
+        {"the day From holds, typed again", [](LogbookViewModel &v) { v.enterFrom(u"2025-01-01"_s); }, {}},
+        {"a new day for To", [](LogbookViewModel &v) { v.enterTo(u"2025-03-01"_s); }, {}},
+        {"another period", [](LogbookViewModel &v) { v.selectPeriod(u"season"_s); }, {}},
+        {"the same period again", [](LogbookViewModel &v) { v.selectPeriod(u"ytd"_s); }, refused},
+        {"the goal", [](LogbookViewModel &v) { v.enterGoal(u"5000"_s); }, refused},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogbookViewModel sheet;
+        sheet.setTextStyle(TextStyle{QLocale(QLocale::English, QLocale::UnitedStates), QTimeZone::utc()});
+        sheet.setContext(contextOf(store));
+        sheet.enterFrom(u"next week"_s);
+        ASSERT_EQ(sheet.dateError(), refused);
+        c.next(sheet);
+        EXPECT_EQ(sheet.dateError(), c.error);
     }
 }
 

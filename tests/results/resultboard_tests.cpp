@@ -141,6 +141,10 @@ TEST(ResultBoardTeams, RankAndScoreByTheWorkoutsScoring)
          distancePiece({rower(u"1"_s, 1000, std::nullopt, u"alpha"_s), rower(u"2"_s, 1000, std::nullopt, u"Zulu"_s),
                         rower(u"3"_s, 1000, std::nullopt, u"Bravo"_s)}),
          {u"Bravo"_s, u"Zulu"_s, u"alpha"_s}, {u"1,000 m"_s, u"1,000 m"_s, u"1,000 m"_s}, u"Teams · Fastest"_s},
+        {"equal ranks by code point: an emoji after a full-width letter", TeamScoring::best,
+         distancePiece({rower(u"1"_s, 1000, std::nullopt, u"\U0001F6A3 Crew"_s),
+                        rower(u"2"_s, 1000, std::nullopt, u"\uFF21 Crew"_s)}),
+         {u"\uFF21 Crew"_s, u"\U0001F6A3 Crew"_s}, {u"1,000 m"_s, u"1,000 m"_s}, u"Teams · Fastest"_s},
         {"rowers who did not row still count", TeamScoring::average,
          distancePiece({rower(u"1"_s, 2000, 400, u"A"_s), didNotRow(u"2"_s, u"Not started"_s, u"A"_s)}), {u"A"_s},
          {u"1,000 m"_s}, u"Teams · Average"_s},
@@ -185,4 +189,38 @@ TEST(ResultViewModel, ShowsTheHeaderAndListsWithoutTeamsWhenNoneRowed)
     EXPECT_EQ(reset.count(), 0) << "the same result certified is no new board";
     board.showResult(result);
     EXPECT_EQ(changed.count(), 0);
+}
+
+// The header's dates are the abbreviated date and the short time, hours and minutes, whatever
+// the locale's own short time holds: the C locale's keeps the seconds.
+TEST(ResultViewModel, HeaderDatesShowHoursAndMinutesWithoutSeconds)
+{
+    struct Case
+    {
+        const char *name;
+        QLocale locale;
+        QString summary;
+        QString certification;
+    };
+    const Case cases[] = {
+        {"English (United States)", QLocale(QLocale::English, QLocale::UnitedStates),
+         u"1 boats · Jan 31, 2025 7:06 AM"_s, u"Certified · Jan 31, 2025 7:16 AM"_s},
+        {"English (United Kingdom)", QLocale(QLocale::English, QLocale::UnitedKingdom),
+         u"1 boats · 31 Jan 2025 07:06"_s, u"Certified · 31 Jan 2025 07:16"_s},
+        {"the C locale, whose short time has seconds", QLocale::c(), u"1 boats · 31 Jan 2025 07:06"_s,
+         u"Certified · 31 Jan 2025 07:16"_s},
+        {"Finnish, which writes hours and minutes with a full stop", QLocale(QLocale::Finnish, QLocale::Finland),
+         u"1 boats · 31. tammik. 2025 7.06"_s, u"Certified · 31. tammik. 2025 7.16"_s},
+    };
+    SessionResult result = distancePiece({rower(u"A"_s, 2000, 400)});
+    result.date += 5; // seconds past the minute stay unseen
+    result.certifiedAt = result.date + 600;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultViewModel board;
+        board.setTextStyle(TextStyle{c.locale, QTimeZone::utc()});
+        board.showResult(result);
+        EXPECT_EQ(board.summary(), c.summary);
+        EXPECT_EQ(board.certification(), c.certification);
+    }
 }

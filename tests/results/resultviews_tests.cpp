@@ -283,6 +283,48 @@ TEST_F(LogbookScreen, ALinkedRowerFillsTheClubsBarTowardItsGoal)
     EXPECT_TRUE(screen.isShown(u"logbookEmpty"_s));
 }
 
+// The date fields show the form they take; a text that is no day is refused with a sentence
+// that says so, and the field shows the date it kept.
+TEST_F(LogbookScreen, ADateFieldSaysWhatItTakesAndWhyItRefusedAText)
+{
+    ASSERT_TRUE(screen.show(kTotalsUrl, QSize(1100, 720), sheetContext()));
+    EXPECT_TRUE(screen.isShown(u"dateFormatHint"_s));
+    EXPECT_EQ(screen.text(u"dateFormatHint"_s), u"year-month-day"_s);
+    EXPECT_FALSE(screen.isShown(u"dateError"_s));
+
+    struct Case
+    {
+        const char *name;
+        QString field;
+        QString typed;
+        QString shown; // the field afterwards
+        QString error; // empty: none shown
+    };
+    const Case cases[] = {
+        {"the other way round", u"fromField"_s, u"01/02/2023"_s, u"2023-01-01"_s,
+         u"Type From as year-month-day, for example 2023-01-01. It stays 2023-01-01."_s},
+        {"a word", u"toField"_s, u"today"_s, u"2023-03-08"_s,
+         u"Type To as year-month-day, for example 2023-03-08. It stays 2023-03-08."_s},
+        {"a day From takes", u"fromField"_s, u"2023-02-01"_s, u"2023-02-01"_s, {}},
+        {"To before From", u"toField"_s, u"2023-01-15"_s, u"2023-02-01"_s,
+         u"To cannot be before From: it is now 2023-02-01, the day From holds."_s},
+        {"a day To takes", u"toField"_s, u"2023-02-20"_s, u"2023-02-20"_s, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.click(c.field);
+        screen.press(Qt::Key_A, Qt::ControlModifier);
+        screen.type(c.typed);
+        EXPECT_EQ(screen.text(c.field), c.typed) << "what is typed stays while it is typed";
+        screen.press(Qt::Key_Return);
+        EXPECT_EQ(screen.text(c.field), c.shown);
+        EXPECT_EQ(screen.isShown(u"dateError"_s), !c.error.isEmpty());
+        EXPECT_EQ(screen.text(u"dateError"_s), c.error);
+        if (!c.error.isEmpty())
+            screen.screenshot(QString::fromLatin1(c.name).replace(u' ', u'-'));
+    }
+}
+
 TEST_F(LogbookScreen, ChallengeNamesArePlainTextInThePeriodPicker)
 {
     const QString marker = u"<b>Bold</b>"_s;

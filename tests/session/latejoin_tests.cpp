@@ -92,6 +92,48 @@ TEST_F(JoinPieceTest, LateErgIsLoadedWithTheRunningPieceAndJoinsAtTheCurrentTime
     EXPECT_TRUE(rowing->commands.empty());
 }
 
+TEST_F(JoinPieceTest, SummaryFromBeforeTheJoinNeitherFinishesTheJoinerNorEndsThePiece)
+{
+    // B's monitor ends a piece of its own a second after this one started; the reset that loads
+    // this piece leaves that summary on the monitor.
+    run(1.0);
+    late->sendSummary(777, 180, 24, 115);
+    drain();
+    TaskProbe<void> probe(store->run()->joinPiece(b));
+    ASSERT_TRUE(runUntil([&] { return probe.done(); }));
+    ASSERT_TRUE(participates(late->id));
+
+    late->workoutState = 1;
+    late->distance = 0;
+    report(*late);
+    run(1.0);
+    EXPECT_FALSE(store->run()->finished(late->id));
+    EXPECT_DOUBLE_EQ(store->run()->metres(late->id), 0);
+
+    // A finishes; B, rowing since its join, keeps the piece going.
+    rowing->sendSummary(2000, 400, 26, 100);
+    report(*rowing);
+    late->distance = 40;
+    report(*late);
+    run(3.0);
+    EXPECT_TRUE(store->run()->finished(a.id));
+    EXPECT_EQ(store->phase(), Phase::rowing);
+    EXPECT_FALSE(store->run()->finished(late->id));
+    EXPECT_DOUBLE_EQ(store->run()->metres(late->id), 40); // only what was rowed after the join
+
+    // B's own summary of this piece is its result, and the last finish ends the piece.
+    late->sendSummary(2000, 420, 25, 105);
+    report(*late);
+    run(1.0);
+    EXPECT_EQ(store->phase(), Phase::results);
+    ASSERT_TRUE(store->results()->latest());
+    const SessionResult &result = *store->results()->latest();
+    const auto row = std::find_if(result.rows.cbegin(), result.rows.cend(),
+                                  [&](const ResultRow &r) { return r.id == late->id; });
+    ASSERT_NE(row, result.rows.cend());
+    EXPECT_DOUBLE_EQ(row->metres, 2000);
+}
+
 TEST_F(JoinPieceTest, MonitorAlreadyWaitingIsProgrammedWithoutAReset)
 {
     late->workoutState = 0;

@@ -265,7 +265,7 @@ TEST(RowingRunTraces, ATraceIsNeverReallocatedWhileThePieceIsRowedAtASlowPace)
         RowingRun run{kNow};
         run.begin(RowingRun::Start{.participants = {starter}, .roster = {starter, joiner}, .workout = c.workout,
                                    .demo = true, .summaryOverrides = {}, .countdownEnd = kNow});
-        run.join(joiner, 0, std::nullopt);
+        run.join(joiner, 0, kNow, std::nullopt);
         const ReplayPoint *starterData = run.trace(starter.id).constData();
         const ReplayPoint *joinerData = run.trace(joiner.id).constData();
         for (double elapsed = 1; elapsed <= c.seconds; elapsed += 1) {
@@ -341,7 +341,7 @@ TEST(RowingRunEntrants, LateJoinCountsFromItsReadingAndTracesFromItsJoin)
     RowingRun run;
     run.begin(RowingRun::Start{.participants = {a}, .roster = {a}, .workout = Workout{.amount = 2000},
                               .demo = false, .countdownEnd = kNow - 42});
-    run.join(late, 42, reading(350, 70, 1, kNow));
+    run.join(late, 42, kNow, reading(350, 70, 1, kNow));
     EXPECT_TRUE(run.rows(late.id));
     EXPECT_EQ(run.raceRoster().size(), 2);
     EXPECT_EQ(run.joinedAt(late.id), 42);
@@ -354,9 +354,58 @@ TEST(RowingRunEntrants, LateJoinCountsFromItsReadingAndTracesFromItsJoin)
 
     // A monitor without a reading has no baseline: its first reading becomes one.
     const Erg quiet = samples::erg(3);
-    run.join(quiet, 50, std::nullopt);
+    run.join(quiet, 50, kNow + 8, std::nullopt);
     EXPECT_FALSE(run.baseline(quiet.id));
     EXPECT_EQ(run.raceRoster().size(), 3);
+}
+
+TEST(RowingRunEntrants, JoinerCountsOnlyASummaryFromAfterItsJoin)
+{
+    // A piece that started 42 s ago; the late erg joins at kNow. Its monitor holds the summary
+    // of a piece of its own, kept through the reset that loaded this one.
+    struct Case
+    {
+        const char *name;
+        double receivedAt;      // the summary's arrival, seconds since 2001
+        bool shownAtJoin;       // already in the reading the erg joined with
+        bool takesOver;
+    };
+    const Case cases[] = {
+        {"after the start, before the join", kNow - 41, true, false},
+        {"before the start", kNow - 60, true, false},
+        {"in the instant of the join", kNow, true, false},
+        {"after the join", kNow + 30, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Erg a = samples::erg(1);
+        const Erg late = samples::erg(2);
+        RowingRun run;
+        run.begin(RowingRun::Start{.participants = {a}, .roster = {a}, .workout = Workout{.amount = 2000},
+                                   .demo = false, .countdownEnd = kNow - 42});
+        const MonitorSummary summary{.metres = c.takesOver ? 2000.0 : 777.0, .seconds = 180, .rate = 24, .pace = 115,
+                                     .receivedAt = c.receivedAt};
+        Metrics atJoin = reading(0, 0, 1, kNow);
+        if (c.shownAtJoin)
+            atJoin.summary = summary;
+        run.join(late, 42, kNow, atJoin);
+
+        // The first ticks after the join, then rowing: 10 m, and a summary when one is due.
+        run.sample(late.id, atJoin, kNow + 0.1, 42.1);
+        Metrics later = reading(10, 3, 1, c.receivedAt > kNow ? c.receivedAt : kNow + 3);
+        later.summary = summary;
+        const double now = *later.updatedAt;
+        run.sample(late.id, later, now, 42 + (now - kNow));
+        if (c.takesOver) {
+            EXPECT_DOUBLE_EQ(run.metres(late.id), 2000);
+            EXPECT_TRUE(run.finished(late.id));
+        } else {
+            EXPECT_DOUBLE_EQ(run.metres(late.id), 10); // only what was rowed after the join
+            EXPECT_FALSE(run.finished(late.id));
+        }
+        // The erg that started is still rowing: the piece goes on.
+        EXPECT_FALSE(run.everyoneFinished());
+    }
 }
 
 TEST(RowingRunEntrants, LeavingFinishesAtTheRaceTimeAndTheLastOneEndsThePiece)

@@ -1,5 +1,7 @@
 #include "sessiontesting.h"
 
+#include "support/pipewatch.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -585,6 +587,34 @@ TEST_F(SessionTest, MissingStateFileIsNoUnreadableFile)
     auto store = make();
     store->save();
     EXPECT_TRUE(unreadableCopies(paths.root()).isEmpty());
+}
+
+TEST_F(SessionTest, StateFileThatIsAPipeIsNeverWaitedOn)
+{
+    // A named pipe where the state file should be, or a link to one: the session starts fresh
+    // at once, and its first save leaves a file that holds the session.
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "a link to a pipe" : "a pipe");
+        const QString pipe = throughLink ? paths.file(u"elsewhere"_s) : stateFile();
+        QFile::remove(pipe);
+        QFile::remove(stateFile());
+        PipeWatch watch(pipe);
+        ASSERT_TRUE(watch.made());
+        if (throughLink) {
+            ASSERT_TRUE(QFile::link(pipe, stateFile()));
+        }
+
+        auto store = make();
+        EXPECT_TRUE(store->saved().ergs.isEmpty());
+        EXPECT_FALSE(watch.readerCame()) << "the store opened the pipe and waited for a writer";
+
+        editState(*store, [](SavedState &s) { s.ergs = {samples::erg(1)}; });
+        store->save();
+        store.reset();
+        ASSERT_TRUE(QFileInfo(stateFile()).isFile()) << "nothing was saved in place of the pipe";
+        EXPECT_EQ(readState().ergs.size(), 1);
+        EXPECT_TRUE(unreadableCopies(paths.root()).isEmpty());
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

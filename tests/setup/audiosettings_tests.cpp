@@ -346,3 +346,18 @@ TEST_F(AudioSettingsTest, ThePreviewsFollowTheSession)
         EXPECT_EQ(cues->size(), c.sounds ? 1 : 0);
     }
 }
+
+// The note on better voices says what to do on this system, where speech comes from the
+// desktop's speech service, not another platform's settings.
+TEST(AnnouncerSettings, TheVoiceNoteNamesThisSystemsSpeechService)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    ASSERT_NE(screen.show(u"qrc:/Catchboard/Setup/AnnouncerSettings.qml"_s, QSize(460, 900),
+                          {{u"context"_s, QVariant::fromValue(&window.context())}}),
+              nullptr);
+    const QString note = screen.text(u"voiceNote"_s);
+    EXPECT_TRUE(note.contains(u"speech-dispatcher"_s)) << note.toStdString();
+    EXPECT_FALSE(note.contains(u"System Settings"_s)) << note.toStdString();
+    EXPECT_TRUE(note.endsWith(u"then refresh voices here."_s)) << note.toStdString();
+}

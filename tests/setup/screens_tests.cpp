@@ -171,6 +171,55 @@ TEST_F(SetupScreens, ARaceOfCrewsAndSinglesIsSetUpCheckedAndStartedByClicks)
         monitor->stopStreaming();
 }
 
+// Between the card's half-second refreshes a monitor's metres can turn stale: the store then
+// refuses the override, and the switch clicked on shows the value the store kept at once.
+TEST_F(SetupScreens, AnOverrideTheStoreRefusesLeavesTheSwitchOff)
+{
+    SimulatedPM5 &monitor = screen.room.addMonitor(u"PM5 430000071"_s);
+    monitor.workoutState = 0;
+    monitor.answer = SimulatedPM5::Answer::Reject;
+    store().newLocalEvent();
+    store().roster()->setMode(RosterMode::live);
+    store().roster()->registerErg(monitor.id, u"PM5 430000071"_s);
+    screen.room.settle();
+    ASSERT_TRUE(store().bluetooth().isConnected(monitor.id));
+    monitor.startStreaming(0.5);
+    ASSERT_NE(screen.show(kReadyCheck, QSize(760, 900), withContext()), nullptr);
+    screen.click(u"loadWorkoutButton"_s);
+    ASSERT_TRUE(runUntil([&] { return store().phase() == Phase::ready; }, 60));
+    screen.settle();
+    const QString name = u"ergOverride:PM5 430000071"_s;
+    ASSERT_TRUE(screen.isShown(name));
+    ASSERT_TRUE(runUntil([&] { return screen.item(name)->isEnabled(); }, 5)) << "the metres come in";
+
+    // The metres stop and turn stale, with no refresh of the cards since.
+    monitor.stopStreaming();
+    const double last = store().bluetooth().metreReadings().value(monitor.id).receivedAt;
+    screen.clock.set(last + 3.1);
+    ASSERT_TRUE(screen.item(name)->isEnabled()) << "the cards have not looked again yet";
+    screen.click(name);
+    EXPECT_TRUE(store().monitors()->readinessOverrides().isEmpty()) << "the store refused";
+    EXPECT_FALSE(screen.item(name)->property("checked").toBool());
+    EXPECT_FALSE(screen.isShown(u"overrideNotice"_s));
+    screen.screenshot(u"refused"_s);
+
+    // An override the store takes turns the switch on, and a second click off again.
+    monitor.startStreaming(0.5);
+    ASSERT_TRUE(runUntil(
+        [&] {
+            return store().bluetooth().metreReadings().value(monitor.id).receivedAt > last + 3.1
+                && screen.item(name)->isEnabled();
+        },
+        5));
+    screen.click(name);
+    EXPECT_EQ(store().monitors()->readinessOverrides().size(), 1);
+    EXPECT_TRUE(screen.item(name)->property("checked").toBool());
+    screen.click(name);
+    EXPECT_TRUE(store().monitors()->readinessOverrides().isEmpty());
+    EXPECT_FALSE(screen.item(name)->property("checked").toBool());
+    monitor.stopStreaming();
+}
+
 TEST_F(SetupScreens, TheDemoRoadReachesTheStartByClicks)
 {
     store().newLocalEvent();

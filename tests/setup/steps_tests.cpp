@@ -338,6 +338,21 @@ TEST_F(StepsTest, TheLineupIsCleanedAsItIsStored)
     EXPECT_EQ(hundred.last(), u"Rower 100"_s);
 }
 
+// The persons are listed by code point: a name that begins beyond the Basic Multilingual Plane
+// comes after one that begins from U+E000 to U+FFFF.
+TEST_F(StepsTest, TheLineupEditorListsItsPersonsByCodePoint)
+{
+    Crew blue = crew(QString(), {u"\U0001F6A3 Kim"_s, u"\uFF21nn"_s, u"bo"_s, u"Bo"_s});
+    blue.nameFromLineup = true;
+    openRace({}, {blue});
+    TeamLineupEditorModel editor;
+    editor.setContext(contextOf(*store));
+    editor.setTeamId(uuidText(blue.id));
+    ASSERT_TRUE(editor.exists());
+    EXPECT_EQ(editor.persons(),
+              (QStringList{u"Choose from lineup"_s, u"Bo"_s, u"bo"_s, u"\uFF21nn"_s, u"\U0001F6A3 Kim"_s}));
+}
+
 TEST_F(StepsTest, TheLineupEditorNamesTheTeamFromItsChosenPerson)
 {
     Crew blue = crew(QString(), {u"Ann Marie Lee"_s, u"bo"_s, u"Ann Marie Lee"_s});

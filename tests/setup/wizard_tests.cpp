@@ -172,6 +172,35 @@ TEST_F(WizardTest, DevicesListEachMonitorOnceUnderItsErgsName)
     EXPECT_EQ(devices.at(3).id, away.id);
 }
 
+// Names compare by code point: a name with a character beyond the Basic Multilingual Plane
+// (two UTF-16 units from 0xD800) comes after one with a character from U+E000 to U+FFFF.
+TEST_F(WizardTest, DevicesAreOrderedByCodePointBeyondTheBasicPlane)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList names; // as saved
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"an emoji after a full-width letter", {u"Erg \U0001F6A3"_s, u"Erg \uFF21"_s},
+         {u"Erg \uFF21"_s, u"Erg \U0001F6A3"_s}},
+        {"a historic letter after a private-use one", {u"\U00010330 Gothic"_s, u"\uE000 Mark"_s, u"Alpha"_s},
+         {u"Alpha"_s, u"\uE000 Mark"_s, u"\U00010330 Gothic"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<Erg> ergs;
+        for (const QString &name : c.names)
+            ergs.append(Erg{.id = QUuid::createUuid(), .name = name});
+        openRace(ergs);
+        QStringList names;
+        for (const AssignableDevice &d : assignableDevices(*store))
+            names.append(d.name);
+        EXPECT_EQ(names, c.order);
+    }
+}
+
 TEST_F(WizardTest, DevicesAreEmptyWithNothingDiscoveredAndNoErgs)
 {
     openRace({});

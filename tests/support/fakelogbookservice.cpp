@@ -83,8 +83,9 @@ QByteArray FakeLogbookService::page(const QJsonArray &items, const QUrlQuery &qu
     for (qsizetype i = qsizetype(pageNumber - 1) * number; i < items.size() && i < qsizetype(pageNumber) * number; ++i)
         data.append(items.at(i));
     QJsonObject answer{{u"data"_s, data}};
-    const qint64 pages = totalPages.value_or((items.size() + number - 1) / number);
-    if (paging == Paging::Pages)
+    const qint64 pages = paging == Paging::Endless ? qint64(pageNumber) + 1
+                                                   : totalPages.value_or((items.size() + number - 1) / number);
+    if (paging == Paging::Pages || paging == Paging::Endless)
         answer.insert(u"meta"_s, QJsonObject{{u"pagination"_s, QJsonObject{{u"total_pages"_s, pages}}}});
     else if (paging == Paging::NoPagination)
         answer.insert(u"meta"_s, QJsonObject{{u"count"_s, data.size()}});

@@ -39,8 +39,8 @@ public:
         static Fault stall() { return {Kind::Stall, 0, {}, {}}; }
     };
 
-    // How list answers describe their paging.
-    enum class Paging { Pages, NoMeta, NoPagination };
+    // How list answers describe their paging. Endless: every page says one more follows.
+    enum class Paging { Pages, NoMeta, NoPagination, Endless };
 
     struct Request
     {

@@ -11,6 +11,7 @@
 #include "support/memorysecretstore.h"
 #include "support/simulatedpm5room.h"
 #include "support/temppaths.h"
+#include "support/warningwatch.h"
 
 #include <QColor>
 #include <QPointer>
@@ -39,7 +40,10 @@ class QQuickWindow;
 // and advance() moves them with the session clock, unless a test moves them by hand.
 class ScreenHarness
 {
-    // First, so the animation clock is there before any view and outlives them all; harnesses
+    // First of all, so it sees every warning the views print, while they are torn down too;
+    // the test fails on any when the harness goes.
+    WarningWatch m_warnings;
+    // Next, so the animation clock is there before any view and outlives them all; harnesses
     // alive at the same time share it.
     std::shared_ptr<ManualAnimationDriver> m_animations;
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 // Titles read in a failure's message.
@@ -43,6 +45,19 @@ QList<Workout> namedPieces()
     return pieces;
 }
 
+// The queue as wide as a window gives it, in a window wide enough for the sheets it opens: they
+// come up in the middle of the window, and a click on one must land in the window.
+QQuickItem *showSidebar(ScreenHarness &screen, SessionWindow &window)
+{
+    QQuickItem *sidebar = screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(1200, 900),
+                                      {{u"context"_s, QVariant::fromValue(&window.context())}});
+    if (sidebar) {
+        sidebar->setWidth(300);
+        screen.settle();
+    }
+    return sidebar;
+}
+
 void addWorkout(ScreenHarness &screen, int quickAdd)
 {
     screen.click(u"addWorkoutButton"_s);
@@ -67,8 +82,7 @@ TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
     for (const Erg &erg : store.roster()->available())
         all.insert(erg.id);
     store.setSelected(all);
-    screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(300, 900),
-                {{u"context"_s, QVariant::fromValue(&window.context())}});
+    showSidebar(screen, window);
 
     // Three pieces: the current 2,000 m and two added through the editor.
     addWorkout(screen, 1); // 10 min
@@ -450,9 +464,7 @@ TEST(WorkoutQueueScreens, AWorkoutNameKeepsEveryTypedSpace)
     SessionWindow &window = screen.viewWindow();
     SessionStore &store = window.store();
     editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
-    QQuickItem *sidebar = screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(300, 900),
-                                      {{u"context"_s, QVariant::fromValue(&window.context())}});
-    ASSERT_NE(sidebar, nullptr);
+    ASSERT_NE(showSidebar(screen, window), nullptr);
 
     // "Add Workout".
     screen.click(u"addWorkoutButton"_s);
@@ -571,4 +583,88 @@ TEST(WorkoutQueueScreens, AWorkoutsNumberFieldShowsWhatTheFormKeptAfterARefusal)
         screen.press(Qt::Key_Return);
         EXPECT_EQ(metres->property("text").toString(), kept) << "the refused text is not left on show";
     }
+}
+
+// However long a card's status reads, its title gives way: the pencil and the "…" menu stay
+// whole on the card, and the menu opens where the operator clicks it.
+TEST(WorkoutQueueScreens, ACardsTitleLeavesItsEditAndMenuButtonsOnTheCard)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(SessionStore &, ScreenHarness &)> arrange;
+        QString firstTitle; // the current card's status, the longest title of the list
+    } const cases[] = {
+        {"current", [](SessionStore &, ScreenHarness &) {}, u"CURRENT · #1"_s},
+        {"in progress",
+         [](SessionStore &store, ScreenHarness &screen) { enterState(store, screen.clock, screen.room, SessionState::rowing); },
+         u"IN PROGRESS · #1"_s},
+        {"sending to ergs",
+         [](SessionStore &store, ScreenHarness &screen) { enterState(store, screen.clock, screen.room, SessionState::programming); },
+         u"SENDING TO ERGS · #1"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenHarness screen;
+        SessionStore &store = screen.viewWindow().store();
+        editState(store, [](SavedState &s) {
+            s.sessionKind = SessionKind::groupWorkout;
+            s.workoutQueue = namedPieces();
+        });
+        c.arrange(store, screen);
+        // As wide as the window gives the queue.
+        screen.show(u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s, QSize(240, 800),
+                    {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}});
+        ASSERT_EQ(screen.text(u"cardTitle0"_s), c.firstTitle);
+        for (int card = 0; card < 3; ++card) {
+            SCOPED_TRACE(card);
+            const QString n = QString::number(card);
+            const QRectF onCard = sceneRect(screen.item(u"queueCard"_s + n));
+            QQuickItem *title = screen.item(u"cardTitle"_s + n);
+            for (const QString &button : QStringList{u"editCard"_s + n, u"cardMenuButton"_s + n}) {
+                SCOPED_TRACE(button.toStdString());
+                QQuickItem *control = screen.item(button);
+                ASSERT_NE(control, nullptr);
+                EXPECT_TRUE(onCard.contains(sceneRect(control))) << "pushed off its card";
+                EXPECT_LE(sceneRect(title).right(), sceneRect(control).left()) << "the title runs under it";
+            }
+        }
+        screen.screenshot(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        screen.click(u"cardMenuButton0"_s);
+        EXPECT_TRUE(screen.isShown(u"menuDuplicate0"_s)) << "the card's menu did not open";
+        screen.press(Qt::Key_Escape);
+        if (screen.item(u"editCard2"_s)->isEnabled()) {
+            screen.click(u"editCard2"_s);
+            EXPECT_TRUE(screen.isShown(u"queueEditorApply"_s)) << "the pencil opened no editor";
+        }
+    }
+}
+
+// The rounds stepper is the count beside two buttons: nothing in it looks like a field that
+// would take typed digits and then ignore them.
+TEST(WorkoutQueueScreens, TheRoundsStepperIsTwoButtonsBesideTheCount)
+{
+    ScreenHarness screen;
+    SessionWindow &window = screen.viewWindow();
+    editState(window.store(), [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
+    ASSERT_NE(showSidebar(screen, window), nullptr);
+    screen.click(u"addWorkoutButton"_s);
+    QQuickItem *stepper = screen.item(u"roundsStepper"_s);
+    ASSERT_NE(stepper, nullptr);
+    const std::function<int(QQuickItem *)> fields = [&](QQuickItem *item) {
+        int count = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit") ? 1 : 0;
+        for (QQuickItem *child : item->childItems())
+            count += fields(child);
+        return count;
+    };
+    EXPECT_EQ(fields(stepper), 0) << "the stepper holds a text field";
+
+    EXPECT_EQ(screen.text(u"roundsText"_s), u"1 rounds"_s);
+    EXPECT_FALSE(screen.item(u"fewerRoundsButton"_s)->isEnabled());
+    screen.click(u"moreRoundsButton"_s);
+    screen.click(u"moreRoundsButton"_s);
+    EXPECT_EQ(screen.text(u"roundsText"_s), u"3 rounds"_s);
+    screen.click(u"fewerRoundsButton"_s);
+    EXPECT_EQ(screen.text(u"roundsText"_s), u"2 rounds"_s);
+    screen.screenshot();
 }

@@ -125,3 +125,36 @@ TEST(WorkoutFormModelTest, ShowsFieldsAsTextAndIgnoresTextThatIsNoNumber)
     form.setRepetitions(1);
     EXPECT_EQ(form.roundsText(), u"1 rounds"_s);
 }
+
+// The rounds stepper moves one round a press, never past 1 or 20, and a button shows disabled
+// where a press would change nothing.
+TEST(WorkoutFormModelTest, TheRoundsStepperStepsWithinItsLimits)
+{
+    struct Case
+    {
+        const char *name;
+        std::int64_t from;
+        int step;
+        std::int64_t to;
+        bool fewerEnabled; // before the step
+        bool moreEnabled;
+    } const cases[] = {
+        {"up from one", 1, 1, 2, false, true},
+        {"down from one stays", 1, -1, 1, false, true},
+        {"down from two", 2, -1, 1, true, true},
+        {"up to twenty", 19, 1, 20, true, true},
+        {"up from twenty stays", 20, 1, 20, true, false},
+        {"a big step is one step", 5, 7, 6, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkoutFormModel form;
+        form.setWorkout(Workout{.repetitions = c.from});
+        EXPECT_EQ(form.fewerRoundsEnabled(), c.fewerEnabled);
+        EXPECT_EQ(form.moreRoundsEnabled(), c.moreEnabled);
+        QSignalSpy edited(&form, &WorkoutFormModel::edited);
+        form.stepRepetitions(c.step);
+        EXPECT_EQ(form.workout().repetitions, c.to);
+        EXPECT_EQ(edited.size(), c.to == c.from ? 0 : 1) << "an edit that changes nothing is no edit";
+    }
+}
