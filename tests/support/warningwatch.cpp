@@ -46,6 +46,9 @@ const Notice kNotices[] = {
     // Qt's own file panel (its file, not ours) draws a new row's name once as it comes before
     // the panel plates make it plain, and a name written as markup then asks for its image.
     {"", "qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/FileDialogDelegateLabel.qml"},
+    // A broken installation (the browser engine's library missing) is logged for whoever reads
+    // the log; only the test that takes the library away provokes it, and its pages say so too.
+    {"keelwise.browser", "The browser engine could not be opened"},
 };
 
 } // namespace
