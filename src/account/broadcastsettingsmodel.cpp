@@ -76,7 +76,8 @@ void BroadcastSettingsModel::followInputs(WindowContext &context)
                         &OarfestBroadcast::lastSentChanged, &OarfestBroadcast::credentialWarningChanged,
                         &OarfestBroadcast::eventSettingsChanged})
         follow(broadcast, signal, &BroadcastSettingsModel::showLink);
-    follow(context.store(), &SessionStore::setupChanged, &BroadcastSettingsModel::showLink);
+    // Whether the session is linked to the event: the live destination moves with the setup.
+    follow(binding(), &SessionBinding::changed, &BroadcastSettingsModel::showLink);
 }
 
 void BroadcastSettingsModel::refresh()
