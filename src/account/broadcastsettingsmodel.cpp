@@ -76,7 +76,8 @@ void BroadcastSettingsModel::followInputs(WindowContext &context)
                         &OarfestBroadcast::lastSentChanged, &OarfestBroadcast::credentialWarningChanged,
                         &OarfestBroadcast::eventSettingsChanged})
         follow(broadcast, signal, &BroadcastSettingsModel::showLink);
-    follow(context.store(), &SessionStore::setupChanged, &BroadcastSettingsModel::showLink);
+    // Whether the session is linked to the event: the live destination moves with the setup.
+    follow(binding(), &SessionBinding::changed, &BroadcastSettingsModel::showLink);
 }
 
 void BroadcastSettingsModel::refresh()
@@ -98,7 +99,7 @@ BroadcastSettingsModel::Link BroadcastSettingsModel::readLink() const
     Link link;
     const SessionStore *store = this->store();
     const OarfestBroadcast *broadcast = store ? &store->broadcast() : nullptr;
-    link.linked = broadcast && store->binding()->liveDestination() == broadcast->server() + u'/' + broadcast->eventId();
+    link.linked = broadcast && binding()->liveDestination() == broadcast->server() + u'/' + broadcast->eventId();
     link.credentialWarning = broadcast ? broadcast->credentialWarningText() : QString();
     QString manage = u"/manage"_s;
     if (!link.linked) {

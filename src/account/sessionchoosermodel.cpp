@@ -92,8 +92,8 @@ void SessionChooserModel::followInputs(WindowContext &context)
 {
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
         follow(context.store(), signal, &SessionChooserModel::update);
-    follow(context.store()->warmup(), &SessionWarmup::runningChanged, &SessionChooserModel::update);
-    follow(context.store()->sandbox(), &SetupSandbox::editingChanged, &SessionChooserModel::update);
+    follow(warmup(), &SessionWarmup::runningChanged, &SessionChooserModel::update);
+    follow(sandbox(), &SetupSandbox::editingChanged, &SessionChooserModel::update);
 }
 
 void SessionChooserModel::refresh()
@@ -136,7 +136,7 @@ bool SessionChooserModel::showsContinue() const
 {
     const SessionStore *store = this->store();
     return store && store->saved().resumeSession.value_or(false) && !m_checkingLast
-        && !store->workout().name.isEmpty() && !m_lastClosed && !store->binding()->readOnly();
+        && !store->workout().name.isEmpty() && !m_lastClosed && !binding()->readOnly();
 }
 
 QString SessionChooserModel::backHelp() const
@@ -272,7 +272,7 @@ void SessionChooserModel::newGroupWorkout()
     SessionStore *store = this->store();
     if (!store)
         return;
-    store->sandbox()->begin();
+    sandbox()->begin();
     store->newGroupWorkout();
     beginOpening();
 }
@@ -282,8 +282,8 @@ void SessionChooserModel::newCompetition()
     SessionStore *store = this->store();
     if (!store)
         return;
-    store->sandbox()->begin();
-    store->setups()->newConfiguration();
+    sandbox()->begin();
+    setups()->newConfiguration();
     beginOpening();
 }
 

@@ -19,8 +19,8 @@ void HeaderModel::followInputs(WindowContext &context)
                         &SessionStore::preparationStageChanged})
         follow(store, signal, &HeaderModel::refreshHeader);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(store->warmup(), signal, &HeaderModel::refreshHeader);
-    follow(store->run(), &SessionRun::elapsedChanged, &HeaderModel::refreshClock);
+        follow(warmup(), signal, &HeaderModel::refreshHeader);
+    follow(run(), &SessionRun::elapsedChanged, &HeaderModel::refreshClock);
     follow(context.bluetooth(), &BluetoothStore::permissionDeniedChanged, &HeaderModel::refreshHeader);
     follow(context.displaySettings(), &DisplaySettings::autoHideControlsChanged, &HeaderModel::refreshHeader);
     for (auto signal : {&RootViewState::eventWelcomeChanged, &RootViewState::toolbarHoverChanged,

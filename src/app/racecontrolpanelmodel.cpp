@@ -24,12 +24,12 @@ void RaceControlPanelModel::followInputs(WindowContext &context)
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
                         &SessionStore::setupChanged, &SessionStore::errorChanged})
         follow(context.store(), signal, &RaceControlPanelModel::refresh);
-    follow(context.store()->readiness(), &SessionReadiness::raceReadyChanged, &RaceControlPanelModel::refresh);
+    follow(readiness(), &SessionReadiness::raceReadyChanged, &RaceControlPanelModel::refresh);
     for (auto signal : {&SessionResults::changed, &SessionResults::certifyingChanged})
-        follow(context.store()->results(), signal, &RaceControlPanelModel::refresh);
+        follow(results(), signal, &RaceControlPanelModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(context.store()->warmup(), signal, &RaceControlPanelModel::refresh);
-    follow(context.store()->binding(), &SessionBinding::changed, &RaceControlPanelModel::refresh);
+        follow(warmup(), signal, &RaceControlPanelModel::refresh);
+    follow(binding(), &SessionBinding::changed, &RaceControlPanelModel::refresh);
 }
 
 RaceControlInputs RaceControlPanelModel::inputs() const
@@ -40,9 +40,9 @@ RaceControlInputs RaceControlPanelModel::inputs() const
     return RaceControlInputs{
         .phase = store.phase(),
         .eventStage = store.eventStage(),
-        .eventReadOnly = store.binding()->readOnly(),
-        .raceReady = store.readiness()->raceReady(),
-        .hasLatest = store.results()->latest().has_value(),
+        .eventReadOnly = binding()->readOnly(),
+        .raceReady = readiness()->raceReady(),
+        .hasLatest = results()->latest().has_value(),
         .busy = store.busy(),
     };
 }
@@ -129,7 +129,6 @@ void RaceControlPanelModel::activate(int stageIndex)
     // The view shows only tiles with an action as buttons; a stale click does nothing.
     if (!RaceControlRules::action(tile, in) || !RaceControlRules::enabled(tile, in))
         return;
-    SessionStore &store = *m_context->store();
     RootViewState &state = *m_context->state();
     switch (RaceControlRules::click(tile, in)) {
     case TileClick::none:
@@ -141,31 +140,31 @@ void RaceControlPanelModel::activate(int stageIndex)
         setConfirmations(true, m_finishing);
         break;
     case TileClick::returnNow:
-        store.run()->returnCompetition(tile, RestartConfirmation::unconfirmed);
+        run()->returnCompetition(tile, RestartConfirmation::unconfirmed);
         break;
     case TileClick::enterWarmUp:
-        store.warmup()->enterWarmUp();
+        warmup()->enterWarmUp();
         break;
     case TileClick::prepare:
-        if (!store.readiness()->raceConfigurationIssues().isEmpty())
+        if (!readiness()->raceConfigurationIssues().isEmpty())
             state.setRaceSetup(true);
         else
             state.setReadinessSheet(true);
         break;
     case TileClick::startRace:
-        store.run()->startCheckedRace();
+        run()->startCheckedRace();
         break;
     case TileClick::resume:
-        store.run()->resumeWorkout();
+        run()->resumeWorkout();
         break;
     case TileClick::pause:
-        store.run()->pauseWorkout();
+        run()->pauseWorkout();
         break;
     case TileClick::askFinish:
         setConfirmations(m_restarting, true);
         break;
     case TileClick::showResults:
-        state.setSummaryResult(store.results()->latest());
+        state.setSummaryResult(results()->latest());
         break;
     }
 }

@@ -49,27 +49,27 @@ QString RaceStatusStripModel::enableBluetoothHint()
 void RaceStatusStripModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    follow(store->readiness(), &SessionReadiness::ergStatusCountsChanged, &RaceStatusStripModel::refresh);
+    follow(readiness(), &SessionReadiness::ergStatusCountsChanged, &RaceStatusStripModel::refresh);
     for (auto signal : {&SessionStore::preparationStageChanged, &SessionStore::phaseChanged})
         follow(store, signal, &RaceStatusStripModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(store->warmup(), signal, &RaceStatusStripModel::refresh);
+        follow(warmup(), signal, &RaceStatusStripModel::refresh);
     // The setup's problems are worked out when one of their inputs changes, not on every tick.
     // Besides the setup they read the live link (an event must be connected) and the setup
     // sheet's state; the store publishes its list of setup issues after every such change,
     // and that list holds these problems among the others.
     const auto readIssues = [this] {
-        m_issues = m_context->store()->readiness()->raceConfigurationIssues();
+        m_issues = readiness()->raceConfigurationIssues();
         refresh();
     };
     follow(store, &SessionStore::setupChanged, readIssues);
-    follow(store->readiness(), &SessionReadiness::raceSetupIssuesChanged, readIssues);
+    follow(readiness(), &SessionReadiness::raceSetupIssuesChanged, readIssues);
     // A piece's ticks move only the money earned.
-    follow(store->run(), &SessionRun::ticked, [this] {
+    follow(run(), &SessionRun::ticked, [this] {
         if (m_context->store()->saved().fundraising)
             refresh();
     });
-    m_issues = store->readiness()->raceConfigurationIssues();
+    m_issues = readiness()->raceConfigurationIssues();
     for (auto signal : {&BluetoothStore::permissionDeniedChanged, &BluetoothStore::statusLabelChanged,
                         &BluetoothStore::messageChanged})
         follow(context.bluetooth(), signal, &RaceStatusStripModel::refresh);
@@ -92,7 +92,7 @@ void RaceStatusStripModel::refresh()
     if (m_context) {
         const SessionStore &store = *m_context->store();
         const BluetoothStore &bluetooth = *m_context->bluetooth();
-        in.counts = store.readiness()->ergStatusCounts();
+        in.counts = readiness()->ergStatusCounts();
         if (const RootViewState &state = *m_context->state(); state.readinessSheet())
             in.readyCheckCount = state.readyCheckCount();
         in.preparationStage = store.preparationStage();
@@ -103,7 +103,7 @@ void RaceStatusStripModel::refresh()
         in.bluetoothMessage = bluetooth.message();
         if (const auto &fundraising = store.saved().fundraising) {
             in.pledged = fundraising->pledged;
-            in.earnedMoney = fundraising->money(store.run()->fundraisingEarned(), QLocale());
+            in.earnedMoney = fundraising->money(run()->fundraisingEarned(), QLocale());
             in.pledgedMoney = fundraising->money(fundraising->pledged, QLocale());
         }
     }

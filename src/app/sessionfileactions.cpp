@@ -51,17 +51,17 @@ void SessionFileActions::setLeaving(SessionLeaving *leaving)
 void SessionFileActions::followInputs(WindowContext &context)
 {
     // busy() follows the phase and the warm-up's running and paused flags.
-    follow(context.store(), &SessionStore::phaseChanged, &SessionFileActions::stateChanged);
+    follow(context.store(), &SessionStore::phaseChanged, &SessionFileActions::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(context.store()->warmup(), signal, &SessionFileActions::stateChanged);
-    follow(context.store()->sandbox(), &SetupSandbox::editingChanged, &SessionFileActions::stateChanged);
+        follow(warmup(), signal, &SessionFileActions::refresh);
+    follow(sandbox(), &SetupSandbox::editingChanged, &SessionFileActions::refresh);
     for (auto signal : {&RootViewState::eventWelcomeChanged, &RootViewState::syncingBeforeNewChanged})
-        follow(context.state(), signal, &SessionFileActions::stateChanged);
+        follow(context.state(), signal, &SessionFileActions::refresh);
 }
 
 void SessionFileActions::refresh()
 {
-    Q_EMIT stateChanged();
+    updateShown(m_shown, state(), &SessionFileActions::stateChanged);
 }
 
 std::optional<FileActionsState> SessionFileActions::state() const
@@ -72,10 +72,10 @@ std::optional<FileActionsState> SessionFileActions::state() const
     const RootViewState &view = *m_context->state();
     const FileMenuRules::SessionActivity activity{
         .busy = store.busy(),
-        .warmupRunning = store.warmup()->running(),
-        .warmupPaused = store.warmup()->paused(),
+        .warmupRunning = warmup()->running(),
+        .warmupPaused = warmup()->paused(),
         .phase = store.phase(),
-        .editingSetup = store.sandbox()->editing(),
+        .editingSetup = sandbox()->editing(),
         .syncingBeforeNew = view.syncingBeforeNew(),
     };
     return FileActionsState{.canReplace = FileMenuRules::canReplace(activity), .hasOpenSession = !view.eventWelcome()};

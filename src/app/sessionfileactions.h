@@ -103,4 +103,5 @@ private:
 
     QPointer<SessionFilePanels> m_panels;
     QPointer<SessionLeaving> m_leaving;
+    std::optional<FileActionsState> m_shown; // as the view was last told
 };

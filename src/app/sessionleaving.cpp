@@ -57,16 +57,15 @@ void SessionLeaving::requestLeavingSession(LeaveFor reason)
     if (!m_context)
         return;
     RootViewState &state = *m_context->state();
-    SessionStore &store = *m_context->store();
     if (state.eventWelcome() || state.syncingBeforeNew())
         return;
 
-    if (store.binding()->liveDestination() && !store.binding()->readOnly()) {
+    if (binding()->liveDestination() && !binding()->readOnly()) {
         state.setSyncingBeforeNew(true);
         m_tasks.start(syncWithLive(), [this](const Result<void> &synced) { syncEnded(synced); });
         return;
     }
-    if (store.binding()->readOnly()) {
+    if (binding()->readOnly()) {
         closeCurrentSession();
         return;
     }
@@ -142,7 +141,7 @@ void SessionLeaving::closeCurrentSession()
     SessionStore &store = *m_context->store();
     RootViewState &state = *m_context->state();
     store.save();
-    store.binding()->stopBroadcasting();
+    binding()->stopBroadcasting();
     state.setSummaryResult(std::nullopt);
     state.setEventWelcome(true);
 }

@@ -79,11 +79,11 @@ void SessionTimerModel::followInputs(WindowContext &context)
 {
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged})
         follow(context.store(), signal, &SessionTimerModel::refresh);
-    follow(context.store()->readiness(), &SessionReadiness::raceReadyChanged, &SessionTimerModel::refresh);
+    follow(readiness(), &SessionReadiness::raceReadyChanged, &SessionTimerModel::refresh);
     for (auto signal : {&SessionWarmup::remainingChanged, &SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(context.store()->warmup(), signal, &SessionTimerModel::refresh);
+        follow(warmup(), signal, &SessionTimerModel::refresh);
     for (auto signal : {&SessionRun::countdownChanged, &SessionRun::elapsedChanged})
-        follow(context.store()->run(), signal, &SessionTimerModel::refresh);
+        follow(run(), signal, &SessionTimerModel::refresh);
 }
 
 void SessionTimerModel::refresh()
@@ -92,14 +92,14 @@ void SessionTimerModel::refresh()
     if (m_context) {
         const SessionStore &store = *m_context->store();
         in = SessionTimerInputs{
-            .warmupSelected = store.warmup()->selected(),
-            .warmupRemaining = store.warmup()->remaining(),
+            .warmupSelected = warmup()->selected(),
+            .warmupRemaining = warmup()->remaining(),
             .phase = store.phase(),
-            .countdown = store.run()->countdown(),
+            .countdown = run()->countdown(),
             .isActive = store.isActive(),
-            .workoutTimeRemaining = store.run()->workoutTimeRemaining(),
-            .elapsed = store.run()->elapsed(),
-            .raceReady = store.readiness()->raceReady(),
+            .workoutTimeRemaining = run()->workoutTimeRemaining(),
+            .elapsed = run()->elapsed(),
+            .raceReady = readiness()->raceReady(),
             .durationLimit = store.workout().durationLimit(),
         };
     }

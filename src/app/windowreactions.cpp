@@ -14,18 +14,26 @@ void WindowReactions::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     // The values as the window first shows them: only later changes react.
     m_wasActive = store->isActive();
-    m_latestId = store->results()->latest() ? std::optional(store->results()->latest()->id) : std::nullopt;
+    m_latestId = results()->latest() ? std::optional(results()->latest()->id) : std::nullopt;
     follow(context.displaySettings(), &DisplaySettings::zoomModeChanged, &WindowReactions::zoomModeChanged);
     follow(store, &SessionStore::phaseChanged, &WindowReactions::phaseChanged);
-    follow(store->results(), &SessionResults::changed, &WindowReactions::resultsChanged);
+    follow(results(), &SessionResults::changed, &WindowReactions::resultsChanged);
     follow(store, &SessionStore::teamViewChanged, &WindowReactions::teamViewChanged);
     for (auto signal : {&SessionRun::countdownChanged, &SessionRun::showGoChanged})
-        follow(store->run(), signal, &WindowReactions::overlaysChanged);
+        follow(run(), signal, &WindowReactions::refresh);
 }
 
 void WindowReactions::refresh()
 {
-    Q_EMIT overlaysChanged();
+    updateShown(m_shown, overlays(), &WindowReactions::overlaysChanged);
+}
+
+WindowReactions::Overlays WindowReactions::overlays() const
+{
+    return {.countdownShown = countdownShown(),
+            .countdownBlocksInput = countdownBlocksInput(),
+            .countdownNumber = countdownNumber(),
+            .showGo = showGo()};
 }
 
 bool WindowReactions::countdownShown() const
@@ -33,7 +41,7 @@ bool WindowReactions::countdownShown() const
     if (!m_context)
         return false;
     const SessionStore &store = *m_context->store();
-    return store.phase() == Phase::countdown || store.run()->showGo();
+    return store.phase() == Phase::countdown || run()->showGo();
 }
 
 bool WindowReactions::countdownBlocksInput() const
@@ -65,7 +73,7 @@ void WindowReactions::zoomModeChanged()
 
 void WindowReactions::phaseChanged()
 {
-    Q_EMIT overlaysChanged();
+    refresh();
     const bool active = m_context->store()->isActive();
     if (active == m_wasActive)
         return;
@@ -79,14 +87,14 @@ void WindowReactions::phaseChanged()
 void WindowReactions::resultsChanged()
 {
     const SessionStore &store = *m_context->store();
-    const std::optional<QUuid> id = store.results()->latest() ? std::optional(store.results()->latest()->id) : std::nullopt;
+    const std::optional<QUuid> id = results()->latest() ? std::optional(results()->latest()->id) : std::nullopt;
     if (id == m_latestId)
         return;
     m_latestId = id;
     // A group workout moves on to its next piece instead, and the chooser keeps its place.
     if (m_context->state()->eventWelcome() || store.sessionKind() == SessionKind::groupWorkout)
         return;
-    m_context->state()->setSummaryResult(store.results()->latest());
+    m_context->state()->setSummaryResult(results()->latest());
 }
 
 void WindowReactions::teamViewChanged()

@@ -46,6 +46,19 @@ private:
     void resultsChanged();
     void teamViewChanged();
 
+    // The overlays as the view was last told of them.
+    struct Overlays
+    {
+        bool countdownShown = false;
+        bool countdownBlocksInput = false;
+        int countdownNumber = 0;
+        bool showGo = false;
+
+        friend bool operator==(const Overlays &, const Overlays &) = default;
+    };
+    [[nodiscard]] Overlays overlays() const;
+
     bool m_wasActive = false;
     std::optional<QUuid> m_latestId;
+    Overlays m_shown;
 };

@@ -13,18 +13,38 @@ void WindowSheetsModel::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     // busy() follows the phase and the warm-up; the session's wording and kind follow the setup.
     for (auto signal : {&SessionStore::errorChanged, &SessionStore::phaseChanged, &SessionStore::setupChanged})
-        follow(store, signal, &WindowSheetsModel::sheetsChanged);
+        follow(store, signal, &WindowSheetsModel::refresh);
     for (auto signal : {&SessionResults::changed, &SessionResults::certifyingChanged})
-        follow(store->results(), signal, &WindowSheetsModel::sheetsChanged);
+        follow(results(), signal, &WindowSheetsModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(store->warmup(), signal, &WindowSheetsModel::sheetsChanged);
+        follow(warmup(), signal, &WindowSheetsModel::refresh);
     for (auto signal : {&RootViewState::summaryResultChanged, &RootViewState::editorsChanged})
-        follow(context.state(), signal, &WindowSheetsModel::sheetsChanged);
+        follow(context.state(), signal, &WindowSheetsModel::refresh);
 }
 
 void WindowSheetsModel::refresh()
 {
-    Q_EMIT sheetsChanged();
+    updateShown(m_shown, sheets(), &WindowSheetsModel::sheetsChanged);
+}
+
+WindowSheetsModel::Sheets WindowSheetsModel::sheets() const
+{
+    return {.resultsOpen = resultsOpen(),
+            .resultsTitle = resultsTitle(),
+            .clearResultsEnabled = clearResultsEnabled(),
+            .certificationRowVisible = certificationRowVisible(),
+            .certificationNote = certificationNote(),
+            .certifyLabel = certifyLabel(),
+            .certifyEnabled = certifyEnabled(),
+            .certificationMessage = certificationMessage(),
+            .resultsError = resultsError(),
+            .ergEditorOpen = ergEditorOpen(),
+            .crewEditorOpen = crewEditorOpen(),
+            .paceEditorOpen = paceEditorOpen(),
+            .joiningOpen = joiningOpen(),
+            .groupWorkoutSetup = groupWorkoutSetup(),
+            .errorOpen = errorOpen(),
+            .errorText = errorText()};
 }
 
 bool WindowSheetsModel::resultsOpen() const
@@ -36,7 +56,7 @@ QString WindowSheetsModel::resultsTitle() const
 {
     if (!m_context)
         return {};
-    const auto &latest = m_context->store()->results()->latest();
+    const auto &latest = results()->latest();
     if (latest && latest->certifiedAt)
         return u"Certified"_s;
     return m_context->store()->sessionWording(u"Race Complete"_s);
@@ -44,14 +64,14 @@ QString WindowSheetsModel::resultsTitle() const
 
 bool WindowSheetsModel::clearResultsEnabled() const
 {
-    return m_context && !m_context->store()->busy() && !m_context->store()->results()->certifying();
+    return m_context && !m_context->store()->busy() && !results()->certifying();
 }
 
 bool WindowSheetsModel::certificationRowVisible() const
 {
     if (!m_context)
         return false;
-    const auto &latest = m_context->store()->results()->latest();
+    const auto &latest = results()->latest();
     return !(latest && latest->certifiedAt);
 }
 
@@ -68,12 +88,12 @@ QString WindowSheetsModel::certificationNote() const
 
 QString WindowSheetsModel::certifyLabel() const
 {
-    return m_context && m_context->store()->results()->certifying() ? u"Certifying…"_s : u"Certify results"_s;
+    return m_context && results()->certifying() ? u"Certifying…"_s : u"Certify results"_s;
 }
 
 bool WindowSheetsModel::certifyEnabled() const
 {
-    return m_context && !m_context->store()->results()->certifying();
+    return m_context && !results()->certifying();
 }
 
 QString WindowSheetsModel::certificationMessage() const
@@ -130,7 +150,7 @@ void WindowSheetsModel::clearResults()
 {
     if (!clearResultsEnabled())
         return;
-    m_context->store()->results()->clearResults();
+    results()->clearResults();
     m_context->state()->setSummaryResult(std::nullopt);
 }
 
@@ -146,7 +166,7 @@ void WindowSheetsModel::certifyResults()
         return;
     m_context->state()->setConfirmCertification(false);
     // The sheet follows the store's progress; the button does not wait for it.
-    m_context->store()->results()->certifyLatest();
+    results()->certifyLatest();
 }
 
 void WindowSheetsModel::startFromCurrentMetres()

@@ -75,4 +75,29 @@ private:
     void followInputs(WindowContext &context) override;
     void refresh() override;
 
+    // Every value above, as the view was last told of it.
+    struct Sheets
+    {
+        bool resultsOpen = false;
+        QString resultsTitle;
+        bool clearResultsEnabled = false;
+        bool certificationRowVisible = false;
+        QString certificationNote;
+        QString certifyLabel;
+        bool certifyEnabled = false;
+        QString certificationMessage;
+        QString resultsError;
+        bool ergEditorOpen = false;
+        bool crewEditorOpen = false;
+        bool paceEditorOpen = false;
+        bool joiningOpen = false;
+        bool groupWorkoutSetup = false;
+        bool errorOpen = false;
+        QString errorText;
+
+        friend bool operator==(const Sheets &, const Sheets &) = default;
+    };
+    [[nodiscard]] Sheets sheets() const;
+
+    Sheets m_shown;
 };

@@ -26,11 +26,11 @@ void ContentAreaModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     // A tick of the run can only scratch entries, so it reads no more than that.
-    follow(store->run(), &SessionRun::ticked, &ContentAreaModel::updateScratchedLine);
+    follow(run(), &SessionRun::ticked, &ContentAreaModel::updateScratchedLine);
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
         follow(store, signal, &ContentAreaModel::refresh);
-    follow(store->results(), &SessionResults::changed, &ContentAreaModel::refresh);
-    follow(store->monitors(), &SessionMonitors::changed, &ContentAreaModel::refresh);
+    follow(results(), &SessionResults::changed, &ContentAreaModel::refresh);
+    follow(monitors(), &SessionMonitors::changed, &ContentAreaModel::refresh);
     follow(context.bluetooth(), &BluetoothStore::discoveredChanged, &ContentAreaModel::refresh);
     follow(context.state(), &RootViewState::eventWelcomeChanged, &ContentAreaModel::updateWorkoutQueue);
     follow(context.displaySettings(), &DisplaySettings::workoutQueueVisibleChanged,
@@ -46,7 +46,7 @@ void ContentAreaModel::refresh()
         return;
     }
     const SessionStore &store = *context->store();
-    m_scratchedKeys = store.run()->scratchedEntries();
+    m_scratchedKeys = run()->scratchedEntries();
     assign(this, m_scratchedLine, ::scratchedLine(store.startEntryConnections(), m_scratchedKeys),
            &ContentAreaModel::scratchedLineChanged);
     QList<DiscoveredMonitorRow> rows;
@@ -55,8 +55,8 @@ void ContentAreaModel::refresh()
         rows.append({.id = monitor.id, .name = monitor.name});
     m_discovered.update(rows);
     assign(this, m_connectEnabled, store.phase() != Phase::programming, &ContentAreaModel::connectEnabledChanged);
-    assign(this, m_noErgs, store.roster()->available().isEmpty(), &ContentAreaModel::noErgsChanged);
-    assign(this, m_lastResultShown, store.results()->latest().has_value() && !store.isActive(),
+    assign(this, m_noErgs, roster()->available().isEmpty(), &ContentAreaModel::noErgsChanged);
+    assign(this, m_lastResultShown, results()->latest().has_value() && !store.isActive(),
            &ContentAreaModel::lastResultShownChanged);
     updateWorkoutQueue();
 }
@@ -86,7 +86,7 @@ void ContentAreaModel::showWorkoutQueue() { setWorkoutQueueVisible(true); }
 void ContentAreaModel::updateScratchedLine()
 {
     WindowContext *context = m_context;
-    if (!context || context->store()->run()->scratchedEntries() == m_scratchedKeys)
+    if (!context || run()->scratchedEntries() == m_scratchedKeys)
         return;
     refresh();
 }
@@ -100,5 +100,5 @@ void ContentAreaModel::connectMonitor(const QString &monitorId)
     SessionStore &store = *context->store();
     if (store.phase() == Phase::programming)
         return;
-    store.roster()->registerErg(*id, registrationName(context->bluetooth()->discovered(), *id));
+    roster()->registerErg(*id, registrationName(context->bluetooth()->discovered(), *id));
 }

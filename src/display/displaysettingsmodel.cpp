@@ -10,32 +10,33 @@
 
 using namespace Qt::StringLiterals;
 
-WindowContext *DisplaySettingsModel::context() const
+DisplaySettingsModel::DisplaySettingsModel(QObject *parent) : WindowModel(parent) {}
+
+void DisplaySettingsModel::followInputs(WindowContext &context)
 {
-    return m_context;
+    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
+        follow(context.store(), signal, &DisplaySettingsModel::refresh);
+    for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
+        follow(warmup(), signal, &DisplaySettingsModel::refresh);
+    follow(context.bluetooth(), &BluetoothStore::scanningChanged, &DisplaySettingsModel::refresh);
+    follow(context.displaySettings(), &DisplaySettings::zoomCountChanged, &DisplaySettingsModel::refresh);
 }
 
-void DisplaySettingsModel::setContext(WindowContext *context)
+void DisplaySettingsModel::refresh()
 {
-    if (m_context == context)
-        return;
-    for (const auto &connection : std::as_const(m_inputs))
-        disconnect(connection);
-    m_inputs.clear();
-    m_context = context;
-    if (context) {
-        SessionStore *store = context->store();
-        for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
-            m_inputs.append(connect(store, signal, this, &DisplaySettingsModel::changed));
-        for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-            m_inputs.append(connect(store->warmup(), signal, this, &DisplaySettingsModel::changed));
-        m_inputs.append(
-            connect(context->bluetooth(), &BluetoothStore::scanningChanged, this, &DisplaySettingsModel::changed));
-        m_inputs.append(connect(context->displaySettings(), &DisplaySettings::zoomCountChanged, this,
-                                &DisplaySettingsModel::changed));
-    }
-    Q_EMIT contextChanged();
-    Q_EMIT changed();
+    updateShown(m_shown, shown(), &DisplaySettingsModel::changed);
+}
+
+DisplaySettingsModel::Shown DisplaySettingsModel::shown() const
+{
+    return {.raceStatsLabel = raceStatsLabel(),
+            .raceEntriesLabel = raceEntriesLabel(),
+            .hideControlsLabel = hideControlsLabel(),
+            .autoOrder = autoOrder(),
+            .searchLabel = searchLabel(),
+            .modeLabel = modeLabel(),
+            .modeEnabled = modeEnabled(),
+            .zoomCountLabel = zoomCountLabel()};
 }
 
 QString DisplaySettingsModel::worded(const QString &text) const
@@ -120,6 +121,5 @@ void DisplaySettingsModel::toggleMode()
 {
     if (!m_context || !modeEnabled())
         return;
-    SessionStore &store = *m_context->store();
-    store.roster()->setMode(store.demoMode() ? RosterMode::live : RosterMode::demo);
+    roster()->setMode(m_context->store()->demoMode() ? RosterMode::live : RosterMode::demo);
 }

@@ -4,22 +4,16 @@
 // its labels, "Order by performance" (which freezes the order on screen when switched off), the
 // search for monitors and the switch between demo and real ergs.
 
-#include <QList>
-#include <QMetaObject>
-#include <QObject>
-#include <QPointer>
+#include "shell/windowmodel.h"
+
 #include <QString>
 #include <QtQml/qqml.h>
 
-class WindowContext;
-Q_MOC_INCLUDE("shell/windowcontext.h")
-
-class DisplaySettingsModel : public QObject
+class DisplaySettingsModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(WindowContext *context READ context WRITE setContext NOTIFY contextChanged FINAL)
     Q_PROPERTY(QString raceStatsLabel READ raceStatsLabel NOTIFY changed FINAL)
     Q_PROPERTY(QString raceEntriesLabel READ raceEntriesLabel NOTIFY changed FINAL)
     Q_PROPERTY(QString hideControlsLabel READ hideControlsLabel NOTIFY changed FINAL)
@@ -30,10 +24,7 @@ class DisplaySettingsModel : public QObject
     Q_PROPERTY(QString zoomCountLabel READ zoomCountLabel NOTIFY changed FINAL)
 
 public:
-    using QObject::QObject;
-
-    [[nodiscard]] WindowContext *context() const;
-    void setContext(WindowContext *context);
+    explicit DisplaySettingsModel(QObject *parent = nullptr);
 
     [[nodiscard]] QString raceStatsLabel() const;    // "Race stats"
     [[nodiscard]] QString raceEntriesLabel() const;  // "Race entries"
@@ -51,12 +42,31 @@ public:
     Q_INVOKABLE void toggleMode();
 
 Q_SIGNALS:
-    void contextChanged();
+    // One area signal for every property above, said only when one of them moved.
     void changed();
+
+protected:
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
 
 private:
     [[nodiscard]] QString worded(const QString &text) const;
 
-    QPointer<WindowContext> m_context;
-    QList<QMetaObject::Connection> m_inputs;
+    // Every value above, as the view was last told of it.
+    struct Shown
+    {
+        QString raceStatsLabel;
+        QString raceEntriesLabel;
+        QString hideControlsLabel;
+        bool autoOrder = false;
+        QString searchLabel;
+        QString modeLabel;
+        bool modeEnabled = false;
+        QString zoomCountLabel;
+
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    [[nodiscard]] Shown shown() const;
+
+    Shown m_shown;
 };

@@ -35,13 +35,13 @@ void RaceDisplayModel::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
         follow(store, signal, &RaceDisplayModel::scheduleRefresh);
-    follow(store->results(), &SessionResults::changed, &RaceDisplayModel::scheduleRefresh);
-    follow(store->monitors(), &SessionMonitors::changed, &RaceDisplayModel::scheduleRefresh);
+    follow(results(), &SessionResults::changed, &RaceDisplayModel::scheduleRefresh);
+    follow(monitors(), &SessionMonitors::changed, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(store->warmup(), signal, &RaceDisplayModel::scheduleRefresh);
+        follow(warmup(), signal, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&SessionRun::ticked, &SessionRun::elapsedChanged, &SessionRun::countdownChanged})
-        follow(store->run(), signal, &RaceDisplayModel::scheduleRefresh);
-    follow(store->monitors(), &SessionMonitors::reported, &RaceDisplayModel::scheduleRefresh);
+        follow(run(), signal, &RaceDisplayModel::scheduleRefresh);
+    follow(monitors(), &SessionMonitors::reported, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&BluetoothStore::connectionChanged, &BluetoothStore::metreReadingsChanged})
         follow(context.bluetooth(), signal, &RaceDisplayModel::scheduleRefresh);
     for (auto signal : {&DisplaySettings::teamDisplayChanged, &DisplaySettings::zoomModeChanged,
@@ -67,11 +67,17 @@ void RaceDisplayModel::refresh()
     m_refreshTimer.stop();
     if (!m_context)
         return;
-    show(RaceView::capture(*m_context->store(), *m_context->displaySettings(), *m_context->state()));
+    RaceView view = RaceView::capture(*m_context->store(), *m_context->displaySettings(), *m_context->state());
+    // The same view again changes no row and no value: shown again, it would only take back
+    // orderMoved, which tells of the last update that changed the display.
+    if (m_rowsShown && view == m_shownInput)
+        return;
+    show(view);
 }
 
 void RaceDisplayModel::show(const RaceView &view)
 {
+    m_shownInput = view;
     const bool signalHelpMoved = view.signalHelp != m_view.signalHelp;
     const QString viewLabelBefore = viewButtonLabel();
     // A tick moves readings and ranks only: the rows keep their fixed part and compare only their
@@ -264,20 +270,20 @@ bool RaceDisplayModel::perform(const QString &rowId, RowCommand command)
         m_context->bluetooth()->connectMonitor(decision.erg->id);
         break;
     case RowEffect::disconnect:
-        store.run()->leavePiece(decision.erg->id);
+        run()->leavePiece(decision.erg->id);
         m_context->bluetooth()->disconnectMonitor(decision.erg->id);
         break;
     case RowEffect::toggleParticipation:
-        store.run()->toggleParticipation(decision.erg->id);
+        run()->toggleParticipation(decision.erg->id);
         break;
     case RowEffect::leavePiece:
-        store.run()->leavePiece(decision.erg->id);
+        run()->leavePiece(decision.erg->id);
         break;
     case RowEffect::askToJoin:
         state.setJoining(std::move(decision.erg));
         break;
     case RowEffect::makeStrokeSeat:
-        store.roster()->makeStrokeSeat(*decision.erg);
+        roster()->makeStrokeSeat(*decision.erg);
         break;
     case RowEffect::togglePace:
     case RowEffect::removePace: {

@@ -119,6 +119,7 @@ private:
     QTimer m_refreshTimer;
 
     RaceView m_view;
+    RaceView m_shownInput; // the view show() last took, before it indexed it
     bool m_rowsShown = false; // the lane list holds the rows of m_view
     LaneListModel m_lanes;
     RaceSizing *m_sizing;         // a child

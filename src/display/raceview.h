@@ -108,6 +108,8 @@ struct RaceView
     {
         PerformanceRank rank{};
         double progress = 0; // an erg's lane progress; a crew's share of the piece, as its row shows it
+
+        friend bool operator==(const Standing &, const Standing &) = default;
     };
     QHash<QUuid, Standing> ergStandings{};
     QHash<QUuid, Standing> teamStandings{}; // every saved crew's
@@ -132,6 +134,8 @@ struct RaceView
     // The stores and settings of one window, as they stand now.
     [[nodiscard]] static RaceView capture(const SessionStore &store, const DisplaySettings &settings,
                                           const RootViewState &state);
+
+    friend bool operator==(const RaceView &, const RaceView &) = default;
 };
 
 // The system colours the display uses besides the palette.

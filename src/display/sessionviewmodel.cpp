@@ -32,13 +32,13 @@ void SessionViewModel::followInputs(WindowContext &context)
                         &SessionStore::demoModeChanged, &SessionStore::phaseChanged, &SessionStore::teamViewChanged,
                         &SessionStore::demoSpeedChanged})
         follow(store, signal, &SessionViewModel::refresh);
-    follow(store->results(), &SessionResults::changed, &SessionViewModel::refresh);
-    follow(store->monitors(), &SessionMonitors::changed, &SessionViewModel::refresh);
+    follow(results(), &SessionResults::changed, &SessionViewModel::refresh);
+    follow(monitors(), &SessionMonitors::changed, &SessionViewModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(store->warmup(), signal, &SessionViewModel::refresh);
+        follow(warmup(), signal, &SessionViewModel::refresh);
     for (auto signal : {&SessionRun::ticked, &SessionRun::countdownChanged, &SessionRun::elapsedChanged})
-        follow(store->run(), signal, &SessionViewModel::refresh);
-    follow(store->monitors(), &SessionMonitors::reported, [this](const QUuid &) { refresh(); });
+        follow(run(), signal, &SessionViewModel::refresh);
+    follow(monitors(), &SessionMonitors::reported, [this](const QUuid &) { refresh(); });
     follow(context.bluetooth(), &BluetoothStore::connectionChanged, &SessionViewModel::refresh);
 }
 
@@ -46,7 +46,33 @@ void SessionViewModel::refresh()
 {
     m_chosen.update(chosenRows());
     m_lanes.update(laneRows());
-    Q_EMIT changed();
+    updateShown(m_shown, shown(), &SessionViewModel::changed);
+}
+
+SessionViewModel::Shown SessionViewModel::shown() const
+{
+    return {.title = title(),
+            .summary = summary(),
+            .showsDemoSpeed = showsDemoSpeed(),
+            .demoSpeedTitle = demoSpeedTitle(),
+            .teamViewTitle = teamViewTitle(),
+            .active = active(),
+            .busy = busy(),
+            .readyCheckTitle = readyCheckTitle(),
+            .readyCheckEnabled = readyCheckEnabled(),
+            .showsSetupCard = showsSetupCard(),
+            .mainArea = mainArea(),
+            .countdownText = countdownText(),
+            .sessionTimeText = sessionTimeText(),
+            .crewMetresText = crewMetresText(),
+            .phaseValue = phaseValue(),
+            .phaseLabel = phaseLabel(),
+            .teamView = teamView(),
+            .showsRegisterNote = showsRegisterNote(),
+            .note = note(),
+            .markFractions = markFractions(),
+            .markFull = markFull(),
+            .replaceMessage = replaceMessage()};
 }
 
 QString SessionViewModel::title() const
@@ -110,7 +136,7 @@ SessionViewModel::MainArea SessionViewModel::mainArea() const
     const SessionStore &store = *m_context->store();
     if (store.phase() == Phase::countdown)
         return MainArea::countdown;
-    if (store.phase() == Phase::results && store.results()->latest())
+    if (store.phase() == Phase::results && results()->latest())
         return MainArea::results;
     if (store.isActive())
         return MainArea::live;
@@ -139,7 +165,7 @@ QString SessionViewModel::phaseLabel() const
     return m_context && m_context->store()->demoMode() ? u"SIMULATED SESSION"_s : u"TV COUNTDOWN START"_s;
 }
 
-bool SessionViewModel::showsRegisterNote() const { return m_context && m_context->store()->roster()->available().isEmpty(); }
+bool SessionViewModel::showsRegisterNote() const { return m_context && roster()->available().isEmpty(); }
 
 QString SessionViewModel::note() const
 {
@@ -188,7 +214,7 @@ QList<SessionRowsModel::Row> SessionViewModel::chosenRows() const
         return rows;
     const SessionStore &store = *m_context->store();
     for (const Erg &erg : store.chosenErgs())
-        rows.append({.id = erg.id.toString(), .name = erg.displayName(), .detail = store.readiness()->preparationStatus(erg)});
+        rows.append({.id = erg.id.toString(), .name = erg.displayName(), .detail = readiness()->preparationStatus(erg)});
     return rows;
 }
 
@@ -215,23 +241,23 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
                 double metres = 0;
                 double progress = 0;
                 for (const Erg &erg : lane.members) {
-                    metres += store.run()->metres(erg.id);
-                    progress += store.run()->progress(erg.id);
+                    metres += run()->metres(erg.id);
+                    progress += run()->progress(erg.id);
                 }
                 rows.append({.id = lane.crew->id.toString(),
                              .name = lane.crew->displayName(),
                              .detail = QString::number(lane.members.size()) + u" rowers · average progress"_s,
                              .metres = grouped(metres) + u" m"_s,
                              .progress = progress / double(lane.members.size()),
-                             .color = store.roster()->color(lane.crew->id),
+                             .color = roster()->color(lane.crew->id),
                              .team = true});
             } else {
                 const Erg &erg = lane.members.first();
                 rows.append({.id = erg.id.toString(),
                              .name = erg.displayName(),
                              .detail = u"Individual"_s,
-                             .metres = grouped(store.run()->metres(erg.id)) + u" m"_s,
-                             .progress = store.run()->progress(erg.id),
+                             .metres = grouped(run()->metres(erg.id)) + u" m"_s,
+                             .progress = run()->progress(erg.id),
                              .team = true,
                              .cyan = true});
             }
@@ -241,17 +267,17 @@ QList<SessionRowsModel::Row> SessionViewModel::lanesWithoutLabels() const
 
     const double now = store.clock().now();
     for (const Erg &erg : entries) {
-        const Metrics reading = store.monitors()->current().value(erg.id);
+        const Metrics reading = monitors()->current().value(erg.id);
         const QString live = sessionscreen::liveLabel(erg, reading, bluetooth.linkText(erg.id), now);
         rows.append({.id = erg.id.toString(),
                      .name = erg.displayName(),
-                     .detail = store.roster()->teamName(erg.teamId).value_or(u"Individual"_s),
-                     .status = sessionscreen::statusWord(store.run()->finished(erg.id), reading, live),
-                     .metres = grouped(store.run()->metres(erg.id)) + u" m"_s,
+                     .detail = roster()->teamName(erg.teamId).value_or(u"Individual"_s),
+                     .status = sessionscreen::statusWord(run()->finished(erg.id), reading, live),
+                     .metres = grouped(run()->metres(erg.id)) + u" m"_s,
                      .pace = paceText(reading.pace, PaceUnit::closed),
                      .rate = QString::number(reading.strokeRate) + u" spm"_s,
-                     .progress = store.run()->progress(erg.id),
-                     .color = store.roster()->color(erg.teamId ? erg.teamId : std::optional<QUuid>(erg.id))});
+                     .progress = run()->progress(erg.id),
+                     .color = roster()->color(erg.teamId ? erg.teamId : std::optional<QUuid>(erg.id))});
     }
     return rows;
 }
@@ -284,8 +310,7 @@ void SessionViewModel::pressReadyCheck()
 {
     if (!readyCheckEnabled() || active())
         return;
-    const SessionStore &store = *m_context->store();
-    if (store.readiness()->needsReplacement() || store.readiness()->hasMissingStartErgs())
+    if (readiness()->needsReplacement() || readiness()->hasMissingStartErgs())
         setDialogs(false, true, false);
     else
         setDialogs(false, false, true);

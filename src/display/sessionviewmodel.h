@@ -142,6 +142,37 @@ private:
     [[nodiscard]] QList<SessionRowsModel::Row> lanesWithoutLabels() const;
     void setDialogs(bool end, bool replace, bool readyCheck);
 
+    // Every value that `changed` covers, as the view was last told of it.
+    struct Shown
+    {
+        QString title;
+        QString summary;
+        bool showsDemoSpeed = false;
+        QString demoSpeedTitle;
+        QString teamViewTitle;
+        bool active = false;
+        bool busy = false;
+        QString readyCheckTitle;
+        bool readyCheckEnabled = false;
+        bool showsSetupCard = false;
+        MainArea mainArea = MainArea::none;
+        QString countdownText;
+        QString sessionTimeText;
+        QString crewMetresText;
+        QString phaseValue;
+        QString phaseLabel;
+        bool teamView = false;
+        bool showsRegisterNote = false;
+        QString note;
+        QList<double> markFractions;
+        QList<bool> markFull;
+        QString replaceMessage;
+
+        friend bool operator==(const Shown &, const Shown &) = default;
+    };
+    [[nodiscard]] Shown shown() const;
+
+    Shown m_shown;
     SessionRowsModel m_chosen;
     SessionRowsModel m_lanes;
     bool m_endConfirmation = false;

@@ -7,9 +7,9 @@ HistoryViewModel::HistoryViewModel(QObject *parent) : WindowModel(parent) {}
 
 HistoryViewModel::~HistoryViewModel() = default;
 
-void HistoryViewModel::followInputs(WindowContext &context)
+void HistoryViewModel::followInputs(WindowContext &)
 {
-    follow(context.store()->results(), &SessionResults::changed, &HistoryViewModel::refresh);
+    follow(results(), &SessionResults::changed, &HistoryViewModel::refresh);
 }
 
 void HistoryViewModel::refresh()

@@ -5,7 +5,6 @@ import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Shell
 import Catchboard.Setup
-import Catchboard.Audio
 
 // The race setup sheet: four steps over the store's setup-editing sandbox, closed by "Cancel",
 // "Apply" or "Start Warm-up". The presenter closes it on `dismissed`; a sheet that goes away
@@ -227,8 +226,7 @@ SheetFrame {
         onClosed: wizard.announcerOptions = false
         panelShown: wizard.announcerOptions
         panel: AnnouncerSettings {
-            announcer: root.context.store.announcer
-            isRacing: wizard.racing
+            context: root.context
         }
     }
 
@@ -239,8 +237,7 @@ SheetFrame {
         onClosed: wizard.soundOptions = false
         panelShown: wizard.soundOptions
         panel: RaceSoundSettings {
-            sounds: root.context.store.raceSounds
-            isBusy: wizard.sessionBusy
+            context: root.context
         }
     }
 }

@@ -86,7 +86,7 @@ void EntityNameEditorModel::save()
             erg->club = club.isEmpty() ? std::nullopt : std::optional<QString>(club);
             s->setSaved(std::move(saved));
             // Trims the name, clears it when blank and saves the club change with it.
-            s->roster()->setNickname(m_erg->id, m_name);
+            roster()->setNickname(m_erg->id, m_name);
         }
     } else if (s && m_crew && !m_name.trimmed().isEmpty()) {
         SavedState saved = s->saved();

@@ -32,8 +32,8 @@ void EntriesStepModel::refresh()
     const SessionStore *s = store();
     if (!s)
         return;
-    const QList<Erg> available = s->roster()->available();
-    const QList<Crew> teams = s->roster()->raceTeams();
+    const QList<Erg> available = roster()->available();
+    const QList<Crew> teams = roster()->raceTeams();
 
     QList<EntryRow> rows;
     for (const Erg &erg : available) {
@@ -60,8 +60,8 @@ void EntriesStepModel::refresh()
 
 void EntriesStepModel::add()
 {
-    if (SessionStore *s = store())
-        s->roster()->addIndividual(m_entryName);
+    if (SessionRoster *roster = this->roster())
+        roster->addIndividual(m_entryName);
     setEntryName(QString());
 }
 
@@ -80,8 +80,8 @@ void EntriesStepModel::setSelected(const QString &entryId, bool selected)
 
 void EntriesStepModel::combine()
 {
-    if (SessionStore *s = store())
-        s->roster()->combineRaceEntries(m_combining);
+    if (SessionRoster *roster = this->roster())
+        roster->combineRaceEntries(m_combining);
     m_combining.clear();
     if (m_displaySettings)
         m_displaySettings->setTeamDisplay(TeamDisplay::teams);
@@ -99,7 +99,7 @@ void EntriesStepModel::setShortName(const QString &entryId, const QString &text)
         if (erg.id != *id)
             continue;
         if (erg.displayName() != text) {
-            s->roster()->setNickname(*id, text);
+            roster()->setNickname(*id, text);
             s->publishing().sync();
         }
         return;
@@ -161,7 +161,7 @@ void EntriesStepModel::remove(const QString &entryId)
     const auto id = readUuid(entryId);
     if (!s || !id)
         return;
-    s->roster()->removeRaceEntry(*id);
+    roster()->removeRaceEntry(*id);
     if (m_combining.remove(*id))
         Q_EMIT changed();
     refresh();
@@ -173,7 +173,7 @@ void EntriesStepModel::separate(const QString &teamId)
     const auto id = readUuid(teamId);
     if (!s || !id)
         return;
-    s->roster()->splitRaceTeam(*id);
+    roster()->splitRaceTeam(*id);
     if (m_combining.remove(*id))
         Q_EMIT changed();
     refresh();

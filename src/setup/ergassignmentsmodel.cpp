@@ -25,7 +25,7 @@ void ErgAssignmentsModel::refresh()
     };
 
     QList<AssignmentRow> rows;
-    for (const Crew &crew : s->roster()->raceTeams()) {
+    for (const Crew &crew : roster()->raceTeams()) {
         const QString teamKey = uuidText(crew.id);
         rows.append({.id = u"team:"_s + teamKey, .kind = AssignmentRow::Kind::team, .title = crew.displayName(),
                      .teamId = teamKey});
@@ -34,7 +34,7 @@ void ErgAssignmentsModel::refresh()
             const bool assigned = erg && erg->teamId == crew.id && s->selected().contains(device.id);
             QString assignedTo;
             if (erg && erg->teamId && erg->teamId != crew.id)
-                assignedTo = u"Assigned to "_s + s->roster()->teamName(erg->teamId).value_or(u"another team"_s);
+                assignedTo = u"Assigned to "_s + roster()->teamName(erg->teamId).value_or(u"another team"_s);
             const bool demo = erg && erg->isDemo;
             const auto link = bluetooth.linkText(device.id);
             rows.append({.id = u"monitor:"_s + teamKey + u':' + uuidText(device.id),
@@ -48,7 +48,7 @@ void ErgAssignmentsModel::refresh()
                          .showsConnect = assigned && !demo && !bluetooth.isConnected(device.id)});
         }
     }
-    for (const Erg &erg : s->roster()->available()) {
+    for (const Erg &erg : roster()->available()) {
         if (erg.teamId || !s->selected().contains(erg.id))
             continue;
         const bool placeholder = erg.isPlaceholder.value_or(false);
@@ -56,7 +56,7 @@ void ErgAssignmentsModel::refresh()
                      .kind = AssignmentRow::Kind::single,
                      .title = erg.displayName(),
                      .monitorId = uuidText(erg.id),
-                     .status = placeholder ? QString() : s->readiness()->preparationStatus(erg),
+                     .status = placeholder ? QString() : readiness()->preparationStatus(erg),
                      .showsConnect = !placeholder && !erg.isDemo && !bluetooth.isConnected(erg.id),
                      .placeholder = placeholder,
                      .detail = placeholder ? QString() : erg.isDemo ? u"Demo erg"_s : erg.name});
@@ -102,17 +102,17 @@ void ErgAssignmentsModel::setAssigned(const QString &teamId, const QString &moni
         if (!registered()) {
             const qsizetype at = m_deviceIds.indexOf(uuidText(*monitor));
             const QString name = at >= 0 ? m_deviceNames.at(at) : s->bluetooth().discovered().value(*monitor);
-            s->roster()->registerErg(*monitor, name);
+            roster()->registerErg(*monitor, name);
         }
         // Registration is refused while monitors are programmed: then nothing is assigned.
         if (!registered())
             return;
-        s->roster()->assignTeam(*monitor, *team);
+        roster()->assignTeam(*monitor, *team);
         ErgIds selected = s->selected();
         selected.insert(*monitor);
         s->setSelected(selected);
     } else {
-        s->roster()->assignTeam(*monitor, std::nullopt);
+        roster()->assignTeam(*monitor, std::nullopt);
         ErgIds selected = s->selected();
         selected.remove(*monitor);
         s->setSelected(selected);
@@ -134,5 +134,5 @@ void ErgAssignmentsModel::assignDevice(const QString &monitorId, const QString &
     const auto monitor = readUuid(monitorId);
     const auto placeholder = readUuid(placeholderId);
     if (s && monitor && placeholder)
-        s->roster()->assignDevice(*monitor, *placeholder);
+        roster()->assignDevice(*monitor, *placeholder);
 }

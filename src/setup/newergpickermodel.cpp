@@ -14,7 +14,7 @@ void NewErgPickerModel::refresh()
         return;
     const BluetoothStore &bluetooth = s->bluetooth();
     QList<NewErgRow> rows;
-    for (const QUuid &id : s->roster()->newErgIds())
+    for (const QUuid &id : roster()->newErgIds())
         rows.append({.id = id, .name = bluetooth.discovered().value(id, u"PM5"_s), .nickname = m_nicknames.value(id)});
     m_monitors.update(std::move(rows));
 
@@ -51,8 +51,8 @@ void NewErgPickerModel::add(const QString &ergId)
     const QString nickname = m_nicknames.value(*id).trimmed();
     const QString name = s->bluetooth().discovered().value(*id, u"Erg"_s);
     if (s->demoMode() && !s->busy())
-        s->roster()->setMode(RosterMode::live);
-    s->roster()->registerErg(*id, name, nickname.isEmpty() ? std::nullopt : std::optional<QString>(nickname));
+        roster()->setMode(RosterMode::live);
+    roster()->registerErg(*id, name, nickname.isEmpty() ? std::nullopt : std::optional<QString>(nickname));
     refresh();
 }
 

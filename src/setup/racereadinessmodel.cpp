@@ -131,11 +131,11 @@ void RaceReadinessModel::refresh()
         shareCount();
         return;
     }
-    const bool matches = s->readiness()->readinessMatchesSetup();
+    const bool matches = readiness()->readinessMatchesSetup();
     const bool inCheck = s->preparationStage() == EventStage::readyCheck;
     const bool programming = s->phase() == Phase::programming;
     const bool busy = s->busy();
-    const SessionMonitors &monitors = *s->monitors();
+    const SessionMonitors &monitors = *this->monitors();
     const ErgIds &overrides = monitors.readinessOverrides();
     const BluetoothStore &bluetooth = s->bluetooth();
 
@@ -165,7 +165,7 @@ void RaceReadinessModel::refresh()
             if (placeholder)
                 row.hint = u"Assign an erg in Race Setup."_s;
             else if (row.connected && matches)
-                row.hint = s->readiness()->preparationStatus(erg);
+                row.hint = readiness()->preparationStatus(erg);
             else if (row.connected)
                 row.hint = u"Load the workout to check readiness."_s;
             else
@@ -195,11 +195,11 @@ void RaceReadinessModel::refresh()
     next.error = s->error() ? s->sessionWording(*s->error()) : QString();
     next.backTitle = s->sessionWording(u"Back to Warm Up"_s);
     next.startTitle = s->sessionWording(u"Start race"_s);
-    next.startEnabled = s->readiness()->raceReady();
+    next.startEnabled = readiness()->raceReady();
     // The cards show every erg of the check; an entry with no erg to show, or a race with nothing
     // in it, is told in the setup's own words.
     if (!next.startEnabled)
-        next.startBlockedReason = s->readiness()->entryIssues().value(0);
+        next.startBlockedReason = readiness()->entryIssues().value(0);
     const bool moved = next != m_state;
     m_state = std::move(next);
     shareCount();
@@ -222,7 +222,7 @@ void RaceReadinessModel::shareCount()
 void RaceReadinessModel::load()
 {
     if (SessionStore *s = store(); s && !s->busy())
-        TaskScope::start(s->monitors()->sendWorkout());
+        TaskScope::start(monitors()->sendWorkout());
 }
 
 void RaceReadinessModel::setOverride(const QString &ergId, bool on)
@@ -235,8 +235,8 @@ void RaceReadinessModel::setOverride(const QString &ergId, bool on)
 
 void RaceReadinessModel::backToWarmUp()
 {
-    if (SessionStore *s = store())
-        s->warmup()->enterWarmUp();
+    if (SessionWarmup *warmup = this->warmup())
+        warmup->enterWarmUp();
     Q_EMIT dismissed();
 }
 
@@ -245,7 +245,7 @@ void RaceReadinessModel::startRace()
     SessionStore *s = store();
     if (!s)
         return;
-    s->run()->startCheckedRace();
+    run()->startCheckedRace();
     if (s->isActive())
         Q_EMIT dismissed();
 }

@@ -68,7 +68,7 @@ void RaceSettingsModel::refresh()
     next.amountPlaceholder = metres ? u"Metres"_s : u"Seconds"_s;
     next.unitNote = metres ? u"m per entry"_s : u"seconds per race"_s;
     next.durationText = metres ? QString() : u"Duration: "_s + clock(double(workout.amount));
-    next.showsTeamScoring = !s->roster()->raceTeams().isEmpty();
+    next.showsTeamScoring = !roster()->raceTeams().isEmpty();
     next.teamScoring = int(workout.resolvedTeamScoring());
     next.rounds = int(workout.repetitions);
     next.restText = locale.toString(qlonglong(workout.rest));
@@ -76,7 +76,7 @@ void RaceSettingsModel::refresh()
     next.pledgedText = locale.toString(fundraising.pledged);
     next.currencyIndex = int(currencies().indexOf(fundraising.currency));
     next.goalText = locale.toString(fundraising.goalMetres);
-    next.liveConnected = s->binding()->sessionConnected();
+    next.liveConnected = binding()->sessionConnected();
     next.error = s->errorText();
     if (next == m_state)
         return;

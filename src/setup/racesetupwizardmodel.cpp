@@ -57,7 +57,7 @@ void RaceSetupWizardModel::followInputs(WindowContext &context)
     SetupModel::followInputs(context);
     // The sheet is shown: the store opens no sandbox while the session is busy.
     if (!m_finished)
-        context.store()->sandbox()->begin();
+        sandbox()->begin();
 }
 
 void RaceSetupWizardModel::refresh()
@@ -66,11 +66,9 @@ void RaceSetupWizardModel::refresh()
     if (!s)
         return;
     const bool busy = s->busy();
-    assign(m_sessionBusy, busy);
-    assign(m_racing, s->isActive());
     assign(m_enabled, !busy && !m_finished);
     assign(m_startWarmUpEnabled,
-           s->readiness()->raceConfigurationIssues().isEmpty() && !busy && !s->broadcast().connecting());
+           readiness()->raceConfigurationIssues().isEmpty() && !busy && !s->broadcast().connecting());
     assign(m_summary, s->workout().summary(QLocale()));
 }
 
@@ -127,9 +125,9 @@ void RaceSetupWizardModel::startWarmUp()
     if (m_finished || !m_startWarmUpEnabled)
         return;
     m_finished = true;
-    if (SessionStore *s = store()) {
-        s->sandbox()->apply();
-        s->warmup()->enterWarmUp();
+    if (store()) {
+        sandbox()->apply();
+        warmup()->enterWarmUp();
     }
     finish();
 }

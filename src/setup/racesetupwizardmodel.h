@@ -26,10 +26,6 @@ class RaceSetupWizardModel : public SetupModel
     Q_PROPERTY(bool addingPace READ addingPace WRITE setAddingPace NOTIFY changed FINAL)
     Q_PROPERTY(bool announcerOptions READ announcerOptions WRITE setAnnouncerOptions NOTIFY changed FINAL)
     Q_PROPERTY(bool soundOptions READ soundOptions WRITE setSoundOptions NOTIFY changed FINAL)
-    // What the two audio popovers are told of the session: a race counting down or rowing keeps
-    // the voice preview quiet, a busy session the sound previews.
-    Q_PROPERTY(bool racing READ racing NOTIFY changed FINAL)
-    Q_PROPERTY(bool sessionBusy READ sessionBusy NOTIFY changed FINAL)
 
 public:
     static constexpr int kStepCount = 4;
@@ -50,8 +46,6 @@ public:
     [[nodiscard]] bool addingPace() const { return m_addingPace; }
     [[nodiscard]] bool announcerOptions() const { return m_announcerOptions; }
     [[nodiscard]] bool soundOptions() const { return m_soundOptions; }
-    [[nodiscard]] bool racing() const { return m_racing; }
-    [[nodiscard]] bool sessionBusy() const { return m_sessionBusy; }
     void setBroadcastSheet(bool on);
     void setAddingPace(bool on);
     void setAnnouncerOptions(bool on);
@@ -88,7 +82,5 @@ private:
     bool m_addingPace = false;
     bool m_announcerOptions = false;
     bool m_soundOptions = false;
-    bool m_racing = false;
-    bool m_sessionBusy = false;
     bool m_finished = false;
 };

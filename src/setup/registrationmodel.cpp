@@ -45,7 +45,7 @@ void RegistrationModel::refresh()
     if (!s)
         return;
     const BluetoothStore &bluetooth = s->bluetooth();
-    const QList<Erg> available = s->roster()->available();
+    const QList<Erg> available = roster()->available();
 
     QList<ErgCardRow> cards;
     for (const Erg &erg : available) {
@@ -55,7 +55,7 @@ void RegistrationModel::refresh()
                       .deviceName = erg.isDemo ? QString() : erg.name,
                       .isDemo = erg.isDemo,
                       .marked = m_marked.contains(erg.id),
-                      .teamText = s->roster()->teamName(erg.teamId).value_or(u"Individual"_s),
+                      .teamText = roster()->teamName(erg.teamId).value_or(u"Individual"_s),
                       .status = erg.isDemo ? u"Demo"_s : link.value_or(u"Offline"_s),
                       .connectTitle = link == kConnected ? u"Disconnect"_s : u"Connect"_s});
     }
@@ -86,11 +86,11 @@ void RegistrationModel::refresh()
     };
     QList<TeamCardRow> teams;
     const QStringList individuals = membersOf(std::nullopt);
-    teams.append({.id = kIndividuals, .isTeam = false, .title = u"Individual"_s, .color = s->roster()->color(std::nullopt),
+    teams.append({.id = kIndividuals, .isTeam = false, .title = u"Individual"_s, .color = roster()->color(std::nullopt),
                   .count = int(individuals.size()), .members = individuals});
     for (const Crew &crew : s->saved().teams) {
         const QStringList members = membersOf(crew.id);
-        teams.append({.id = uuidText(crew.id), .isTeam = true, .title = crew.name, .color = s->roster()->color(crew.id),
+        teams.append({.id = uuidText(crew.id), .isTeam = true, .title = crew.name, .color = roster()->color(crew.id),
                       .count = int(members.size()), .members = members});
     }
     m_teams.update(std::move(teams));
@@ -153,7 +153,7 @@ void RegistrationModel::removeErg(const QString &ergId)
     const auto id = readUuid(ergId);
     if (!s || !id)
         return;
-    s->roster()->removeErg(*id);
+    roster()->removeErg(*id);
     // The mark goes even when the store refuses the removal.
     if (m_marked.remove(*id))
         Q_EMIT changed();
@@ -166,7 +166,7 @@ void RegistrationModel::registerMonitor(const QString &monitorId)
     const auto id = readUuid(monitorId);
     if (!s || !id)
         return;
-    s->roster()->registerErg(*id, s->bluetooth().discovered().value(*id, u"Erg"_s));
+    roster()->registerErg(*id, s->bluetooth().discovered().value(*id, u"Erg"_s));
 }
 
 void RegistrationModel::removeTeam(const QString &teamId)
@@ -174,7 +174,7 @@ void RegistrationModel::removeTeam(const QString &teamId)
     SessionStore *s = store();
     const auto id = readUuid(teamId);
     if (s && id && !s->busy())
-        s->roster()->removeTeam(*id);
+        roster()->removeTeam(*id);
 }
 
 QString RegistrationModel::dragPayload(const QString &ergId) const
@@ -214,7 +214,7 @@ bool RegistrationModel::drop(const QString &teamId, const QString &payload)
     if (ids.isEmpty())
         return false;
     for (const QUuid &id : ids)
-        s->roster()->assignTeam(id, team);
+        roster()->assignTeam(id, team);
     return true;
 }
 
@@ -255,8 +255,8 @@ void RegistrationModel::saveScreenName()
     if (!m_editing)
         return;
     // The text goes as typed: the store trims it and clears the nickname when nothing is left.
-    if (SessionStore *s = store())
-        s->roster()->setNickname(m_editing->id, m_name);
+    if (SessionRoster *roster = this->roster())
+        roster->setNickname(m_editing->id, m_name);
     cancelScreenName();
 }
 
@@ -308,7 +308,7 @@ void RegistrationModel::saveTeam()
         kept->name = name;
         s->setSaved(std::move(saved));
     } else {
-        s->roster()->addRaceTeam(name);
+        roster()->addRaceTeam(name);
         if (m_displaySettings)
             m_displaySettings->setTeamDisplay(TeamDisplay::teams);
     }

@@ -14,11 +14,11 @@ void ReviewStepModel::refresh()
     const SessionStore *s = store();
     if (!s)
         return;
-    const QList<Erg> available = s->roster()->available();
+    const QList<Erg> available = roster()->available();
     const ErgIds &selected = s->selected();
 
     QList<ReviewLine> lines;
-    for (const Crew &crew : s->roster()->raceTeams()) {
+    for (const Crew &crew : roster()->raceTeams()) {
         const auto ergs = std::count_if(available.cbegin(), available.cend(), [&](const Erg &erg) {
             return erg.teamId == crew.id && selected.contains(erg.id);
         });
@@ -40,7 +40,7 @@ void ReviewStepModel::refresh()
     next.workoutName = s->workout().name;
     next.summary = s->workout().summary(QLocale());
     next.broadcastText = s->broadcast().connected() ? u"Connected: "_s + s->broadcast().eventName() : u"Local session"_s;
-    next.issues = s->readiness()->raceSetupIssues();
+    next.issues = readiness()->raceSetupIssues();
     next.error = s->errorText();
     if (next == m_state)
         return;

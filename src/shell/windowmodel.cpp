@@ -35,6 +35,8 @@ SavedSetups *WindowModel::setups() const { return areaOf(*this, &SessionStore::s
 SessionWarmup *WindowModel::warmup() const { return areaOf(*this, &SessionStore::warmup); }
 SessionResults *WindowModel::results() const { return areaOf(*this, &SessionStore::results); }
 SessionMonitors *WindowModel::monitors() const { return areaOf(*this, &SessionStore::monitors); }
+SessionQueue *WindowModel::queue() const { return areaOf(*this, &SessionStore::queue); }
+SessionReadiness *WindowModel::readiness() const { return areaOf(*this, &SessionStore::readiness); }
 
 void WindowModel::setContext(WindowContext *context)
 {

@@ -10,6 +10,8 @@
 class SavedSetups;
 class SessionBinding;
 class SessionMonitors;
+class SessionQueue;
+class SessionReadiness;
 class SessionResults;
 class SessionRoster;
 class SessionRun;
@@ -20,11 +22,11 @@ class WindowContext;
 Q_MOC_INCLUDE("shell/windowcontext.h")
 
 // A view model that follows its window's context (`context: root.context` in the view): every
-// view model reaches its window this way. Setting another context drops the connections made for
-// the old one, lets the model connect to the new one's stores (followInputs), says contextChanged
-// and refreshes. A model compares before it emits: its view hears only of values that moved, each
-// property by its own NOTIFY signal or by an area signal its header names with the properties it
-// covers.
+// view model reaches its window this way, and the session's areas through the accessors below.
+// Setting another context drops the connections made for the old one, lets the model connect to
+// the new one's stores (followInputs), says contextChanged and refreshes. A model compares before
+// it emits: its view hears only of values that moved, each property by its own NOTIFY signal or
+// by an area signal its header names with the properties it covers.
 class WindowModel : public QObject
 {
     Q_OBJECT
@@ -56,6 +58,10 @@ public:
     [[nodiscard]] SessionResults *results() const;
     // The monitors as the window's session sees them; null without a context.
     [[nodiscard]] SessionMonitors *monitors() const;
+    // The group-workout queue of the window's session; null without a context.
+    [[nodiscard]] SessionQueue *queue() const;
+    // The readiness of the window's session to start; null without a context.
+    [[nodiscard]] SessionReadiness *readiness() const;
 
 Q_SIGNALS:
     void contextChanged();

@@ -16,19 +16,19 @@ GroupWorkoutControlsModel::GroupWorkoutControlsModel(QObject *parent)
 void GroupWorkoutControlsModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    follow(store->queue(), &SessionQueue::changed, &GroupWorkoutControlsModel::refresh);
+    follow(queue(), &SessionQueue::changed, &GroupWorkoutControlsModel::refresh);
     // The setup still holds the selection and the current workout's limit; the binding holds the
     // read-only rule.
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged,
                         &SessionStore::preparationStageChanged, &SessionStore::errorChanged})
         follow(store, signal, &GroupWorkoutControlsModel::refresh);
-    follow(store->readiness(), &SessionReadiness::raceReadyChanged, &GroupWorkoutControlsModel::refresh);
+    follow(readiness(), &SessionReadiness::raceReadyChanged, &GroupWorkoutControlsModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged, &SessionWarmup::completedChanged})
-        follow(store->warmup(), signal, &GroupWorkoutControlsModel::refresh);
-    follow(store->binding(), &SessionBinding::readOnlyChanged, &GroupWorkoutControlsModel::refresh);
+        follow(warmup(), signal, &GroupWorkoutControlsModel::refresh);
+    follow(binding(), &SessionBinding::readOnlyChanged, &GroupWorkoutControlsModel::refresh);
     // The clock's ticks move only the progress bar.
-    follow(store->run(), &SessionRun::elapsedChanged, &GroupWorkoutControlsModel::refreshProgress);
-    follow(store->warmup(), &SessionWarmup::remainingChanged, &GroupWorkoutControlsModel::refreshProgress);
+    follow(run(), &SessionRun::elapsedChanged, &GroupWorkoutControlsModel::refreshProgress);
+    follow(warmup(), &SessionWarmup::remainingChanged, &GroupWorkoutControlsModel::refreshProgress);
 }
 
 GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
@@ -38,24 +38,24 @@ GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
     const SessionStore &store = *m_context->store();
     GroupWorkoutInputs in{
         .phase = store.phase(),
-        .warmupRunning = store.warmup()->running(),
-        .warmupPaused = store.warmup()->paused(),
-        .warmupCompleted = store.warmup()->completed(),
+        .warmupRunning = warmup()->running(),
+        .warmupPaused = warmup()->paused(),
+        .warmupCompleted = warmup()->completed(),
         .preparationStage = store.preparationStage(),
-        .raceReady = store.readiness()->raceReady(),
-        .eventReadOnly = store.binding()->readOnly(),
+        .raceReady = readiness()->raceReady(),
+        .eventReadOnly = binding()->readOnly(),
         .nothingSelected = store.selected().isEmpty(),
-        .position = store.queue()->position(),
+        .position = queue()->position(),
         .currentTitle = store.workout().displayWorkoutTitle(),
-        .sequenceComplete = store.queue()->complete(),
-        .warmupDuration = double(store.warmup()->duration()),
-        .warmupRemaining = store.warmup()->remaining(),
-        .elapsed = store.run()->elapsed(),
+        .sequenceComplete = queue()->complete(),
+        .warmupDuration = double(warmup()->duration()),
+        .warmupRemaining = warmup()->remaining(),
+        .elapsed = run()->elapsed(),
         .durationLimit = store.workout().durationLimit(),
     };
-    for (const Workout &workout : store.queue()->workouts())
+    for (const Workout &workout : queue()->workouts())
         in.sequenceTitles.append(workout.displayWorkoutTitle());
-    if (const QList<Workout> ordered = store.queue()->ordered(); ordered.size() > 1)
+    if (const QList<Workout> ordered = queue()->ordered(); ordered.size() > 1)
         in.firstQueuedTitle = ordered[1].displayWorkoutTitle();
     return in;
 }
@@ -113,48 +113,47 @@ QString GroupWorkoutControlsModel::error() const
 void GroupWorkoutControlsModel::selectPill(int sequenceIndex)
 {
     if (m_context && panelEnabled())
-        m_context->store()->queue()->selectSessionWorkout(sequenceIndex);
+        queue()->selectSessionWorkout(sequenceIndex);
 }
 
 void GroupWorkoutControlsModel::previous()
 {
     if (m_context && previousEnabled())
-        m_context->store()->queue()->previousWorkout();
+        queue()->previousWorkout();
 }
 
 void GroupWorkoutControlsModel::next()
 {
     if (m_context && nextEnabled())
-        m_context->store()->queue()->nextWorkout();
+        queue()->nextWorkout();
 }
 
 void GroupWorkoutControlsModel::playOrPause()
 {
     if (!m_context || !playEnabled())
         return;
-    SessionStore &store = *m_context->store();
     // Decided on the store's state at the moment of the click.
     switch (GroupWorkoutRules::play(inputs())) {
     case PlayDecision::pauseWarmup:
-        store.warmup()->pause();
+        warmup()->pause();
         break;
     case PlayDecision::playWarmup:
-        store.warmup()->playOrResume();
+        warmup()->playOrResume();
         break;
     case PlayDecision::resume:
-        store.run()->resumeWorkout();
+        run()->resumeWorkout();
         break;
     case PlayDecision::pause:
-        store.run()->pauseWorkout();
+        run()->pauseWorkout();
         break;
     case PlayDecision::loadAndCheck:
         // The window's ready-check sheet shows the loading; it is the same sheet the race
         // road opens.
         m_context->state()->setReadinessSheet(true);
-        TaskScope::start(store.monitors()->sendWorkout());
+        TaskScope::start(monitors()->sendWorkout());
         break;
     case PlayDecision::startRace:
-        store.run()->startCheckedRace();
+        run()->startCheckedRace();
         break;
     }
 }
@@ -177,7 +176,7 @@ void GroupWorkoutControlsModel::confirmRestart()
         return;
     setRestartAsked(false);
     if (m_context)
-        m_context->store()->queue()->restartWorkout();
+        queue()->restartWorkout();
 }
 
 void GroupWorkoutControlsModel::dismissRestart()

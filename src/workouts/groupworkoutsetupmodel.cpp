@@ -28,9 +28,9 @@ void GroupWorkoutSetupModel::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::errorChanged})
         follow(store, signal, &GroupWorkoutSetupModel::refresh);
-    follow(store->monitors(), &SessionMonitors::changed, &GroupWorkoutSetupModel::refresh);
+    follow(monitors(), &SessionMonitors::changed, &GroupWorkoutSetupModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(store->warmup(), signal, &GroupWorkoutSetupModel::refresh);
+        follow(warmup(), signal, &GroupWorkoutSetupModel::refresh);
     for (auto signal : {&BluetoothStore::discoveredChanged, &BluetoothStore::metricsChanged,
                         &BluetoothStore::permissionDeniedChanged})
         follow(&store->bluetooth(), signal, &GroupWorkoutSetupModel::refresh);
@@ -61,7 +61,7 @@ QString GroupWorkoutSetupModel::countsText() const
     if (!store())
         return {};
     return QString::number(store()->selected().size()) + u" active · "_s
-        + QString::number(store()->roster()->available().size()) + u" discovered"_s;
+        + QString::number(roster()->available().size()) + u" discovered"_s;
 }
 
 bool GroupWorkoutSetupModel::permissionDenied() const { return store() && store()->bluetooth().permissionDenied(); }
@@ -124,14 +124,14 @@ void GroupWorkoutSetupModel::refresh()
     QList<SetupErgRow> rows;
     if (store()) {
         const auto &metrics = store()->bluetooth().metrics();
-        for (const Erg &erg : store()->roster()->available()) {
+        for (const Erg &erg : roster()->available()) {
             SetupErgRow row{.id = erg.id, .active = store()->selected().contains(erg.id)};
             for (const Erg &saved : store()->saved().ergs) {
                 if (saved.id == erg.id)
                     row.shortName = saved.nickname.value_or(QString());
             }
             row.name = erg.name;
-            row.status = store()->readiness()->preparationStatus(erg);
+            row.status = readiness()->preparationStatus(erg);
             if (const auto it = metrics.constFind(erg.id); it != metrics.cend()) {
                 row.reading = QString::number(qint64(it->distance)) + u" m · "_s + QString::number(it->strokeRate)
                     + u" spm · "_s + paceText(it->pace);
@@ -151,7 +151,7 @@ void GroupWorkoutSetupModel::show()
     if (!store())
         return;
     sandbox()->begin();
-    store()->roster()->discoverWorkoutErgs(store()->bluetooth().discovered());
+    roster()->discoverWorkoutErgs(store()->bluetooth().discovered());
     store()->bluetooth().begin();
     store()->bluetooth().scan();
     refresh();
@@ -195,14 +195,14 @@ void GroupWorkoutSetupModel::setActive(int row, bool active)
 {
     if (!store() || !enabled() || row < 0 || row >= m_ergs.rows().size())
         return;
-    store()->roster()->activateWorkoutErg(m_ergs.rows()[row].id, active ? Toggle::on : Toggle::off);
+    roster()->activateWorkoutErg(m_ergs.rows()[row].id, active ? Toggle::on : Toggle::off);
 }
 
 void GroupWorkoutSetupModel::setShortName(int row, const QString &name)
 {
     if (!store() || !enabled() || row < 0 || row >= m_ergs.rows().size())
         return;
-    store()->roster()->setNickname(m_ergs.rows()[row].id, name);
+    roster()->setNickname(m_ergs.rows()[row].id, name);
 }
 
 void GroupWorkoutSetupModel::setSendMarked(int row, bool marked)
@@ -229,9 +229,9 @@ void GroupWorkoutSetupModel::setAll(Toggle participation)
 {
     if (!store() || !enabled())
         return;
-    const QList<Erg> ergs = store()->roster()->available(); // taken once, in its order
+    const QList<Erg> ergs = roster()->available(); // taken once, in its order
     for (const Erg &erg : ergs)
-        store()->roster()->activateWorkoutErg(erg.id, participation);
+        roster()->activateWorkoutErg(erg.id, participation);
 }
 
 void GroupWorkoutSetupModel::activateAll() { setAll(Toggle::on); }
@@ -242,7 +242,7 @@ void GroupWorkoutSetupModel::warmUp()
     if (!canWarmup())
         return;
     sandbox()->apply();
-    TaskScope::start(store()->monitors()->sendWarmup());
+    TaskScope::start(monitors()->sendWarmup());
     m_closed = true;
     tell();
 }
@@ -250,7 +250,7 @@ void GroupWorkoutSetupModel::warmUp()
 void GroupWorkoutSetupModel::send(std::optional<ErgIds> to)
 {
     sandbox()->apply();
-    TaskScope::start(store()->monitors()->sendWorkout(std::move(to)));
+    TaskScope::start(monitors()->sendWorkout(std::move(to)));
 }
 
 void GroupWorkoutSetupModel::sendSelected()

@@ -21,9 +21,9 @@ QueueWorkoutEditorModel::QueueWorkoutEditorModel(QObject *parent) : WindowModel(
 
 void QueueWorkoutEditorModel::followInputs(WindowContext &context)
 {
-    follow(context.store()->queue(), &SessionQueue::changed, &QueueWorkoutEditorModel::refresh);
+    follow(queue(), &SessionQueue::changed, &QueueWorkoutEditorModel::refresh);
     follow(context.store(), &SessionStore::phaseChanged, &QueueWorkoutEditorModel::refresh);
-    follow(context.store()->binding(), &SessionBinding::readOnlyChanged, &QueueWorkoutEditorModel::refresh);
+    follow(binding(), &SessionBinding::readOnlyChanged, &QueueWorkoutEditorModel::refresh);
 }
 
 void QueueWorkoutEditorModel::refresh()
@@ -33,7 +33,7 @@ void QueueWorkoutEditorModel::refresh()
 
 void QueueWorkoutEditorModel::begin(int index)
 {
-    const QList<Workout> ordered = store() ? store()->queue()->ordered() : QList<Workout>{};
+    const QList<Workout> ordered = store() ? queue()->ordered() : QList<Workout>{};
     if (index >= 0 && index < ordered.size()) {
         m_index = index;
         m_original = ordered[index];
@@ -55,7 +55,7 @@ bool QueueWorkoutEditorModel::canApply() const
 {
     if (!store() || !draft().isValid() || binding()->readOnly())
         return false;
-    return !adding() || store()->queue()->ordered().size() < SessionQueue::kMostWorkouts;
+    return !adding() || queue()->ordered().size() < SessionQueue::kMostWorkouts;
 }
 
 void QueueWorkoutEditorModel::apply()
@@ -66,12 +66,12 @@ void QueueWorkoutEditorModel::apply()
         // The store says nothing when it refuses; a queue that did not change is the refusal.
         const SavedState before = store()->saved();
         const Workout current = store()->workout();
-        store()->queue()->append({draft()});
+        queue()->append({draft()});
         const bool taken = store()->saved().workoutQueue != before.workoutQueue || store()->workout() != current;
         m_error = taken ? QString() : kNotQueuedMessage;
         m_done = taken;
     } else {
-        const bool replaced = store()->queue()->replace(*m_index, m_original, draft());
+        const bool replaced = queue()->replace(*m_index, m_original, draft());
         m_error = replaced ? QString() : kChangedMessage;
         m_done = replaced;
     }
@@ -101,8 +101,8 @@ void QueueWarmupEditorModel::followInputs(WindowContext &context)
 {
     follow(context.store(), &SessionStore::phaseChanged, &QueueWarmupEditorModel::storeMoved);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(context.store()->warmup(), signal, &QueueWarmupEditorModel::storeMoved);
-    follow(context.store()->binding(), &SessionBinding::readOnlyChanged, &QueueWarmupEditorModel::storeMoved);
+        follow(warmup(), signal, &QueueWarmupEditorModel::storeMoved);
+    follow(binding(), &SessionBinding::readOnlyChanged, &QueueWarmupEditorModel::storeMoved);
 }
 
 void QueueWarmupEditorModel::storeMoved()

@@ -78,10 +78,10 @@ void WorkoutPlanBuilderModel::setPortal(PortalBrowser *portal)
     changed();
 }
 
-void WorkoutPlanBuilderModel::followInputs(WindowContext &context)
+void WorkoutPlanBuilderModel::followInputs(WindowContext &)
 {
-    follow(context.store()->queue(), &SessionQueue::changed, &WorkoutPlanBuilderModel::refresh);
-    follow(context.store()->binding(), &SessionBinding::readOnlyChanged, &WorkoutPlanBuilderModel::refresh);
+    follow(queue(), &SessionQueue::changed, &WorkoutPlanBuilderModel::refresh);
+    follow(binding(), &SessionBinding::readOnlyChanged, &WorkoutPlanBuilderModel::refresh);
 }
 
 void WorkoutPlanBuilderModel::setDirectLibrary(bool direct)
@@ -103,7 +103,7 @@ void WorkoutPlanBuilderModel::refresh()
 {
     const bool writable = store() && !binding()->readOnly();
     const qsizetype used =
-        m_directLibrary ? (store() ? store()->queue()->ordered().size() : 0) : m_drafts.drafts().size();
+        m_directLibrary ? (store() ? queue()->ordered().size() : 0) : m_drafts.drafts().size();
     const qsizetype room = std::max<qsizetype>(0, kMost - used);
     m_profilePlans.setPlans(m_plans, room, writable);
     m_localPlans.setPlans(m_local, room, writable);
@@ -455,7 +455,7 @@ void WorkoutPlanBuilderModel::addPlan(bool profile, int row)
     if (!plan || !list.rowAt(row).canAdd)
         return;
     if (m_directLibrary) {
-        store()->queue()->append(plan->workouts);
+        queue()->append(plan->workouts);
         m_done = true;
         emit stateChanged();
         return;

@@ -16,33 +16,33 @@ WorkoutQueueSidebarModel::WorkoutQueueSidebarModel(QObject *parent) : WindowMode
 void WorkoutQueueSidebarModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    follow(store->queue(), &SessionQueue::changed, &WorkoutQueueSidebarModel::refresh);
+    follow(queue(), &SessionQueue::changed, &WorkoutQueueSidebarModel::refresh);
     // The setup still holds the warm-up's workout and duration; the binding the read-only rule.
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
         follow(store, signal, &WorkoutQueueSidebarModel::refresh);
-    follow(store->readiness(), &SessionReadiness::raceReadyChanged, &WorkoutQueueSidebarModel::refresh);
-    follow(store->results(), &SessionResults::changed, &WorkoutQueueSidebarModel::refresh);
+    follow(readiness(), &SessionReadiness::raceReadyChanged, &WorkoutQueueSidebarModel::refresh);
+    follow(results(), &SessionResults::changed, &WorkoutQueueSidebarModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(store->warmup(), signal, &WorkoutQueueSidebarModel::refresh);
-    follow(store->binding(), &SessionBinding::readOnlyChanged, &WorkoutQueueSidebarModel::refresh);
-    m_lastOrdered = store->queue()->ordered();
+        follow(warmup(), signal, &WorkoutQueueSidebarModel::refresh);
+    follow(binding(), &SessionBinding::readOnlyChanged, &WorkoutQueueSidebarModel::refresh);
+    m_lastOrdered = queue()->ordered();
     m_lastBusy = store->busy();
 }
 
 bool WorkoutQueueSidebarModel::busy() const { return store() && store()->busy(); }
 bool WorkoutQueueSidebarModel::readOnly() const { return !binding() || binding()->readOnly(); }
-bool WorkoutQueueSidebarModel::warmupSelected() const { return store() && store()->warmup()->selected(); }
+bool WorkoutQueueSidebarModel::warmupSelected() const { return store() && warmup()->selected(); }
 
 QList<Workout> WorkoutQueueSidebarModel::ordered() const
 {
-    return store() ? store()->queue()->ordered() : QList<Workout>{};
+    return store() ? queue()->ordered() : QList<Workout>{};
 }
 
 QString WorkoutQueueSidebarModel::status() const
 {
     if (!store())
         return u"Current"_s;
-    if (store()->queue()->complete())
+    if (queue()->complete())
         return u"Completed"_s;
     if (store()->phase() == Phase::paused)
         return u"Paused"_s;
@@ -50,7 +50,7 @@ QString WorkoutQueueSidebarModel::status() const
         return store()->phase() == Phase::countdown ? u"Starting"_s : u"In progress"_s;
     if (store()->phase() == Phase::programming)
         return u"Sending to ergs"_s;
-    if (store()->readiness()->raceReady())
+    if (readiness()->raceReady())
         return u"Ready to start"_s;
     return u"Current"_s;
 }
@@ -64,9 +64,9 @@ QString WorkoutQueueSidebarModel::warmupDescription() const
 {
     if (!store())
         return {};
-    const auto &warmup = store()->saved().warmupWorkout;
-    const QString description = warmup ? warmup->summary(QLocale()) : u"Just Row"_s;
-    return description + u" · "_s + clock(store()->warmup()->duration());
+    const auto &workout = store()->saved().warmupWorkout;
+    const QString description = workout ? workout->summary(QLocale()) : u"Just Row"_s;
+    return description + u" · "_s + clock(warmup()->duration());
 }
 
 bool WorkoutQueueSidebarModel::canEditWarmup() const { return store() && !busy() && !readOnly(); }
@@ -81,7 +81,7 @@ QStringList WorkoutQueueSidebarModel::earlierTitles() const
     QStringList titles;
     if (!store())
         return titles;
-    const QList<Workout> previous = store()->queue()->previous();
+    const QList<Workout> previous = queue()->previous();
     for (qsizetype p = 0; p < previous.size(); ++p)
         titles.append(u"#"_s + QString::number(p + 1) + u" "_s + previous[p].displayWorkoutTitle());
     return titles;
@@ -93,7 +93,7 @@ QString WorkoutQueueSidebarModel::emptyText() const
         return {};
     if (ordered().size() > 1)
         return {};
-    return store()->queue()->complete() ? u"Queue complete"_s : u"No workouts queued after this"_s;
+    return queue()->complete() ? u"Queue complete"_s : u"No workouts queued after this"_s;
 }
 
 bool WorkoutQueueSidebarModel::canAdd() const
@@ -104,7 +104,7 @@ bool WorkoutQueueSidebarModel::canAdd() const
 QueueCard WorkoutQueueSidebarModel::card(int i, const QList<Workout> &list) const
 {
     const Workout &w = list[i];
-    const int position = store()->queue()->position();
+    const int position = queue()->position();
     const bool isBusy = busy();
     const bool isReadOnly = readOnly();
     const bool full = list.size() >= SessionQueue::kMostWorkouts;
@@ -163,7 +163,7 @@ void WorkoutQueueSidebarModel::selectWarmup()
 {
     if (!canSelect() || warmupSelected())
         return;
-    store()->queue()->selectSessionWorkout(-1);
+    queue()->selectSessionWorkout(-1);
 }
 
 void WorkoutQueueSidebarModel::selectCard(int index)
@@ -172,14 +172,14 @@ void WorkoutQueueSidebarModel::selectCard(int index)
         return;
     if (index == 0 && !warmupSelected())
         return;
-    store()->queue()->selectSessionWorkout(store()->queue()->position() + index);
+    queue()->selectSessionWorkout(queue()->position() + index);
 }
 
 void WorkoutQueueSidebarModel::selectEarlier(int offset)
 {
-    if (!canSelect() || offset < 0 || offset >= store()->queue()->position())
+    if (!canSelect() || offset < 0 || offset >= queue()->position())
         return;
-    store()->queue()->selectSessionWorkout(offset);
+    queue()->selectSessionWorkout(offset);
 }
 
 void WorkoutQueueSidebarModel::duplicate(int index)
@@ -188,14 +188,14 @@ void WorkoutQueueSidebarModel::duplicate(int index)
     if (readOnly() || index < 0 || index >= list.size() || list.size() >= SessionQueue::kMostWorkouts)
         return;
     // After a completed sequence the store makes the copy the current workout.
-    store()->queue()->append({list[index]});
+    queue()->append({list[index]});
 }
 
 void WorkoutQueueSidebarModel::moveUp(int index)
 {
     if (readOnly() || index <= 0 || (index == 1 && busy()))
         return;
-    (void)store()->queue()->move(index, index - 1, ordered());
+    (void)queue()->move(index, index - 1, ordered());
 }
 
 void WorkoutQueueSidebarModel::moveDown(int index)
@@ -203,14 +203,14 @@ void WorkoutQueueSidebarModel::moveDown(int index)
     const QList<Workout> list = ordered();
     if (readOnly() || index < 0 || index >= list.size() - 1 || (index == 0 && busy()))
         return;
-    (void)store()->queue()->move(index, index + 1, list);
+    (void)queue()->move(index, index + 1, list);
 }
 
 void WorkoutQueueSidebarModel::remove(int index)
 {
     if (readOnly() || index < 1)
         return;
-    store()->queue()->remove(index, ordered());
+    queue()->remove(index, ordered());
 }
 
 QString WorkoutQueueSidebarModel::copyText(int index) const
@@ -253,7 +253,7 @@ void WorkoutQueueSidebarModel::dragChanged(int index, double y)
 void WorkoutQueueSidebarModel::dragEnded()
 {
     if (store() && m_draggedIndex && m_dropIndex)
-        (void)store()->queue()->move(*m_draggedIndex, *m_dropIndex, m_dragSnapshot);
+        (void)queue()->move(*m_draggedIndex, *m_dropIndex, m_dragSnapshot);
     m_draggedIndex.reset();
     m_dropIndex.reset();
     refresh();

@@ -53,7 +53,7 @@ void WorkoutViewModel::followInputs(WindowContext &context)
     for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
         follow(context.store(), signal, &WorkoutViewModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
-        follow(context.store()->warmup(), signal, &WorkoutViewModel::refresh);
+        follow(warmup(), signal, &WorkoutViewModel::refresh);
 }
 
 void WorkoutViewModel::setStartCreating(bool startCreating)

@@ -87,6 +87,25 @@ TEST_F(BroadcastSheetTest, ASessionBoundElsewhereIsNotLinkedAndGoingLiveCreatesN
     EXPECT_TRUE(service.requests(Route::Events).isEmpty());
 }
 
+// The link follows the session's own destination as well as the broadcast: a document that
+// names another event, with the broadcast left as it was, is no longer linked, and linked again
+// once it names the broadcast's event.
+TEST_F(BroadcastSheetTest, TheLinkFollowsTheSessionsDestination)
+{
+    ASSERT_TRUE(run(store->binding()->connectEvent(newEventCode(u"Spring Regatta"_s), std::nullopt, {})).ok());
+    ASSERT_TRUE(sheet->linked());
+    const std::optional<QString> bound = store->saved().liveBinding;
+    ASSERT_TRUE(bound.has_value());
+
+    editState(*store, [](SavedState &s) { s.liveBinding = u"https://elsewhere.example/other-event"_s; });
+    EXPECT_FALSE(sheet->linked());
+    EXPECT_EQ(sheet->statusText(), u"Local session"_s);
+
+    editState(*store, [&](SavedState &s) { s.liveBinding = bound; });
+    EXPECT_TRUE(sheet->linked());
+    EXPECT_EQ(sheet->statusText(), store->broadcast().status());
+}
+
 TEST_F(BroadcastSheetTest, SignedOutTheSheetOffersTheSignIn)
 {
     sheet->shown();

@@ -4,8 +4,18 @@
 
 #include "account/accountmenumodel.h"
 #include "account/broadcastsettingsmodel.h"
+#include "account/sessionchoosermodel.h"
 #include "app/broadcastindicatormodel.h"
 #include "app/connectionstatusboxmodel.h"
+#include "app/sessionfileactions.h"
+#include "app/sessionfilepanels.h"
+#include "app/sessionleaving.h"
+#include "app/windowreactions.h"
+#include "app/windowsheetsmodel.h"
+#include "display/contentareamodel.h"
+#include "display/displaysettingsmodel.h"
+#include "display/racedisplaymodel.h"
+#include "display/sessionviewmodel.h"
 #include "workouts/groupworkoutcontrolsmodel.h"
 #include "app/headermodel.h"
 #include "app/racecontrolpanelmodel.h"
@@ -17,12 +27,14 @@
 #include "results/logbookviewmodel.h"
 #include "results/resultviewmodel.h"
 #include "session/sessionstore.h"
+#include "setup/announcersettingsmodel.h"
 #include "setup/entitynameeditormodel.h"
 #include "setup/entriesstepmodel.h"
 #include "setup/ergassignmentsmodel.h"
 #include "setup/newergpickermodel.h"
 #include "setup/paceergeditormodel.h"
 #include "setup/racereadinessmodel.h"
+#include "setup/racesoundsettingsmodel.h"
 #include "setup/racesettingsmodel.h"
 #include "setup/racesetupwizardmodel.h"
 #include "setup/registrationmodel.h"
@@ -64,14 +76,24 @@ struct ModelCase
     MakeModel make;
 };
 
-// Every window model that follows the store, by the class that defines its rules.
+// Every window model, by the class that defines its rules.
 const std::vector<ModelCase> &windowModels()
 {
     static const std::vector<ModelCase> cases{
         {"AccountMenuModel", make<AccountMenuModel>()},
         {"BroadcastSettingsModel", make<BroadcastSettingsModel>()},
+        {"SessionChooserModel", make<SessionChooserModel>()},
         {"BroadcastIndicatorModel", make<BroadcastIndicatorModel>()},
         {"ConnectionStatusBoxModel", make<ConnectionStatusBoxModel>()},
+        {"SessionFileActions", make<SessionFileActions>()},
+        {"SessionFilePanels", make<SessionFilePanels>()},
+        {"SessionLeaving", make<SessionLeaving>()},
+        {"WindowReactions", make<WindowReactions>()},
+        {"WindowSheetsModel", make<WindowSheetsModel>()},
+        {"ContentAreaModel", make<ContentAreaModel>()},
+        {"DisplaySettingsModel", make<DisplaySettingsModel>()},
+        {"RaceDisplayModel", make<RaceDisplayModel>()},
+        {"SessionViewModel", make<SessionViewModel>()},
         {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
         {"HeaderModel", make<HeaderModel>()},
         {"RaceControlPanelModel", make<RaceControlPanelModel>()},
@@ -80,12 +102,14 @@ const std::vector<ModelCase> &windowModels()
         {"HistoryViewModel", make<HistoryViewModel>()},
         {"LogbookViewModel", make<LogbookViewModel>()},
         {"ResultViewModel", make<ResultViewModel>()},
+        {"AnnouncerSettingsModel", make<AnnouncerSettingsModel>()},
         {"EntityNameEditorModel", make<EntityNameEditorModel>()},
         {"EntriesStepModel", make<EntriesStepModel>()},
         {"ErgAssignmentsModel", make<ErgAssignmentsModel>()},
         {"NewErgPickerModel", make<NewErgPickerModel>()},
         {"PaceErgEditorModel", make<PaceErgEditorModel>()},
         {"RaceReadinessModel", make<RaceReadinessModel>()},
+        {"RaceSoundSettingsModel", make<RaceSoundSettingsModel>()},
         {"RaceSettingsModel", make<RaceSettingsModel>()},
         {"RaceSetupWizardModel", make<RaceSetupWizardModel>()},
         {"RegistrationModel", make<RegistrationModel>()},
@@ -143,17 +167,27 @@ private:
     std::vector<std::unique_ptr<QSignalSpy>> m_spies;
 };
 
-// Says each of the object's own change signals that take no arguments, as though its value had
-// been set again to what it was.
-void sayEveryChange(QObject &object)
+// Says each of the object's own signals as though its value had been set again to what it was:
+// one without arguments once, one that names a monitor once for each of `ergs`. Any other signal
+// is returned, so that a new kind is not left out unseen.
+QStringList sayEverySignal(QObject &object, const QList<QUuid> &ergs)
 {
+    QStringList unsaid;
     const QMetaObject *meta = object.metaObject();
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
-        if (method.methodType() == QMetaMethod::Signal && method.parameterCount() == 0
-            && method.name().endsWith("Changed"))
+        if (method.methodType() != QMetaMethod::Signal)
+            continue;
+        if (method.parameterCount() == 0) {
             method.invoke(&object, Qt::DirectConnection);
+        } else if (method.parameterCount() == 1 && method.parameterMetaType(0) == QMetaType::fromType<QUuid>()) {
+            for (const QUuid &id : ergs)
+                method.invoke(&object, Qt::DirectConnection, Q_ARG(QUuid, id));
+        } else {
+            unsaid.append(QString::fromLatin1(meta->className()) + u"::"_s + QString::fromLatin1(method.methodSignature()));
+        }
     }
+    return unsaid;
 }
 
 class WindowModels : public ::testing::Test
@@ -187,20 +221,42 @@ private:
 TEST_F(WindowModels, AStoreSignalThatMovesNothingReachesNoNotify)
 {
     SessionWindow &window = this->window();
+    SessionStore &store = window.store();
+    QList<QUuid> ergs;
+    for (const Erg &erg : store.saved().ergs)
+        ergs.append(erg.id);
+    ASSERT_EQ(ergs.size(), 2);
+    // The store, each of its areas, what it drives and the window's other stores.
+    const std::vector<std::pair<const char *, QObject *>> senders{
+        {"store", &store},
+        {"run", store.run()},
+        {"monitors", store.monitors()},
+        {"readiness", store.readiness()},
+        {"queue", store.queue()},
+        {"warmup", store.warmup()},
+        {"roster", store.roster()},
+        {"results", store.results()},
+        {"binding", store.binding()},
+        {"sandbox", store.sandbox()},
+        {"setups", store.setups()},
+        {"broadcast", &store.broadcast()},
+        {"announcer", &store.announcer()},
+        {"raceSounds", &store.raceSounds()},
+        {"bluetooth", &window.bluetooth()},
+        {"logbook", &window.logbook()},
+    };
     for (const auto &c : windowModels()) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<WindowModel> model = c.make();
         model->setContext(&window.context());
         QCoreApplication::processEvents();
-        const NotifySpies spies(*model);
-
-        sayEveryChange(window.store());
-        sayEveryChange(window.store().broadcast());
-        sayEveryChange(window.bluetooth());
-        sayEveryChange(window.logbook());
-        QCoreApplication::processEvents();
-
-        EXPECT_EQ(spies.said().join(u", "_s).toStdString(), "") << "told its view of values that did not move";
+        for (const auto &[name, sender] : senders) {
+            SCOPED_TRACE(name);
+            const NotifySpies spies(*model);
+            EXPECT_EQ(sayEverySignal(*sender, ergs).join(u", "_s).toStdString(), "") << "signals this test cannot say";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(spies.said().join(u", "_s).toStdString(), "") << "told its view of values that did not move";
+        }
     }
 }
 

@@ -99,7 +99,7 @@ WindowServices ScreenHarness::services()
         SessionCollaborators c;
         c.announcer = std::make_unique<RaceAnnouncer>(preferences, clock, std::make_unique<FakeSpeechSynthesizer>());
         c.raceSounds = std::make_unique<RaceSounds>(preferences, clock, RaceSounds::Playback{},
-                                                    std::make_unique<FakeSoundOutput>());
+                                                    std::make_unique<FakeSoundOutput>(sound));
         c.makeBroadcast = [this](const QString &file) {
             OarfestBroadcast::Services broadcast;
             broadcast.transport = &http;

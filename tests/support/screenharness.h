@@ -6,6 +6,7 @@
 #include "platform/preferences.h"
 #include "platform/qthttptransport.h"
 #include "support/manualanimationdriver.h"
+#include "support/fakesoundoutput.h"
 #include "support/manualclock.h"
 #include "support/memorysecretstore.h"
 #include "support/simulatedpm5room.h"
@@ -58,6 +59,8 @@ public:
     SimulatedPM5Room room{clock};
     MemorySecretStore secrets{&clock};
     QtHttpTransport http;
+    // What the race sounds of every window asked their silent output to play, all together.
+    std::shared_ptr<FakeSoundOutput::State> sound = std::make_shared<FakeSoundOutput::State>();
     DisplaySettings displaySettings{preferences};
     // The live service's browser and account clients; a test points it at its fake service
     // with setServices() before it shows a view. Until then it names a closed local port.

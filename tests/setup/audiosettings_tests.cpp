@@ -1,10 +1,12 @@
-#include "audio/announcersettingsmodel.h"
+#include "setuptesting.h"
+#include "support/storecontext.h"
+
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
-#include "audio/racesoundsettingsmodel.h"
-#include "support/fakesoundoutput.h"
-#include "support/fakespeechsynthesizer.h"
 #include "session/sessionstore.h"
+#include "setup/announcersettingsmodel.h"
+#include "setup/racesoundsettingsmodel.h"
+#include "shell/windowcontext.h"
 #include "support/screenharness.h"
 
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QQuickItem>
 #include <QDir>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -49,13 +52,44 @@ void scrollTo(ScreenHarness &screen, const QString &name)
     }
 }
 
+// What a view bound to `value` was told: the value when it was bound, then the value at each
+// notification. Each notification must move the value, and the last told must be the value now.
+template<class Model>
+class Heard
+{
+public:
+    Heard(Model &model, bool (Model::*value)() const, void (Model::*notify)())
+        : m_model(model), m_value(value), m_told{(model.*value)()}
+    {
+        QObject::connect(&model, notify, &m_context, [this] { m_told.append((m_model.*m_value)()); });
+    }
+
+    void expectTold(bool now) const
+    {
+        for (qsizetype i = 1; i < m_told.size(); ++i)
+            EXPECT_NE(m_told[i], m_told[i - 1]) << "told of a value that did not move";
+        EXPECT_EQ(m_told.last(), now);
+        EXPECT_EQ((m_model.*m_value)(), now);
+    }
+
+private:
+    Model &m_model;
+    bool (Model::*m_value)() const;
+    QList<bool> m_told;
+    QObject m_context;
+};
+
+class AudioSettingsTest : public SetupModelTest
+{
+};
+
 } // namespace
 
 TEST(AudioScreens, BothLoad)
 {
     ScreenHarness screen;
     for (const char *view : {"RaceSoundSettings", "AnnouncerSettings"}) {
-        QQmlComponent component(&screen.engine, QUrl(u"qrc:/Catchboard/Audio/"_s + QString::fromLatin1(view) + u".qml"_s));
+        QQmlComponent component(&screen.engine, QUrl(u"qrc:/Catchboard/Setup/"_s + QString::fromLatin1(view) + u".qml"_s));
         ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
     }
 }
@@ -82,10 +116,11 @@ TEST(RaceSoundSettings, VolumeTextTruncatesThePercentage)
 TEST(RaceSoundSettings, ControlsChangeTheSoundsAndPreviewsReachTheOutput)
 {
     ScreenHarness screen;
-    auto output = std::make_shared<FakeSoundOutput::State>();
-    RaceSounds sounds(screen.preferences, screen.clock, {}, std::make_unique<FakeSoundOutput>(output));
-    QQuickItem *panel = screen.show(u"qrc:/Catchboard/Audio/RaceSoundSettings.qml"_s, QSize(460, 640),
-                                    {{u"sounds"_s, QVariant::fromValue(&sounds)}});
+    SessionWindow &window = screen.viewWindow();
+    RaceSounds &sounds = window.store().raceSounds();
+    const std::shared_ptr<FakeSoundOutput::State> output = screen.sound;
+    QQuickItem *panel = screen.show(u"qrc:/Catchboard/Setup/RaceSoundSettings.qml"_s, QSize(460, 640),
+                                    {{u"context"_s, QVariant::fromValue(&window.context())}});
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(screen.text(u"volumeText"_s), u"60%"_s);
     EXPECT_TRUE(screen.text(u"profileDescription"_s).startsWith(u"Three short beeps"_s));
@@ -106,7 +141,8 @@ TEST(RaceSoundSettings, ControlsChangeTheSoundsAndPreviewsReachTheOutput)
     EXPECT_EQ(output->plays.size(), 2);
     screen.screenshot();
 
-    panel->setProperty("isBusy", true);
+    // A warm-up running: the room needs the speakers.
+    enterState(window.store(), screen.clock, screen.room, SessionState::warmupRunning);
     screen.settle();
     EXPECT_FALSE(screen.item(u"previewStartButton"_s)->isEnabled());
     EXPECT_TRUE(screen.item(u"finishCueToggle"_s)->isEnabled());
@@ -117,10 +153,10 @@ TEST(RaceSoundSettings, ControlsChangeTheSoundsAndPreviewsReachTheOutput)
 TEST(AnnouncerSettings, VoiceOptionsFollowTheInstalledVoicesAndTheStoredChoice)
 {
     ScreenHarness screen;
-    auto speech = std::make_shared<FakeSpeechSynthesizer::State>();
-    RaceAnnouncer announcer(screen.preferences, screen.clock, std::make_unique<FakeSpeechSynthesizer>(speech));
+    SessionWindow &window = screen.viewWindow();
+    RaceAnnouncer &announcer = window.store().announcer();
     AnnouncerSettingsModel model;
-    model.setAnnouncer(&announcer);
+    model.setContext(&window.context());
 
     // None installed that the announcer offers: only the automatic choice, and the panel says so.
     EXPECT_EQ(model.voiceLabels(), QStringList{u"Automatic · best installed"_s});
@@ -136,7 +172,7 @@ TEST(AnnouncerSettings, VoiceOptionsFollowTheInstalledVoicesAndTheStoredChoice)
     model.chooseVoice(0);
     EXPECT_TRUE(announcer.voiceIdentifier().isEmpty());
 
-    model.setIsRacing(true);
+    enterState(window.store(), screen.clock, screen.room, SessionState::countdown);
     EXPECT_FALSE(model.previewEnabled());
     model.chooseSpacing(2);
     EXPECT_EQ(announcer.spacing(), 1000);
@@ -146,9 +182,10 @@ TEST(AnnouncerSettings, VoiceOptionsFollowTheInstalledVoicesAndTheStoredChoice)
 TEST(AnnouncerSettings, PhrasesExportEditImportAndABrokenFileChangesNothing)
 {
     ScreenHarness screen;
-    RaceAnnouncer announcer(screen.preferences, screen.clock, std::make_unique<FakeSpeechSynthesizer>());
-    QQuickItem *panel = screen.show(u"qrc:/Catchboard/Audio/AnnouncerSettings.qml"_s, QSize(460, 900),
-                                    {{u"announcer"_s, QVariant::fromValue(&announcer)}});
+    SessionWindow &window = screen.viewWindow();
+    RaceAnnouncer &announcer = window.store().announcer();
+    QQuickItem *panel = screen.show(u"qrc:/Catchboard/Setup/AnnouncerSettings.qml"_s, QSize(460, 900),
+                                    {{u"context"_s, QVariant::fromValue(&window.context())}});
     ASSERT_NE(panel, nullptr);
     auto *model = panel->property("model").value<AnnouncerSettingsModel *>();
     ASSERT_NE(model, nullptr);
@@ -270,14 +307,54 @@ TEST(AnnouncerSettings, PhrasesAreExportedUnderANameTypedInThePanel)
     qputenv("HOME", home);
 }
 
+// The previews keep quiet while the session needs the room: the voice while a race counts down
+// or rows, the sounds while anything runs or the monitors are programmed. Each panel reads this
+// from its window and tells its view only of a real change.
+TEST_F(AudioSettingsTest, ThePreviewsFollowTheSession)
+{
+    struct Case
+    {
+        SessionState state;
+        bool voice;
+        bool sounds;
+    } const cases[] = {
+        {SessionState::programming, true, false},   {SessionState::countdown, false, false},
+        {SessionState::rowing, false, false},       {SessionState::paused, true, false},
+        {SessionState::results, true, true},        {SessionState::warmupRunning, true, false},
+        {SessionState::warmupPaused, true, false},  {SessionState::warmupCompleted, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.state);
+        open(demoSetup(3, shortPiece()));
+        AnnouncerSettingsModel announcer;
+        RaceSoundSettingsModel sounds;
+        announcer.setContext(contextOf(*store));
+        sounds.setContext(contextOf(*store));
+        ASSERT_TRUE(announcer.previewEnabled());
+        ASSERT_TRUE(sounds.previewsEnabled());
+        const Heard voiceHeard(announcer, &AnnouncerSettingsModel::previewEnabled,
+                               &AnnouncerSettingsModel::previewEnabledChanged);
+        const Heard soundsHeard(sounds, &RaceSoundSettingsModel::previewsEnabled,
+                                &RaceSoundSettingsModel::previewsEnabledChanged);
+
+        enterState(*store, clock, room, c.state);
+        voiceHeard.expectTold(c.voice);
+        soundsHeard.expectTold(c.sounds);
+        // A refused preview plays nothing.
+        cues->clear();
+        sounds.previewFinish();
+        EXPECT_EQ(cues->size(), c.sounds ? 1 : 0);
+    }
+}
+
 // The note on better voices says what to do on this system, where speech comes from the
 // desktop's speech service, not another platform's settings.
 TEST(AnnouncerSettings, TheVoiceNoteNamesThisSystemsSpeechService)
 {
     ScreenHarness screen;
-    RaceAnnouncer announcer(screen.preferences, screen.clock, std::make_unique<FakeSpeechSynthesizer>());
-    ASSERT_NE(screen.show(u"qrc:/Catchboard/Audio/AnnouncerSettings.qml"_s, QSize(460, 900),
-                          {{u"announcer"_s, QVariant::fromValue(&announcer)}}),
+    SessionWindow &window = screen.viewWindow();
+    ASSERT_NE(screen.show(u"qrc:/Catchboard/Setup/AnnouncerSettings.qml"_s, QSize(460, 900),
+                          {{u"context"_s, QVariant::fromValue(&window.context())}}),
               nullptr);
     const QString note = screen.text(u"voiceNote"_s);
     EXPECT_TRUE(note.contains(u"speech-dispatcher"_s)) << note.toStdString();

@@ -3,15 +3,15 @@ import QtQuick.Controls
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.Audio
+import Catchboard.Shell
+import Catchboard.Setup
 
 // The announcer settings: speech and captions, the voice, routine call spacing and the phrase
-// file. The race setup screen shows it in a popover over the session's RaceAnnouncer.
+// file. The race setup screen shows it in a popover over the window's RaceAnnouncer.
 Pane {
     id: panel
 
-    property alias announcer: settings.announcer
-    property alias isRacing: settings.isRacing
+    required property WindowContext context
     readonly property AnnouncerSettingsModel model: settings
     readonly property FileDialog exportDialog: exportPanel
     readonly property FileDialog importDialog: importPanel
@@ -28,6 +28,7 @@ Pane {
 
     AnnouncerSettingsModel {
         id: settings
+        context: panel.context
     }
 
     // The voice list is current whenever the panel opens.

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "audio/raceannouncer.h"
+#include "shell/windowmodel.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -11,25 +9,24 @@
 
 #include <optional>
 
+class RaceAnnouncer;
 
 // The announcer settings panel: speech and captions, the voice and its preview, how often
 // routine calls come, and the phrase file's export and import. Every control writes straight
-// into the session's RaceAnnouncer, which stores the setting at once.
-class AnnouncerSettingsModel : public QObject
+// into the window's RaceAnnouncer, which stores the setting at once.
+class AnnouncerSettingsModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(RaceAnnouncer *announcer READ announcer WRITE setAnnouncer NOTIFY announcerChanged FINAL)
-    // A race is counting down or rowing: the voice preview would talk over it.
-    Q_PROPERTY(bool isRacing READ isRacing WRITE setIsRacing NOTIFY isRacingChanged FINAL)
     Q_PROPERTY(bool soundEnabled READ soundEnabled NOTIFY settingsChanged FINAL)
     Q_PROPERTY(bool captionsEnabled READ captionsEnabled NOTIFY settingsChanged FINAL)
     Q_PROPERTY(QStringList voiceLabels READ voiceLabels NOTIFY settingsChanged FINAL)
     Q_PROPERTY(int voiceIndex READ voiceIndex NOTIFY settingsChanged FINAL)
     Q_PROPERTY(QString automaticVoiceLine READ automaticVoiceLine NOTIFY settingsChanged FINAL) // empty: not shown
     Q_PROPERTY(QString noVoicesLine READ noVoicesLine NOTIFY settingsChanged FINAL)             // empty: not shown
-    Q_PROPERTY(bool previewEnabled READ previewEnabled NOTIFY isRacingChanged FINAL)
+    // Not while a race counts down or rows: the preview would talk over it.
+    Q_PROPERTY(bool previewEnabled READ previewEnabled NOTIFY previewEnabledChanged FINAL)
     Q_PROPERTY(QStringList spacingLabels READ spacingLabels CONSTANT FINAL)
     Q_PROPERTY(int spacingIndex READ spacingIndex NOTIFY settingsChanged FINAL)
     Q_PROPERTY(QString proposedFileName READ proposedFileName CONSTANT FINAL)
@@ -45,10 +42,8 @@ public:
 
     explicit AnnouncerSettingsModel(QObject *parent = nullptr);
 
-    [[nodiscard]] RaceAnnouncer *announcer() const { return m_announcer; }
-    void setAnnouncer(RaceAnnouncer *announcer);
-    [[nodiscard]] bool isRacing() const { return m_isRacing; }
-    void setIsRacing(bool racing);
+    // The window's announcer; null without a context.
+    [[nodiscard]] RaceAnnouncer *announcer() const;
 
     [[nodiscard]] bool soundEnabled() const;
     [[nodiscard]] bool captionsEnabled() const;
@@ -56,7 +51,7 @@ public:
     [[nodiscard]] int voiceIndex() const;
     [[nodiscard]] QString automaticVoiceLine() const;
     [[nodiscard]] QString noVoicesLine() const;
-    [[nodiscard]] bool previewEnabled() const { return !m_isRacing; }
+    [[nodiscard]] bool previewEnabled() const;
     [[nodiscard]] static QStringList spacingLabels();
     [[nodiscard]] int spacingIndex() const;
     [[nodiscard]] static QString proposedFileName();
@@ -80,21 +75,40 @@ public:
     Q_INVOKABLE void importFrom(const QUrl &file);
 
 Q_SIGNALS:
-    void announcerChanged();
-    void isRacingChanged();
+    void previewEnabledChanged();
+    // One area signal for the announcer's settings above, said only when one of them moved.
     void settingsChanged();
     void replaceAskedChanged();
     void panelFolderChanged();
 
+protected:
+    void followInputs(WindowContext &context) override;
+    void refresh() override;
+
 private:
+    // The announcer's settings as the view was last told of them.
+    struct Settings
+    {
+        bool soundEnabled = false;
+        bool captionsEnabled = false;
+        QStringList voiceLabels;
+        int voiceIndex = 0;
+        QString automaticVoiceLine;
+        QString noVoicesLine;
+        int spacingIndex = 0;
+        QString error;
+
+        friend bool operator==(const Settings &, const Settings &) = default;
+    };
+    [[nodiscard]] Settings settings() const;
+
     void rememberFolder(const QUrl &file);
     // A stored voice that is no longer installed is shown as chosen under its own option.
     [[nodiscard]] bool storedVoiceMissing() const;
     void setPendingExport(std::optional<QUrl> file);
 
-    QPointer<RaceAnnouncer> m_announcer;
-    QList<QMetaObject::Connection> m_inputs;
-    bool m_isRacing = false;
+    Settings m_settings;
+    bool m_previewEnabled = true;
     std::optional<QUrl> m_pendingExport; // an export waiting for the replace question
     QString m_lastFolder; // of the file last chosen in a panel; empty: none yet
 };

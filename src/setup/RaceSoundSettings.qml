@@ -2,15 +2,15 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.Audio
+import Catchboard.Shell
+import Catchboard.Setup
 
 // The race sound settings: profile, start and finish cues, volume and previews. The race setup
-// screen shows it in a popover over the session's RaceSounds.
+// screen shows it in a popover over the window's RaceSounds.
 Pane {
     id: panel
 
-    property alias sounds: settings.sounds
-    property alias isBusy: settings.isBusy
+    required property WindowContext context
     readonly property RaceSoundSettingsModel model: settings
 
     width: Theme.panelWidth
@@ -25,6 +25,7 @@ Pane {
 
     RaceSoundSettingsModel {
         id: settings
+        context: panel.context
     }
 
     ColumnLayout {
