@@ -63,10 +63,10 @@ void SessionResults::forget(const QList<QUuid> &resultIds)
     if (std::none_of(history.cbegin(), history.cend(), [&](const SessionResult &r) { return gone.contains(r.id); }))
         return;
     qsizetype removed = 0;
-    m_store.editSaved(SessionStore::SavedArea::results, [&](SavedState &s) {
+    m_control.editSaved(SavedArea::results, [&](SavedState &s) {
         removed = s.history.removeIf([&](const SessionResult &r) { return gone.contains(r.id); });
     });
-    m_store.setError(historyTrimmedText(removed, m_store.saved().history.size()));
+    m_control.setError(historyTrimmedText(removed, m_store.saved().history.size()));
 }
 
 void SessionResults::record(SessionResult result)
