@@ -47,6 +47,8 @@
 #include "platform/soundoutput.h"
 #include "platform/speechsynthesizer.h"
 #include "session/sessionstore.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "quietservices.h"
 #include "support/lanepicture.h"
 #include "support/manualclock.h"

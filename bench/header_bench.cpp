@@ -32,6 +32,7 @@
 #include "platform/soundoutput.h"
 #include "platform/speechsynthesizer.h"
 #include "session/sessionstore.h"
+#include "session/sessionrun.h"
 #include "quietservices.h"
 #include "support/manualclock.h"
 #include "support/simulatedpm5room.h"

@@ -4,6 +4,7 @@
 // give the median, the 99th percentile and the longest tick on the main thread, in wall time
 // and in the thread's own CPU time (which a busy machine's other processes do not lengthen),
 // and the allocations a tick makes.
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
 
 #include "live/broadcastdiskstate.h"

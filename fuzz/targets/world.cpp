@@ -3,6 +3,7 @@
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
 #include "platform/apppaths.h"
+#include "session/sessionrun.h"
 
 #include "support/fakesoundoutput.h"
 #include "support/fakespeechsynthesizer.h"

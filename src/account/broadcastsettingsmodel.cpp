@@ -2,6 +2,7 @@
 
 #include "live/connectioncode.h"
 #include "platform/clock.h"
+#include "session/sessionbinding.h"
 #include "session/sessionstore.h"
 #include "shell/windowcontext.h"
 

@@ -1,6 +1,10 @@
 #include "account/sessionchoosermodel.h"
 
+#include "session/savedsetups.h"
+#include "session/sessionbinding.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 
 #include "live/oarfestbroadcast.h"
 #include "model/characters.h"

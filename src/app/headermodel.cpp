@@ -7,6 +7,8 @@
 #include "model/workout.h"
 #include "pm5/bluetoothstore.h"
 #include "session/sessionstore.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 
 using namespace Qt::StringLiterals;
 

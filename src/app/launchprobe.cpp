@@ -2,6 +2,7 @@
 
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
 
 #include <QQuickWindow>

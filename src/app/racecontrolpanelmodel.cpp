@@ -5,6 +5,11 @@
 #include "shell/windowcontext.h"
 #include "model/rawvalue.h"
 #include "session/sessionstore.h"
+#include "session/sessionbinding.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,6 +4,9 @@
 #include "shell/windowcontext.h"
 #include "pm5/bluetoothstore.h"
 #include "session/sessionstore.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 
 #include <QLocale>
 

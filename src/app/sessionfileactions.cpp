@@ -5,6 +5,8 @@
 #include "app/sessionleaving.h"
 #include "shell/windowcontext.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 
 bool FileMenuRules::canReplace(const SessionActivity &activity)
 {

@@ -6,6 +6,7 @@
 #include "platform/panelurl.h"
 #include "session/sessionfiles.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,6 +6,7 @@
 #include "model/sessionfile.h"
 #include "session/sessionstore.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionbinding.h"
 
 using namespace Qt::StringLiterals;
 

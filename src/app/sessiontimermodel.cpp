@@ -2,7 +2,10 @@
 
 #include "shell/windowcontext.h"
 #include "model/workout.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 
 #include <cmath>
 

@@ -4,6 +4,8 @@
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "session/sessionstore.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
 
 using namespace Qt::StringLiterals;
 

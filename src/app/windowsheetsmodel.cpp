@@ -3,6 +3,9 @@
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "session/sessionstore.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 
 using namespace Qt::StringLiterals;
 

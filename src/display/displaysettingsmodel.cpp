@@ -7,6 +7,8 @@
 #include "display/raceview.h"
 #include "pm5/bluetoothstore.h"
 #include "session/sessionstore.h"
+#include "session/sessionroster.h"
+#include "session/sessionwarmup.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,6 +8,11 @@
 #include "pm5/bluetoothstore.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 
 #include <QLocale>
 

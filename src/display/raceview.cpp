@@ -7,6 +7,9 @@
 #include "display/leader.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 
 #include <algorithm>
 #include <array>

@@ -4,7 +4,13 @@
 #include "display/sessionscreen.h"
 #include "model/pacetext.h"
 #include "pm5/bluetoothstore.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 
 #include <QLocale>
 

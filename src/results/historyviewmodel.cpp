@@ -1,5 +1,6 @@
 #include "results/historyviewmodel.h"
 
+#include "session/sessionresults.h"
 #include "session/sessionstore.h"
 #include "shell/windowcontext.h"
 

@@ -4,6 +4,7 @@
 
 #include "session/sessionroster.h"
 
+#include "session/savedsetups.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
 

@@ -1,6 +1,8 @@
 // Adopting a live event's setup as the session's: the server's setup is outside input, so it gets
 // the checks a session file gets, and what it leaves out starts from an empty roster.
 
+#include "session/savedsetups.h"
+#include "session/sessionbinding.h"
 #include "session/sessionstore.h"
 
 #include "live/servicetext.h"

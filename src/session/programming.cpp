@@ -11,8 +11,10 @@
 #include "session/sessionmonitors.h"
 
 #include "platform/clock.h"
+#include "session/sessionbinding.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 
 using namespace Qt::StringLiterals;
 

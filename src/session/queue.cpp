@@ -6,8 +6,12 @@
 
 #include "session/sessionqueue.h"
 
+#include "session/sessionbinding.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 
 using namespace Qt::StringLiterals;
 

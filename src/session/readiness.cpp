@@ -8,6 +8,7 @@
 
 #include "session/sessionreadiness.h"
 
+#include "session/sessionmonitors.h"
 #include "session/sessionstore.h"
 
 #include "platform/clock.h"

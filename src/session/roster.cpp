@@ -7,7 +7,9 @@
 #include "session/sessionroster.h"
 
 #include "session/rosteredits.h"
+#include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 

@@ -10,6 +10,7 @@
 #include "live/oarfestbroadcast.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
+#include "session/setupsandbox.h"
 
 #include <QMetaMethod>
 

@@ -3,7 +3,9 @@
 
 #include "session/sessionfiles.h"
 
+#include "session/savedsetups.h"
 #include "session/sessionstore.h"
+#include "session/setupsandbox.h"
 
 #include <QSaveFile>
 

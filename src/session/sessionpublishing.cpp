@@ -7,7 +7,12 @@
 #include "model/characters.h"
 #include "model/rawvalue.h"
 #include "platform/clock.h"
+#include "session/savedsetups.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
+#include "session/setupsandbox.h"
 #include "session/uuidtext.h"
 
 #include <algorithm>

@@ -6,7 +6,11 @@
 
 #include "platform/clock.h"
 #include "session/assignifchanged.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionresults.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 
 SessionReadiness::SessionReadiness(const SessionStore &store)
     : m_store(store)

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
+#include "session/setupsandbox.h"
 
 #include <QSet>
 

@@ -2,7 +2,9 @@
 // piece is active, whether the session is busy or read-only, the event stage and the wording of
 // group workouts. All computed on demand; nothing is stored.
 
+#include "session/sessionresults.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 
 #include "model/rawvalue.h"
 

@@ -6,8 +6,10 @@
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"
+#include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 
 #include <algorithm>
 #include <cmath>

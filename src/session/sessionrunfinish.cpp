@@ -4,8 +4,14 @@
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"
+#include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionqueue.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,7 @@
 
 #include "session/sessionrun.h"
 
+#include "session/sessionresults.h"
 #include "session/sessionstore.h"
 
 double SessionRun::fundraisingMetres() const

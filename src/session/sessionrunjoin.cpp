@@ -4,7 +4,9 @@
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"
+#include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 

@@ -4,7 +4,12 @@
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"
+#include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 

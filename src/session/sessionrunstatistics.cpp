@@ -3,6 +3,7 @@
 
 #include "session/sessionrun.h"
 
+#include "session/sessionmonitors.h"
 #include "session/sessionstore.h"
 
 #include <algorithm>

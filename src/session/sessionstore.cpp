@@ -8,9 +8,19 @@
 #include "platform/clock.h"
 #include "platform/preferences.h"
 #include "session/assignifchanged.h"
+#include "session/savedsetups.h"
+#include "session/sessionbinding.h"
 #include "session/sessionfiles.h"
+#include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionqueue.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "session/sessionstatefile.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 
 #include <QDir>
 #include <QFileInfo>

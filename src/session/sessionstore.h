@@ -24,20 +24,10 @@
 #include "pm5/bluetoothstore.h"
 #include "session/phase.h"
 #include "session/phasemachine.h"
-#include "session/savedsetups.h"
-#include "session/sessionbinding.h"
 #include "session/sessioncollaborators.h"
 #include "session/sessioncontrol.h"
-#include "session/sessionmonitors.h"
 #include "session/sessionoptions.h"
-#include "session/sessionqueue.h"
-#include "session/sessionreadiness.h"
-#include "session/sessionresults.h"
-#include "session/sessionroster.h"
-#include "session/sessionrun.h"
 #include "session/sessiontypes.h"
-#include "session/sessionwarmup.h"
-#include "session/setupsandbox.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -51,9 +41,32 @@
 
 class Clock;
 class Preferences;
+class SavedSetups;
+class SessionBinding;
 class SessionFiles;
+class SessionMonitors;
 class SessionPublishing;
+class SessionQueue;
+class SessionReadiness;
+class SessionResults;
+class SessionRoster;
+class SessionRun;
 class SessionStateFile;
+class SessionWarmup;
+class SetupSandbox;
+
+// The areas are only named here, so that changing one rebuilds only what uses it; the meta-object
+// still needs each whole type for its property.
+Q_MOC_INCLUDE("session/savedsetups.h")
+Q_MOC_INCLUDE("session/sessionbinding.h")
+Q_MOC_INCLUDE("session/sessionmonitors.h")
+Q_MOC_INCLUDE("session/sessionqueue.h")
+Q_MOC_INCLUDE("session/sessionreadiness.h")
+Q_MOC_INCLUDE("session/sessionresults.h")
+Q_MOC_INCLUDE("session/sessionroster.h")
+Q_MOC_INCLUDE("session/sessionrun.h")
+Q_MOC_INCLUDE("session/sessionwarmup.h")
+Q_MOC_INCLUDE("session/setupsandbox.h")
 
 class SessionStore final : public QObject, private SessionControl
 {

@@ -2,6 +2,9 @@
 // the entries stand for the start. Each is computed afresh on every read; the roster's own reads
 // are the roster's.
 
+#include "session/sessionmonitors.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
 
 #include "session/uuidtext.h"

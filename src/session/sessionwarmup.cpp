@@ -4,7 +4,11 @@
 #include "session/sessionwarmup.h"
 
 #include "platform/clock.h"
+#include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
 
 #include <cmath>

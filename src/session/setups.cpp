@@ -7,6 +7,7 @@
 
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"
+#include "session/setupsandbox.h"
 
 #include <algorithm>
 

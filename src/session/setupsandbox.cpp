@@ -9,7 +9,10 @@
 
 #include "session/setupsandbox.h"
 
+#include "session/savedsetups.h"
+#include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
 
 #include <algorithm>

@@ -4,6 +4,9 @@
 
 #include "session/sessionreadiness.h"
 
+#include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
 
 #include <QUrl>

@@ -2,6 +2,7 @@
 
 #include "shell/rootviewstate.h"
 #include "model/characters.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
 
 #include <algorithm>

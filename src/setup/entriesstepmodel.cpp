@@ -4,6 +4,7 @@
 #include "model/characters.h"
 #include "model/pacetext.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 

@@ -1,6 +1,8 @@
 #include "setup/ergassignmentsmodel.h"
 
 #include "session/sessionpublishing.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 #include "setup/assignabledevices.h"

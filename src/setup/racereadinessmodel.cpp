@@ -1,7 +1,11 @@
 #include "setup/racereadinessmodel.h"
 
 #include "platform/clock.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 #include "session/uuidtext.h"
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"

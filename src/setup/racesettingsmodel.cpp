@@ -1,6 +1,8 @@
 #include "setup/racesettingsmodel.h"
 
+#include "session/sessionbinding.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
 
 #include <QLocale>

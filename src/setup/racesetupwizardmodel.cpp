@@ -1,7 +1,10 @@
 #include "setup/racesetupwizardmodel.h"
 
 #include "session/sessionpublishing.h"
+#include "session/sessionreadiness.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 #include "shell/windowcontext.h"
 
 #include <QLocale>

@@ -2,6 +2,7 @@
 
 #include "audio/racesounds.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 #include "shell/windowcontext.h"
 
 #include <algorithm>

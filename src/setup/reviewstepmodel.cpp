@@ -1,5 +1,7 @@
 #include "setup/reviewstepmodel.h"
 
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
 

@@ -1,7 +1,13 @@
 #include "setup/setupmodel.h"
 
 #include "pm5/bluetoothstore.h"
+#include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 #include "shell/windowcontext.h"
 
 void SetupModel::followInputs(WindowContext &context)

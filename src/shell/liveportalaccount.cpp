@@ -6,6 +6,7 @@
 #include "platform/httptransport.h"
 #include "platform/json.h"
 #include "platform/qthttptransport.h"
+#include "session/sessionbinding.h"
 #include "session/sessionstore.h"
 
 #include <QUuid>

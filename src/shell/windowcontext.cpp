@@ -1,6 +1,7 @@
 #include "shell/windowcontext.h"
 
 #include "shell/rootviewstate.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
 
 WindowOpener::~WindowOpener() = default;

@@ -1,6 +1,16 @@
 #include "shell/windowmodel.h"
 
+#include "session/savedsetups.h"
+#include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionqueue.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 #include "shell/windowcontext.h"
 
 WindowModel::WindowModel(QObject *parent) : QObject(parent) {}

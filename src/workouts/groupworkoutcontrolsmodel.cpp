@@ -6,6 +6,12 @@
 #include "model/workout.h"
 #include "platform/taskscope.h"
 #include "session/sessionstore.h"
+#include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionqueue.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 
 using namespace Qt::StringLiterals;
 

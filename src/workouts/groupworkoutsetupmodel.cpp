@@ -1,6 +1,11 @@
 #include "workouts/groupworkoutsetupmodel.h"
 
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 
 #include "model/pacetext.h"
 #include "pm5/bluetoothstore.h"

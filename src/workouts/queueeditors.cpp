@@ -1,7 +1,10 @@
 #include "workouts/queueeditors.h"
 
+#include "session/sessionbinding.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionqueue.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 #include "shell/windowcontext.h"
 
 #include <QLocale>

@@ -1,6 +1,9 @@
 #include "workouts/workoutplanbuildermodel.h"
 
 #include "model/characters.h"
+#include "session/sessionbinding.h"
+#include "session/sessionqueue.h"
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
 #include "shell/windowcontext.h"
 #include "workouts/localplans.h"

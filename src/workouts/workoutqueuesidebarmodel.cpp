@@ -1,6 +1,11 @@
 #include "workouts/workoutqueuesidebarmodel.h"
 
+#include "session/sessionbinding.h"
+#include "session/sessionqueue.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 #include "shell/windowcontext.h"
 
 #include <QClipboard>

@@ -1,6 +1,8 @@
 #include "workouts/workoutviewmodel.h"
 
+#include "session/sessionrun.h"
 #include "session/sessionstore.h"
+#include "session/sessionwarmup.h"
 
 #include "session/rosteredits.h"
 #include "shell/windowcontext.h"

@@ -1,4 +1,5 @@
 #include "accountscreentesting.h"
+#include "session/sessionresults.h"
 #include "support/storecontext.h"
 
 #include "account/accountmenumodel.h"

@@ -6,6 +6,7 @@
 #include "live/oarfestbroadcast.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "session/sessionbinding.h"
 #include "support/drive.h"
 #include "support/fakeaccountservice.h"
 #include "support/screenharness.h"

@@ -1,6 +1,7 @@
 #include "accountscreentesting.h"
 
 #include "account/broadcastsettingsmodel.h"
+#include "session/sessionbinding.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

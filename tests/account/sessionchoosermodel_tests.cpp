@@ -2,6 +2,8 @@
 
 #include "account/onlinesessionsmodel.h"
 #include "account/sessionchoosermodel.h"
+#include "session/sessionbinding.h"
+#include "session/setupsandbox.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

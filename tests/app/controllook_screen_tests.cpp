@@ -1,4 +1,6 @@
 #include "app/sessionwindows.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
 #include "shell/rootviewstate.h"

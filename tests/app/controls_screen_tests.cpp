@@ -5,6 +5,10 @@
 #include "app/sessionwindows.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "session/sessionqueue.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
+#include "session/sessionwarmup.h"
 #include "support/drive.h"
 #include "support/screenharness.h"
 

@@ -5,6 +5,7 @@
 #include "app/sessionwindows.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "session/setupsandbox.h"
 #include "support/screenharness.h"
 
 #include <QSignalSpy>

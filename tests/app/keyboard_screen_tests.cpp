@@ -3,6 +3,7 @@
 #include "shell/displaysettings.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "session/sessionroster.h"
 #include "shell/rootviewstate.h"
 #include "shell/windowkeyboard.h"
 #include "support/screenharness.h"

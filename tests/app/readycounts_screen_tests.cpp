@@ -1,5 +1,7 @@
 #include "app/sessionwindows.h"
 #include "pm5/bluetoothstore.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
 #include "shell/rootviewstate.h"

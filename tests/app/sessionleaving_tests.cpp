@@ -1,7 +1,9 @@
 #include "sessionwindowtesting.h"
 
 #include "model/sessionfile.h"
+#include "session/sessionbinding.h"
 #include "session/sessionfiles.h"
+#include "session/sessionresults.h"
 #include "session/sessionstates.h"
 
 using namespace Qt::StringLiterals;

@@ -6,6 +6,7 @@
 #include "app/sessionleaving.h"
 #include "app/sessionwindows.h"
 #include "live/connectioncode.h"
+#include "session/sessionbinding.h"
 #include "session/sessionstore.h"
 #include "support/drive.h"
 #include "support/fakeliveservice.h"

@@ -3,6 +3,8 @@
 #include "pm5/bluetoothstore.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
 #include "platform/json.h"
 #include "support/screenharness.h"
 

@@ -1,5 +1,8 @@
 #include "sessionwindowtesting.h"
 
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "session/sessionstates.h"
 #include "support/surfacegeometry.h"
 

@@ -8,6 +8,8 @@
 #include "shell/logbookstore.h"
 #include "shell/rootviewstate.h"
 #include "session/uuidtext.h"
+#include "session/sessionqueue.h"
+#include "session/sessionroster.h"
 #include "support/fakelogbookservice.h"
 #include "support/screenharness.h"
 #include "support/storecontext.h"

@@ -3,6 +3,9 @@
 #include "app/windowsheetsmodel.h"
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
 #include "session/sessionstates.h"
 
 #include <QFile>

@@ -7,6 +7,8 @@
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "support/screenharness.h"
 
 #include <QAbstractItemModelTester>

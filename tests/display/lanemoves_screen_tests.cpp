@@ -5,6 +5,8 @@
 #include "display/racedisplaymodel.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "support/lanepicture.h"
 #include "support/manualanimationdriver.h"
 #include "support/screenharness.h"

@@ -6,6 +6,7 @@
 #include "session/sessionrun.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
+#include "session/sessionroster.h"
 #include "support/screenharness.h"
 
 #include <QCoreApplication>

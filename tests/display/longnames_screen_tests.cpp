@@ -1,6 +1,7 @@
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "display/raceview.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
 #include "support/screenharness.h"
 

@@ -1,5 +1,6 @@
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
+#include "session/sessionroster.h"
 #include "session/sessionstore.h"
 #include "support/screenharness.h"
 

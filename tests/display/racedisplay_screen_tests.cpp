@@ -7,6 +7,11 @@
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "support/drive.h"
 #include "support/screenharness.h"
 

@@ -4,6 +4,7 @@
 #include "display/racedisplaymodel.h"
 #include "app/sessiontimermodel.h"
 #include "session/sessionstates.h"
+#include "session/sessionroster.h"
 
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"

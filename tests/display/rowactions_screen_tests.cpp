@@ -6,6 +6,7 @@
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
+#include "session/sessionroster.h"
 #include "support/screenharness.h"
 
 #include <QQmlComponent>

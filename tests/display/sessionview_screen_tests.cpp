@@ -3,6 +3,8 @@
 #include "shell/windowcontext.h"
 #include "display/sessionviewmodel.h"
 #include "support/screenharness.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
 
 #include <QQuickItem>
 #include <QSignalSpy>

@@ -7,6 +7,8 @@
 #include "results/resultviewmodel.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
 #include "support/fakelogbookservice.h"
 #include "support/screenharness.h"
 #include "support/storecontext.h"

@@ -1,4 +1,9 @@
 #include "livesessiontesting.h"
+#include "session/sessionbinding.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 #include "sessionstates.h"
 
 #include <QJsonDocument>

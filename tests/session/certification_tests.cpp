@@ -1,5 +1,9 @@
 #include "enginetesting.h"
 #include "livesessiontesting.h"
+#include "session/sessionbinding.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,7 @@
 #include "enginetesting.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 
 #include <QSignalSpy>
 

@@ -1,4 +1,7 @@
 #include "enginetesting.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
 
 class DemoRaceTest : public EngineTest
 {

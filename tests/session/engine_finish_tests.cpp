@@ -1,4 +1,8 @@
 #include "enginetesting.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 
 #include <cmath>
 

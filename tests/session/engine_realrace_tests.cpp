@@ -1,4 +1,7 @@
 #include "enginetesting.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
 
 // Real monitors of the simulated room, loaded and waiting, in a local event of `metres`.
 class RealRaceTest : public EngineTest

@@ -1,4 +1,5 @@
 #include "enginetesting.h"
+#include "session/sessionrun.h"
 
 class StartTest : public EngineTest
 {

@@ -1,4 +1,6 @@
 #include "enginetesting.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionrun.h"
 
 // Three monitors rowing a real piece, started from their current metres so the piece stands
 // at the elapsed time they report; the tests set what each reports and sample by hand.

@@ -1,6 +1,9 @@
 #include "programmingtesting.h"
 
 #include "pm5/pmprotocol.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
 #include "session/uuidtext.h"
 
 namespace {

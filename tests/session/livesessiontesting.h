@@ -3,6 +3,7 @@
 #include "sessiontesting.h"
 
 #include "live/connectioncode.h"
+#include "session/sessionbinding.h"
 
 #include <QCoreApplication>
 

@@ -2,6 +2,7 @@
 
 #include "sessiontesting.h"
 
+#include "session/sessionmonitors.h"
 #include "support/drive.h"
 
 #include "platform/clock.h"

@@ -1,4 +1,10 @@
 #include "freshnesscases.h"
+#include "session/savedsetups.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 #include "sessionstates.h"
 #include "sessiontesting.h"
 

@@ -2,6 +2,8 @@
 #include "sessionstates.h"
 
 #include "pm5/pmprotocol.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
 
 #include <QSignalSpy>
 

@@ -1,3 +1,6 @@
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
 #include "sessionstates.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include "session/sessionroster.h"
 #include "sessionstates.h"
 
 #include <QSignalSpy>

@@ -1,3 +1,8 @@
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "sessionstates.h"
 
 #include <QSignalSpy>

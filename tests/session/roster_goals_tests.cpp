@@ -1,3 +1,7 @@
+#include "session/sessionmonitors.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "sessionstates.h"
 
 #include <cmath>

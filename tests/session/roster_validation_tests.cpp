@@ -1,3 +1,4 @@
+#include "session/sessionreadiness.h"
 #include "sessiontesting.h"
 
 #include <cmath>

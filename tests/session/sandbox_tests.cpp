@@ -1,3 +1,9 @@
+#include "session/savedsetups.h"
+#include "session/sessionbinding.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 #include "sessionstates.h"
 
 #include <QFileInfo>

@@ -1,7 +1,10 @@
 #include "sessionstates.h"
 
 #include "model/sessionfile.h"
+#include "session/savedsetups.h"
 #include "session/sessionfiles.h"
+#include "session/sessionroster.h"
+#include "session/setupsandbox.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,6 +3,10 @@
 
 #include "platform/clock.h"
 #include "session/sessionpublishing.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/setupsandbox.h"
 
 namespace {
 

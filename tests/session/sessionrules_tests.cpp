@@ -1,3 +1,8 @@
+#include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionwarmup.h"
 #include "sessionstates.h"
 
 namespace {

@@ -2,6 +2,12 @@
 
 #include "sessiontesting.h"
 
+#include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 #include "support/drive.h"
 
 #include <ostream>

@@ -1,5 +1,14 @@
 #include "sessiontesting.h"
 
+#include "session/savedsetups.h"
+#include "session/sessionbinding.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 #include "support/pipewatch.h"
 
 #include <QDir>

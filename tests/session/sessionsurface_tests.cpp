@@ -1,5 +1,10 @@
 // What QML sees of the session store: its module, its properties and enums from a QML snippet,
 // the derived properties' signals, and a quiet clock.
+#include "session/sessionmonitors.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 #include "sessiontesting.h"
 
 #include <QMetaMethod>

@@ -9,6 +9,7 @@
 #include "platform/preferences.h"
 #include "platform/qthttptransport.h"
 #include "pm5/bluetoothstore.h"
+#include "session/ergprogramming.h"
 
 #include "support/drive.h"
 #include "support/fakeliveservice.h"

@@ -1,3 +1,11 @@
+#include "session/savedsetups.h"
+#include "session/sessionbinding.h"
+#include "session/sessionqueue.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/setupsandbox.h"
 #include "sessionstates.h"
 
 #include <sstream>

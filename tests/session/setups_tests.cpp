@@ -1,3 +1,8 @@
+#include "session/savedsetups.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 #include "sessionstates.h"
 
 #include <QDateTime>

@@ -5,6 +5,8 @@
 #include "enginetesting.h"
 
 #include "platform/backgroundwriter.h"
+#include "session/sessionresults.h"
+#include "session/sessionrun.h"
 #include "session/sessionstatefile.h"
 
 #include <QFile>

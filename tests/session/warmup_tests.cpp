@@ -1,5 +1,9 @@
 #include "enginetesting.h"
 #include "programmingtesting.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
 
 #include <QSignalSpy>
 

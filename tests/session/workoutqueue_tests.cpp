@@ -1,4 +1,12 @@
 #include "programmingtesting.h"
+#include "session/sessionmonitors.h"
+#include "session/sessionqueue.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionresults.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/sessionwarmup.h"
+#include "session/setupsandbox.h"
 #include "sessionstates.h"
 
 #include <QSignalSpy>

@@ -1,3 +1,5 @@
+#include "session/sessionmonitors.h"
+#include "session/sessionroster.h"
 #include "session/sessionstates.h"
 #include "session/uuidtext.h"
 #include "setup/newergpickermodel.h"

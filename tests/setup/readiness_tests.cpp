@@ -1,6 +1,8 @@
 #include "setuptesting.h"
 #include "support/storecontext.h"
 
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
 #include "session/uuidtext.h"
 #include "setup/racereadinessmodel.h"
 #include "shell/rootviewstate.h"

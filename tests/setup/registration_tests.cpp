@@ -1,4 +1,5 @@
 #include "shell/displaysettings.h"
+#include "session/sessionroster.h"
 #include "session/uuidtext.h"
 #include "setup/registrationmodel.h"
 #include "setuptesting.h"

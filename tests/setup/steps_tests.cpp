@@ -8,6 +8,9 @@
 #include "setup/reviewstepmodel.h"
 #include "setup/teamlineupeditormodel.h"
 #include "session/uuidtext.h"
+#include "session/sessionbinding.h"
+#include "session/sessionreadiness.h"
+#include "session/sessionroster.h"
 
 #include <QSignalSpy>
 

@@ -1,3 +1,6 @@
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
+#include "session/setupsandbox.h"
 #include "setuptesting.h"
 #include "support/storecontext.h"
 

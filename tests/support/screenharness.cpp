@@ -7,6 +7,8 @@
 #include "audio/racesounds.h"
 #include "live/oarfestbroadcast.h"
 #include "session/sessionstore.h"
+#include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "support/fakesoundoutput.h"
 #include "support/fakespeechsynthesizer.h"
 

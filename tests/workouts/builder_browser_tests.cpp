@@ -1,4 +1,5 @@
 #include "../session/sessiontesting.h"
+#include "session/sessionqueue.h"
 #include "support/drive.h"
 #include "support/fakeaccountservice.h"
 #include "support/screenharness.h"

@@ -6,6 +6,8 @@
 #include "workouts/workoutplanbuildermodel.h"
 #include "workouts/workoutqueuesidebarmodel.h"
 #include "support/storecontext.h"
+#include "session/sessionqueue.h"
+#include "session/sessionroster.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
