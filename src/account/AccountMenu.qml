@@ -225,21 +225,13 @@ Item {
                     onClicked: menu.portalDismissed()
                 }
             }
-            // The browser starts only when the sheet is shown. The page is loaded by its address,
-            // so the browser engine's QML types load with it rather than with the menu.
-            Loader {
-                readonly property bool shown: portalSheet.visible
+            // The browser starts only when the sheet is shown.
+            PortalPageLoader {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: shown
-                onShownChanged: load()
-                Component.onCompleted: load()
-                function load() {
-                    if (shown)
-                        setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: menu.account, portal: root.portal});
-                    else
-                        source = "";
-                }
+                shown: portalSheet.visible
+                account: menu.account
+                portal: root.portal
             }
         }
     }

@@ -163,21 +163,13 @@ Item {
                     Accessible.name: text
                     onClicked: settings.back()
                 }
-                // Loaded by its address while signing in, so the browser engine's QML types load
-                // with the page rather than with the sheet.
-                Loader {
-                    readonly property bool shown: settings.signingIn
+                // The service's sign-in page, made only while signing in.
+                PortalPageLoader {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 420
-                    visible: shown
-                    onShownChanged: load()
-                    Component.onCompleted: load()
-                    function load() {
-                        if (shown)
-                            setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: settings.account, portal: root.context.portal});
-                        else
-                            source = "";
-                    }
+                    shown: settings.signingIn
+                    account: settings.account
+                    portal: root.context ? root.context.portal : null
                 }
             }
 

@@ -637,21 +637,13 @@ Item {
         PageTitle {
             text: qsTr("Sign in to Keelwise")
         }
-        // The browser starts only when the page is shown. The page is loaded by its address, so
-        // the browser engine's QML types load with it rather than with the chooser.
-        Loader {
-            readonly property bool shown: chooser.page === SessionChooserModel.Page.signIn
+        // The browser starts only when the page is shown.
+        PortalPageLoader {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            visible: shown
-            onShownChanged: load()
-            Component.onCompleted: load()
-            function load() {
-                if (shown)
-                    setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: chooser.account, portal: root.context.portal});
-                else
-                    source = "";
-            }
+            shown: chooser.page === SessionChooserModel.Page.signIn
+            account: chooser.account
+            portal: root.context ? root.context.portal : null
         }
         Label {
             objectName: "signInError"

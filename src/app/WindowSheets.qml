@@ -75,19 +75,19 @@ Item {
 
     ViewSheet {
         objectName: "readinessSheet"
-        presented: root.context.state.readinessSheet
+        name: "readinessSheet"
+        viewState: root.context.state
         // Closing while the monitors are programmed would leave them half loaded.
         working: item !== null && !item.model.closeEnabled
-        onDismissed: root.context.state.readinessSheet = false
         view: "qrc:/Catchboard/Setup/RaceReadyCheckSheet.qml"
         properties: ({context: root.context})
     }
 
     ViewSheet {
         objectName: "broadcastSettingsSheet"
-        presented: root.context.state.broadcastSettings
+        name: "broadcastSettings"
+        viewState: root.context.state
         working: item !== null && item.promoting
-        onDismissed: root.context.state.broadcastSettings = false
         view: "qrc:/Catchboard/Account/BroadcastSettings.qml"
         properties: ({context: root.context})
     }
@@ -116,11 +116,11 @@ Item {
         properties: ({context: root.context, viewState: root.context.state})
     }
 
-    // The "Workouts" sheet, presented by its two view-state flags; nothing in the window sets them.
+    // The "Workouts" sheet; nothing in the window presents it.
     ViewSheet {
         objectName: "workoutsSheet"
-        presented: root.context.state.customWorkout
-        onDismissed: root.context.state.customWorkout = false
+        name: "customWorkout"
+        viewState: root.context.state
         view: "qrc:/Catchboard/App/WorkoutsSheetView.qml"
         properties: ({context: root.context})
     }

@@ -2,6 +2,38 @@
 
 #include "platform/clock.h"
 
+#include <algorithm>
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The view-state flags that show a sheet, dialog or popover, each with the signal of its
+// property: presenting the name is setting the flag.
+struct NamedSheet
+{
+    QStringView name;
+    void (RootViewState::*changed)();
+};
+
+const NamedSheet kNamedSheets[] = {
+    {u"confirmCertification", &RootViewState::confirmCertificationChanged},
+    {u"manage", &RootViewState::manageChanged},
+    {u"raceSetup", &RootViewState::raceSetupChanged},
+    {u"eventWelcome", &RootViewState::eventWelcomeChanged},
+    {u"customWorkout", &RootViewState::customWorkoutChanged},
+    {u"viewSettings", &RootViewState::viewSettingsChanged},
+    {u"broadcastSettings", &RootViewState::broadcastSettingsChanged},
+    {u"announcerSettings", &RootViewState::announcerSettingsChanged},
+    {u"soundSettings", &RootViewState::soundSettingsChanged},
+    {u"replace", &RootViewState::replaceChanged},
+    {u"startFromCurrent", &RootViewState::startFromCurrentChanged},
+    {u"readinessSheet", &RootViewState::readinessSheetChanged},
+};
+
+} // namespace
+
 template<class T>
 void RootViewState::assign(T &member, T value, void (RootViewState::*changed)())
 {
@@ -21,27 +53,41 @@ RootViewState::RootViewState(Clock &clock, QObject *parent)
         assign(m_zoomClock, m_clock.now(), &RootViewState::zoomClockChanged);
     });
     m_displayClock->start(kDisplayClockSeconds);
+    // A new window starts on the session chooser.
+    m_presentedSheets.append(u"eventWelcome"_s);
 }
 
 RootViewState::~RootViewState() = default;
 
-void RootViewState::setConfirmCertification(bool value) { assign(m_confirmCertification, value, &RootViewState::confirmCertificationChanged); }
-void RootViewState::setManage(bool value) { assign(m_manage, value, &RootViewState::manageChanged); }
-void RootViewState::setRaceSetup(bool value) { assign(m_raceSetup, value, &RootViewState::raceSetupChanged); }
-void RootViewState::setEventWelcome(bool value) { assign(m_eventWelcome, value, &RootViewState::eventWelcomeChanged); }
+bool RootViewState::confirmCertification() const { return presents(u"confirmCertification"_s); }
+void RootViewState::setConfirmCertification(bool value) { show(u"confirmCertification"_s, value); }
+bool RootViewState::manage() const { return presents(u"manage"_s); }
+void RootViewState::setManage(bool value) { show(u"manage"_s, value); }
+bool RootViewState::raceSetup() const { return presents(u"raceSetup"_s); }
+void RootViewState::setRaceSetup(bool value) { show(u"raceSetup"_s, value); }
+bool RootViewState::eventWelcome() const { return presents(u"eventWelcome"_s); }
+void RootViewState::setEventWelcome(bool value) { show(u"eventWelcome"_s, value); }
 void RootViewState::setSyncingBeforeNew(bool value) { assign(m_syncingBeforeNew, value, &RootViewState::syncingBeforeNewChanged); }
 void RootViewState::setOpenSetupAfterWelcome(bool value) { assign(m_openSetupAfterWelcome, value, &RootViewState::openSetupAfterWelcomeChanged); }
-void RootViewState::setCustomWorkout(bool value) { assign(m_customWorkout, value, &RootViewState::customWorkoutChanged); }
+bool RootViewState::customWorkout() const { return presents(u"customWorkout"_s); }
+void RootViewState::setCustomWorkout(bool value) { show(u"customWorkout"_s, value); }
 void RootViewState::setCreatingWorkout(bool value) { assign(m_creatingWorkout, value, &RootViewState::creatingWorkoutChanged); }
-void RootViewState::setViewSettings(bool value) { assign(m_viewSettings, value, &RootViewState::viewSettingsChanged); }
-void RootViewState::setBroadcastSettings(bool value) { assign(m_broadcastSettings, value, &RootViewState::broadcastSettingsChanged); }
-void RootViewState::setAnnouncerSettings(bool value) { assign(m_announcerSettings, value, &RootViewState::announcerSettingsChanged); }
-void RootViewState::setSoundSettings(bool value) { assign(m_soundSettings, value, &RootViewState::soundSettingsChanged); }
+bool RootViewState::viewSettings() const { return presents(u"viewSettings"_s); }
+void RootViewState::setViewSettings(bool value) { show(u"viewSettings"_s, value); }
+bool RootViewState::broadcastSettings() const { return presents(u"broadcastSettings"_s); }
+void RootViewState::setBroadcastSettings(bool value) { show(u"broadcastSettings"_s, value); }
+bool RootViewState::announcerSettings() const { return presents(u"announcerSettings"_s); }
+void RootViewState::setAnnouncerSettings(bool value) { show(u"announcerSettings"_s, value); }
+bool RootViewState::soundSettings() const { return presents(u"soundSettings"_s); }
+void RootViewState::setSoundSettings(bool value) { show(u"soundSettings"_s, value); }
 void RootViewState::setToolbarHover(bool value) { assign(m_toolbarHover, value, &RootViewState::toolbarHoverChanged); }
 void RootViewState::setCompetitionConfirmation(bool value) { assign(m_competitionConfirmation, value, &RootViewState::competitionConfirmationChanged); }
-void RootViewState::setReplace(bool value) { assign(m_replace, value, &RootViewState::replaceChanged); }
-void RootViewState::setStartFromCurrent(bool value) { assign(m_startFromCurrent, value, &RootViewState::startFromCurrentChanged); }
-void RootViewState::setReadinessSheet(bool value) { assign(m_readinessSheet, value, &RootViewState::readinessSheetChanged); }
+bool RootViewState::replace() const { return presents(u"replace"_s); }
+void RootViewState::setReplace(bool value) { show(u"replace"_s, value); }
+bool RootViewState::startFromCurrent() const { return presents(u"startFromCurrent"_s); }
+void RootViewState::setStartFromCurrent(bool value) { show(u"startFromCurrent"_s, value); }
+bool RootViewState::readinessSheet() const { return presents(u"readinessSheet"_s); }
+void RootViewState::setReadinessSheet(bool value) { show(u"readinessSheet"_s, value); }
 void RootViewState::setBoardHeight(double value) { assign(m_boardHeight, value, &RootViewState::boardHeightChanged); }
 void RootViewState::setNameColumnWidth(double value) { assign(m_nameColumnWidth, value, &RootViewState::nameColumnWidthChanged); }
 void RootViewState::setStatsPage(int value) { assign(m_statsPage, value, &RootViewState::statsPageChanged); }
@@ -58,13 +104,32 @@ void RootViewState::present(const QString &sheet)
     if (sheet.isEmpty() || presents(sheet))
         return;
     m_presentedSheets.append(sheet);
+    tellFlagOf(sheet);
     Q_EMIT presentedSheetsChanged();
 }
 
 void RootViewState::dismiss(const QString &sheet)
 {
-    if (m_presentedSheets.removeAll(sheet) > 0)
-        Q_EMIT presentedSheetsChanged();
+    if (m_presentedSheets.removeAll(sheet) == 0)
+        return;
+    tellFlagOf(sheet);
+    Q_EMIT presentedSheetsChanged();
+}
+
+void RootViewState::show(const QString &sheet, bool shown)
+{
+    if (shown)
+        present(sheet);
+    else
+        dismiss(sheet);
+}
+
+void RootViewState::tellFlagOf(const QString &sheet)
+{
+    const auto named = std::find_if(std::begin(kNamedSheets), std::end(kNamedSheets),
+                                    [&](const NamedSheet &entry) { return entry.name == sheet; });
+    if (named != std::end(kNamedSheets))
+        Q_EMIT(this->*named->changed)();
 }
 
 void RootViewState::setAdding(std::optional<AddKind> kind) { assign(m_adding, kind, &RootViewState::editorsChanged); }

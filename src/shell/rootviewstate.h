@@ -55,9 +55,11 @@ class RootViewState final : public QObject
     Q_PROPERTY(double zoomCycleStart READ zoomCycleStart NOTIFY zoomCycleStartChanged FINAL)
     Q_PROPERTY(double zoomClock READ zoomClock NOTIFY zoomClockChanged FINAL)
     Q_PROPERTY(bool editorOpen READ editorOpen NOTIFY editorsChanged FINAL) // pace, erg or crew editor
-    // The sheets presented by name, in the order they were presented: a sheet with no flag of its
-    // own above is shown while its name is here (ViewSheet's `name`), so a new sheet needs no
-    // field of its own.
+    // The sheets presented by name, in the order they were presented. A sheet is shown while its
+    // name is here (ViewSheet's `name`), so a new sheet needs no field of its own. The flags above
+    // that show a sheet, dialog or popover are these names read and written under their own name:
+    // `raceSetup` is true exactly while "raceSetup" is presented, and setting it presents or
+    // dismisses that name.
     Q_PROPERTY(QStringList presentedSheets READ presentedSheets NOTIFY presentedSheetsChanged FINAL)
 
 public:
@@ -81,23 +83,23 @@ public:
     explicit RootViewState(Clock &clock, QObject *parent = nullptr);
     ~RootViewState() override;
 
-    [[nodiscard]] bool confirmCertification() const { return m_confirmCertification; }
-    [[nodiscard]] bool manage() const { return m_manage; }
-    [[nodiscard]] bool raceSetup() const { return m_raceSetup; }
-    [[nodiscard]] bool eventWelcome() const { return m_eventWelcome; }
+    [[nodiscard]] bool confirmCertification() const;
+    [[nodiscard]] bool manage() const;
+    [[nodiscard]] bool raceSetup() const;
+    [[nodiscard]] bool eventWelcome() const;
     [[nodiscard]] bool syncingBeforeNew() const { return m_syncingBeforeNew; }
     [[nodiscard]] bool openSetupAfterWelcome() const { return m_openSetupAfterWelcome; }
-    [[nodiscard]] bool customWorkout() const { return m_customWorkout; }
+    [[nodiscard]] bool customWorkout() const;
     [[nodiscard]] bool creatingWorkout() const { return m_creatingWorkout; }
-    [[nodiscard]] bool viewSettings() const { return m_viewSettings; }
-    [[nodiscard]] bool broadcastSettings() const { return m_broadcastSettings; }
-    [[nodiscard]] bool announcerSettings() const { return m_announcerSettings; }
-    [[nodiscard]] bool soundSettings() const { return m_soundSettings; }
+    [[nodiscard]] bool viewSettings() const;
+    [[nodiscard]] bool broadcastSettings() const;
+    [[nodiscard]] bool announcerSettings() const;
+    [[nodiscard]] bool soundSettings() const;
     [[nodiscard]] bool toolbarHover() const { return m_toolbarHover; }
     [[nodiscard]] bool competitionConfirmation() const { return m_competitionConfirmation; }
-    [[nodiscard]] bool replace() const { return m_replace; }
-    [[nodiscard]] bool startFromCurrent() const { return m_startFromCurrent; }
-    [[nodiscard]] bool readinessSheet() const { return m_readinessSheet; }
+    [[nodiscard]] bool replace() const;
+    [[nodiscard]] bool startFromCurrent() const;
+    [[nodiscard]] bool readinessSheet() const;
     [[nodiscard]] double boardHeight() const { return m_boardHeight; }
     [[nodiscard]] double nameColumnWidth() const { return m_nameColumnWidth; }
     [[nodiscard]] int statsPage() const { return m_statsPage; }
@@ -131,7 +133,8 @@ public:
 
     [[nodiscard]] const QStringList &presentedSheets() const { return m_presentedSheets; }
     [[nodiscard]] bool presents(const QString &sheet) const { return m_presentedSheets.contains(sheet); }
-    // Each tells of a real change only: presenting a shown sheet or dismissing a hidden one does nothing.
+    // Each tells of a real change only: presenting a shown sheet or dismissing a hidden one does
+    // nothing. A name with a flag of its own tells of that flag's change too.
     Q_INVOKABLE void present(const QString &sheet);
     Q_INVOKABLE void dismiss(const QString &sheet);
 
@@ -197,25 +200,15 @@ Q_SIGNALS:
 private:
     template<class T>
     void assign(T &member, T value, void (RootViewState::*changed)());
+    void show(const QString &sheet, bool shown);
+    void tellFlagOf(const QString &sheet);
 
     Clock &m_clock;
-    bool m_confirmCertification = false;
-    bool m_manage = false;
-    bool m_raceSetup = false;
-    bool m_eventWelcome = true;
     bool m_syncingBeforeNew = false;
     bool m_openSetupAfterWelcome = false;
-    bool m_customWorkout = false;
     bool m_creatingWorkout = false;
-    bool m_viewSettings = false;
-    bool m_broadcastSettings = false;
-    bool m_announcerSettings = false;
-    bool m_soundSettings = false;
     bool m_toolbarHover = false;
     bool m_competitionConfirmation = false;
-    bool m_replace = false;
-    bool m_startFromCurrent = false;
-    bool m_readinessSheet = false;
     double m_boardHeight = 500;
     double m_nameColumnWidth = 140;
     int m_statsPage = 0;

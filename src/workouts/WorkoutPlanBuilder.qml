@@ -116,21 +116,13 @@ Popup {
             Accessible.name: text
             onClicked: builder.endSignIn()
         }
-        // The browser starts only while the panel is shown. The page is loaded by its address,
-        // so the browser engine's QML types load with it rather than with the builder.
-        Loader {
-            readonly property bool shown: builder.signingIn && sheet.portal !== null
+        // The browser starts only while the panel is shown.
+        PortalPageLoader {
             Layout.fillWidth: true
             Layout.preferredHeight: 480
-            visible: shown
-            onShownChanged: load()
-            Component.onCompleted: load()
-            function load() {
-                if (shown)
-                    setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: builder.account, portal: sheet.portal});
-                else
-                    source = "";
-            }
+            shown: builder.signingIn && sheet.portal !== null
+            account: builder.account
+            portal: sheet.portal
         }
 
         // The library tab.

@@ -7,6 +7,7 @@
 #include "session/sessionresults.h"
 #include "session/sessionroster.h"
 #include "session/sessionstates.h"
+#include "support/manualclock.h"
 
 #include <QFile>
 #include <QQuickItem>
@@ -222,6 +223,72 @@ Item {
     EXPECT_FALSE(screen.isShown(u"firstSheet"_s));
     state.dismiss(u"first"_s); // hidden already: nothing to tell
     EXPECT_EQ(told.count(), 4);
+}
+
+// A view-state flag that shows a sheet and that sheet's name are one fact: setting the flag
+// presents the name, presenting the name sets the flag, and each tells of the change once, under
+// both signals. A new window presents the session chooser and nothing else.
+TEST(RootViewStateSheets, AFlagAndItsSheetsNameAreOneFact)
+{
+    using Getter = bool (RootViewState::*)() const;
+    using Setter = void (RootViewState::*)(bool);
+    using Signal = void (RootViewState::*)();
+    struct Case
+    {
+        const char *name;
+        Getter get;
+        Setter set;
+        Signal changed;
+    } const cases[] = {
+        {"confirmCertification", &RootViewState::confirmCertification, &RootViewState::setConfirmCertification, &RootViewState::confirmCertificationChanged},
+        {"manage", &RootViewState::manage, &RootViewState::setManage, &RootViewState::manageChanged},
+        {"raceSetup", &RootViewState::raceSetup, &RootViewState::setRaceSetup, &RootViewState::raceSetupChanged},
+        {"eventWelcome", &RootViewState::eventWelcome, &RootViewState::setEventWelcome, &RootViewState::eventWelcomeChanged},
+        {"customWorkout", &RootViewState::customWorkout, &RootViewState::setCustomWorkout, &RootViewState::customWorkoutChanged},
+        {"viewSettings", &RootViewState::viewSettings, &RootViewState::setViewSettings, &RootViewState::viewSettingsChanged},
+        {"broadcastSettings", &RootViewState::broadcastSettings, &RootViewState::setBroadcastSettings, &RootViewState::broadcastSettingsChanged},
+        {"announcerSettings", &RootViewState::announcerSettings, &RootViewState::setAnnouncerSettings, &RootViewState::announcerSettingsChanged},
+        {"soundSettings", &RootViewState::soundSettings, &RootViewState::setSoundSettings, &RootViewState::soundSettingsChanged},
+        {"replace", &RootViewState::replace, &RootViewState::setReplace, &RootViewState::replaceChanged},
+        {"startFromCurrent", &RootViewState::startFromCurrent, &RootViewState::setStartFromCurrent, &RootViewState::startFromCurrentChanged},
+        {"readinessSheet", &RootViewState::readinessSheet, &RootViewState::setReadinessSheet, &RootViewState::readinessSheetChanged},
+    };
+    ManualClock clock;
+    {
+        const RootViewState fresh(clock);
+        EXPECT_EQ(fresh.presentedSheets(), QStringList{u"eventWelcome"_s});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        RootViewState state(clock);
+        state.setEventWelcome(false); // as once a session is open: no sheet up
+        ASSERT_FALSE((state.*c.get)());
+        ASSERT_FALSE(state.presents(name));
+        QSignalSpy flagTold(&state, c.changed);
+        QSignalSpy namesTold(&state, &RootViewState::presentedSheetsChanged);
+
+        (state.*c.set)(true);
+        EXPECT_TRUE(state.presents(name)) << "the flag was set, but its sheet is not presented";
+        (state.*c.set)(true); // already up: nothing to tell
+        EXPECT_EQ(flagTold.count(), 1);
+        EXPECT_EQ(namesTold.count(), 1);
+
+        state.dismiss(name);
+        EXPECT_FALSE((state.*c.get)()) << "the sheet was dismissed, but its flag still shows it";
+        EXPECT_EQ(flagTold.count(), 2);
+
+        state.present(name);
+        EXPECT_TRUE((state.*c.get)()) << "the sheet was presented, but its flag does not show it";
+        EXPECT_EQ(flagTold.count(), 3);
+
+        (state.*c.set)(false);
+        EXPECT_FALSE(state.presents(name));
+        (state.*c.set)(false); // already down: nothing to tell
+        EXPECT_EQ(flagTold.count(), 4);
+        EXPECT_EQ(namesTold.count(), 4);
+        EXPECT_EQ(state.presentedSheets(), QStringList{});
+    }
 }
 
 // The race setup wizard's own buttons for the broadcast, the announcer and the race sounds each
