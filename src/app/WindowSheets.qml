@@ -17,47 +17,21 @@ Item {
     required property WindowContext context
     required property WindowSheetsModel model
 
+    // The setup sheet, presented as "raceSetup" for either kind of session; the model says which
+    // setup it shows: a group workout's, or the race setup wizard. Either is made each time the
+    // sheet is presented (the setups open the setup sandbox as they appear) and rolls back what
+    // it did not commit as it goes.
     ViewSheet {
         id: raceSetup
-        objectName: "raceSetupSheet"
-        presented: root.context.state.raceSetup && !root.model.groupWorkoutSetup
-        onDismissed: root.context.state.raceSetup = false
-        // Made only while presented: the wizard opens the setup sandbox as it appears.
-        view: "qrc:/Catchboard/Setup/RaceSetupWizard.qml"
-        properties: ({context: root.context, displaySettings: root.context.displaySettings})
-    }
-
-    // A group workout's setup is a sheet of its own, made each time it is presented and closed
-    // (which rolls back what it did not commit) before it goes.
-    Loader {
-        id: workoutSetup
-        active: false
-    }
-
-    Connections {
-        target: workoutSetup.item
-        function onClosed() {
-            root.context.state.raceSetup = false;
-            Qt.callLater(() => workoutSetup.active = false);
-        }
-    }
-
-    Connections {
-        target: root.context.state
-        function onRaceSetupChanged() {
-            if (!root.context.state.raceSetup || !root.model.groupWorkoutSetup)
-                return;
-            if (!workoutSetup.active) {
-                workoutSetup.setSource("qrc:/Catchboard/Workouts/GroupWorkoutSetupSheet.qml", {
-                    objectName: "workoutSetupSheet",
-                    context: root.context,
-                    portal: root.context.portal,
-                    broadcastSettingsView: "qrc:/Catchboard/Account/BroadcastSettings.qml",
-                    visible: Qt.binding(() => root.context.state.raceSetup)
-                });
-            }
-            workoutSetup.active = true;
-        }
+        readonly property bool groupWorkout: root.model.groupWorkoutSetup
+        objectName: groupWorkout ? "workoutSetupSheet" : "raceSetupSheet"
+        name: "raceSetup"
+        viewState: root.context.state
+        view: groupWorkout ? "qrc:/Catchboard/Workouts/GroupWorkoutSetupSheet.qml" : "qrc:/Catchboard/Setup/RaceSetupWizard.qml"
+        properties: groupWorkout
+            ? {context: root.context, portal: root.context.portal,
+               broadcastSettingsView: "qrc:/Catchboard/Account/BroadcastSettings.qml"}
+            : {context: root.context, displaySettings: root.context.displaySettings}
     }
 
     // The race setup wizard's broadcast button and its review's "Live.Keelwise": the broadcast
@@ -65,7 +39,7 @@ Item {
     ViewSheet {
         id: setupBroadcast
         objectName: "setupBroadcastSheet"
-        readonly property RaceSetupWizardModel wizard: raceSetup.item ? raceSetup.item.model : null
+        readonly property RaceSetupWizardModel wizard: raceSetup.item instanceof RaceSetupWizard ? raceSetup.item.model : null
         presented: wizard !== null && wizard.broadcastSheet
         working: item !== null && item.promoting
         onDismissed: setupBroadcast.wizard.broadcastSheet = false

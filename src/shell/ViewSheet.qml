@@ -26,8 +26,13 @@ SheetPopup {
             viewState.dismiss(name);
     }
 
-    // Until the sheet is complete its `properties` may not be bound yet; it loads once complete.
-    onViewChanged: if (loader.completed) loader.load()
+    // A view by address is made as the sheet is presented, from the view and properties the sheet
+    // has then: a sheet whose view changes while it is put away (another kind of session) never
+    // makes the new view with the old one's properties. Until the sheet is complete its
+    // `properties` may not be bound yet; it loads once complete.
+    onPresentedChanged: loader.load()
+    // While presented, once the properties that go with the new view are bound too.
+    onViewChanged: if (sheet.presented) Qt.callLater(loader.load)
 
     contentItem: Loader {
         id: loader
@@ -47,7 +52,11 @@ SheetPopup {
         }
 
         function load() {
-            if (sheet.view.toString() !== "")
+            if (!completed || sheet.view.toString() === "")
+                return;
+            if (!sheet.presented)
+                source = "";
+            else if (item === null || source.toString() !== sheet.view.toString())
                 setSource(sheet.view, sheet.properties);
         }
     }

@@ -8,9 +8,10 @@ import Catchboard.Workouts
 import Catchboard.Shell
 
 // The group workout's setup: the session name, the plan, the room's ergs to activate and name,
-// and the sends. Opened inside the store's setup-editing sandbox; closing by any means rolls back
-// what a send or "Done" did not commit.
-Popup {
+// and the sends. The content of the window's setup sheet, made each time the sheet is presented,
+// inside the store's setup-editing sandbox: "Cancel" and "Done" end it through `dismissed`, and
+// however the sheet goes, what a send or "Done" did not commit is rolled back with it.
+Item {
     id: sheet
 
     required property WindowContext context
@@ -21,31 +22,24 @@ Popup {
     // presenter places.
     property url broadcastSettingsView
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    width: Math.max(980, implicitWidth)
-    height: Math.max(580, implicitHeight)
-    // Modal through its veil, which leaves the window's menu bar usable.
-    modal: false
-    dim: true
-    focus: true
-    padding: Theme.spacingXLarge
-    closePolicy: Popup.CloseOnEscape
-    // The window's palette, its disabled look included, also where the sheet is shown on its
+    signal dismissed()
+
+    // At least the size the setup always had; the sheet around it adds its padding.
+    implicitWidth: Math.max(980 - 2 * Theme.spacingXLarge, content.implicitWidth)
+    implicitHeight: Math.max(580 - 2 * Theme.spacingXLarge, content.implicitHeight)
+    // The window's palette, its disabled look included, also where the setup is shown on its
     // own; the fields sit on the raised plate (the content's own base below).
     palette: Theme.palette
-    background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
-    Overlay.modeless: SheetVeil {}
 
     GroupWorkoutSetupModel {
         id: setup
         context: sheet.context
-        onChanged: if (setup.closed) sheet.close()
+        onChanged: if (setup.closed) sheet.dismissed()
     }
-    onAboutToShow: setup.show()
-    onClosed: setup.dismissed()
+    Component.onCompleted: setup.show()
 
     ColumnLayout {
+        id: content
         palette.base: Theme.surfaceRaised
         anchors.fill: parent
         spacing: Theme.spacingRoomy

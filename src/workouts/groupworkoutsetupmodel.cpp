@@ -26,7 +26,13 @@ QList<RowRole<SetupErgRow>> SetupErgRow::roles()
 
 GroupWorkoutSetupModel::GroupWorkoutSetupModel(QObject *parent) : WindowModel(parent) {}
 
-GroupWorkoutSetupModel::~GroupWorkoutSetupModel() = default;
+GroupWorkoutSetupModel::~GroupWorkoutSetupModel()
+{
+    // The sheet goes with its model: a setup put away by any means but its own buttons throws
+    // its edits away.
+    if (m_showing && !m_closed)
+        dismissed();
+}
 
 void GroupWorkoutSetupModel::followInputs(WindowContext &context)
 {
@@ -153,6 +159,7 @@ void GroupWorkoutSetupModel::show()
 {
     m_delivery.clear();
     m_closed = false;
+    m_showing = true;
     if (!store())
         return;
     sandbox()->begin();

@@ -81,7 +81,7 @@ public:
     Q_INVOKABLE void show(); // the sheet appears
     Q_INVOKABLE void cancel();
     Q_INVOKABLE void done();
-    Q_INVOKABLE void dismissed(); // gone by any means
+    Q_INVOKABLE void dismissed(); // gone by any means; going with the model is one
     // The name is committed once, when its edit ends: each name the text passed through would
     // otherwise be filed as a saved workout of its own.
     Q_INVOKABLE void commitSessionName(const QString &name);
@@ -127,6 +127,7 @@ private:
     SetupErgListModel m_ergs;
     QSet<QUuid> m_delivery;
     bool m_closed = false;
+    bool m_showing = false; // shown once: its sandbox edit is this model's to end
     Shown m_shown = shown();
     TaskScope m_tasks;
 };

@@ -72,9 +72,11 @@ void groupWorkoutSheet(ScreenHarness &screen)
     SessionStore &store = screen.viewWindow().store();
     store.roster()->setMode(RosterMode::demo);
     editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
-    showSheet(screen, "GroupWorkoutSetupSheet",
-              "context: root.context; portal: root.portal; "
-              "broadcastSettingsView: \"qrc:/Catchboard/Account/BroadcastSettings.qml\"");
+    // Presented as the window presents it: content of a sheet.
+    showSheet(screen, "ViewSheet",
+              "presented: true; view: \"qrc:/Catchboard/Workouts/GroupWorkoutSetupSheet.qml\"; "
+              "properties: ({context: root.context, portal: root.portal, "
+              "broadcastSettingsView: \"qrc:/Catchboard/Account/BroadcastSettings.qml\"})");
 }
 
 void raceWizard(ScreenHarness &screen, int step)

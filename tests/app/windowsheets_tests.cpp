@@ -7,6 +7,7 @@
 #include "session/sessionresults.h"
 #include "session/sessionroster.h"
 #include "session/sessionstates.h"
+#include "session/setupsandbox.h"
 #include "support/manualclock.h"
 
 #include <QFile>
@@ -395,6 +396,78 @@ TEST_F(WindowSheets, TheChooserLeavingOpensTheSetupSheetWhenAsked)
     // The session kind chooses the sheet: a group workout's setup or the race setup wizard.
     const bool groupWorkout = main.store().sessionKind() == SessionKind::groupWorkout;
     EXPECT_TRUE(screen.isShown(groupWorkout ? u"workoutSetupSheet"_s : u"raceSetupSheet"_s));
+}
+
+// A group workout's setup is the setup sheet's view in a group workout session: none of it is
+// made before the sheet is presented, it is made afresh each time, and Escape puts it away with
+// what it did not commit.
+TEST_F(WindowSheets, TheGroupWorkoutSetupIsMadeWhenPresentedAndEscapeRollsItBack)
+{
+    SessionWindow &main = screen.mainWindow();
+    EXPECT_EQ(screen.find(u"setupCancel"_s), nullptr) << "the setup was made at launch";
+    openSession(u"newGroupWorkoutTile"_s);
+    SessionStore &store = main.store();
+    store.roster()->setMode(RosterMode::demo);
+    store.setSelected({});
+    screen.settle();
+    EXPECT_EQ(screen.find(u"setupCancel"_s), nullptr) << "the setup stayed after it was put away";
+
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        screen.click(u"setupButton"_s);
+        ASSERT_TRUE(main.state().raceSetup());
+        ASSERT_TRUE(screen.isShown(u"workoutSetupSheet"_s));
+        EXPECT_FALSE(screen.find(u"raceSetupSheet"_s)) << "the race setup's name on a group workout's setup";
+        EXPECT_TRUE(screen.isShown(u"setupCancel"_s));
+        EXPECT_TRUE(store.sandbox()->editing());
+        screen.click(u"activateAllButton"_s);
+        ASSERT_FALSE(store.selected().isEmpty());
+
+        screen.press(Qt::Key_Escape);
+        EXPECT_FALSE(main.state().raceSetup());
+        EXPECT_FALSE(screen.isShown(u"workoutSetupSheet"_s));
+        EXPECT_FALSE(store.sandbox()->editing());
+        EXPECT_TRUE(store.selected().isEmpty()) << "the ergs it activated stayed active";
+        EXPECT_EQ(screen.find(u"setupCancel"_s), nullptr) << "the setup was kept for the next showing";
+    }
+
+    // Its own "Done" puts it away too, keeping what it did.
+    screen.click(u"setupButton"_s);
+    screen.click(u"activateAllButton"_s);
+    screen.click(u"setupDone"_s);
+    EXPECT_FALSE(main.state().raceSetup());
+    EXPECT_FALSE(screen.isShown(u"workoutSetupSheet"_s));
+    EXPECT_FALSE(store.selected().isEmpty());
+}
+
+// The setup sheet shows the setup of the session's kind, whichever it showed before: each view
+// made with what it takes, none with the other's.
+TEST_F(WindowSheets, TheSetupSheetShowsTheSetupOfTheSessionsKind)
+{
+    SessionWindow &main = openSession();
+    struct Case
+    {
+        const char *name;
+        SessionKind kind;
+        QString sheet, other, control;
+    } const cases[] = {
+        {"race", SessionKind::localEvent, u"raceSetupSheet"_s, u"workoutSetupSheet"_s, u"wizardCancelButton"_s},
+        {"group workout", SessionKind::groupWorkout, u"workoutSetupSheet"_s, u"raceSetupSheet"_s, u"setupCancel"_s},
+        {"race again", SessionKind::localEvent, u"raceSetupSheet"_s, u"workoutSetupSheet"_s, u"wizardCancelButton"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        editState(main.store(), [&](SavedState &s) { s.sessionKind = c.kind; });
+        screen.settle();
+        screen.click(u"setupButton"_s);
+        ASSERT_TRUE(main.state().raceSetup());
+        EXPECT_TRUE(screen.isShown(c.sheet));
+        EXPECT_EQ(screen.find(c.other), nullptr);
+        EXPECT_TRUE(screen.isShown(c.control));
+        screen.click(c.control);
+        EXPECT_FALSE(main.state().raceSetup());
+        EXPECT_FALSE(screen.isShown(c.sheet));
+    }
 }
 
 // The chooser is a fixed sheet: whatever a page holds, its footer's buttons stay inside it.

@@ -155,25 +155,41 @@ TEST(WorkoutQueueScreens, ACoachPlansSavesReusesAndRunsAGroupWorkout)
 
 namespace {
 
-// The group workout's setup shows the broadcast settings, another screen's view the top places.
-const QByteArray kPlacedBroadcastSettings =
-    "broadcastSettingsView: \"qrc:/Catchboard/Account/BroadcastSettings.qml\"";
-
 // A popup sheet of the view window, held by a plain item of the window's size as the main window
-// holds it; `placed` sets the views of other screens it shows, as the window's top does.
-void showSheet(ScreenHarness &screen, const QByteArray &type, const QByteArray &placed = {})
+// holds it.
+void showSheet(ScreenHarness &screen, const QByteArray &type)
 {
     const QString holder = screen.paths.file(u"SheetHolder.qml"_s);
     QFile file(holder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
                "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n  "
-               + type + " { objectName: \"sheet\"; context: root.context; portal: root.portal; " + placed + " } }\n");
+               + type + " { objectName: \"sheet\"; context: root.context; portal: root.portal } }\n");
     file.close();
     ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(1100, 720),
                           {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}, {u"portal"_s, QVariant::fromValue(&screen.portal)}}),
               nullptr);
     QMetaObject::invokeMethod(screen.find(u"sheet"_s), "open");
+    screen.settle();
+}
+
+// The group workout's setup in a sheet presented as the window presents it; the setup shows the
+// broadcast settings, another screen's view the top places.
+void showSetupSheet(ScreenHarness &screen)
+{
+    const QString holder = screen.paths.file(u"SetupHolder.qml"_s);
+    QFile file(holder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\n"
+               "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n"
+               "  ViewSheet { objectName: \"sheet\"; presented: true\n"
+               "    view: \"qrc:/Catchboard/Workouts/GroupWorkoutSetupSheet.qml\"\n"
+               "    properties: ({context: root.context, portal: root.portal,\n"
+               "                  broadcastSettingsView: \"qrc:/Catchboard/Account/BroadcastSettings.qml\"}) } }\n");
+    file.close();
+    ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(1100, 720),
+                          {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}, {u"portal"_s, QVariant::fromValue(&screen.portal)}}),
+              nullptr);
     screen.settle();
 }
 
@@ -190,7 +206,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetActivatesErgsAndCancelRollsBack)
         s.workoutQueue = QList<Workout>{Workout{.unit = WorkUnit::seconds, .amount = 600}};
     });
     store.setSelected({});
-    showSheet(screen, "GroupWorkoutSetupSheet", kPlacedBroadcastSettings);
+    showSetupSheet(screen);
     ASSERT_TRUE(store.sandbox()->editing());
     EXPECT_TRUE(screen.text(u"planLine"_s).contains(u" → "_s));
     EXPECT_EQ(screen.text(u"warmupLine"_s), u"Warm-up: Just Row"_s);
@@ -233,7 +249,7 @@ TEST(WorkoutQueueScreens, TheSetupSheetFilesTheSessionNameOnceWhenItsEditEnds)
         SessionStore &store = screen.viewWindow().store();
         store.roster()->setMode(RosterMode::demo);
         editState(store, [](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; });
-        showSheet(screen, "GroupWorkoutSetupSheet", kPlacedBroadcastSettings);
+        showSetupSheet(screen);
         const QString before = store.workout().name;
         const qsizetype saved = store.saved().workouts.size();
 
