@@ -54,27 +54,12 @@ SheetPopup {
 
         // The result board of the presented result, made the first time the sheet shows (from its
         // file's address, so a launch loads none of the results screen) and kept from then on.
-        Loader {
-            id: board
+        MadeFromFile {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            active: false
-            Connections {
-                target: sheet
-                enabled: !board.active
-                function onPresentedChanged() {
-                    board.make();
-                }
-            }
-            Component.onCompleted: make()
-
-            function make() {
-                if (!sheet.presented || board.active)
-                    return;
-                setSource("qrc:/Catchboard/Results/ResultBoard.qml",
-                          {objectName: "resultsSheetContent", context: sheet.context});
-                active = true;
-            }
+            shown: sheet.presented
+            view: "qrc:/Catchboard/Results/ResultBoard.qml"
+            properties: ({objectName: "resultsSheetContent", context: sheet.context})
         }
 
         RowLayout {

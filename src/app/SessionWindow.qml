@@ -160,26 +160,21 @@ ApplicationWindow {
         acceptedButtons: Qt.NoButton
     }
 
-    // The save and open panels, made from their file the first time the panels ask for one:
-    // Qt's dialogs module comes with them, and the window's first frame does without it.
-    Loader {
+    // The save and open panels, made the first time the panels ask for one: Qt's dialogs module
+    // comes with them, and the window's first frame does without it.
+    MadeFromFile {
         id: fileDialogs
-
-        // Untyped: naming the type here would load it, and the module, with the window.
-        function made() {
-            if (!fileDialogs.item)
-                fileDialogs.setSource("qrc:/Catchboard/App/SessionFileDialogs.qml", {panels: filePanels});
-            return fileDialogs.item;
-        }
+        view: "qrc:/Catchboard/App/SessionFileDialogs.qml"
+        properties: ({panels: filePanels})
     }
 
     Connections {
         target: filePanels
         function onSavePanelRequested() {
-            fileDialogs.made().showSavePanel();
+            fileDialogs.make().showSavePanel();
         }
         function onOpenPanelRequested() {
-            fileDialogs.made().showOpenPanel();
+            fileDialogs.make().showOpenPanel();
         }
     }
 

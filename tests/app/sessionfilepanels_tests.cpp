@@ -5,11 +5,15 @@
 #include "session/sessionstates.h"
 
 #include <QDir>
+#include <QQmlAbstractUrlInterceptor>
+#include <QScopeGuard>
 #include <QQuickItem>
 
 #include "support/pipewatch.h"
 
 #include <unistd.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -617,4 +621,54 @@ TEST_F(FilePanels, SavingOverAnExistingFileAsksFirst)
     EXPECT_EQ(workoutIn(), u"Second"_s);
     EXPECT_EQ(main.store().files().url(), QUrl::fromLocalFile(path));
     EXPECT_FALSE(main.store().error().has_value()) << main.store().errorText().toStdString();
+}
+
+namespace {
+
+// Every address the engine resolves: the files it loads and the modules it imports.
+class AddressLog : public QQmlAbstractUrlInterceptor
+{
+public:
+    QUrl intercept(const QUrl &url, DataType) override
+    {
+        seen.append(url.toString());
+        return url;
+    }
+    [[nodiscard]] bool saw(const QString &part) const
+    {
+        return std::any_of(seen.cbegin(), seen.cend(), [&](const QString &url) { return url.contains(part); });
+    }
+    QStringList seen;
+};
+
+} // namespace
+
+// The save and open panels bring Qt's dialogs module: the window's first frame loads neither the
+// panels' file nor the module; the first panel asked for makes both panels, once.
+TEST_F(FilePanels, ThePanelsAndTheirModuleLoadOnlyWhenAPanelIsFirstAskedFor)
+{
+    AddressLog log;
+    screen.engine.addUrlInterceptor(&log);
+    const auto forget = qScopeGuard([&] { screen.engine.removeUrlInterceptor(&log); });
+    SessionWindow &main = screen.mainWindow();
+    ASSERT_TRUE(main.state().eventWelcome());
+    ASSERT_TRUE(log.saw(u"/SessionWindow.qml"_s)) << "the log saw nothing of the window";
+    EXPECT_FALSE(log.saw(u"SessionFileDialogs.qml"_s));
+    EXPECT_FALSE(log.saw(u"QtQuick/Dialogs"_s)) << log.seen.filter(u"Dialogs"_s).join(u' ').toStdString();
+    EXPECT_EQ(screen.find(u"openSessionPanel"_s), nullptr);
+    EXPECT_FALSE(screen.isShown(u"filePanelHoverGuard"_s));
+
+    screen.press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(panelShown(u"openSessionPanel"_s));
+    EXPECT_TRUE(log.saw(u"SessionFileDialogs.qml"_s));
+    EXPECT_TRUE(screen.isShown(u"filePanelHoverGuard"_s)) << "the window under the panel keeps its hover";
+    QObject *panels = screen.find(u"openSessionPanel"_s)->parent();
+    cancel(u"openSessionPanel"_s);
+    EXPECT_FALSE(screen.isShown(u"filePanelHoverGuard"_s));
+
+    screen.openLocalSession();
+    screen.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(panelShown(u"saveSessionPanel"_s));
+    EXPECT_EQ(screen.find(u"saveSessionPanel"_s)->parent(), panels) << "the panels were made again";
+    cancel(u"saveSessionPanel"_s);
 }

@@ -11,6 +11,7 @@
 #include "support/manualclock.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -113,6 +114,26 @@ TEST_F(WindowSheets, TheResultsSheetAndItsCertificationQuestion)
     screen.click(u"clearResultsButton"_s);
     EXPECT_FALSE(main.store().results()->latest().has_value());
     EXPECT_FALSE(screen.isShown(u"resultsSheet"_s));
+}
+
+// The results sheet's board belongs to the results screens: none of it is made before the sheet
+// first shows, and the one made then serves every later showing.
+TEST_F(WindowSheets, TheResultsSheetMakesItsBoardWhenFirstShownAndKeepsIt)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    EXPECT_EQ(screen.find(u"resultsSheetContent"_s), nullptr) << "the board was made before the sheet showed";
+    enterState(main.store(), screen.clock, screen.room, SessionState::results);
+    main.state().setSummaryResult(main.store().results()->latest());
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"resultsSheetContent"_s));
+    const QPointer<QObject> board = screen.find(u"resultsSheetContent"_s);
+    screen.click(u"resultsDoneButton"_s);
+    EXPECT_FALSE(screen.isShown(u"resultsSheet"_s));
+
+    main.state().setSummaryResult(main.store().results()->latest());
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"resultsSheetContent"_s));
+    EXPECT_EQ(screen.find(u"resultsSheetContent"_s), board.data()) << "the board was made again";
 }
 
 TEST_F(WindowSheets, TheStartAndJoinQuestionsCloseOnEitherAnswer)
