@@ -15,9 +15,6 @@ Item {
 
     required property WindowContext context
     required property PortalBrowser portal
-    // The result history the Results sheet shows, by its file's address: another screen's view,
-    // which the menu's presenter places.
-    property url resultHistoryView
 
     implicitWidth: 44
     implicitHeight: 44
@@ -272,7 +269,6 @@ Item {
                     Layout.fillHeight: true
                     links: menu.results
                     context: root.context
-                    resultHistoryView: root.resultHistoryView
                     onDone: menu.closeResults()
                 }
             }

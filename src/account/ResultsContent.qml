@@ -8,15 +8,13 @@ import Catchboard.Session
 import Catchboard.Shell
 
 // The Results sheet's content, shared by the account menu and the session chooser: the online
-// results of the window's closed live events above the result history. "Done" is the owner's, and
-// so is the result history: another screen's view, placed by its file's address and given the
-// store.
+// results of the window's closed live events above the result history. "Done" is the owner's. The
+// result history is another screen's view, named in the view registry and given the store.
 ColumnLayout {
     id: root
 
     required property ResultsLinksModel links
     required property WindowContext context
-    property url resultHistoryView
 
     signal done()
 
@@ -70,7 +68,7 @@ ColumnLayout {
         objectName: "resultHistorySlot"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        source: root.resultHistoryView
+        source: ViewRegistry.address("resultHistory")
         onLoaded: item.context = root.context
     }
 }

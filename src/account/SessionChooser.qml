@@ -14,9 +14,6 @@ Item {
     id: root
 
     required property WindowContext context
-    // The result history the Results sheet shows, by its file's address: another screen's view,
-    // which the chooser's presenter places.
-    property url resultHistoryView
 
     signal continued()
     signal opened()
@@ -104,7 +101,6 @@ Item {
                     objectName: "chooserAccountMenu"
                     context: root.context
                     portal: root.context.portal
-                    resultHistoryView: root.resultHistoryView
                 }
             }
 
@@ -240,7 +236,6 @@ Item {
                     Layout.fillHeight: true
                     links: chooser.results
                     context: root.context
-                    resultHistoryView: root.resultHistoryView
                     onDone: chooser.closeResults()
                 }
             }

@@ -113,7 +113,6 @@ ColumnLayout {
                 objectName: "accountMenuSlot"
                 context: block.context
                 portal: block.context.portal
-                resultHistoryView: "qrc:/Catchboard/Results/ResultHistory.qml"
             }
         }
     }
@@ -180,7 +179,6 @@ ColumnLayout {
                 objectName: "collapsedAccountMenuSlot"
                 context: block.context
                 portal: block.context.portal
-                resultHistoryView: "qrc:/Catchboard/Results/ResultHistory.qml"
             }
         }
     }

@@ -58,7 +58,7 @@ SheetPopup {
             Layout.fillWidth: true
             Layout.fillHeight: true
             shown: sheet.presented
-            view: "qrc:/Catchboard/Results/ResultBoard.qml"
+            view: ViewRegistry.address("resultBoard")
             properties: ({objectName: "resultsSheetContent", context: sheet.context})
         }
 

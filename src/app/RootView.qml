@@ -118,7 +118,6 @@ Item {
                 Layout.fillHeight: true
                 context: root.context
                 controlsVisible: header.controlsVisible
-                resultView: "qrc:/Catchboard/Results/ResultBoard.qml"
             }
         }
 

@@ -24,7 +24,6 @@ Item {
         delegate: SessionChooser {
             objectName: "sessionChooserSheetContent"
             context: sheet.context
-            resultHistoryView: "qrc:/Catchboard/Results/ResultHistory.qml"
             onContinued: sheet.context.state.eventWelcome = false
             onOpened: {
                 // The setup sheet opens only once the chooser has gone.

@@ -8,9 +8,10 @@ import Catchboard.Shell
 
 // The window's sheets whose views belong to their own screens: each is presented by the view
 // state the window keeps and makes its view while presented (ViewSheet). Each view is placed by
-// its file's address, so a launch loads no sheet's view before that sheet first shows. A new
-// sheet is one entry here: its object name, its `name` with `viewState: root.context.state`
-// (`present(name)` on the view state shows it, dismissing it takes the name back), its view.
+// its file's address (a view other screens show too, by its name in the view registry), so a
+// launch loads no sheet's view before that sheet first shows. A new sheet is one entry here: its
+// object name, its `name` with `viewState: root.context.state` (`present(name)` on the view
+// state shows it, dismissing it takes the name back), its view.
 Item {
     id: root
 
@@ -29,8 +30,7 @@ Item {
         viewState: root.context.state
         view: groupWorkout ? "qrc:/Catchboard/Workouts/GroupWorkoutSetupSheet.qml" : "qrc:/Catchboard/Setup/RaceSetupWizard.qml"
         properties: groupWorkout
-            ? {context: root.context, portal: root.context.portal,
-               broadcastSettingsView: "qrc:/Catchboard/Account/BroadcastSettings.qml"}
+            ? {context: root.context, portal: root.context.portal}
             : {context: root.context, displaySettings: root.context.displaySettings}
     }
 
@@ -43,7 +43,7 @@ Item {
         presented: wizard !== null && wizard.broadcastSheet
         working: item !== null && item.promoting
         onDismissed: setupBroadcast.wizard.broadcastSheet = false
-        view: "qrc:/Catchboard/Account/BroadcastSettings.qml"
+        view: ViewRegistry.address("broadcastSettings")
         properties: ({context: root.context})
     }
 
@@ -53,7 +53,7 @@ Item {
         viewState: root.context.state
         // Closing while the monitors are programmed would leave them half loaded.
         working: item !== null && !item.model.closeEnabled
-        view: "qrc:/Catchboard/Setup/RaceReadyCheckSheet.qml"
+        view: ViewRegistry.address("readyCheck")
         properties: ({context: root.context})
     }
 
@@ -62,7 +62,7 @@ Item {
         name: "broadcastSettings"
         viewState: root.context.state
         working: item !== null && item.promoting
-        view: "qrc:/Catchboard/Account/BroadcastSettings.qml"
+        view: ViewRegistry.address("broadcastSettings")
         properties: ({context: root.context})
     }
 

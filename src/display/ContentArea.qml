@@ -19,10 +19,6 @@ Item {
     // Less motion: boats, markers and lane moves jump instead of gliding. Qt 6.4 passes on no
     // desktop preference for it and no display setting names it, so nothing sets it yet.
     property bool reduceMotion: false
-    // The board of the last result, a view of the results screens named by the window; it is
-    // given the window's store. A file rather than a Component: Qt 6.4 refuses to create a
-    // component from the window's bound file here.
-    property url resultView
 
     readonly property RaceDisplayModel display: raceDisplay
     readonly property ContentAreaModel model: areaModel
@@ -222,10 +218,12 @@ Item {
                         Loader {
                             objectName: "lastResult"
                             width: parent.width
-                            active: areaModel.lastResultShown && area.resultView.toString() !== ""
+                            active: areaModel.lastResultShown
                             visible: active
                             height: item ? item.implicitHeight : 0
-                            source: area.resultView
+                            // The board of the last result, a view of the results screens
+                            // named in the view registry; it is given the window's store.
+                            source: ViewRegistry.address("resultBoard")
                             onLoaded: item.context = area.context
                         }
                     }

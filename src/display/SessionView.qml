@@ -7,15 +7,13 @@ import Catchboard.Display
 
 // The standalone session screen: the header with the session's name, workout and buttons, the
 // setup card of chosen ergs, and the countdown, the live lanes or the latest result. No window
-// presents it; `chooseWorkout` and `manageErgs` are its presenter's to answer, and its presenter
-// places the other screens' views it shows: the result board and the ready-check sheet's content,
-// each by its file's address (given the window's store).
+// presents it; `chooseWorkout` and `manageErgs` are its presenter's to answer. The other screens'
+// views it shows, the result board and the ready-check sheet's content, are named in the view
+// registry and given the window's store.
 Item {
     id: root
 
     required property WindowContext context
-    property url resultView
-    property url readyCheckView
 
     signal chooseWorkout()
     signal manageErgs()
@@ -180,7 +178,7 @@ Item {
             visible: active
             Layout.fillWidth: true
             Layout.fillHeight: true
-            source: root.resultView
+            source: ViewRegistry.address("resultBoard")
             onLoaded: item.context = root.context
         }
 
@@ -324,7 +322,7 @@ Item {
         // Closing while the monitors are programmed would leave them half loaded.
         working: item !== null && !item.model.closeEnabled
         onDismissed: model.closeDialogs()
-        view: root.readyCheckView
+        view: ViewRegistry.address("readyCheck")
         properties: ({context: root.context})
     }
 

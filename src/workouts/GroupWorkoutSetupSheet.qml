@@ -18,9 +18,6 @@ Item {
     // The application's sign-in browser, for the broadcast settings; without it there is no
     // going live from here.
     property PortalBrowser portal: null
-    // The broadcast settings, by their file's address: another screen's view, which the sheet's
-    // presenter places.
-    property url broadcastSettingsView
 
     signal dismissed()
 
@@ -203,11 +200,12 @@ Item {
         closePolicy: settings && settings.promoting ? Popup.NoAutoClose : Popup.CloseOnEscape
         background: Rectangle { color: Theme.surface; radius: Theme.radiusXLarge; border.color: Theme.titleGroupBorder }
         Overlay.modeless: SheetVeil {}
-        // Made while shown, so the settings read the account afresh each time.
+        // Made while shown, so the settings read the account afresh each time; another screen's
+        // view, named in the view registry.
         contentItem: Loader {
             id: liveContent
             active: liveSheet.visible
-            Component.onCompleted: setSource(sheet.broadcastSettingsView, {context: sheet.context})
+            Component.onCompleted: setSource(ViewRegistry.address("broadcastSettings"), {context: sheet.context})
             onLoaded: item.done.connect(liveSheet.close)
         }
     }

@@ -97,16 +97,15 @@ public: // the table of refusals arranges its cases through these
         return spinUntil([&] { return screen.isShown(objectName); }, seconds);
     }
 
-    // A view of the account over the view window, with `placed` the views of other screens it
-    // shows, as the window's top places them: each follows the window's context, and the account
-    // menu is handed the portal as well.
-    QQuickItem *showView(const QString &view, QSize size, QVariantMap placed = {})
+    // A view of the account over the view window: each follows the window's context, and the
+    // account menu is handed the portal as well.
+    QQuickItem *showView(const QString &view, QSize size)
     {
         SessionWindow &window = screen.viewWindow();
-        placed.insert(u"context"_s, QVariant::fromValue(&window.context()));
+        QVariantMap properties{{u"context"_s, QVariant::fromValue(&window.context())}};
         if (view == u"AccountMenu"_s)
-            placed.insert(u"portal"_s, QVariant::fromValue(&screen.portal));
-        return screen.show(u"qrc:/Catchboard/Account/"_s + view + u".qml"_s, size, placed);
+            properties.insert(u"portal"_s, QVariant::fromValue(&screen.portal));
+        return screen.show(u"qrc:/Catchboard/Account/"_s + view + u".qml"_s, size, properties);
     }
 
     static void renameWorkout(SessionStore &store, const QString &name)
@@ -395,8 +394,7 @@ TEST_F(AccountScreens, TheAccountMenusResultsOpenOnTheListEachTime)
     SessionStore &store = screen.viewWindow().store();
     enterState(store, screen.clock, screen.room, SessionState::results);
     ASSERT_EQ(store.saved().history.size(), 1);
-    QQuickItem *menu = showView(u"AccountMenu"_s, {1000, 760},
-                                {{u"resultHistoryView"_s, u"qrc:/Catchboard/Results/ResultHistory.qml"_s}});
+    QQuickItem *menu = showView(u"AccountMenu"_s, {1000, 760});
     ASSERT_NE(menu, nullptr);
     menu->setSize({44, 44});
     menu->setPosition({940, 12});

@@ -1,4 +1,5 @@
 #include "shell/rootviewstate.h"
+#include "shell/viewregistry.h"
 #include "app/sessionwindows.h"
 #include "pm5/bluetoothstore.h"
 #include "session/sessionstates.h"
@@ -14,10 +15,12 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QtQml/qqml.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -472,4 +475,53 @@ TEST(ShellMenus, TheRaceOptionsMenuOpensInsideTheWindow)
         EXPECT_LE(shown.right(), under.right() + 1);
         own.screenshot(u"%1x%2"_s.arg(size.width()).arg(size.height()));
     }
+}
+
+// The views one screen shows inside another's are named in one table: each name gives one
+// address, and each address is a view that loads with the window's context and prints nothing.
+TEST(ViewRegistry, EveryRegisteredViewLoadsWithTheWindowsContext)
+{
+    EXPECT_EQ(ViewRegistry::names(),
+              (QStringList{u"resultHistory"_s, u"resultBoard"_s, u"broadcastSettings"_s, u"readyCheck"_s}));
+    QStringList addresses;
+    for (const QString &name : ViewRegistry::names()) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<QUrl> address = ViewRegistry::find(name);
+        ASSERT_TRUE(address.has_value());
+        EXPECT_FALSE(addresses.contains(address->toString())) << "two names for one view";
+        addresses.append(address->toString());
+
+        ScreenHarness screen;
+        QQuickItem *view = screen.show(address->toString(), QSize(900, 700),
+                                       {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}});
+        ASSERT_NE(view, nullptr);
+        screen.settle();
+        EXPECT_TRUE(view->isVisible());
+    }
+    for (const QString &unknown : {u""_s, u"ResultHistory"_s, u"resultHistory "_s, u"raceSetup"_s}) {
+        SCOPED_TRACE(unknown.toStdString());
+        EXPECT_FALSE(ViewRegistry::find(unknown).has_value());
+    }
+}
+
+namespace {
+
+// A view that asks the registry for a name it does not hold.
+void askForAViewNotRegistered()
+{
+    ScreenHarness screen;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"Asking.qml"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nimport Catchboard.Shell\nLoader { source: ViewRegistry.address(\"resultHistroy\") }\n");
+    file.close();
+    screen.show(QUrl::fromLocalFile(file.fileName()).toString(), QSize(200, 100));
+}
+
+} // namespace
+
+// A mistyped name is an error the test run sees, with the name, never a blank where a view was.
+TEST(ViewRegistry, ANameNotRegisteredIsAnErrorNamingIt)
+{
+    EXPECT_NONFATAL_FAILURE(askForAViewNotRegistered(), "No view is registered under the name \"resultHistroy\".");
 }

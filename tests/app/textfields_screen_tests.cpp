@@ -75,8 +75,7 @@ void groupWorkoutSheet(ScreenHarness &screen)
     // Presented as the window presents it: content of a sheet.
     showSheet(screen, "ViewSheet",
               "presented: true; view: \"qrc:/Catchboard/Workouts/GroupWorkoutSetupSheet.qml\"; "
-              "properties: ({context: root.context, portal: root.portal, "
-              "broadcastSettingsView: \"qrc:/Catchboard/Account/BroadcastSettings.qml\"})");
+              "properties: ({context: root.context, portal: root.portal})");
 }
 
 void raceWizard(ScreenHarness &screen, int step)

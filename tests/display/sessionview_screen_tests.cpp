@@ -38,9 +38,7 @@ protected:
     void show()
     {
         root = screen.show(u"qrc:/Catchboard/Display/SessionView.qml"_s, QSize(1100, 800),
-                           {{u"context"_s, QVariant::fromValue(&window.context())},
-                            {u"resultView"_s, u"qrc:/Catchboard/Results/ResultBoard.qml"_s},
-                            {u"readyCheckView"_s, u"qrc:/Catchboard/Setup/RaceReadyCheckSheet.qml"_s}});
+                           {{u"context"_s, QVariant::fromValue(&window.context())}});
         ASSERT_NE(root, nullptr);
         screen.settle();
     }

@@ -173,8 +173,7 @@ void showSheet(ScreenHarness &screen, const QByteArray &type)
     screen.settle();
 }
 
-// The group workout's setup in a sheet presented as the window presents it; the setup shows the
-// broadcast settings, another screen's view the top places.
+// The group workout's setup in a sheet presented as the window presents it.
 void showSetupSheet(ScreenHarness &screen)
 {
     const QString holder = screen.paths.file(u"SetupHolder.qml"_s);
@@ -184,8 +183,7 @@ void showSetupSheet(ScreenHarness &screen)
                "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n"
                "  ViewSheet { objectName: \"sheet\"; presented: true\n"
                "    view: \"qrc:/Catchboard/Workouts/GroupWorkoutSetupSheet.qml\"\n"
-               "    properties: ({context: root.context, portal: root.portal,\n"
-               "                  broadcastSettingsView: \"qrc:/Catchboard/Account/BroadcastSettings.qml\"}) } }\n");
+               "    properties: ({context: root.context, portal: root.portal}) } }\n");
     file.close();
     ASSERT_NE(screen.show(QUrl::fromLocalFile(holder).toString(), QSize(1100, 720),
                           {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())}, {u"portal"_s, QVariant::fromValue(&screen.portal)}}),
