@@ -9,7 +9,7 @@
 // connect marks the moment a signal reaches them, one connected after them reads the time when
 // they are done (receivers run in the order they connected); nested signals count once. The
 // session engine's own work is the session engine benchmark's.
-#include "shell/portalbrowser.h"
+#include "web/portalbrowser.h"
 #include "app/appengine.h"
 #include "app/broadcastindicatormodel.h"
 #include "app/connectionstatusboxmodel.h"

@@ -23,7 +23,7 @@
 #include "app/sessiontimermodel.h"
 #include "pm5/bluetoothstore.h"
 #include "results/historyviewmodel.h"
-#include "shell/logbookstore.h"
+#include "web/logbookstore.h"
 #include "results/logbookviewmodel.h"
 #include "results/resultviewmodel.h"
 #include "session/savedsetups.h"

@@ -1,5 +1,5 @@
 import QtQuick
-import Catchboard.Shell
+import Catchboard.Web
 
 // The live service's page for one account client, made while `shown` and gone as soon as it is
 // not, so the browser starts only while the page is on show. The page is loaded by its address:
@@ -23,7 +23,7 @@ Loader {
 
     function load() {
         if (loader.shown)
-            setSource("qrc:/Catchboard/Shell/PortalPage.qml", {account: loader.account, portal: loader.portal});
+            setSource("qrc:/Catchboard/Web/PortalPage.qml", {account: loader.account, portal: loader.portal});
         else
             source = "";
     }

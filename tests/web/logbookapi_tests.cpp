@@ -1,5 +1,5 @@
 #include "platform/qthttptransport.h"
-#include "shell/logbookapi.h"
+#include "web/logbookapi.h"
 #include "support/drive.h"
 #include "support/fakelogbookservice.h"
 

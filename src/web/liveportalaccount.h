@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/navigationpolicy.h"
-#include "shell/portalsite.h"
-#include "shell/portaltypes.h"
+#include "web/navigationpolicy.h"
+#include "web/portalsite.h"
+#include "web/portaltypes.h"
 
 #include "model/workoutplan.h"
 #include "platform/result.h"

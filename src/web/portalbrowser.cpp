@@ -1,10 +1,10 @@
-#include "shell/portalbrowser.h"
+#include "web/portalbrowser.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include "shell/browserengine.h"
+#include "web/browserengine.h"
 
 #include <QLoggingCategory>
 

@@ -1,4 +1,4 @@
-#include "shell/portalpagemodel.h"
+#include "web/portalpagemodel.h"
 
 #include <QVariant>
 #include <QWebEngineLoadingInfo>

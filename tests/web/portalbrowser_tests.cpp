@@ -1,4 +1,4 @@
-#include "shell/portalbrowser.h"
+#include "web/portalbrowser.h"
 
 #include <QDir>
 #include <QFile>

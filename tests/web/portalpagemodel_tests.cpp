@@ -1,5 +1,5 @@
-#include "shell/liveportalaccount.h"
-#include "shell/portalpagemodel.h"
+#include "web/liveportalaccount.h"
+#include "web/portalpagemodel.h"
 
 #include <QWebEngineLoadingInfo>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "platform/apppaths.h"
 #include "platform/taskscope.h"
-#include "shell/logbookapi.h"
-#include "shell/logbookcache.h"
-#include "shell/logbookrecords.h"
+#include "web/logbookapi.h"
+#include "web/logbookcache.h"
+#include "web/logbookrecords.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "shell/navigationpolicy.h"
+#include "web/navigationpolicy.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/atomicfile.h"
 #include "platform/qthttptransport.h"
-#include "shell/logbookstore.h"
+#include "web/logbookstore.h"
 #include "support/drive.h"
 #include "support/fakelogbookservice.h"
 #include "support/manualclock.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/liveportalaccount.h"
-#include "shell/navigationpolicy.h"
+#include "web/liveportalaccount.h"
+#include "web/navigationpolicy.h"
 
 #include <QObject>
 #include <QPointer>

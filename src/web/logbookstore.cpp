@@ -1,4 +1,4 @@
-#include "shell/logbookstore.h"
+#include "web/logbookstore.h"
 
 #include "platform/clock.h"
 #include "platform/httptransport.h"

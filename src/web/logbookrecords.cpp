@@ -1,4 +1,4 @@
-#include "shell/logbookrecords.h"
+#include "web/logbookrecords.h"
 
 #include "platform/json.h"
 

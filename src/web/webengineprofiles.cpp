@@ -1,5 +1,5 @@
 // The browser engine's library, opened by BrowserEngine::shared() with the first page shown.
-#include "shell/browserengine.h"
+#include "web/browserengine.h"
 
 #include <QWebEngineCookieStore>
 #include <QtWebEngineQuick/qquickwebengineprofile.h>

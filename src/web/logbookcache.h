@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
-#include "shell/logbookrecords.h"
+#include "web/logbookrecords.h"
 
 #include <QList>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "shell/logbookapi.h"
+#include "web/logbookapi.h"
 
 #include "platform/json.h"
 

@@ -1,4 +1,4 @@
-#include "shell/liveportalaccount.h"
+#include "web/liveportalaccount.h"
 
 #include "live/connectioncode.h"
 #include "live/servicetext.h"

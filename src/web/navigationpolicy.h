@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/portalsite.h"
+#include "web/portalsite.h"
 
 #include <QUrl>
 

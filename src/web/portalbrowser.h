@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/liveportalaccount.h"
+#include "web/liveportalaccount.h"
 
 #include <QList>
 #include <QNetworkCookie>

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Catchboard.Shell
+import Catchboard.Web
 import Catchboard.Theme
 
 // The live service's pages for one account client, in the application's browser profile: the
@@ -20,7 +20,7 @@ Item {
         anchors.fill: parent
         Component.onCompleted: {
             if (root.portal.engineError === "")
-                setSource("qrc:/Catchboard/Shell/PortalWebView.qml", {account: root.account, portal: root.portal});
+                setSource("qrc:/Catchboard/Web/PortalWebView.qml", {account: root.account, portal: root.portal});
         }
     }
 

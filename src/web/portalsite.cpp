@@ -1,4 +1,4 @@
-#include "shell/portalsite.h"
+#include "web/portalsite.h"
 
 #include "platform/buildinfo.h"
 

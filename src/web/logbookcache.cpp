@@ -1,4 +1,4 @@
-#include "shell/logbookcache.h"
+#include "web/logbookcache.h"
 
 #include "platform/atomicfile.h"
 #include "platform/json.h"

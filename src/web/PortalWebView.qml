@@ -1,6 +1,6 @@
 import QtQuick
 import QtWebEngine
-import Catchboard.Shell
+import Catchboard.Web
 
 // The browser engine's view of the live service's pages for one account client (PortalPage
 // loads it once the engine is there). Every navigation goes through the account's policy; the

@@ -1,4 +1,4 @@
-#include "shell/browserengine.h"
+#include "web/browserengine.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

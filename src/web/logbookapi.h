@@ -2,7 +2,7 @@
 
 #include "platform/httptransport.h"
 #include "platform/result.h"
-#include "shell/logbookrecords.h"
+#include "web/logbookrecords.h"
 
 #include <QList>
 #include <QString>
