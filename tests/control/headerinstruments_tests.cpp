@@ -1,7 +1,7 @@
-#include "app/broadcastindicatormodel.h"
-#include "app/connectionstatusboxmodel.h"
-#include "app/racestatusstripmodel.h"
-#include "app/sessiontimermodel.h"
+#include "control/broadcastindicatormodel.h"
+#include "control/connectionstatusboxmodel.h"
+#include "control/racestatusstripmodel.h"
+#include "control/sessiontimermodel.h"
 
 #include "shell/windowcontext.h"
 

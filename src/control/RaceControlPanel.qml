@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
+import Catchboard.Control
 import Catchboard.Shell
 
 // The race control panel: the event's six stages joined by chevrons, each offering what the

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Catchboard.Theme
-import Catchboard.App
+import Catchboard.Control
 
 // The session's setup button: the session symbol with a gear badge, 46 × 40 points.
 AbstractButton {

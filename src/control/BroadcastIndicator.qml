@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
+import Catchboard.Control
 import Catchboard.Shell
 
 // The collapsed header's broadcast chip; a click opens the broadcast settings.

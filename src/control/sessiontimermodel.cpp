@@ -1,4 +1,4 @@
-#include "app/sessiontimermodel.h"
+#include "control/sessiontimermodel.h"
 
 #include "shell/windowcontext.h"
 #include "model/workout.h"

@@ -1,6 +1,6 @@
-#include "app/racecontrolpanelmodel.h"
+#include "control/racecontrolpanelmodel.h"
 
-#include "app/racestagetilesmodel.h"
+#include "control/racestagetilesmodel.h"
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "model/rawvalue.h"

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
+import Catchboard.Control
 import Catchboard.Shell
 
 // The strip between the header and the content: ergs ready, Bluetooth, the setup's first

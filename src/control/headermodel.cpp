@@ -1,7 +1,7 @@
-#include "app/headermodel.h"
+#include "control/headermodel.h"
 
 #include "shell/displaysettings.h"
-#include "app/headerrules.h"
+#include "control/headerrules.h"
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "model/workout.h"

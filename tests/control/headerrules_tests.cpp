@@ -1,4 +1,4 @@
-#include "app/headerrules.h"
+#include "control/headerrules.h"
 
 #include <gtest/gtest.h>
 

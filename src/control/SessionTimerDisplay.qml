@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
+import Catchboard.Control
 import Catchboard.Shell
 
 // The header's six-digit seven-segment clock with its caption.

@@ -1,4 +1,4 @@
-#include "app/connectionstatusboxmodel.h"
+#include "control/connectionstatusboxmodel.h"
 
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
-import Catchboard.App
+import Catchboard.Control
 
 // One stage tile of the race control panel: the stage's name over its action or a caption.
 // A tile without an action takes no clicks and no focus.

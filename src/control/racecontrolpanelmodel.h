@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/racecontrolrules.h"
+#include "control/racecontrolrules.h"
 #include "shell/windowmodel.h"
 
 #include <QString>
@@ -8,7 +8,7 @@
 #include <QtQml/qqml.h>
 
 class RaceStageTilesModel;
-Q_MOC_INCLUDE("app/racestagetilesmodel.h")
+Q_MOC_INCLUDE("control/racestagetilesmodel.h")
 
 // The race control panel under the header: the six stage tiles, the return and finish
 // confirmations and the "Race options" menu. Every action calls the session store or sets the

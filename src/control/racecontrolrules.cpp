@@ -1,4 +1,4 @@
-#include "app/racecontrolrules.h"
+#include "control/racecontrolrules.h"
 
 #include "model/rawvalue.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/racecontrolrules.h"
+#include "control/racecontrolrules.h"
 #include "session/rowlistmodel.h"
 
 #include <QList>

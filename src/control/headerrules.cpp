@@ -1,4 +1,4 @@
-#include "app/headerrules.h"
+#include "control/headerrules.h"
 
 using namespace Qt::StringLiterals;
 

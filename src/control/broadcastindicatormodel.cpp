@@ -1,4 +1,4 @@
-#include "app/broadcastindicatormodel.h"
+#include "control/broadcastindicatormodel.h"
 
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"

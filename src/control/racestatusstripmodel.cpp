@@ -1,4 +1,4 @@
-#include "app/racestatusstripmodel.h"
+#include "control/racestatusstripmodel.h"
 
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
