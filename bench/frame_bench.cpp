@@ -28,7 +28,7 @@
 // --call-graph dwarf ./frame_bench --benchmark_filter=BM_DemoRaceFrames`, and sum the samples of
 // the main thread between each pair of `perf script` events. (The window's frames drawn inside a
 // tick land there too; the figures above take them out.)
-#include "shell/portalbrowser.h"
+#include "web/portalbrowser.h"
 #include "app/appengine.h"
 #include "shell/displaysettings.h"
 #include "shell/rootviewstate.h"

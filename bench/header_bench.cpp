@@ -9,16 +9,16 @@
 // connect marks the moment a signal reaches them, one connected after them reads the time when
 // they are done (receivers run in the order they connected); nested signals count once. The
 // session engine's own work is the session engine benchmark's.
-#include "shell/portalbrowser.h"
+#include "web/portalbrowser.h"
 #include "app/appengine.h"
-#include "app/broadcastindicatormodel.h"
-#include "app/connectionstatusboxmodel.h"
+#include "control/broadcastindicatormodel.h"
+#include "control/connectionstatusboxmodel.h"
 #include "shell/displaysettings.h"
 #include "workouts/groupworkoutcontrolsmodel.h"
-#include "app/racecontrolpanelmodel.h"
-#include "app/racestatusstripmodel.h"
+#include "control/racecontrolpanelmodel.h"
+#include "control/racestatusstripmodel.h"
 #include "shell/rootviewstate.h"
-#include "app/sessiontimermodel.h"
+#include "control/sessiontimermodel.h"
 #include "app/sessionwindows.h"
 #include "shell/windowcontext.h"
 #include "audio/raceannouncer.h"

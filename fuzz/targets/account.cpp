@@ -6,7 +6,7 @@
 #include "fuzztargets.h"
 #include "world.h"
 
-#include "shell/liveportalaccount.h"
+#include "web/liveportalaccount.h"
 #include "live/connectioncode.h"
 
 using namespace Qt::StringLiterals;

@@ -6,8 +6,8 @@
 #include "fuzztargets.h"
 #include "world.h"
 
-#include "shell/logbookrecords.h"
-#include "shell/logbookstore.h"
+#include "web/logbookrecords.h"
+#include "web/logbookstore.h"
 
 using namespace Qt::StringLiterals;
 using fuzz::World;

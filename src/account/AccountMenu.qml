@@ -6,6 +6,7 @@ import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Account
 import Catchboard.Shell
+import Catchboard.Web
 
 // The account button of a window's header and of the session chooser: whether the operator is
 // signed in to Keelwise Live at a glance, a popover with the status, refresh, sign-in and four

@@ -6,6 +6,7 @@ import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Account
 import Catchboard.Shell
+import Catchboard.Web
 
 // The go-live sheet's content. A session bound to the broadcast's event shows the event, the
 // broadcast's state, the last accepted upload and the spectator link; any other lets the

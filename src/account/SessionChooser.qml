@@ -6,6 +6,7 @@ import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Account
 import Catchboard.Shell
+import Catchboard.Web
 
 // The session chooser, the first screen of every session window, as a sheet the operator cannot
 // dismiss. The window builds it anew each time it is shown, reacts to its three outcomes and

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/portaltypes.h"
+#include "web/portaltypes.h"
 #include "session/rowlistmodel.h"
 
 #include <QList>

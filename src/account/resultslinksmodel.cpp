@@ -1,6 +1,6 @@
 #include "account/resultslinksmodel.h"
 
-#include "shell/portalsite.h"
+#include "web/portalsite.h"
 
 #include "live/oarfestbroadcast.h"
 

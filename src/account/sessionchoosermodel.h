@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/liveportalaccount.h"
+#include "web/liveportalaccount.h"
 #include "account/chooserpages.h"
-#include "shell/portalbrowser.h"
+#include "web/portalbrowser.h"
 #include "shell/windowmodel.h"
 #include "account/resultslinksmodel.h"
 

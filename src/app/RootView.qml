@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Control
 import Catchboard.Display
 import Catchboard.Workouts
 import Catchboard.Account

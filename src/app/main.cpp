@@ -5,7 +5,7 @@
 #include "app/qmlplugins.h"
 #include "app/sessionwindows.h"
 
-#include "shell/portalbrowser.h"
+#include "web/portalbrowser.h"
 
 #include "platform/backgroundwriter.h"
 #include "platform/clock.h"

@@ -4,7 +4,7 @@
 #include "shell/rootviewstate.h"
 #include "platform/apppaths.h"
 #include "pm5/bluetoothstore.h"
-#include "shell/logbookstore.h"
+#include "web/logbookstore.h"
 #include "session/sessionstore.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "results/logbooktotals.h"
 
-#include "shell/logbookstore.h"
+#include "web/logbookstore.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/logbookrecords.h"
+#include "web/logbookrecords.h"
 #include "session/rowlistmodel.h"
 
 #include <QDate>

@@ -3,7 +3,7 @@
 #include "platform/clock.h"
 #include "platform/httptransport.h"
 #include "platform/preferences.h"
-#include "shell/logbookstore.h"
+#include "web/logbookstore.h"
 #include "shell/windowcontext.h"
 
 #include <QDateTime>

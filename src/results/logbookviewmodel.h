@@ -19,7 +19,7 @@
 #include <tuple>
 
 class HttpCancellation;
-#include "shell/logbookstore.h"
+#include "web/logbookstore.h"
 class Preferences;
 
 class AccountLineModel : public RowListModel<AccountLine>

@@ -15,9 +15,9 @@ class SessionStore;
 
 Q_MOC_INCLUDE("shell/displaysettings.h")
 Q_MOC_INCLUDE("shell/rootviewstate.h")
-Q_MOC_INCLUDE("shell/portalbrowser.h")
+Q_MOC_INCLUDE("web/portalbrowser.h")
 Q_MOC_INCLUDE("pm5/bluetoothstore.h")
-Q_MOC_INCLUDE("shell/logbookstore.h")
+Q_MOC_INCLUDE("web/logbookstore.h")
 Q_MOC_INCLUDE("session/sessionstore.h")
 
 // What a window asks of the application: more windows and the About window.

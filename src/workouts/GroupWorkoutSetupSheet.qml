@@ -6,6 +6,7 @@ import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Workouts
 import Catchboard.Shell
+import Catchboard.Web
 
 // The group workout's setup: the session name, the plan, the room's ergs to activate and name,
 // and the sends. The content of the window's setup sheet, made each time the sheet is presented,

@@ -6,6 +6,7 @@ import Catchboard.Theme
 import Catchboard.Session
 import Catchboard.Workouts
 import Catchboard.Shell
+import Catchboard.Web
 
 // The session's workouts drafted at once, and the library of saved plans as a second tab.
 Popup {

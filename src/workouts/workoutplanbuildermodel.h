@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/liveportalaccount.h"
-#include "shell/portalbrowser.h"
+#include "web/liveportalaccount.h"
+#include "web/portalbrowser.h"
 #include "shell/windowmodel.h"
 #include "model/workoutplan.h"
 #include "platform/taskscope.h"

@@ -1,6 +1,6 @@
 #include "account/accountmenumodel.h"
-#include "shell/liveportalaccount.h"
-#include "shell/portalbrowser.h"
+#include "web/liveportalaccount.h"
+#include "web/portalbrowser.h"
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "live/oarfestbroadcast.h"

@@ -2,10 +2,10 @@
 
 #include "session/sessiontesting.h"
 
-#include "shell/logbookstore.h"
+#include "web/logbookstore.h"
 #include "shell/displaysettings.h"
-#include "shell/liveportalaccount.h"
-#include "shell/portalbrowser.h"
+#include "web/liveportalaccount.h"
+#include "web/portalbrowser.h"
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "support/fakeaccountservice.h"

@@ -3,7 +3,7 @@
 
 #include "app/sessionwindows.h"
 #include "session/sessionstore.h"
-#include "shell/portalbrowser.h"
+#include "web/portalbrowser.h"
 #include "support/drive.h"
 #include "support/fakeaccountservice.h"
 #include "support/screenharness.h"
@@ -58,7 +58,7 @@ protected:
         QFile file(holder);
         if (!file.open(QIODevice::WriteOnly))
             return nullptr;
-        file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
+        file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Web\nimport Catchboard.Workouts\n"
                    "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n"
                    "  WorkoutPlanBuilder { objectName: \"builderSheet\"; context: root.context; portal: root.portal;"
                    " directLibrary: true } }\n");

@@ -1,4 +1,4 @@
-#include "app/racestagetilesmodel.h"
+#include "control/racestagetilesmodel.h"
 #include "workouts/workoutpillsmodel.h"
 
 #include <QAbstractItemModelTester>

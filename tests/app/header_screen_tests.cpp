@@ -2,7 +2,7 @@
 
 #include "shell/displaysettings.h"
 #include "workouts/groupworkoutcontrolsmodel.h"
-#include "app/racecontrolpanelmodel.h"
+#include "control/racecontrolpanelmodel.h"
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "app/windowreactions.h"
@@ -57,9 +57,9 @@ void runReadyCheck(ScreenHarness &screen, SessionStore &store)
 TEST(HeaderScreens, EveryInstrumentLoadsOnItsOwn)
 {
     ScreenHarness screen;
-    for (const char *view : {"App/RootView", "App/RaceControlPanel", "Workouts/GroupWorkoutControls",
-                             "App/SessionTimerDisplay", "App/WindowOverlays", "App/RaceStatusStrip",
-                             "App/ConnectionStatusBox", "App/BroadcastIndicator"}) {
+    for (const char *view : {"App/RootView", "Control/RaceControlPanel", "Workouts/GroupWorkoutControls",
+                             "Control/SessionTimerDisplay", "App/WindowOverlays", "Control/RaceStatusStrip",
+                             "Control/ConnectionStatusBox", "Control/BroadcastIndicator"}) {
         QQmlComponent component(&screen.engine, QUrl(u"qrc:/Catchboard/"_s + QString::fromLatin1(view) + u".qml"_s));
         ASSERT_FALSE(component.isError()) << component.errorString().toStdString();
     }

@@ -1,4 +1,4 @@
-#include "app/headerrules.h"
+#include "control/headerrules.h"
 #include "theme/icons.h"
 
 #include <QDirIterator>

@@ -5,7 +5,7 @@
 
 #include "../session/sessiontesting.h"
 #include "platform/qthttptransport.h"
-#include "shell/logbookstore.h"
+#include "web/logbookstore.h"
 #include "shell/rootviewstate.h"
 #include "session/uuidtext.h"
 #include "session/sessionqueue.h"
@@ -55,7 +55,7 @@ void showSheet(ScreenHarness &screen, const QByteArray &type, const QByteArray &
     const QString holder = screen.paths.file(u"Holder.qml"_s);
     QFile file(holder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
+    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Web\nimport Catchboard.Workouts\n"
                "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n  "
                + type + " { objectName: \"sheet\"; " + properties + " } }\n");
     file.close();

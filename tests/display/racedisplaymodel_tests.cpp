@@ -1,8 +1,8 @@
 #include "raceviews.h"
 
-#include "app/broadcastindicatormodel.h"
+#include "control/broadcastindicatormodel.h"
 #include "display/racedisplaymodel.h"
-#include "app/sessiontimermodel.h"
+#include "control/sessiontimermodel.h"
 #include "session/sessionstates.h"
 #include "session/sessionroster.h"
 

@@ -1,7 +1,7 @@
 #include "app/sessionwindows.h"
 #include "platform/preferences.h"
 #include "results/historyviewmodel.h"
-#include "shell/logbookstore.h"
+#include "web/logbookstore.h"
 #include "results/logbookviewmodel.h"
 #include "results/resultboard.h"
 #include "results/resultviewmodel.h"

@@ -2,7 +2,7 @@
 
 #include "fakeliveservice.h"
 
-#include "shell/portalsite.h"
+#include "web/portalsite.h"
 
 #include <QHash>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/portalbrowser.h"
+#include "web/portalbrowser.h"
 #include "shell/displaysettings.h"
 #include "app/sessionwindows.h"
 #include "platform/preferences.h"

@@ -38,7 +38,7 @@ TEST(BuilderSignIn, SigningInInTheSheetListsTheProfilesPlans)
     {
         QFile file(holder);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
+        file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Web\nimport Catchboard.Workouts\n"
                    "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n"
                    "  WorkoutPlanBuilder { objectName: \"builderSheet\"; context: root.context; portal: root.portal;"
                    " directLibrary: true } }\n");

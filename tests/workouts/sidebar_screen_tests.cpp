@@ -162,7 +162,7 @@ void showSheet(ScreenHarness &screen, const QByteArray &type)
     const QString holder = screen.paths.file(u"SheetHolder.qml"_s);
     QFile file(holder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Workouts\n"
+    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Web\nimport Catchboard.Workouts\n"
                "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n  "
                + type + " { objectName: \"sheet\"; context: root.context; portal: root.portal } }\n");
     file.close();
