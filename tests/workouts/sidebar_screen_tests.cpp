@@ -179,7 +179,7 @@ void showSetupSheet(ScreenHarness &screen)
     const QString holder = screen.paths.file(u"SetupHolder.qml"_s);
     QFile file(holder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\n"
+    file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Web\n"
                "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n"
                "  ViewSheet { objectName: \"sheet\"; presented: true\n"
                "    view: \"qrc:/Catchboard/Workouts/GroupWorkoutSetupSheet.qml\"\n"
