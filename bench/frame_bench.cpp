@@ -159,6 +159,17 @@ SavedState demoRoom()
     return state;
 }
 
+// The demo room as the state file of a support folder inside `dir`, where the stores look for
+// it; false when it could not be written.
+bool saveDemoRoom(const QTemporaryDir &dir)
+{
+    AppPaths::overrideRoot(dir.path() + u"/Tidewing"_s);
+    QDir().mkpath(AppPaths::supportFolder());
+    QFile file(AppPaths::file(u"state.json"_s));
+    const QByteArray document = json::encode(demoRoom()).value();
+    return file.open(QIODevice::WriteOnly) && file.write(document) == document.size();
+}
+
 QQuickItem *findItem(QQuickItem *under, const QString &objectName)
 {
     if (!under)
@@ -183,15 +194,9 @@ double percentile(std::vector<double> values, double share)
 void BM_DemoRaceFrames(benchmark::State &bench)
 {
     QTemporaryDir dir;
-    AppPaths::overrideRoot(dir.path() + u"/Tidewing"_s);
-    QDir().mkpath(AppPaths::supportFolder());
-    {
-        QFile file(AppPaths::file(u"state.json"_s));
-        const QByteArray document = json::encode(demoRoom()).value();
-        if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()) {
-            bench.SkipWithError("the state file could not be written");
-            return;
-        }
+    if (!saveDemoRoom(dir)) {
+        bench.SkipWithError("the state file could not be written");
+        return;
     }
 
     ManualClock clock;
@@ -353,15 +358,9 @@ void BM_DemoRaceFrames(benchmark::State &bench)
 void BM_DemoRaceSessionTickAlone(benchmark::State &bench)
 {
     QTemporaryDir dir;
-    AppPaths::overrideRoot(dir.path() + u"/Tidewing"_s);
-    QDir().mkpath(AppPaths::supportFolder());
-    {
-        QFile file(AppPaths::file(u"state.json"_s));
-        const QByteArray document = json::encode(demoRoom()).value();
-        if (!file.open(QIODevice::WriteOnly) || file.write(document) != document.size()) {
-            bench.SkipWithError("the state file could not be written");
-            return;
-        }
+    if (!saveDemoRoom(dir)) {
+        bench.SkipWithError("the state file could not be written");
+        return;
     }
     ManualClock clock;
     MemoryPreferences preferences;

@@ -10,6 +10,8 @@
 #include "session/sessionrun.h"
 #include "session/sessionwarmup.h"
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 HeaderModel::HeaderModel(QObject *parent) : WindowModel(parent) {}
@@ -42,7 +44,15 @@ void HeaderModel::refresh()
 
 void HeaderModel::refreshClock()
 {
-    // The session clock ticks ten times a second; the text changes once a second.
+    // The session clock ticks ten times a second; the text changes once a second, so it is made
+    // only when the whole second under it moved (equal whole seconds spell the same text).
+    std::optional<double> second;
+    if (m_context) {
+        second = std::floor(run()->elapsed());
+        if (second == m_clockSecond)
+            return;
+    }
+    m_clockSecond = second;
     const QString text = m_context ? clock(run()->elapsed()) : QString();
     if (text == m_raceClock)
         return;

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtQml/qqml.h>
 
+#include <optional>
+
 // The window header's frame: which row shows, the title, the setup button and whether the race
 // control panel is placed. The instruments in the row draw over their own models.
 class HeaderModel : public WindowModel
@@ -70,4 +72,5 @@ private:
 
     Shown m_shown;
     QString m_raceClock;
+    std::optional<double> m_clockSecond; // the whole second m_raceClock was made from; absent: no context
 };

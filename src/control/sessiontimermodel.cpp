@@ -39,6 +39,13 @@ SessionTimerModel::SessionTimerModel(QObject *parent) : WindowModel(parent) {}
 
 SessionTimerReading SessionTimerModel::read(const SessionTimerInputs &in)
 {
+    SessionTimerReading reading = glance(in);
+    spell(reading);
+    return reading;
+}
+
+SessionTimerReading SessionTimerModel::glance(const SessionTimerInputs &in)
+{
     SessionTimerReading reading;
     reading.seconds = shownSeconds(in);
     reading.warm = in.warmupSelected;
@@ -56,10 +63,14 @@ SessionTimerReading SessionTimerModel::read(const SessionTimerInputs &in)
     const double rounded = roundUp ? std::ceil(value) : std::floor(value);
     // NaN or a value below 1 shows zeros.
     reading.total = rounded >= 1 ? int(std::min(rounded, double(kMaxSeconds))) : 0;
+    return reading;
+}
+
+void SessionTimerModel::spell(SessionTimerReading &reading)
+{
     reading.digits = QString::asprintf("%02d%02d%02d", reading.total / 3600, (reading.total / 60) % 60,
                                        reading.total % 60);
     reading.accessibleName = reading.seconds ? reading.label + u": "_s + clock(reading.total) : u"Timer inactive"_s;
-    return reading;
 }
 
 int SessionTimerModel::segmentMask(QChar digit)
@@ -106,10 +117,12 @@ void SessionTimerModel::refresh()
             .durationLimit = store.workout().durationLimit(),
         };
     }
-    SessionTimerReading reading = read(in);
-    // The session clock ticks ten times a second; the digits change once a second.
+    // The session clock ticks ten times a second; the digits change once a second, so their
+    // texts are made only when what they show moved.
+    SessionTimerReading reading = glance(in);
     if (reading.looksLike(m_reading))
         return;
+    spell(reading);
     m_reading = std::move(reading);
     Q_EMIT readingChanged();
 }

@@ -79,6 +79,9 @@ Q_SIGNALS:
 private:
     void followInputs(WindowContext &context) override;
     void refresh() override;
+    // What read() gives but its texts (digits and accessible name): enough to tell a change.
+    [[nodiscard]] static SessionTimerReading glance(const SessionTimerInputs &in);
+    static void spell(SessionTimerReading &reading); // the texts of a glance
 
     SessionTimerReading m_reading = read({});
 };

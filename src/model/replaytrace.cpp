@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -119,6 +121,25 @@ bool unpack(std::string_view text, Point &&point)
     return true;
 }
 
+// The points of `text` as its characters alone count them (each number ends in the one character
+// without kMore); none for a byte outside the alphabet, a number cut off at the end or a time
+// without its distance. One pass over the bytes and no arithmetic on the numbers: a club's
+// history holds millions of points, and reading it must not unpack them.
+std::optional<qsizetype> countPoints(std::string_view text)
+{
+    std::size_t ends = 0;
+    bool foreign = false;
+    for (const char c : text) {
+        const int digit = kDigits[static_cast<unsigned char>(c)];
+        foreign |= digit < 0;
+        ends += std::size_t(digit >= 0 && std::uint64_t(digit) < kMore);
+    }
+    const bool cutOff = !text.empty() && std::uint64_t(kDigits[static_cast<unsigned char>(text.back())]) >= kMore;
+    if (foreign || cutOff || ends % 2 != 0)
+        return std::nullopt;
+    return qsizetype(ends / 2);
+}
+
 // The document traces read on this thread keep their texts in (ReplayTrace::SharedSource).
 thread_local const QByteArray *t_sharedSource = nullptr;
 
@@ -164,16 +185,34 @@ std::optional<ReplayTrace> ReplayTrace::fromPacked(std::string_view text)
     return trace;
 }
 
+namespace {
+
+// Appends the points of `text` to `out`; false at a fault (the points before it appended).
+bool unpackInto(std::string_view text, QList<ReplayPoint> &out)
+{
+    // Dividing (not multiplying by a hundredth) gives the double nearest the decimal value, as
+    // reading "12.34" from a file does.
+    return unpack(text, [&](std::int64_t seconds, std::int64_t metres) {
+        out.append({double(seconds) / ReplayTrace::kUnitsPerSecond, double(metres) / ReplayTrace::kUnitsPerMetre});
+    });
+}
+
+} // namespace
+
+Result<QList<ReplayPoint>> ReplayTrace::unpacked() const
+{
+    QList<ReplayPoint> out;
+    out.reserve(m_size);
+    if (!unpackInto(std::string_view(packed().data(), std::size_t(m_length)), out))
+        return Failure{u"This result’s recorded trace is damaged, so it cannot be replayed."_s};
+    return out;
+}
+
 QList<ReplayPoint> ReplayTrace::points() const
 {
     QList<ReplayPoint> out;
     out.reserve(m_size);
-    // Dividing (not multiplying by a hundredth) gives the double nearest the decimal value, as
-    // reading "12.34" from a file does.
-    (void)unpack(std::string_view(packed().data(), std::size_t(m_length)),
-                 [&](std::int64_t seconds, std::int64_t metres) {
-                     out.append({double(seconds) / kUnitsPerSecond, double(metres) / kUnitsPerMetre});
-                 });
+    (void)unpackInto(std::string_view(packed().data(), std::size_t(m_length)), out);
     return out;
 }
 
@@ -188,17 +227,17 @@ ReplayTrace ReplayTrace::fromJson(const json::Value &v)
     const QByteArray *document = t_sharedSource;
     const auto at = reinterpret_cast<std::uintptr_t>(text.data());
     const auto begin = document ? reinterpret_cast<std::uintptr_t>(document->constData()) : 0;
+    const auto size = countPoints(text);
+    if (!size)
+        json::failType("a packed trace");
+    ReplayTrace trace;
+    trace.m_size = *size;
     if (document && at >= begin && at - begin + text.size() <= std::size_t(document->size())) {
-        ReplayTrace trace;
-        if (!unpack(text, [&](std::int64_t, std::int64_t) { ++trace.m_size; }))
-            json::failType("a packed trace");
         trace.m_storage = *document;
         trace.m_offset = qsizetype(text.data() - document->constData());
-        trace.m_length = qsizetype(text.size());
-        return trace;
+    } else {
+        trace.m_storage = QByteArray(text.data(), qsizetype(text.size()));
     }
-    auto trace = fromPacked(text);
-    if (!trace)
-        json::failType("a packed trace");
-    return std::move(*trace);
+    trace.m_length = qsizetype(text.size());
+    return trace;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/replaypoint.h"
+#include "platform/result.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -15,6 +16,10 @@
 // every point at a fixed resolution, each as the change of its step from the step before, in a
 // few characters of text. That text is the trace's whole state: the state file holds it as it
 // is, a copy of a trace shares it, and the points are unpacked only when a result is opened.
+// Reading a state file checks a trace only as far as its characters tell (every one in the
+// alphabet, whole numbers in pairs, which gives the count of points); what only unpacking finds
+// (a number past 64 bits, a needless group, a point out of range) makes unpacked() fail for that
+// trace alone, so one damaged trace never costs the file's other results.
 // Traces read from a state file keep their text where the file's bytes hold it (SharedSource):
 // a club's history opens without a copy of its traces.
 //
@@ -43,14 +48,17 @@ public:
     // The trace packed as `text`; none when the text is not one this class writes.
     [[nodiscard]] static std::optional<ReplayTrace> fromPacked(std::string_view text);
 
-    [[nodiscard]] QList<ReplayPoint> points() const; // unpacked, in their order
+    // The points unpacked in their order, or why the text cannot give them (a trace read from a
+    // file and found damaged only now).
+    [[nodiscard]] Result<QList<ReplayPoint>> unpacked() const;
+    [[nodiscard]] QList<ReplayPoint> points() const; // unpacked, in their order; for a damaged trace those before the fault
     [[nodiscard]] qsizetype size() const { return m_size; }
     [[nodiscard]] bool isEmpty() const { return m_size == 0; }
     [[nodiscard]] QByteArrayView packed() const { return {m_storage.constData() + m_offset, m_length}; }
 
     void toJson(json::Writer &w) const;
-    // Fails on a text that is no packed trace. Inside a SharedSource, a text that lies in its
-    // document is kept where it lies.
+    // Fails on a text whose characters show it is no packed trace; the rest is checked when it
+    // is unpacked. Inside a SharedSource, a text that lies in its document is kept where it lies.
     static ReplayTrace fromJson(const json::Value &v);
 
     // While one lives, the traces this thread reads from `document` keep their text inside it

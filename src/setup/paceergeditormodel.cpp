@@ -176,6 +176,8 @@ QString PaceErgEditorModel::choiceNote() const
     const auto chosen = choice();
     if (!chosen)
         return {};
+    if (!recordingOf(chosen->row))
+        return {}; // the refusal says why it cannot be replayed
     return chosen->row.trace && chosen->row.trace->size() > 1
         ? u"Replays recorded distance over time, including rests."_s
         : u"This older result has totals only. The boat will use its average pace."_s;
@@ -192,8 +194,8 @@ bool PaceErgEditorModel::valid() const
         return false;
     if (m_kind == 0)
         return PaceErg::parseSplit(m_target).has_value();
-    if (choice())
-        return true;
+    if (const auto chosen = choice())
+        return recordingOf(chosen->row).ok();
     return m_replayId == u"existing"_s && existingIsReplay();
 }
 
@@ -203,7 +205,18 @@ QString PaceErgEditorModel::refusal() const
         return u"Enter a name for the boat."_s;
     if (m_kind == 0 && !PaceErg::parseSplit(m_target))
         return u"Enter a pace per 500 m as minutes and seconds (2:05 or 1:58.5) or as seconds (125), from 1 second to 24 hours."_s;
+    if (m_kind != 0) {
+        if (const auto chosen = choice())
+            return recordingOf(chosen->row).error();
+    }
     return {};
+}
+
+Result<QList<ReplayPoint>> PaceErgEditorModel::recordingOf(const ResultRow &row)
+{
+    if (row.trace && row.trace->size() >= 2)
+        return row.trace->unpacked();
+    return QList<ReplayPoint>{{0, 0}, {row.seconds, row.metres}};
 }
 
 void PaceErgEditorModel::addBoat()
@@ -222,11 +235,13 @@ void PaceErgEditorModel::addBoat()
                 return;
             const ResultRow &row = chosen->row;
             const bool traced = row.trace && row.trace->size() >= 2;
+            auto recording = recordingOf(row);
+            if (!recording)
+                return;
             boat = PaceErg{.id = QUuid::createUuid(),
                            .name = m_name,
                            .pace = row.pace(),
-                           .recording = traced ? row.trace->points()
-                                               : QList<ReplayPoint>{{0, 0}, {row.seconds, row.metres}},
+                           .recording = recording.take(),
                            .source = row.name + u" · "_s + (traced ? u"recorded replay"_s : u"average pace replay"_s),
                            .enabled = true,
                            .strokeRate = std::nullopt};

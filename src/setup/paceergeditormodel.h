@@ -115,6 +115,9 @@ private:
     [[nodiscard]] Shown shown() const;
 
     [[nodiscard]] bool existingIsReplay() const { return m_existing && m_existing->isReplay(); }
+    // What a replay of the row follows: its trace when it holds two points or more, else its
+    // average pace from the start to its finish. Fails for a trace found damaged as it is opened.
+    [[nodiscard]] static Result<QList<ReplayPoint>> recordingOf(const ResultRow &row);
     void dismiss();
 
     QPointer<RootViewState> m_viewState;

@@ -1,10 +1,15 @@
 #include "control/broadcastindicatormodel.h"
 #include "control/connectionstatusboxmodel.h"
+#include "control/headermodel.h"
 #include "control/racestatusstripmodel.h"
 #include "control/sessiontimermodel.h"
 
+#include "session/enginetesting.h"
+#include "session/sessionrun.h"
 #include "shell/windowcontext.h"
+#include "support/storecontext.h"
 
+#include <QSignalSpy>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -53,6 +58,49 @@ TEST(SessionTimer, ValueCaptionAndDigits)
     EXPECT_EQ(SessionTimerModel::segmentMask(u'0'), 0x3F);
     EXPECT_EQ(SessionTimerModel::segmentMask(u'8'), 0x7F);
     EXPECT_EQ(SessionTimerModel::segmentMask(u'9'), 0x6F);
+}
+
+class SessionClocks : public EngineTest
+{
+};
+
+TEST_F(SessionClocks, ATickInsideTheShownSecondSaysNothingAndTheNextSecondSaysItOnce)
+{
+    open(demoSetup(2, Workout{.amount = 2000}));
+    SessionTimerModel timer;
+    timer.setContext(contextOf(*store));
+    HeaderModel header;
+    header.setContext(contextOf(*store));
+    SessionRun &run = *store->run();
+    const double t = clock.now();
+    run.start(t, false);
+    run.tick(t + 3.0); // the start signal: rowing from 0 s, ten seconds of piece a second in demo
+    ASSERT_EQ(store->phase(), Phase::rowing);
+    QSignalSpy timerSaid(&timer, &SessionTimerModel::readingChanged);
+    QSignalSpy clockSaid(&header, &HeaderModel::raceClockChanged);
+    EXPECT_EQ(timer.digits(), u"000000"_s);
+    EXPECT_EQ(header.raceClock(), u"0:00"_s);
+
+    struct Step { const char *name; double at; int said; QString digits; QString raceClock; QString accessibleName; };
+    const Step kSteps[] = {
+        {"a tenth in", 3.01, 0, u"000000"_s, u"0:00"_s, u"ELAPSED: 0:00"_s},
+        {"nearly a second", 3.098, 0, u"000000"_s, u"0:00"_s, u"ELAPSED: 0:00"_s},
+        {"past a second", 3.12, 1, u"000001"_s, u"0:01"_s, u"ELAPSED: 0:01"_s},
+        {"inside that second", 3.15, 0, u"000001"_s, u"0:01"_s, u"ELAPSED: 0:01"_s},
+        {"past a minute", 9.05, 1, u"000100"_s, u"1:00"_s, u"ELAPSED: 1:00"_s},
+        {"inside that minute's first second", 9.09, 0, u"000100"_s, u"1:00"_s, u"ELAPSED: 1:00"_s},
+    };
+    for (const Step &step : kSteps) {
+        SCOPED_TRACE(step.name);
+        run.tick(t + step.at);
+        EXPECT_EQ(timerSaid.count(), step.said);
+        EXPECT_EQ(clockSaid.count(), step.said);
+        EXPECT_EQ(timer.digits(), step.digits);
+        EXPECT_EQ(header.raceClock(), step.raceClock);
+        EXPECT_EQ(timer.accessibleName(), step.accessibleName);
+        timerSaid.clear();
+        clockSaid.clear();
+    }
 }
 
 TEST(BroadcastIndicator, ChipByConnectionPublishingAndSwitch)

@@ -224,3 +224,64 @@ TEST(ReplayTraceJson, TracesReadFromASharedDocumentKeepTheirTextInIt)
     const ReplayTrace::SharedSource shared(broken);
     EXPECT_FALSE(json::decode<QList<ReplayTrace>>(broken));
 }
+
+TEST(ReplayTraceJson, ATextDamagedPastWhatItsCharactersShowReadsAndFailsWhenUnpacked)
+{
+    // Characters of the alphabet, whole numbers in pairs: a state file reads them as they are and
+    // the fault shows only when the trace is opened.
+    struct Case { const char *name; std::string text; qsizetype size; };
+    const Case kCases[] = {
+        {"a needless last group of zero", "AgA" "AA", 2},
+        {"a number of 14 groups", "A" + std::string(13, 'g') + "B", 1},
+        {"a number one bit past 64", "A" + std::string(12, '_') + "Q", 1},
+        {"a time beyond the range", std::string(12, '_') + "PA", 1},
+        {"steps that add up beyond the range", [] {
+             const ReplayTrace edge({{0, 0}, {1e300, 0}});
+             const std::string packed = edge.packed().toByteArray().toStdString();
+             return packed + packed.substr(2);
+         }(), 3},
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray document = '"' + QByteArray::fromStdString(c.text) + '"';
+        auto read = json::decode<ReplayTrace>(document);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        EXPECT_EQ(read.value().size(), c.size);
+        const auto unpacked = read.value().unpacked();
+        ASSERT_FALSE(unpacked);
+        EXPECT_EQ(unpacked.error(), u"This result’s recorded trace is damaged, so it cannot be replayed."_s);
+        auto written = json::encode(read.value());
+        ASSERT_TRUE(written);
+        EXPECT_EQ(written.value(), document) << "kept as the file held it";
+    }
+    // What the characters alone show is refused as the file is read.
+    for (const char *text : {"AA+A", "AA==", "AAA", "AAAg", "Ag"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(json::decode<ReplayTrace>('"' + QByteArray(text) + '"'));
+    }
+}
+
+TEST(ReplayTraceJson, ATraceReadFromAFileUnpacksToEveryPointItWasWrittenWith)
+{
+    const QList<QList<ReplayPoint>> traces = {
+        {},
+        {{0, 0}},
+        rowedTrace(1200),
+        {{0, 0}, {1e300, -1e300}, {-1e300, 1e300}, {0, 0}},
+        {{5, 5}, {4, 6}, {3, 2}, {3, 2}},
+    };
+    for (const QList<ReplayPoint> &points : traces) {
+        SCOPED_TRACE(points.size());
+        const ReplayTrace trace(points);
+        const QByteArray document = json::encode(QList<ReplayTrace>{trace}).value();
+        const ReplayTrace::SharedSource shared(document);
+        auto read = json::decode<QList<ReplayTrace>>(document);
+        ASSERT_TRUE(read) << read.error().toStdString();
+        const ReplayTrace &back = read.value().at(0);
+        EXPECT_EQ(back, trace);
+        EXPECT_EQ(back.size(), trace.size());
+        const auto unpacked = back.unpacked();
+        ASSERT_TRUE(unpacked) << unpacked.error().toStdString();
+        EXPECT_EQ(unpacked.value(), trace.points());
+    }
+}

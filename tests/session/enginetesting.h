@@ -20,6 +20,12 @@ protected:
     void open(const SavedState &state)
     {
         writeState(state);
+        openStateFile();
+    }
+
+    // A store made on the state file as it is now, as a restarted application reads it.
+    void openStateFile()
+    {
         SessionStore::Collaborators c = collaborators();
         c.raceSounds = std::make_unique<RaceSounds>(
             preferences, clock, [cues = cues](RaceSoundCue cue, RaceSoundProfile, float) { cues->append(cue); },

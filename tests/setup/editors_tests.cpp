@@ -295,3 +295,46 @@ TEST_F(EditorsTest, ReplayBoatsComeFromRecordedRowsOrKeepTheirRecording)
     EXPECT_EQ(kept.name, u"Ghost"_s);
     EXPECT_EQ(kept.strokeRate, 60) << "the stepper's range";
 }
+
+TEST_F(EditorsTest, AResultWhoseTraceIsFoundDamagedWhenOpenedIsRefusedAndTheSessionStillReads)
+{
+    const ReplayTrace annTrace({{0, 0}, {210, 1000}, {420, 2000}});
+    const ReplayTrace boTrace({{0, 0}, {215, 1000}, {440, 2000}});
+    SessionResult result;
+    result.workout.name = u"2k"_s;
+    result.rows = {ResultRow{.id = QUuid::createUuid(), .name = u"Ann"_s, .metres = 2000, .seconds = 420, .trace = annTrace},
+                   ResultRow{.id = QUuid::createUuid(), .name = u"Bo"_s, .metres = 2000, .seconds = 440, .trace = boTrace}};
+    openRace({}, {}, [&](SavedState &s) { s.history = {result}; });
+
+    // Bo's trace as a damaged file holds it: characters of the alphabet in whole pairs of numbers,
+    // one of them longer than any number can be.
+    const QByteArray damaged = "\"A" + QByteArray(13, 'g') + "BAA\"";
+    QByteArray bytes = stateBytes();
+    const QByteArray written = '"' + boTrace.packed().toByteArray() + '"';
+    ASSERT_EQ(bytes.count(written), 1);
+    bytes.replace(written, damaged);
+    store.reset();
+    writeFile(stateFile(), bytes);
+    openStateFile();
+    ASSERT_EQ(store->saved().history.size(), 1) << "the session reads";
+    ASSERT_EQ(store->saved().history.at(0).rows.size(), 2);
+
+    PaceErgEditorModel editor;
+    editor.setContext(contextOf(*store));
+    editor.setKind(1);
+    ASSERT_EQ(editor.choices().size(), 2);
+    editor.setReplayId(editor.choices().at(1).id);
+    EXPECT_FALSE(editor.valid());
+    EXPECT_EQ(editor.refusal(), u"This result’s recorded trace is damaged, so it cannot be replayed."_s);
+    EXPECT_EQ(editor.choiceNote(), QString()) << "the refusal says it";
+    editor.addBoat();
+    EXPECT_TRUE(store->saved().paceErgs.isEmpty()) << "nothing written";
+
+    editor.setReplayId(editor.choices().at(0).id);
+    EXPECT_TRUE(editor.valid());
+    EXPECT_EQ(editor.refusal(), QString());
+    editor.addBoat();
+    ASSERT_EQ(store->saved().paceErgs.size(), 1);
+    EXPECT_EQ(store->saved().paceErgs.at(0).recording, annTrace.points()) << "every point as it was recorded";
+    EXPECT_TRUE(stateBytes().contains(damaged)) << "the damaged trace is kept as the file held it";
+}

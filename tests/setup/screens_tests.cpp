@@ -539,6 +539,32 @@ TEST_F(SetupScreens, RecordedRowersNamesArePlainTextInThePaceBoatsSessionPicker)
     screen.screenshot();
 }
 
+TEST_F(SetupScreens, ARecordedRowWhoseTraceIsFoundDamagedIsRefusedInTheSheetWithItsReason)
+{
+    // A trace as a damaged file holds it: its characters pass as the file is read, its numbers
+    // do not when the row is chosen.
+    auto damaged = json::decode<ReplayTrace>("\"A" + QByteArray(13, 'g') + "BAA\"");
+    ASSERT_TRUE(damaged) << damaged.error().toStdString();
+    SessionResult result;
+    result.workout.name = u"2k"_s;
+    result.rows = {ResultRow{.id = QUuid::createUuid(), .name = u"Ann"_s, .metres = 2000, .seconds = 420,
+                             .trace = damaged.value()}};
+    store().newLocalEvent();
+    SavedState saved = store().saved();
+    saved.history = {result};
+    store().setSaved(saved);
+    screen.show(kPaceEditor, QSize(420, 560), withContext());
+    screen.click(u"recordedSegment"_s);
+    screen.click(u"sessionPicker"_s);
+    ASSERT_TRUE(screen.isShown(u"sessionPicker_1"_s));
+    screen.click(u"sessionPicker_1"_s);
+    EXPECT_TRUE(screen.isShown(u"paceRefusal"_s));
+    EXPECT_EQ(screen.text(u"paceRefusal"_s), u"This result’s recorded trace is damaged, so it cannot be replayed."_s);
+    EXPECT_FALSE(screen.item(u"paceSaveButton"_s)->isEnabled());
+    EXPECT_TRUE(store().saved().paceErgs.isEmpty());
+    screen.screenshot();
+}
+
 TEST_F(SetupScreens, MonitorsNamesArePlainTextInTheAssignmentsStepAndItsMenu)
 {
     const QString marker = u"<b>Bold</b>"_s;
