@@ -206,42 +206,52 @@ Item {
         }
     }
 
-    Popup {
-        id: resultsSheet
-        objectName: "chooserResultsSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.max(850, implicitWidth)
-        height: Math.max(600, implicitHeight)
-        padding: Theme.spacingXLarge
-        modal: false
-        dim: true
-        focus: true
-        visible: chooser.resultsOpen
-        closePolicy: Popup.CloseOnEscape
-        Overlay.modeless: SheetVeil {}
-        onClosed: {
-            if (chooser.resultsOpen)
-                chooser.closeResults();
-        }
-        background: Rectangle {
-            radius: Theme.radiusLarge
-            color: Theme.surface
-            border.color: Theme.titleGroupBorder
-        }
-        // Made anew each time the sheet opens, so the history starts on its list with nothing
-        // chosen. (A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
-        contentItem: ColumnLayout {
-            Repeater {
-                model: resultsSheet.visible ? 1 : 0
-                delegate: ResultsContent {
-                    objectName: "chooserResults"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    links: chooser.results
-                    context: root.context
-                    resultHistoryView: root.resultHistoryView
-                    onDone: chooser.closeResults()
+    // The Results sheet, made the first time it opens and kept from then on: a launch builds
+    // none of it. (A Repeater makes items only: the sheet sits in an Item delegate.)
+    Repeater {
+        property bool made: false
+        model: chooser.resultsOpen || made ? 1 : 0
+        onItemAdded: made = true
+
+        delegate: Item {
+            Popup {
+                id: resultsSheet
+                objectName: "chooserResultsSheet"
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                width: Math.max(850, implicitWidth)
+                height: Math.max(600, implicitHeight)
+                padding: Theme.spacingXLarge
+                modal: false
+                dim: true
+                focus: true
+                visible: chooser.resultsOpen
+                closePolicy: Popup.CloseOnEscape
+                Overlay.modeless: SheetVeil {}
+                onClosed: {
+                    if (chooser.resultsOpen)
+                        chooser.closeResults();
+                }
+                background: Rectangle {
+                    radius: Theme.radiusLarge
+                    color: Theme.surface
+                    border.color: Theme.titleGroupBorder
+                }
+                // Made anew each time the sheet opens, so the history starts on its list with nothing
+                // chosen. (A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+                contentItem: ColumnLayout {
+                    Repeater {
+                        model: resultsSheet.visible ? 1 : 0
+                        delegate: ResultsContent {
+                            objectName: "chooserResults"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            links: chooser.results
+                            context: root.context
+                            resultHistoryView: root.resultHistoryView
+                            onDone: chooser.closeResults()
+                        }
+                    }
                 }
             }
         }

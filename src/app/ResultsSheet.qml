@@ -112,16 +112,23 @@ SheetPopup {
         }
     }
 
-    QuestionDialog {
-        objectName: "certifyResultsDialog"
-        z: 5
-        visible: sheet.context.state.confirmCertification
-        title: qsTr("Certify these results?")
-        detail: sheet.sheets.certificationMessage
-        confirmLabel: qsTr("Certify results & close event")
-        confirmButton.objectName: "confirmCertifyButton"
-        cancelButton.objectName: "cancelCertifyButton"
-        onAccepted: sheet.sheets.certifyResults()
-        onRejected: sheet.context.state.confirmCertification = false
+    // The question before certifying, made the first time it is asked. (Its maker goes into the
+    // content's column, where an item without a size takes no room.)
+    MadeOnFirstShow {
+        shown: sheet.context.state.confirmCertification
+        delegate: Item {
+            QuestionDialog {
+                objectName: "certifyResultsDialog"
+                z: 5
+                visible: sheet.context.state.confirmCertification
+                title: qsTr("Certify these results?")
+                detail: sheet.sheets.certificationMessage
+                confirmLabel: qsTr("Certify results & close event")
+                confirmButton.objectName: "confirmCertifyButton"
+                cancelButton.objectName: "cancelCertifyButton"
+                onAccepted: sheet.sheets.certifyResults()
+                onRejected: sheet.context.state.confirmCertification = false
+            }
+        }
     }
 }
