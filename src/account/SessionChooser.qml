@@ -123,10 +123,24 @@ Item {
                 currentIndex: chooser.page
 
                 PageScroller { ChoicesPage { width: parent.width } }
-                PageScroller { DetailsPage { width: parent.width } }
-                ExistingPage {}
-                PageScroller { CodePage { width: parent.width } }
-                SignInPage {}
+                // The other pages are made the first time they show: a launch builds the choices
+                // alone.
+                PageSlot {
+                    page: SessionChooserModel.Page.details
+                    content: Component { PageScroller { anchors.fill: parent; DetailsPage { width: parent.width } } }
+                }
+                PageSlot {
+                    page: SessionChooserModel.Page.existing
+                    content: Component { ExistingPage { anchors.fill: parent } }
+                }
+                PageSlot {
+                    page: SessionChooserModel.Page.connectionCode
+                    content: Component { PageScroller { anchors.fill: parent; CodePage { width: parent.width } } }
+                }
+                PageSlot {
+                    page: SessionChooserModel.Page.signIn
+                    content: Component { SignInPage { anchors.fill: parent } }
+                }
             }
 
             Divider {}
@@ -667,6 +681,21 @@ Item {
     }
 
     // ---- Pieces ----------------------------------------------------------------------------
+
+    // A page of the stack made the first time it shows and kept from then on. (A Repeater
+    // rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+    component PageSlot: Item {
+        id: slot
+        required property int page
+        property Component content
+
+        Repeater {
+            property bool made: false
+            model: chooser.page === slot.page || made ? 1 : 0
+            onItemAdded: made = true
+            delegate: slot.content
+        }
+    }
 
     component PageScroller: ScrollView {
         id: scroller

@@ -124,3 +124,51 @@ TEST(FirstShow, TheViewsNoOneSeesAtLaunchAreMadeWhenFirstShownAndWork)
         view.works();
     }
 }
+
+// The chooser's pages past its choices are made the first time the operator goes to them, and
+// kept while the chooser is up.
+TEST(FirstShow, TheChoosersPagesAreMadeWhenFirstShownAndWork)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    ASSERT_TRUE(screen.isShown(u"newCompetitionTile"_s));
+    for (const QString &name : {u"sessionNameField"_s, u"useCodeButton"_s, u"codeField"_s, u"signInError"_s})
+        EXPECT_EQ(screen.find(name), nullptr) << name.toStdString() << " was built at launch";
+
+    struct Page
+    {
+        const char *name;
+        QStringList path; // what is clicked from the choices
+        QString shown;    // an item of the page
+    } const pages[] = {
+        {"details", {u"newCompetitionTile"_s}, u"sessionNameField"_s},
+        {"existing", {u"openExistingTile"_s}, u"useCodeButton"_s},
+        {"connection code", {u"openExistingTile"_s, u"useCodeButton"_s}, u"codeField"_s},
+    };
+    for (const Page &page : pages) {
+        SCOPED_TRACE(page.name);
+        QObject *made = nullptr;
+        for (int opening = 0; opening < 2; ++opening) {
+            for (const QString &click : page.path)
+                screen.click(click);
+            ASSERT_TRUE(screen.isShown(page.shown));
+            if (opening == 0)
+                made = screen.find(page.shown);
+            else
+                EXPECT_EQ(screen.find(page.shown), made) << "made anew";
+            while (!screen.isShown(u"newCompetitionTile"_s) && screen.isShown(u"backButton"_s))
+                screen.click(u"backButton"_s);
+            ASSERT_TRUE(screen.isShown(u"newCompetitionTile"_s));
+        }
+    }
+
+    // The details page works as before: a name typed there opens the session.
+    screen.click(u"newCompetitionTile"_s);
+    screen.click(u"sessionNameField"_s);
+    screen.press(Qt::Key_A, Qt::ControlModifier);
+    screen.type(u"Harbour Sprints"_s);
+    screen.screenshot(u"details"_s);
+    screen.click(u"runLocallyButton"_s);
+    EXPECT_FALSE(main.state().eventWelcome());
+    EXPECT_EQ(main.store().workout().name, u"Harbour Sprints"_s);
+}
