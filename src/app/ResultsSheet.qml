@@ -20,100 +20,112 @@ SheetPopup {
     width: Math.max(850, implicitWidth)
     height: Math.max(600, implicitHeight)
 
-    contentItem: ColumnLayout {
-        spacing: Theme.spacingMedium
+    // The content is made the first time the sheet is presented and kept from then on: a
+    // launch builds none of it.
+    contentItem: Item {
+        implicitWidth: content.count > 0 ? content.itemAt(0).implicitWidth : 0
+        implicitHeight: content.count > 0 ? content.itemAt(0).implicitHeight : 0
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: Theme.spacingSnug
-            Label {
-                objectName: "resultsSheetTitle"
-                text: sheet.sheets.resultsTitle
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.fontSizeTitle2
-                font.bold: true
-                color: Theme.textPrimary
-            }
-            Item {
-                Layout.fillWidth: true
-            }
-            Button {
-                objectName: "clearResultsButton"
-                text: qsTr("Clear results")
-                enabled: sheet.sheets.clearResultsEnabled
-                Accessible.name: text
-                onClicked: sheet.sheets.clearResults()
-            }
-            Button {
-                objectName: "resultsDoneButton"
-                text: qsTr("Done")
-                Accessible.name: text
-                onClicked: sheet.sheets.closeResults()
-            }
-        }
+        MadeOnFirstShow {
+            id: content
+            shown: sheet.presented
+            delegate: ColumnLayout {
+                width: sheet.availableWidth
+                height: sheet.availableHeight
+                spacing: Theme.spacingMedium
 
-        // The result board of the presented result, made the first time the sheet shows (from its
-        // file's address, so a launch loads none of the results screen) and kept from then on.
-        Loader {
-            id: board
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            active: false
-            Connections {
-                target: sheet
-                enabled: !board.active
-                function onPresentedChanged() {
-                    board.make();
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.spacingSnug
+                    Label {
+                        objectName: "resultsSheetTitle"
+                        text: sheet.sheets.resultsTitle
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontSizeTitle2
+                        font.bold: true
+                        color: Theme.textPrimary
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    Button {
+                        objectName: "clearResultsButton"
+                        text: qsTr("Clear results")
+                        enabled: sheet.sheets.clearResultsEnabled
+                        Accessible.name: text
+                        onClicked: sheet.sheets.clearResults()
+                    }
+                    Button {
+                        objectName: "resultsDoneButton"
+                        text: qsTr("Done")
+                        Accessible.name: text
+                        onClicked: sheet.sheets.closeResults()
+                    }
+                }
+
+                // The result board of the presented result, made the first time the sheet shows (from its
+                // file's address, so a launch loads none of the results screen) and kept from then on.
+                Loader {
+                    id: board
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    active: false
+                    Connections {
+                        target: sheet
+                        enabled: !board.active
+                        function onPresentedChanged() {
+                            board.make();
+                        }
+                    }
+                    Component.onCompleted: make()
+
+                    function make() {
+                        if (!sheet.presented || board.active)
+                            return;
+                        setSource("qrc:/Catchboard/Results/ResultBoard.qml",
+                                  {objectName: "resultsSheetContent", context: sheet.context});
+                        active = true;
+                    }
+                }
+
+                RowLayout {
+                    objectName: "certificationRow"
+                    Layout.fillWidth: true
+                    visible: sheet.sheets.certificationRowVisible
+                    Label {
+                        objectName: "certificationNote"
+                        text: sheet.sheets.certificationNote
+                        textFormat: Text.PlainText
+                        font.pixelSize: Theme.fontSizeCallout
+                        color: Theme.textSecondary
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    Button {
+                        objectName: "certifyResultsButton"
+                        text: sheet.sheets.certifyLabel
+                        enabled: sheet.sheets.certifyEnabled
+                        highlighted: true
+                        Accessible.name: text
+                        onClicked: sheet.context.state.confirmCertification = true
+                    }
+                }
+
+                Label {
+                    objectName: "resultsSheetError"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: sheet.sheets.resultsError
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    color: Theme.warning
                 }
             }
-            Component.onCompleted: make()
-
-            function make() {
-                if (!sheet.presented || board.active)
-                    return;
-                setSource("qrc:/Catchboard/Results/ResultBoard.qml",
-                          {objectName: "resultsSheetContent", context: sheet.context});
-                active = true;
-            }
-        }
-
-        RowLayout {
-            objectName: "certificationRow"
-            Layout.fillWidth: true
-            visible: sheet.sheets.certificationRowVisible
-            Label {
-                objectName: "certificationNote"
-                text: sheet.sheets.certificationNote
-                textFormat: Text.PlainText
-                font.pixelSize: Theme.fontSizeCallout
-                color: Theme.textSecondary
-            }
-            Item {
-                Layout.fillWidth: true
-            }
-            Button {
-                objectName: "certifyResultsButton"
-                text: sheet.sheets.certifyLabel
-                enabled: sheet.sheets.certifyEnabled
-                highlighted: true
-                Accessible.name: text
-                onClicked: sheet.context.state.confirmCertification = true
-            }
-        }
-
-        Label {
-            objectName: "resultsSheetError"
-            Layout.fillWidth: true
-            visible: text !== ""
-            text: sheet.sheets.resultsError
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.warning
         }
     }
 
-    // The question before certifying, made the first time it is asked. (Its maker goes into the
-    // content's column, where an item without a size takes no room.)
+    // The question before certifying, made the first time it is asked.
     MadeOnFirstShow {
         shown: sheet.context.state.confirmCertification
         delegate: Item {

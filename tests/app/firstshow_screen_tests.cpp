@@ -30,7 +30,15 @@ TEST(FirstShow, TheViewsNoOneSeesAtLaunchAreMadeWhenFirstShownAndWork)
         const char *name;
         QString objectName;
         std::function<void()> open;  // by clicks, in a session of the demo room
-        std::function<void()> works; // the view shown, used, and put away
+        std::function<void()> works; // the view shown and used, and put away where it can be
+    };
+    // The latest result in its sheet, the race ended first where it is not yet.
+    const auto showResults = [&] {
+        if (screen.isShown(u"resultsSheet"_s))
+            return;
+        enterState(main.store(), screen.clock, screen.room, SessionState::results);
+        main.state().setSummaryResult(main.store().results()->latest());
+        screen.settle();
     };
     const std::vector<View> views = {
         {"display settings", u"displaySettingsPopover"_s, [&] { screen.click(u"viewSettingsButton"_s); },
@@ -76,14 +84,16 @@ TEST(FirstShow, TheViewsNoOneSeesAtLaunchAreMadeWhenFirstShownAndWork)
              screen.click(u"menuResultsDone"_s);
              EXPECT_FALSE(screen.isShown(u"accountResultsSheet"_s));
          }},
-        // Last: it ends the race the demo room rows.
+        // Last: these end the race the demo room rows.
+        {"results sheet", u"resultsSheetTitle"_s, showResults,
+         [&] {
+             EXPECT_EQ(screen.text(u"resultsSheetTitle"_s), u"Race Complete"_s);
+             EXPECT_TRUE(screen.isShown(u"resultsSheetContent"_s));
+             EXPECT_TRUE(screen.isShown(u"certifyResultsButton"_s));
+         }},
         {"certification question", u"certifyResultsDialog"_s,
          [&] {
-             if (!screen.isShown(u"resultsSheet"_s)) {
-                 enterState(main.store(), screen.clock, screen.room, SessionState::results);
-                 main.state().setSummaryResult(main.store().results()->latest());
-                 screen.settle();
-             }
+             showResults();
              screen.click(u"certifyResultsButton"_s);
          },
          [&] {
