@@ -28,8 +28,8 @@ TEST(FirstShow, TheViewsNoOneSeesAtLaunchAreMadeWhenFirstShownAndWork)
     struct View
     {
         const char *name;
-        QString objectName;
-        std::function<void()> open;  // by clicks, in a session of the demo room
+        QString objectName;          // the view, or an item of the part that is made late
+        std::function<void()> open;  // as the operator does, in a session of the demo room
         std::function<void()> works; // the view shown and used, and put away where it can be
     };
     // The latest result in its sheet, the race ended first where it is not yet.
