@@ -96,181 +96,216 @@ Item {
             border.color: Theme.titleGroupBorder
         }
 
-        contentItem: ColumnLayout {
-            spacing: Theme.spacingCozy
+        // Its content is made the first time it opens and kept from then on: a launch, whose
+        // header and chooser each have a menu, builds none of it. (A Repeater makes items only.)
+        contentItem: Item {
+            implicitWidth: popoverContent.count > 0 ? popoverContent.itemAt(0).implicitWidth : 0
+            implicitHeight: popoverContent.count > 0 ? popoverContent.itemAt(0).implicitHeight : 0
 
-            RowLayout {
-                Layout.fillWidth: true
-                ColumnLayout {
-                    spacing: 3
-                    Label {
-                        text: qsTr("Keelwise")
-                        font.pixelSize: Theme.fontSizeHeadline
-                        font.bold: true
-                        color: Theme.textPrimary
-                    }
-                    Label {
-                        objectName: "accountStatus"
-                        text: menu.status
-                        font.pixelSize: Theme.fontSizeCaption
-                        color: Theme.textSecondary
-                    }
-                }
-                Item {
-                    Layout.fillWidth: true
-                }
-                ToolButton {
-                    objectName: "accountRefreshButton"
-                    flat: true
-                    Accessible.name: qsTr("Refresh account status")
-                    ToolTip.text: qsTr("Refresh account status")
-                    ToolTip.visible: hovered
-                    contentItem: SymbolIcon {
-                        symbol: "arrow.clockwise"
-                        color: Theme.textPrimary
-                    }
-                    onClicked: menu.refreshAccount()
-                }
-            }
-
-            Button {
-                objectName: "accountSignInButton"
-                visible: !menu.signedIn
-                Layout.fillWidth: true
-                text: qsTr("Sign In")
-                highlighted: true
-                Accessible.name: text
-                onClicked: menu.signIn()
-            }
-
-            GridLayout {
-                Layout.fillWidth: true
-                columns: 2
-                rowSpacing: Theme.spacingSnug
-                columnSpacing: Theme.spacingSnug
-
-                AccountTile {
-                    objectName: "accountTile"
-                    title: qsTr("Account")
-                    symbol: "person.crop.circle"
-                    onClicked: menu.openAccountPage()
-                }
-                AccountTile {
-                    objectName: "sessionsTile"
-                    title: qsTr("Sessions")
-                    symbol: "rectangle.stack"
-                    onClicked: menu.openSessionsPage()
-                }
-                AccountTile {
-                    objectName: "clubsTile"
-                    title: qsTr("Clubs")
-                    symbol: "person.3"
-                    onClicked: menu.openClubsPage()
-                }
-                AccountTile {
-                    objectName: "resultsTile"
-                    title: qsTr("Results")
-                    symbol: "flag.checkered"
-                    onClicked: menu.showResults()
-                }
-            }
-        }
-    }
-
-    Popup {
-        id: portalSheet
-        objectName: "portalSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(960, parent ? parent.width - 40 : 960)
-        height: Math.min(680, parent ? parent.height - 40 : 680)
-        padding: Theme.spacingLarge
-        modal: false
-        dim: true
-        focus: true
-        visible: menu.portalOpen
-        closePolicy: Popup.CloseOnEscape
-        onClosed: {
-            if (menu.portalOpen)
-                menu.portalDismissed();
-        }
-
-        background: Rectangle {
-            radius: Theme.radiusLarge
-            color: Theme.surface
-            border.color: Theme.titleGroupBorder
-        }
-        Overlay.modeless: SheetVeil {}
-
-        contentItem: ColumnLayout {
-            spacing: Theme.spacing
-            RowLayout {
-                Layout.fillWidth: true
-                Label {
-                    objectName: "portalTitle"
-                    text: menu.portalTitle
-                    font.pixelSize: Theme.fontSizeTitle2
-                    font.bold: true
-                    color: Theme.textPrimary
-                }
-                Item {
-                    Layout.fillWidth: true
-                }
-                Button {
-                    objectName: "portalDoneButton"
-                    text: qsTr("Done")
-                    Accessible.name: text
-                    onClicked: menu.portalDismissed()
-                }
-            }
-            // The browser starts only when the sheet is shown.
-            PortalPageLoader {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                shown: portalSheet.visible
-                account: menu.account
-                portal: root.portal
-            }
-        }
-    }
-
-    Popup {
-        id: resultsSheet
-        objectName: "accountResultsSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.max(850, implicitWidth)
-        height: Math.max(600, implicitHeight)
-        padding: Theme.spacingXLarge
-        modal: false
-        dim: true
-        focus: true
-        visible: menu.resultsOpen
-        closePolicy: Popup.CloseOnEscape
-        onClosed: {
-            if (menu.resultsOpen)
-                menu.closeResults();
-        }
-
-        background: Rectangle {
-            radius: Theme.radiusLarge
-            color: Theme.surface
-            border.color: Theme.titleGroupBorder
-        }
-        Overlay.modeless: SheetVeil {}
-
-        // Made anew each time the sheet opens, so the history starts on its list with nothing
-        // chosen. (A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
-        contentItem: ColumnLayout {
             Repeater {
-                model: resultsSheet.visible ? 1 : 0
-                delegate: ResultsContent {
-                    objectName: "menuResults"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    links: menu.results
-                    context: root.context
-                    onDone: menu.closeResults()
+                id: popoverContent
+                property bool made: false
+                model: menu.menuOpen || made ? 1 : 0
+                onItemAdded: made = true
+
+                delegate: ColumnLayout {
+                    width: popover.availableWidth
+                    spacing: Theme.spacingCozy
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        ColumnLayout {
+                            spacing: 3
+                            Label {
+                                text: qsTr("Keelwise")
+                                font.pixelSize: Theme.fontSizeHeadline
+                                font.bold: true
+                                color: Theme.textPrimary
+                            }
+                            Label {
+                                objectName: "accountStatus"
+                                text: menu.status
+                                font.pixelSize: Theme.fontSizeCaption
+                                color: Theme.textSecondary
+                            }
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        ToolButton {
+                            objectName: "accountRefreshButton"
+                            flat: true
+                            Accessible.name: qsTr("Refresh account status")
+                            ToolTip.text: qsTr("Refresh account status")
+                            ToolTip.visible: hovered
+                            contentItem: SymbolIcon {
+                                symbol: "arrow.clockwise"
+                                color: Theme.textPrimary
+                            }
+                            onClicked: menu.refreshAccount()
+                        }
+                    }
+
+                    Button {
+                        objectName: "accountSignInButton"
+                        visible: !menu.signedIn
+                        Layout.fillWidth: true
+                        text: qsTr("Sign In")
+                        highlighted: true
+                        Accessible.name: text
+                        onClicked: menu.signIn()
+                    }
+
+                    GridLayout {
+                        Layout.fillWidth: true
+                        columns: 2
+                        rowSpacing: Theme.spacingSnug
+                        columnSpacing: Theme.spacingSnug
+
+                        AccountTile {
+                            objectName: "accountTile"
+                            title: qsTr("Account")
+                            symbol: "person.crop.circle"
+                            onClicked: menu.openAccountPage()
+                        }
+                        AccountTile {
+                            objectName: "sessionsTile"
+                            title: qsTr("Sessions")
+                            symbol: "rectangle.stack"
+                            onClicked: menu.openSessionsPage()
+                        }
+                        AccountTile {
+                            objectName: "clubsTile"
+                            title: qsTr("Clubs")
+                            symbol: "person.3"
+                            onClicked: menu.openClubsPage()
+                        }
+                        AccountTile {
+                            objectName: "resultsTile"
+                            title: qsTr("Results")
+                            symbol: "flag.checkered"
+                            onClicked: menu.showResults()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The sheet of the service's pages, made the first time it opens and kept from then on: a
+    // launch, whose header and chooser each have a menu, builds none. (A Repeater makes items
+    // only: the sheet sits in an Item delegate.)
+    Repeater {
+        property bool made: false
+        model: menu.portalOpen || made ? 1 : 0
+        onItemAdded: made = true
+
+        delegate: Item {
+            Popup {
+                id: portalSheet
+                objectName: "portalSheet"
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                width: Math.min(960, parent ? parent.width - 40 : 960)
+                height: Math.min(680, parent ? parent.height - 40 : 680)
+                padding: Theme.spacingLarge
+                modal: false
+                dim: true
+                focus: true
+                visible: menu.portalOpen
+                closePolicy: Popup.CloseOnEscape
+                onClosed: {
+                    if (menu.portalOpen)
+                        menu.portalDismissed();
+                }
+
+                background: Rectangle {
+                    radius: Theme.radiusLarge
+                    color: Theme.surface
+                    border.color: Theme.titleGroupBorder
+                }
+                Overlay.modeless: SheetVeil {}
+
+                contentItem: ColumnLayout {
+                    spacing: Theme.spacing
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Label {
+                            objectName: "portalTitle"
+                            text: menu.portalTitle
+                            font.pixelSize: Theme.fontSizeTitle2
+                            font.bold: true
+                            color: Theme.textPrimary
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        Button {
+                            objectName: "portalDoneButton"
+                            text: qsTr("Done")
+                            Accessible.name: text
+                            onClicked: menu.portalDismissed()
+                        }
+                    }
+                    // The browser starts only when the sheet is shown.
+                    PortalPageLoader {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        shown: portalSheet.visible
+                        account: menu.account
+                        portal: root.portal
+                    }
+                }
+            }
+        }
+    }
+
+    // The Results sheet, made the first time it opens and kept from then on.
+    Repeater {
+        property bool made: false
+        model: menu.resultsOpen || made ? 1 : 0
+        onItemAdded: made = true
+
+        delegate: Item {
+            Popup {
+                id: resultsSheet
+                objectName: "accountResultsSheet"
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                width: Math.max(850, implicitWidth)
+                height: Math.max(600, implicitHeight)
+                padding: Theme.spacingXLarge
+                modal: false
+                dim: true
+                focus: true
+                visible: menu.resultsOpen
+                closePolicy: Popup.CloseOnEscape
+                onClosed: {
+                    if (menu.resultsOpen)
+                        menu.closeResults();
+                }
+
+                background: Rectangle {
+                    radius: Theme.radiusLarge
+                    color: Theme.surface
+                    border.color: Theme.titleGroupBorder
+                }
+                Overlay.modeless: SheetVeil {}
+
+                // Made anew each time the sheet opens, so the history starts on its list with nothing
+                // chosen. (A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+                contentItem: ColumnLayout {
+                    Repeater {
+                        model: resultsSheet.visible ? 1 : 0
+                        delegate: ResultsContent {
+                            objectName: "menuResults"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            links: menu.results
+                            context: root.context
+                            onDone: menu.closeResults()
+                        }
+                    }
                 }
             }
         }

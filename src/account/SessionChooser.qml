@@ -120,10 +120,24 @@ Item {
                 currentIndex: chooser.page
 
                 PageScroller { ChoicesPage { width: parent.width } }
-                PageScroller { DetailsPage { width: parent.width } }
-                ExistingPage {}
-                PageScroller { CodePage { width: parent.width } }
-                SignInPage {}
+                // The other pages are made the first time they show: a launch builds the choices
+                // alone.
+                PageSlot {
+                    page: SessionChooserModel.Page.details
+                    content: Component { PageScroller { anchors.fill: parent; DetailsPage { width: parent.width } } }
+                }
+                PageSlot {
+                    page: SessionChooserModel.Page.existing
+                    content: Component { ExistingPage { anchors.fill: parent } }
+                }
+                PageSlot {
+                    page: SessionChooserModel.Page.connectionCode
+                    content: Component { PageScroller { anchors.fill: parent; CodePage { width: parent.width } } }
+                }
+                PageSlot {
+                    page: SessionChooserModel.Page.signIn
+                    content: Component { SignInPage { anchors.fill: parent } }
+                }
             }
 
             Divider {}
@@ -203,41 +217,51 @@ Item {
         }
     }
 
-    Popup {
-        id: resultsSheet
-        objectName: "chooserResultsSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.max(850, implicitWidth)
-        height: Math.max(600, implicitHeight)
-        padding: Theme.spacingXLarge
-        modal: false
-        dim: true
-        focus: true
-        visible: chooser.resultsOpen
-        closePolicy: Popup.CloseOnEscape
-        Overlay.modeless: SheetVeil {}
-        onClosed: {
-            if (chooser.resultsOpen)
-                chooser.closeResults();
-        }
-        background: Rectangle {
-            radius: Theme.radiusLarge
-            color: Theme.surface
-            border.color: Theme.titleGroupBorder
-        }
-        // Made anew each time the sheet opens, so the history starts on its list with nothing
-        // chosen. (A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
-        contentItem: ColumnLayout {
-            Repeater {
-                model: resultsSheet.visible ? 1 : 0
-                delegate: ResultsContent {
-                    objectName: "chooserResults"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    links: chooser.results
-                    context: root.context
-                    onDone: chooser.closeResults()
+    // The Results sheet, made the first time it opens and kept from then on: a launch builds
+    // none of it. (A Repeater makes items only: the sheet sits in an Item delegate.)
+    Repeater {
+        property bool made: false
+        model: chooser.resultsOpen || made ? 1 : 0
+        onItemAdded: made = true
+
+        delegate: Item {
+            Popup {
+                id: resultsSheet
+                objectName: "chooserResultsSheet"
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                width: Math.max(850, implicitWidth)
+                height: Math.max(600, implicitHeight)
+                padding: Theme.spacingXLarge
+                modal: false
+                dim: true
+                focus: true
+                visible: chooser.resultsOpen
+                closePolicy: Popup.CloseOnEscape
+                Overlay.modeless: SheetVeil {}
+                onClosed: {
+                    if (chooser.resultsOpen)
+                        chooser.closeResults();
+                }
+                background: Rectangle {
+                    radius: Theme.radiusLarge
+                    color: Theme.surface
+                    border.color: Theme.titleGroupBorder
+                }
+                // Made anew each time the sheet opens, so the history starts on its list with nothing
+                // chosen. (A Repeater rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+                contentItem: ColumnLayout {
+                    Repeater {
+                        model: resultsSheet.visible ? 1 : 0
+                        delegate: ResultsContent {
+                            objectName: "chooserResults"
+                            Layout.fillWidth: true
+                            Layout.fillHeight: true
+                            links: chooser.results
+                            context: root.context
+                            onDone: chooser.closeResults()
+                        }
+                    }
                 }
             }
         }
@@ -653,6 +677,21 @@ Item {
     }
 
     // ---- Pieces ----------------------------------------------------------------------------
+
+    // A page of the stack made the first time it shows and kept from then on. (A Repeater
+    // rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
+    component PageSlot: Item {
+        id: slot
+        required property int page
+        property Component content
+
+        Repeater {
+            property bool made: false
+            model: chooser.page === slot.page || made ? 1 : 0
+            onItemAdded: made = true
+            delegate: slot.content
+        }
+    }
 
     component PageScroller: ScrollView {
         id: scroller

@@ -101,12 +101,21 @@ Item {
                     }
                 }
 
-                ZoomRaceBoard {
-                    visible: raceDisplay.zoomEnabled
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    display: raceDisplay
-                    reduceMotion: area.reduceMotion
+                // The course board: made the first time the display zooms and kept from then on,
+                // so a window that shows only the lane list (the chooser at launch, most races)
+                // builds none of it.
+                Repeater {
+                    property bool made: false
+                    model: raceDisplay.zoomEnabled || made ? 1 : 0
+                    onItemAdded: made = true
+
+                    ZoomRaceBoard {
+                        visible: raceDisplay.zoomEnabled
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        display: raceDisplay
+                        reduceMotion: area.reduceMotion
+                    }
                 }
 
                 DistanceRuler {
@@ -238,8 +247,19 @@ Item {
         }
     }
 
-    DisplaySettingsPopover {
-        context: area.context
-        anchorItem: viewButton
+    // The display settings are made the first time the view button opens them and kept from
+    // then on: a launch builds none of them. (A Repeater makes items only: the popover sits in
+    // an Item delegate.)
+    Repeater {
+        property bool made: false
+        model: area.context.state.viewSettings || made ? 1 : 0
+        onItemAdded: made = true
+
+        Item {
+            DisplaySettingsPopover {
+                context: area.context
+                anchorItem: viewButton
+            }
+        }
     }
 }

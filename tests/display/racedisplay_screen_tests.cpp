@@ -578,6 +578,29 @@ TEST_F(RaceDisplayScreen, AScratchedEntryIsGreyedWithItsCapsule)
     screen.screenshot();
 }
 
+// The display settings are built the first time the view button opens them, not with the
+// window, and the same popover serves every later opening.
+TEST_F(RaceDisplayScreen, TheDisplaySettingsAreMadeWhenFirstOpenedAndKept)
+{
+    SessionWindow &main = openDemoRace({1920, 1080});
+    EXPECT_EQ(screen.find(u"displaySettingsPopover"_s), nullptr) << "the window built the display settings unopened";
+
+    screen.click(u"viewSettingsButton"_s);
+    ASSERT_TRUE(main.state().viewSettings());
+    ASSERT_TRUE(screen.isShown(u"displaySettingsPopover"_s));
+    QObject *first = screen.find(u"displaySettingsPopover"_s);
+
+    screen.press(Qt::Key_Escape);
+    ASSERT_FALSE(main.state().viewSettings()) << "Escape left the display settings open";
+    EXPECT_FALSE(screen.isShown(u"displaySettingsPopover"_s));
+    EXPECT_EQ(screen.find(u"displaySettingsPopover"_s), first) << "closing threw the display settings away";
+
+    screen.click(u"viewSettingsButton"_s);
+    ASSERT_TRUE(screen.isShown(u"displaySettingsPopover"_s));
+    EXPECT_EQ(screen.find(u"displaySettingsPopover"_s), first);
+    screen.screenshot(u"reopened"_s);
+}
+
 TEST_F(RaceDisplayScreen, TheViewButtonsPopoverChangesTheDisplayLive)
 {
     SessionWindow &main = openDemoRace({1920, 1080});
