@@ -94,8 +94,10 @@ void SessionChooserModel::makeAccount(LivePortalAccount::Services services)
 
 void SessionChooserModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
+    for (auto signal : {&SessionStore::kindChanged, &SessionStore::workoutChanged,
+                        &SessionStore::resumeSessionChanged, &SessionStore::phaseChanged})
         follow(context.store(), signal, &SessionChooserModel::update);
+    follow(binding(), &SessionBinding::readOnlyChanged, &SessionChooserModel::update);
     follow(warmup(), &SessionWarmup::runningChanged, &SessionChooserModel::update);
     follow(sandbox(), &SetupSandbox::editingChanged, &SessionChooserModel::update);
 }
