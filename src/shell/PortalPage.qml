@@ -10,6 +10,7 @@ import Catchboard.Theme
 Item {
     id: root
 
+    required property WindowContext context
     required property LivePortalAccount account
     required property PortalBrowser portal
 
@@ -20,7 +21,7 @@ Item {
         anchors.fill: parent
         Component.onCompleted: {
             if (root.portal.engineError === "")
-                setSource("qrc:/Catchboard/Shell/PortalWebView.qml", {account: root.account, portal: root.portal});
+                setSource("qrc:/Catchboard/Shell/PortalWebView.qml", {context: root.context, account: root.account, portal: root.portal});
         }
     }
 

@@ -8,11 +8,13 @@ import Catchboard.Shell
 Item {
     id: root
 
+    required property WindowContext context
     required property LivePortalAccount account
     required property PortalBrowser portal
 
     PortalPageModel {
         id: page
+        context: root.context
         account: root.account
         onLoadRequested: url => {
             // Asked for the page it already shows (signing in again), it loads it afresh.

@@ -32,7 +32,7 @@ QString pageFailureText(int errorDomain, int errorCode)
     }
 }
 
-PortalPageModel::PortalPageModel(QObject *parent) : QObject(parent)
+PortalPageModel::PortalPageModel(QObject *parent) : WindowModel(parent)
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(kPageTimeoutMs);

@@ -5,6 +5,7 @@
 #include "account/accountmenumodel.h"
 #include "account/broadcastsettingsmodel.h"
 #include "account/sessionchoosermodel.h"
+#include "app/aboutmodel.h"
 #include "app/broadcastindicatormodel.h"
 #include "app/connectionstatusboxmodel.h"
 #include "app/sessionfileactions.h"
@@ -14,6 +15,7 @@
 #include "app/windowsheetsmodel.h"
 #include "display/contentareamodel.h"
 #include "display/displaysettingsmodel.h"
+#include "display/racecountdownmodel.h"
 #include "display/racedisplaymodel.h"
 #include "display/sessionviewmodel.h"
 #include "workouts/groupworkoutcontrolsmodel.h"
@@ -51,6 +53,7 @@
 #include "setup/reviewstepmodel.h"
 #include "setup/teamlineupeditormodel.h"
 #include "shell/displaysettings.h"
+#include "shell/portalpagemodel.h"
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "support/screenharness.h"
@@ -95,6 +98,7 @@ const std::vector<ModelCase> &windowModels()
         {"AccountMenuModel", make<AccountMenuModel>()},
         {"BroadcastSettingsModel", make<BroadcastSettingsModel>()},
         {"SessionChooserModel", make<SessionChooserModel>()},
+        {"AboutModel", make<AboutModel>()},
         {"BroadcastIndicatorModel", make<BroadcastIndicatorModel>()},
         {"ConnectionStatusBoxModel", make<ConnectionStatusBoxModel>()},
         {"SessionFileActions", make<SessionFileActions>()},
@@ -104,6 +108,7 @@ const std::vector<ModelCase> &windowModels()
         {"WindowSheetsModel", make<WindowSheetsModel>()},
         {"ContentAreaModel", make<ContentAreaModel>()},
         {"DisplaySettingsModel", make<DisplaySettingsModel>()},
+        {"RaceCountdownModel", make<RaceCountdownModel>()},
         {"RaceDisplayModel", make<RaceDisplayModel>()},
         {"SessionViewModel", make<SessionViewModel>()},
         {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
@@ -113,6 +118,7 @@ const std::vector<ModelCase> &windowModels()
         {"SessionTimerModel", make<SessionTimerModel>()},
         {"HistoryViewModel", make<HistoryViewModel>()},
         {"LogbookViewModel", make<LogbookViewModel>()},
+        {"PortalPageModel", make<PortalPageModel>()},
         {"ResultViewModel", make<ResultViewModel>()},
         {"AnnouncerSettingsModel", make<AnnouncerSettingsModel>()},
         {"EntityNameEditorModel", make<EntityNameEditorModel>()},
