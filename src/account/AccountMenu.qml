@@ -252,6 +252,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.fillHeight: true
                         shown: portalSheet.visible
+                        context: root.context
                         account: menu.account
                         portal: root.portal
                     }

@@ -169,6 +169,7 @@ Item {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 420
                     shown: settings.signingIn
+                    context: root.context
                     account: settings.account
                     portal: root.context ? root.context.portal : null
                 }

@@ -662,6 +662,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             shown: chooser.page === SessionChooserModel.Page.signIn
+            context: root.context
             account: chooser.account
             portal: root.context ? root.context.portal : null
         }

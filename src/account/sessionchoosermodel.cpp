@@ -94,8 +94,10 @@ void SessionChooserModel::makeAccount(LivePortalAccount::Services services)
 
 void SessionChooserModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
+    for (auto signal : {&SessionStore::kindChanged, &SessionStore::workoutChanged,
+                        &SessionStore::resumeSessionChanged, &SessionStore::phaseChanged})
         follow(context.store(), signal, &SessionChooserModel::update);
+    follow(binding(), &SessionBinding::readOnlyChanged, &SessionChooserModel::update);
     follow(warmup(), &SessionWarmup::runningChanged, &SessionChooserModel::update);
     follow(sandbox(), &SetupSandbox::editingChanged, &SessionChooserModel::update);
 }
@@ -214,7 +216,7 @@ QCoro::Task<void> SessionChooserModel::checkLastSession()
 {
     const auto guard = m_tasks.guard();
     QPointer<SessionStore> store = this->store();
-    m_lastClosed = store->binding()->readOnly();
+    m_lastClosed = binding()->readOnly();
     OarfestBroadcast &broadcast = store->broadcast();
     const SessionKind kind = store->sessionKind();
     if (!broadcast.eventId().isEmpty() && (kind == SessionKind::event || broadcast.enabled())) {
@@ -251,12 +253,11 @@ void SessionChooserModel::continueSession()
 QCoro::Task<void> SessionChooserModel::continuing()
 {
     const auto guard = m_tasks.guard();
-    QPointer<SessionStore> store = this->store();
-    if (store->binding()->liveDestination()) {
+    if (binding()->liveDestination()) {
         // Reconnects the broadcast to the session's own event; the local setup stays.
         // A named local: GCC 12 mishandles braced temporaries inside a co_await expression.
         const SessionBinding::ConnectOptions options{.loadCloud = false, .allowSessionChange = false};
-        auto bound = co_await store->binding()->connectEvent(std::nullopt, std::nullopt, options);
+        auto bound = co_await binding()->connectEvent(std::nullopt, std::nullopt, options);
         if (!guard)
             co_return;
         if (!bound) {
@@ -425,6 +426,8 @@ QCoro::Task<void> SessionChooserModel::openingPrepared()
 {
     const auto guard = m_tasks.guard();
     QPointer<SessionStore> store = this->store();
+    // The window's areas as the task began: the window may hand the model another context meanwhile.
+    const QPointer<SetupSandbox> sandbox = this->sandbox();
     if (m_wantsLive) {
         auto live = co_await m_account->createEventAndBind(store, m_clubId, m_visibility);
         if (!guard)
@@ -437,7 +440,7 @@ QCoro::Task<void> SessionChooserModel::openingPrepared()
             co_return;
         }
     }
-    store->sandbox()->apply();
+    sandbox->apply();
     // What the window does with a newly opened session: it can be continued from now on.
     SavedState saved = store->saved();
     saved.resumeSession = true;
@@ -530,6 +533,8 @@ QCoro::Task<void> SessionChooserModel::openingCloud()
 {
     const auto guard = m_tasks.guard();
     QPointer<SessionStore> store = this->store();
+    // The window's binding as the task began: the window may hand the model another context meanwhile.
+    const QPointer<SessionBinding> binding = this->binding();
     setBusy(true);
     const QString code = m_existing->code();
     auto preview = co_await store->broadcast().previewConnection(code);
@@ -548,7 +553,7 @@ QCoro::Task<void> SessionChooserModel::openingCloud()
         co_return;
     }
     const SessionBinding::ConnectOptions options{.loadCloud = true, .allowSessionChange = true};
-    auto bound = co_await store->binding()->connectEvent(code, event, options);
+    auto bound = co_await binding->connectEvent(code, event, options);
     if (!guard)
         co_return;
     if (!bound || !store) {

@@ -38,6 +38,7 @@ Item {
         RaceCountdown {
             objectName: "countdownSlot"
             anchors.fill: parent
+            context: overlays.context
             number: windowReactions.countdownNumber
             go: windowReactions.showGo
             onCancelRequested: windowReactions.cancelStart()

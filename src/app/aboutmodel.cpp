@@ -23,7 +23,7 @@ AboutModel::AboutModel(QObject *parent)
 }
 
 AboutModel::AboutModel(const QVariantMap &info, const QUrl &serviceBaseUrl, QObject *parent)
-    : QObject(parent),
+    : WindowModel(parent),
       m_version(infoText(info, u"CFBundleShortVersionString"_s, u"Development"_s)),
       m_buildId(infoText(info, u"KeelwiseBuildID"_s, u"Development"_s)),
       m_buildDate(infoText(info, u"KeelwiseBuildDate"_s, u"Development build"_s))

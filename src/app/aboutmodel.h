@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/windowmodel.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,8 +10,9 @@
 #include <QtQml/qqml.h>
 
 // The About window's texts: the version and build from the program's Info dictionary, the link
-// to the live service, and the notices of the open-source software the program is built on.
-class AboutModel : public QObject
+// to the live service, and the notices of the open-source software the program is built on. The
+// About window belongs to no session window: its context stays unset, and every text is fixed.
+class AboutModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -14,8 +14,8 @@ WindowSheetsModel::WindowSheetsModel(QObject *parent) : WindowModel(parent) {}
 void WindowSheetsModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    // busy() follows the phase and the warm-up; the session's wording and kind follow the setup.
-    for (auto signal : {&SessionStore::errorChanged, &SessionStore::phaseChanged, &SessionStore::setupChanged})
+    // busy() follows the phase and the warm-up.
+    for (auto signal : {&SessionStore::errorChanged, &SessionStore::phaseChanged, &SessionStore::kindChanged})
         follow(store, signal, &WindowSheetsModel::refresh);
     for (auto signal : {&SessionResults::changed, &SessionResults::certifyingChanged})
         follow(results(), signal, &WindowSheetsModel::refresh);

@@ -19,8 +19,8 @@ HeaderModel::HeaderModel(QObject *parent) : WindowModel(parent) {}
 void HeaderModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged, &SessionStore::errorChanged,
-                        &SessionStore::preparationStageChanged})
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::kindChanged, &SessionStore::workoutChanged,
+                        &SessionStore::errorChanged, &SessionStore::preparationStageChanged})
         follow(store, signal, &HeaderModel::refreshHeader);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(warmup(), signal, &HeaderModel::refreshHeader);

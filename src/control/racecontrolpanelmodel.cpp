@@ -27,7 +27,7 @@ RaceControlPanelModel::~RaceControlPanelModel()
 void RaceControlPanelModel::followInputs(WindowContext &context)
 {
     for (auto signal : {&SessionStore::phaseChanged, &SessionStore::preparationStageChanged,
-                        &SessionStore::setupChanged, &SessionStore::errorChanged})
+                        &SessionStore::kindChanged, &SessionStore::errorChanged})
         follow(context.store(), signal, &RaceControlPanelModel::refresh);
     follow(readiness(), &SessionReadiness::raceReadyChanged, &RaceControlPanelModel::refresh);
     for (auto signal : {&SessionResults::changed, &SessionResults::certifyingChanged})

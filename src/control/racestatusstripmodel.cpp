@@ -58,15 +58,14 @@ void RaceStatusStripModel::followInputs(WindowContext &context)
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(warmup(), signal, &RaceStatusStripModel::refresh);
     // The setup's problems are worked out when one of their inputs changes, not on every tick.
-    // Besides the setup they read the live link (an event must be connected) and the setup
-    // sheet's state; the store publishes its list of setup issues after every such change,
-    // and that list holds these problems among the others.
-    const auto readIssues = [this] {
+    // They read the setup, the live link (an event must be connected) and the setup sheet's
+    // state; the readiness publishes its list of setup issues after every such change, and that
+    // list holds these problems among the others.
+    follow(readiness(), &SessionReadiness::raceSetupIssuesChanged, [this] {
         m_issues = readiness()->raceConfigurationIssues();
         refresh();
-    };
-    follow(store, &SessionStore::setupChanged, readIssues);
-    follow(readiness(), &SessionReadiness::raceSetupIssuesChanged, readIssues);
+    });
+    follow(store, &SessionStore::fundraisingChanged, &RaceStatusStripModel::refresh);
     // A piece's ticks move only the money earned.
     follow(run(), &SessionRun::ticked, [this] {
         if (m_context->store()->saved().fundraising)

@@ -91,7 +91,7 @@ QList<int> SessionTimerModel::masks() const
 
 void SessionTimerModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged})
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::workoutChanged})
         follow(context.store(), signal, &SessionTimerModel::refresh);
     follow(readiness(), &SessionReadiness::raceReadyChanged, &SessionTimerModel::refresh);
     for (auto signal : {&SessionWarmup::remainingChanged, &SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})

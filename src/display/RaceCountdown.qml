@@ -3,12 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Display
+import Catchboard.Shell
 
 // The countdown over the whole window: "GET READY" over the seconds left and "Cancel start",
 // then "ROW!" at the gun. Redrawn as the store publishes each tick; no animation of its own.
 Rectangle {
     id: overlay
 
+    required property WindowContext context
     property int number: 0
     property bool go: false
     signal cancelRequested()
@@ -19,6 +21,7 @@ Rectangle {
 
     RaceCountdownModel {
         id: texts
+        context: overlay.context
         number: overlay.number
         go: overlay.go
     }

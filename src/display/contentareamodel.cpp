@@ -31,8 +31,12 @@ void ContentAreaModel::followInputs(WindowContext &context)
     SessionStore *store = context.store();
     // A tick of the run can only scratch entries, so it reads no more than that.
     follow(run(), &SessionRun::ticked, &ContentAreaModel::updateScratchedLine);
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
+    // The entries' links read the selection, the roster and the monitors; the discovered
+    // monitors the roster's ergs.
+    for (auto signal : {&SessionStore::kindChanged, &SessionStore::selectionChanged, &SessionStore::phaseChanged,
+                        &SessionStore::demoModeChanged})
         follow(store, signal, &ContentAreaModel::refresh);
+    follow(roster(), &SessionRoster::changed, &ContentAreaModel::refresh);
     follow(results(), &SessionResults::changed, &ContentAreaModel::refresh);
     follow(monitors(), &SessionMonitors::changed, &ContentAreaModel::refresh);
     follow(context.bluetooth(), &BluetoothStore::discoveredChanged, &ContentAreaModel::refresh);

@@ -16,7 +16,8 @@ DisplaySettingsModel::DisplaySettingsModel(QObject *parent) : WindowModel(parent
 
 void DisplaySettingsModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::demoModeChanged})
+    for (auto signal : {&SessionStore::kindChanged, &SessionStore::autoOrderChanged, &SessionStore::phaseChanged,
+                        &SessionStore::demoModeChanged})
         follow(context.store(), signal, &DisplaySettingsModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(warmup(), signal, &DisplaySettingsModel::refresh);

@@ -3,11 +3,13 @@
 // The texts of the race countdown overlay for the count the store publishes: "GET READY" over
 // the seconds left, then "ROW!" at the gun.
 
+#include "shell/windowmodel.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqml.h>
 
-class RaceCountdownModel : public QObject
+class RaceCountdownModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -20,7 +22,7 @@ class RaceCountdownModel : public QObject
     Q_PROPERTY(bool cancelShown READ cancelShown NOTIFY countChanged FINAL)
 
 public:
-    using QObject::QObject;
+    using WindowModel::WindowModel;
 
     [[nodiscard]] int number() const { return m_number; }
     void setNumber(int number);

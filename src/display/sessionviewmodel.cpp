@@ -34,11 +34,14 @@ SessionViewModel::SessionViewModel(QObject *parent) : WindowModel(parent) {}
 void SessionViewModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::setupChanged,
+    // The lanes read the entries and the crews (the roster and the selection), the titles the
+    // workout and the session's wording.
+    for (auto signal : {&SessionStore::kindChanged, &SessionStore::workoutChanged, &SessionStore::selectionChanged,
                         &SessionStore::demoModeChanged, &SessionStore::phaseChanged, &SessionStore::teamViewChanged,
                         &SessionStore::demoSpeedChanged})
         follow(store, signal, &SessionViewModel::refresh);
     follow(results(), &SessionResults::changed, &SessionViewModel::refresh);
+    follow(roster(), &SessionRoster::changed, &SessionViewModel::refresh);
     follow(monitors(), &SessionMonitors::changed, &SessionViewModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(warmup(), signal, &SessionViewModel::refresh);

@@ -123,6 +123,7 @@ SessionStore::~SessionStore()
     QObject::disconnect(m_reportSubscription);
     QObject::disconnect(m_readinessConnectionSubscription);
     QObject::disconnect(m_identitySubscription);
+    QObject::disconnect(m_kindSubscription);
     m_readiness->detach();
     m_publishing->detach();
     m_binding->detach();
@@ -182,6 +183,19 @@ void SessionStore::subscribe()
                                               [this] { m_roster->monitorsDiscovered(m_bluetooth.discovered()); });
     m_roster->monitorsDiscovered(m_bluetooth.discovered());
 
+    // Without a kind in the document, the saved connection decides it.
+    m_kindSubscription = QObject::connect(m_broadcast.get(), &OarfestBroadcast::eventChanged, this,
+                                          &SessionStore::followKind);
+    m_kind = sessionKind();
+    m_told = ToldDocument{
+        .fundraising = m_saved.fundraising,
+        .autoOrder = m_saved.autoOrder,
+        .workouts = m_saved.workouts,
+        .resumeSession = m_saved.resumeSession,
+        .warmupWorkout = m_saved.warmupWorkout,
+        .warmupTimeLimitSeconds = m_saved.warmupTimeLimitSeconds,
+    };
+
     // The readiness values' inputs; connected last, so that the handlers above have brought the
     // session up to date when its rules read it.
     m_readiness->subscribe();
@@ -240,6 +254,8 @@ void SessionStore::publish(SavedArea area)
     switch (area) {
     case SavedArea::setup:
         Q_EMIT setupChanged();
+        followKind();
+        followDocument();
         return;
     case SavedArea::results:
         Q_EMIT m_results->changed();
@@ -266,14 +282,40 @@ void SessionStore::setSaved(SavedState saved)
 
 void SessionStore::setWorkout(const Workout &workout)
 {
-    if (assignIfChanged(m_workout, workout))
-        Q_EMIT setupChanged();
+    if (!assignIfChanged(m_workout, workout))
+        return;
+    Q_EMIT setupChanged();
+    Q_EMIT workoutChanged();
 }
 
 void SessionStore::setSelected(const ErgIds &selected)
 {
-    if (assignIfChanged(m_selected, selected))
-        Q_EMIT setupChanged();
+    if (!assignIfChanged(m_selected, selected))
+        return;
+    Q_EMIT setupChanged();
+    Q_EMIT selectionChanged();
+}
+
+void SessionStore::followKind()
+{
+    if (assignIfChanged(m_kind, sessionKind()))
+        Q_EMIT kindChanged();
+}
+
+void SessionStore::followDocument()
+{
+    if (assignIfChanged(m_told.fundraising, m_saved.fundraising))
+        Q_EMIT fundraisingChanged();
+    if (assignIfChanged(m_told.autoOrder, m_saved.autoOrder))
+        Q_EMIT autoOrderChanged();
+    if (assignIfChanged(m_told.workouts, m_saved.workouts))
+        Q_EMIT workoutsChanged();
+    if (assignIfChanged(m_told.resumeSession, m_saved.resumeSession))
+        Q_EMIT resumeSessionChanged();
+    const bool warmupWorkout = assignIfChanged(m_told.warmupWorkout, m_saved.warmupWorkout);
+    const bool warmupLimit = assignIfChanged(m_told.warmupTimeLimitSeconds, m_saved.warmupTimeLimitSeconds);
+    if (warmupWorkout || warmupLimit)
+        Q_EMIT warmupPieceChanged();
 }
 
 void SessionStore::setError(const std::optional<QString> &error)

@@ -248,6 +248,23 @@ Q_SIGNALS:
     // the saved setups (whose own changed() follows them alone), raceConfigurationIssues(),
     // fundraisingGoal() and the roster's colorHex().
     void setupChanged();
+    // Narrower, each said after setupChanged and only when its value moved, for the views that
+    // read that value alone: a change elsewhere in the document wakes none of them.
+    // The kind of session moved (the document's kind, or the saved connection it falls back on).
+    // Covers sessionKind(), sessionWording() and the wording of stageTitle().
+    void kindChanged();
+    // The current workout moved. Covers workout(), and sessionWorkout()'s name, title, summary
+    // and limits between pieces (its stroke seats follow the selection and the roster too).
+    void workoutChanged();
+    // The selection moved. Covers selected() and readinessErgs() as far as the selection goes.
+    void selectionChanged();
+    // One value of the document moved, each covering saved()'s field of its name:
+    void fundraisingChanged(); // fundraising
+    void autoOrderChanged();   // autoOrder
+    void workoutsChanged();    // workouts (saved for reuse)
+    void resumeSessionChanged(); // resumeSession
+    // warmupWorkout and warmupTimeLimitSeconds, and so the warm-up's duration().
+    void warmupPieceChanged();
 
     void demoModeChanged();
     void phaseChanged();
@@ -269,6 +286,10 @@ private:
     void restoreSession();
     void connectAutomatically();
     void subscribe();
+    // Says kindChanged when sessionKind() no longer reads what it last told, and each of the
+    // document's narrow signals whose value no longer equals the one it last told.
+    void followKind();
+    void followDocument();
 
     // ===========================================================================================
     // What the areas may change (SessionControl, sessionstore.cpp)
@@ -345,6 +366,20 @@ private:
     QMetaObject::Connection m_reportSubscription;              // one monitor's changed reading
     QMetaObject::Connection m_readinessConnectionSubscription; // the monitors' links
     QMetaObject::Connection m_identitySubscription;            // discovered monitors and their names
+    QMetaObject::Connection m_kindSubscription;                // the saved connection the kind falls back on
+    SessionKind m_kind = SessionKind::groupWorkout;            // the kind last told by kindChanged
+    // The document's values last told by their narrow signals: small copies, compared after each
+    // edit of the setup, so that an edit in place still tells only what it moved.
+    struct ToldDocument
+    {
+        std::optional<Fundraising> fundraising;
+        bool autoOrder = true;
+        QList<Workout> workouts;
+        std::optional<bool> resumeSession;
+        std::optional<Workout> warmupWorkout;
+        std::optional<std::int64_t> warmupTimeLimitSeconds;
+    };
+    ToldDocument m_told;
 
     // ===========================================================================================
     // Running operations

@@ -10,7 +10,7 @@ WindowContext::WindowContext(Parts parts, QObject *parent) : QObject(parent), m_
 {
     SessionStore &store = m_parts.store;
     connect(&store, &SessionStore::phaseChanged, this, &WindowContext::closeQuestionChanged);
-    connect(&store, &SessionStore::setupChanged, this, &WindowContext::closeQuestionChanged);
+    connect(&store, &SessionStore::kindChanged, this, &WindowContext::closeQuestionChanged);
     connect(&m_parts.state, &RootViewState::eventWelcomeChanged, this, &WindowContext::closeQuestionChanged);
 }
 

@@ -122,6 +122,7 @@ Popup {
             Layout.fillWidth: true
             Layout.preferredHeight: 480
             shown: builder.signingIn && sheet.portal !== null
+            context: sheet.context
             account: builder.account
             portal: sheet.portal
         }

@@ -23,9 +23,9 @@ void GroupWorkoutControlsModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     follow(queue(), &SessionQueue::changed, &GroupWorkoutControlsModel::refresh);
-    // The setup still holds the selection and the current workout's limit; the binding holds the
-    // read-only rule.
-    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::setupChanged,
+    // The store holds the selection and the current workout's title and limit; the binding holds
+    // the read-only rule.
+    for (auto signal : {&SessionStore::phaseChanged, &SessionStore::selectionChanged, &SessionStore::workoutChanged,
                         &SessionStore::preparationStageChanged, &SessionStore::errorChanged})
         follow(store, signal, &GroupWorkoutControlsModel::refresh);
     follow(readiness(), &SessionReadiness::raceReadyChanged, &GroupWorkoutControlsModel::refresh);

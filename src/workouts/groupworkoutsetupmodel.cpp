@@ -1,6 +1,7 @@
 #include "workouts/groupworkoutsetupmodel.h"
 
 #include "session/sessionmonitors.h"
+#include "session/sessionqueue.h"
 #include "session/sessionreadiness.h"
 #include "session/sessionroster.h"
 #include "session/sessionstore.h"
@@ -37,8 +38,12 @@ GroupWorkoutSetupModel::~GroupWorkoutSetupModel()
 void GroupWorkoutSetupModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged, &SessionStore::errorChanged})
+    for (auto signal : {&SessionStore::kindChanged, &SessionStore::workoutChanged, &SessionStore::selectionChanged,
+                        &SessionStore::warmupPieceChanged, &SessionStore::phaseChanged, &SessionStore::errorChanged})
         follow(store, signal, &GroupWorkoutSetupModel::refresh);
+    // The summary lists the queue; the rows the roster's ergs and their saved names.
+    follow(queue(), &SessionQueue::changed, &GroupWorkoutSetupModel::refresh);
+    follow(roster(), &SessionRoster::changed, &GroupWorkoutSetupModel::refresh);
     follow(monitors(), &SessionMonitors::changed, &GroupWorkoutSetupModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(warmup(), signal, &GroupWorkoutSetupModel::refresh);

@@ -22,8 +22,8 @@ void WorkoutQueueSidebarModel::followInputs(WindowContext &context)
 {
     SessionStore *store = context.store();
     follow(queue(), &SessionQueue::changed, &WorkoutQueueSidebarModel::refresh);
-    // The setup still holds the warm-up's workout and duration; the binding the read-only rule.
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
+    // The document holds the warm-up's workout and duration; the binding the read-only rule.
+    for (auto signal : {&SessionStore::warmupPieceChanged, &SessionStore::phaseChanged})
         follow(store, signal, &WorkoutQueueSidebarModel::refresh);
     follow(readiness(), &SessionReadiness::raceReadyChanged, &WorkoutQueueSidebarModel::refresh);
     follow(results(), &SessionResults::changed, &WorkoutQueueSidebarModel::refresh);

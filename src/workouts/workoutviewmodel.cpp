@@ -52,7 +52,7 @@ WorkoutViewModel::WorkoutViewModel(QObject *parent) : WindowModel(parent)
 
 void WorkoutViewModel::followInputs(WindowContext &context)
 {
-    for (auto signal : {&SessionStore::setupChanged, &SessionStore::phaseChanged})
+    for (auto signal : {&SessionStore::workoutChanged, &SessionStore::workoutsChanged, &SessionStore::phaseChanged})
         follow(context.store(), signal, &WorkoutViewModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(warmup(), signal, &WorkoutViewModel::refresh);

@@ -11,6 +11,7 @@
 #include "session/sessionwarmup.h"
 #include "support/drive.h"
 #include "support/screenharness.h"
+#include "support/surfacegeometry.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -55,18 +56,8 @@ QList<QQuickItem *> pressable(QQuickItem *surface)
 // Scrolls the view that holds `item` until the item shows, as the operator scrolls to it.
 void reveal(ScreenHarness &screen, QQuickItem *item)
 {
-    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
-        if (!view->inherits("QQuickFlickable"))
-            continue;
-        const double top = item->mapToItem(view, QPointF(0, 0)).y();
-        const double contentY = view->property("contentY").toDouble();
-        if (top < 0 || top + item->height() > view->height()) {
-            const double most = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
-            view->setProperty("contentY", std::clamp(contentY + top - 12, 0.0, most));
-            screen.settle();
-        }
-        return;
-    }
+    if (scrollIntoView(item))
+        screen.settle();
 }
 
 // A click on the control, scrolled into view first.

@@ -150,6 +150,14 @@ std::function<QQuickItem *(ScreenHarness &)> popupAround(const QString &name)
     };
 }
 
+// A demo race's setup sheet, on its step of the given number.
+void openSetupStep(ScreenHarness &screen, int step)
+{
+    screen.openDemoSession();
+    screen.click(u"setupButton"_s);
+    screen.click(u"stepButton"_s + QString::number(step));
+}
+
 // The first shown item whose name starts with `prefix` (a lane row's control, say).
 QString firstShown(ScreenHarness &screen, const QString &prefix)
 {
@@ -211,21 +219,12 @@ const std::vector<Surface> &tabSurfaces()
              screen.openLocalSession();
              screen.click(u"setupButton"_s);
          }, popupNamed(u"raceSetupSheet"_s)},
-        {"the race setup's entries", [](ScreenHarness &screen, SessionWindow &) {
-             screen.openDemoSession();
-             screen.click(u"setupButton"_s);
-             screen.click(u"stepButton1"_s);
-         }, popupNamed(u"raceSetupSheet"_s)},
-        {"the race setup's erg assignments", [](ScreenHarness &screen, SessionWindow &) {
-             screen.openDemoSession();
-             screen.click(u"setupButton"_s);
-             screen.click(u"stepButton2"_s);
-         }, popupNamed(u"raceSetupSheet"_s)},
-        {"the race setup's review", [](ScreenHarness &screen, SessionWindow &) {
-             screen.openDemoSession();
-             screen.click(u"setupButton"_s);
-             screen.click(u"stepButton3"_s);
-         }, popupNamed(u"raceSetupSheet"_s)},
+        {"the race setup's entries", [](ScreenHarness &screen, SessionWindow &) { openSetupStep(screen, 1); },
+         popupNamed(u"raceSetupSheet"_s)},
+        {"the race setup's erg assignments", [](ScreenHarness &screen, SessionWindow &) { openSetupStep(screen, 2); },
+         popupNamed(u"raceSetupSheet"_s)},
+        {"the race setup's review", [](ScreenHarness &screen, SessionWindow &) { openSetupStep(screen, 3); },
+         popupNamed(u"raceSetupSheet"_s)},
         {"the announcer settings", [](ScreenHarness &screen, SessionWindow &) {
              screen.openLocalSession();
              screen.click(u"setupButton"_s);
@@ -300,9 +299,7 @@ const std::vector<Surface> &tabSurfaces()
              screen.click(firstShown(screen, u"nameButton:erg:"_s));
          }, popupNamed(u"ergNameEditorSheet"_s)},
         {"the add pace boat sheet", [](ScreenHarness &screen, SessionWindow &) {
-             screen.openDemoSession();
-             screen.click(u"setupButton"_s);
-             screen.click(u"stepButton1"_s);
+             openSetupStep(screen, 1);
              pressControl(screen, u"addPaceBoatButton"_s);
          }, popupNamed(u"addPaceBoatSheet"_s)},
         {"the alert", [](ScreenHarness &screen, SessionWindow &main) {
@@ -758,9 +755,7 @@ TEST(Keyboard, TheDescriptionBoxPassesTabOn)
 {
     ScreenHarness screen;
     screen.mainWindow();
-    screen.openDemoSession();
-    screen.click(u"setupButton"_s);
-    screen.click(u"stepButton1"_s);
+    openSetupStep(screen, 1);
     const QString box = firstShown(screen, u"entryDescription:"_s);
     ASSERT_FALSE(box.isEmpty());
     ASSERT_TRUE(tabTo(screen, box));

@@ -66,18 +66,8 @@ protected:
     {
         QQuickItem *item = screen.item(name);
         ASSERT_NE(item, nullptr) << name.toStdString();
-        for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
-            if (!view->inherits("QQuickFlickable"))
-                continue;
-            const double top = item->mapToItem(view, QPointF(0, 0)).y();
-            if (top < 0 || top + item->height() > view->height()) {
-                const double most = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
-                const double contentY = view->property("contentY").toDouble();
-                view->setProperty("contentY", std::clamp(contentY + top - 12, 0.0, most));
-                screen.settle();
-            }
-            break;
-        }
+        if (scrollIntoView(item))
+            screen.settle();
         screen.click(name);
     }
 

@@ -5,6 +5,7 @@
 #include "account/accountmenumodel.h"
 #include "account/broadcastsettingsmodel.h"
 #include "account/sessionchoosermodel.h"
+#include "app/aboutmodel.h"
 #include "control/broadcastindicatormodel.h"
 #include "control/connectionstatusboxmodel.h"
 #include "app/sessionfileactions.h"
@@ -14,6 +15,7 @@
 #include "app/windowsheetsmodel.h"
 #include "display/contentareamodel.h"
 #include "display/displaysettingsmodel.h"
+#include "display/racecountdownmodel.h"
 #include "display/racedisplaymodel.h"
 #include "display/sessionviewmodel.h"
 #include "workouts/groupworkoutcontrolsmodel.h"
@@ -50,6 +52,9 @@
 #include "setup/registrationmodel.h"
 #include "setup/reviewstepmodel.h"
 #include "setup/teamlineupeditormodel.h"
+#include "shell/displaysettings.h"
+#include "shell/portalpagemodel.h"
+#include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "support/screenharness.h"
 #include "workouts/groupworkoutsetupmodel.h"
@@ -93,6 +98,7 @@ const std::vector<ModelCase> &windowModels()
         {"AccountMenuModel", make<AccountMenuModel>()},
         {"BroadcastSettingsModel", make<BroadcastSettingsModel>()},
         {"SessionChooserModel", make<SessionChooserModel>()},
+        {"AboutModel", make<AboutModel>()},
         {"BroadcastIndicatorModel", make<BroadcastIndicatorModel>()},
         {"ConnectionStatusBoxModel", make<ConnectionStatusBoxModel>()},
         {"SessionFileActions", make<SessionFileActions>()},
@@ -102,6 +108,7 @@ const std::vector<ModelCase> &windowModels()
         {"WindowSheetsModel", make<WindowSheetsModel>()},
         {"ContentAreaModel", make<ContentAreaModel>()},
         {"DisplaySettingsModel", make<DisplaySettingsModel>()},
+        {"RaceCountdownModel", make<RaceCountdownModel>()},
         {"RaceDisplayModel", make<RaceDisplayModel>()},
         {"SessionViewModel", make<SessionViewModel>()},
         {"GroupWorkoutControlsModel", make<GroupWorkoutControlsModel>()},
@@ -111,6 +118,7 @@ const std::vector<ModelCase> &windowModels()
         {"SessionTimerModel", make<SessionTimerModel>()},
         {"HistoryViewModel", make<HistoryViewModel>()},
         {"LogbookViewModel", make<LogbookViewModel>()},
+        {"PortalPageModel", make<PortalPageModel>()},
         {"ResultViewModel", make<ResultViewModel>()},
         {"AnnouncerSettingsModel", make<AnnouncerSettingsModel>()},
         {"EntityNameEditorModel", make<EntityNameEditorModel>()},
@@ -198,6 +206,58 @@ QStringList sayEverySignal(QObject &object, const QList<QUuid> &ergs)
         }
     }
     return unsaid;
+}
+
+// A spy on every signal of each sender, to learn which ones a change says.
+class SignalSpies
+{
+public:
+    explicit SignalSpies(const std::vector<QObject *> &senders)
+    {
+        for (QObject *sender : senders) {
+            const QMetaObject *meta = sender->metaObject();
+            for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+                const QMetaMethod method = meta->method(i);
+                if (method.methodType() == QMetaMethod::Signal)
+                    m_spies.push_back({sender, method, std::make_unique<QSignalSpy>(sender, method)});
+            }
+        }
+    }
+
+    struct Said
+    {
+        QObject *sender;
+        QMetaMethod signal;
+    };
+    [[nodiscard]] std::vector<Said> said() const
+    {
+        std::vector<Said> out;
+        for (const Spy &spy : m_spies) {
+            if (!spy.spy->isEmpty())
+                out.push_back({spy.sender, spy.signal});
+        }
+        return out;
+    }
+
+private:
+    struct Spy
+    {
+        QObject *sender;
+        QMetaMethod signal;
+        std::unique_ptr<QSignalSpy> spy;
+    };
+    std::vector<Spy> m_spies;
+};
+
+// Whether the model listens to one of the signals: a disconnection that finds a connection from
+// the signal to the model, a slot of its own or a function run in its name, says so. It leaves
+// the model deaf to them, so each question takes a fresh model.
+bool listensToAny(QObject &model, const std::vector<SignalSpies::Said> &heard)
+{
+    bool listens = false;
+    for (const auto &said : heard)
+        listens = QObject::disconnect(said.sender, said.signal, &model, QMetaMethod()) || listens;
+    return listens;
 }
 
 class WindowModels : public ::testing::Test
@@ -352,4 +412,113 @@ TEST_F(WindowModels, TheControlPanelsTellOnlyTheAreaThatMoved)
         EXPECT_EQ(said(groupSpies), c.group);
     }
     EXPECT_EQ(group.title(), u"Harbour Sprint"_s);
+}
+
+TEST_F(WindowModels, AChangeToOneValueOfTheDocumentWakesOnlyTheModelsThatReadIt)
+{
+    SessionWindow &window = this->window();
+    SessionStore &store = window.store();
+    const QUuid firstErg = store.saved().ergs.first().id;
+    // The models that read the whole setup (the race display's lanes and the setup sheets) wake
+    // on every change of it.
+    const QStringList wholeSetup{u"EntriesStepModel"_s,   u"ErgAssignmentsModel"_s, u"NewErgPickerModel"_s,
+                                 u"PaceErgEditorModel"_s, u"RaceDisplayModel"_s,    u"RaceReadinessModel"_s,
+                                 u"RaceSettingsModel"_s,  u"RaceSetupWizardModel"_s, u"RegistrationModel"_s,
+                                 u"ReviewStepModel"_s,    u"TeamLineupEditorModel"_s};
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(SessionStore &)> change;
+        QStringList wake; // besides the whole setup's readers
+    };
+    const auto editWorkout = [](std::function<void(Workout &)> edit) {
+        return [edit](SessionStore &store) {
+            Workout workout = store.workout();
+            edit(workout);
+            store.setWorkout(workout);
+        };
+    };
+    const auto editSaved = [](std::function<void(SavedState &)> edit) {
+        return [edit](SessionStore &store) {
+            SavedState saved = store.saved();
+            edit(saved);
+            store.setSaved(std::move(saved));
+        };
+    };
+    const Case cases[] = {
+        // The sequence begins with the current piece, and the setup's issues name the session.
+        {"renaming the session",
+         editWorkout([](Workout &w) { w.name = u"Harbour Regatta"_s; }),
+         {u"GroupWorkoutControlsModel"_s, u"GroupWorkoutSetupModel"_s, u"HeaderModel"_s, u"QueueWorkoutEditorModel"_s,
+          u"RaceStatusStripModel"_s, u"SessionChooserModel"_s, u"SessionTimerModel"_s, u"SessionViewModel"_s,
+          u"WorkoutPlanBuilderModel"_s, u"WorkoutQueueSidebarModel"_s, u"WorkoutViewModel"_s}},
+        {"an address for donations", editSaved([](SavedState &s) { s.donationUrl = u"https://example.org/give"_s; }),
+         {}},
+        {"a pledge to raise money", editSaved([](SavedState &s) { s.fundraising = Fundraising{}; }),
+         {u"RaceStatusStripModel"_s}},
+        {"lanes in a hand-made order", editSaved([](SavedState &s) { s.autoOrder = false; }),
+         {u"DisplaySettingsModel"_s}},
+        {"a workout kept for reuse", editSaved([](SavedState &s) { s.workouts.append(s.selectedWorkout); }),
+         {u"WorkoutViewModel"_s}},
+        {"a limit on the warm-up", editSaved([](SavedState &s) { s.warmupTimeLimitSeconds = 240; }),
+         {u"GroupWorkoutSetupModel"_s, u"WorkoutQueueSidebarModel"_s}},
+        {"the session may be continued", editSaved([](SavedState &s) { s.resumeSession = true; }),
+         {u"SessionChooserModel"_s}},
+        // The entries change, and with them the ready check's counts and the setup's issues.
+        {"one erg left out of the race",
+         [&](SessionStore &store) { store.setSelected({firstErg}); },
+         {u"ContentAreaModel"_s, u"GroupWorkoutControlsModel"_s, u"GroupWorkoutSetupModel"_s,
+          u"RaceStatusStripModel"_s, u"SessionViewModel"_s}},
+        // Every text that says "race" reads "workout" now.
+        {"the race becomes a group workout",
+         editSaved([](SavedState &s) { s.sessionKind = SessionKind::groupWorkout; }),
+         {u"ContentAreaModel"_s, u"DisplaySettingsModel"_s, u"GroupWorkoutSetupModel"_s, u"HeaderModel"_s,
+          u"RaceControlPanelModel"_s, u"RaceStatusStripModel"_s, u"SessionChooserModel"_s, u"SessionViewModel"_s,
+          u"WindowSheetsModel"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each sender a model may listen to: the store and its areas, the window's other stores,
+        // and the window's own objects.
+        std::vector<QObject *> senders{&store,
+                                       store.run(),
+                                       store.monitors(),
+                                       store.readiness(),
+                                       store.queue(),
+                                       store.warmup(),
+                                       store.roster(),
+                                       store.results(),
+                                       store.binding(),
+                                       store.sandbox(),
+                                       store.setups(),
+                                       &store.broadcast(),
+                                       &store.announcer(),
+                                       &store.raceSounds(),
+                                       &window.bluetooth(),
+                                       &window.logbook(),
+                                       &window.context(),
+                                       window.context().state(),
+                                       window.context().displaySettings()};
+        std::vector<SignalSpies::Said> said;
+        {
+            const SignalSpies spies(senders);
+            c.change(store);
+            QCoreApplication::processEvents();
+            said = spies.said();
+        }
+        ASSERT_FALSE(said.empty()) << "the change moved nothing";
+        QStringList woken;
+        for (const auto &m : windowModels()) {
+            const std::unique_ptr<WindowModel> model = m.make();
+            model->setContext(&window.context());
+            QCoreApplication::processEvents();
+            if (listensToAny(*model, said))
+                woken.append(QString::fromLatin1(m.name));
+        }
+        QStringList expected = wholeSetup + c.wake;
+        expected.sort();
+        woken.sort();
+        EXPECT_EQ(woken.join(u", "_s).toStdString(), expected.join(u", "_s).toStdString());
+    }
 }

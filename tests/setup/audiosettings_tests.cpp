@@ -8,6 +8,7 @@
 #include "setup/racesoundsettingsmodel.h"
 #include "shell/windowcontext.h"
 #include "support/screenharness.h"
+#include "support/surfacegeometry.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -39,17 +40,8 @@ void scrollTo(ScreenHarness &screen, const QString &name)
 {
     QQuickItem *item = screen.item(name);
     ASSERT_NE(item, nullptr) << name.toStdString();
-    for (QQuickItem *view = item->parentItem(); view; view = view->parentItem()) {
-        if (!view->inherits("QQuickFlickable"))
-            continue;
-        const double top = item->mapToItem(view, QPointF(0, 0)).y();
-        if (top < 0 || top + item->height() > view->height()) {
-            const double most = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
-            view->setProperty("contentY", std::clamp(view->property("contentY").toDouble() + top - 12, 0.0, most));
-            screen.settle();
-        }
-        return;
-    }
+    if (scrollIntoView(item))
+        screen.settle();
 }
 
 // What a view bound to `value` was told: the value when it was bound, then the value at each

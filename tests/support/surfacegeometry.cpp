@@ -127,3 +127,18 @@ QStringList misplacedOnPopup(QObject *popup)
     QQuickItem *frame = content ? content->parentItem() : nullptr;
     return misplacedOnSurface(background, frame);
 }
+
+bool scrollIntoView(QQuickItem *item)
+{
+    for (QQuickItem *view = item ? item->parentItem() : nullptr; view; view = view->parentItem()) {
+        if (!view->inherits("QQuickFlickable"))
+            continue;
+        const double top = item->mapToItem(view, QPointF(0, 0)).y();
+        if (top >= 0 && top + item->height() <= view->height())
+            return false;
+        const double most = std::max(0.0, view->property("contentHeight").toDouble() - view->height());
+        view->setProperty("contentY", std::clamp(view->property("contentY").toDouble() + top - 12, 0.0, most));
+        return true;
+    }
+    return false;
+}

@@ -17,3 +17,7 @@ class QQuickItem;
 
 // The same for a Popup (a sheet, popover, dialog or menu): its background and everything it holds.
 [[nodiscard]] QStringList misplacedOnPopup(QObject *popup);
+
+// Scrolls the nearest scroll area around `item` until the item lies in its sight, as the operator
+// scrolls to it, a little room above it. True when it scrolled: the caller lets the view settle.
+bool scrollIntoView(QQuickItem *item);

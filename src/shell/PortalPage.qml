@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Catchboard.Shell
 import Catchboard.Web
 import Catchboard.Theme
 
@@ -10,6 +11,7 @@ import Catchboard.Theme
 Item {
     id: root
 
+    required property WindowContext context
     required property LivePortalAccount account
     required property PortalBrowser portal
 
@@ -20,7 +22,7 @@ Item {
         anchors.fill: parent
         Component.onCompleted: {
             if (root.portal.engineError === "")
-                setSource("qrc:/Catchboard/Web/PortalWebView.qml", {account: root.account, portal: root.portal});
+                setSource("qrc:/Catchboard/Shell/PortalWebView.qml", {context: root.context, account: root.account, portal: root.portal});
         }
     }
 

@@ -1,5 +1,5 @@
 #include "web/liveportalaccount.h"
-#include "web/portalpagemodel.h"
+#include "shell/portalpagemodel.h"
 
 #include <QWebEngineLoadingInfo>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "web/liveportalaccount.h"
 #include "web/navigationpolicy.h"
+#include "shell/windowmodel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,7 +20,7 @@
 // asking for a window of its own never gets one (a request nobody opens is dropped); a finished
 // or failed load is reported to the account; the page the account asks for is loaded, and
 // abandoned with an error after 60 s.
-class PortalPageModel : public QObject
+class PortalPageModel : public WindowModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -1,14 +1,16 @@
 import QtQuick
+import Catchboard.Shell
 import Catchboard.Web
 
 // The live service's page for one account client, made while `shown` and gone as soon as it is
 // not, so the browser starts only while the page is on show. The page is loaded by its address:
 // the browser engine's QML types load with it rather than with the view that places it. The
-// account and browser are those at the moment the page is made.
+// window's context, account and browser are those at the moment the page is made.
 Loader {
     id: loader
 
     property bool shown: false
+    property WindowContext context: null
     property LivePortalAccount account: null
     property PortalBrowser portal: null
 
@@ -23,7 +25,7 @@ Loader {
 
     function load() {
         if (loader.shown)
-            setSource("qrc:/Catchboard/Web/PortalPage.qml", {account: loader.account, portal: loader.portal});
+            setSource("qrc:/Catchboard/Shell/PortalPage.qml", {context: loader.context, account: loader.account, portal: loader.portal});
         else
             source = "";
     }

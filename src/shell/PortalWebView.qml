@@ -1,5 +1,6 @@
 import QtQuick
 import QtWebEngine
+import Catchboard.Shell
 import Catchboard.Web
 
 // The browser engine's view of the live service's pages for one account client (PortalPage
@@ -8,11 +9,13 @@ import Catchboard.Web
 Item {
     id: root
 
+    required property WindowContext context
     required property LivePortalAccount account
     required property PortalBrowser portal
 
     PortalPageModel {
         id: page
+        context: root.context
         account: root.account
         onLoadRequested: url => {
             // Asked for the page it already shows (signing in again), it loads it afresh.

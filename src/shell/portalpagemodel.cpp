@@ -1,4 +1,4 @@
-#include "web/portalpagemodel.h"
+#include "shell/portalpagemodel.h"
 
 #include <QVariant>
 #include <QWebEngineLoadingInfo>
@@ -32,7 +32,7 @@ QString pageFailureText(int errorDomain, int errorCode)
     }
 }
 
-PortalPageModel::PortalPageModel(QObject *parent) : QObject(parent)
+PortalPageModel::PortalPageModel(QObject *parent) : WindowModel(parent)
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(kPageTimeoutMs);
