@@ -4,7 +4,7 @@
 
 #include "account/accountmenumodel.h"
 #include "account/sessionchoosermodel.h"
-#include "web/portalpagemodel.h"
+#include "shell/portalpagemodel.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickWindow>
