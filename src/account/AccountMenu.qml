@@ -102,11 +102,9 @@ Item {
             implicitWidth: popoverContent.count > 0 ? popoverContent.itemAt(0).implicitWidth : 0
             implicitHeight: popoverContent.count > 0 ? popoverContent.itemAt(0).implicitHeight : 0
 
-            Repeater {
+            MadeOnFirstShow {
                 id: popoverContent
-                property bool made: false
-                model: menu.menuOpen || made ? 1 : 0
-                onItemAdded: made = true
+                shown: menu.menuOpen
 
                 delegate: ColumnLayout {
                     width: popover.availableWidth
@@ -195,10 +193,8 @@ Item {
     // The sheet of the service's pages, made the first time it opens and kept from then on: a
     // launch, whose header and chooser each have a menu, builds none. (A Repeater makes items
     // only: the sheet sits in an Item delegate.)
-    Repeater {
-        property bool made: false
-        model: menu.portalOpen || made ? 1 : 0
-        onItemAdded: made = true
+    MadeOnFirstShow {
+        shown: menu.portalOpen
 
         delegate: Item {
             Popup {
@@ -262,10 +258,8 @@ Item {
     }
 
     // The Results sheet, made the first time it opens and kept from then on.
-    Repeater {
-        property bool made: false
-        model: menu.resultsOpen || made ? 1 : 0
-        onItemAdded: made = true
+    MadeOnFirstShow {
+        shown: menu.resultsOpen
 
         delegate: Item {
             Popup {

@@ -219,10 +219,8 @@ Item {
 
     // The Results sheet, made the first time it opens and kept from then on: a launch builds
     // none of it. (A Repeater makes items only: the sheet sits in an Item delegate.)
-    Repeater {
-        property bool made: false
-        model: chooser.resultsOpen || made ? 1 : 0
-        onItemAdded: made = true
+    MadeOnFirstShow {
+        shown: chooser.resultsOpen
 
         delegate: Item {
             Popup {
@@ -686,10 +684,8 @@ Item {
         required property int page
         property Component content
 
-        Repeater {
-            property bool made: false
-            model: chooser.page === slot.page || made ? 1 : 0
-            onItemAdded: made = true
+        MadeOnFirstShow {
+            shown: chooser.page === slot.page
             delegate: slot.content
         }
     }

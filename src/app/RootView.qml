@@ -82,10 +82,8 @@ Item {
                 // Made the first time the queue shows and kept from then on: a window that shows
                 // no queue (every race, and the chooser at launch) does not build one. (A Repeater
                 // rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
-                Repeater {
-                    property bool made: false
-                    model: contentArea.model.workoutQueueShown || made ? 1 : 0
-                    onItemAdded: made = true
+                MadeOnFirstShow {
+                    shown: contentArea.model.workoutQueueShown
                     delegate: WorkoutQueueSidebar {
                         objectName: "workoutQueueSidebar"
                         x: queueSlot.width - Theme.spacing - width

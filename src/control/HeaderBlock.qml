@@ -185,10 +185,8 @@ ColumnLayout {
 
     // The race control panel: made the first time it shows and kept from then on, so a window
     // that has yet to open a race (the chooser at launch, a group workout) does not build it.
-    Repeater {
-        property bool made: false
-        model: block.model.showsRaceControls || made ? 1 : 0
-        onItemAdded: made = true
+    MadeOnFirstShow {
+        shown: block.model.showsRaceControls
         delegate: RaceControlPanel {
             objectName: "raceControlsSlot"
             visible: block.model.showsRaceControls

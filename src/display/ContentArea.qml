@@ -104,10 +104,8 @@ Item {
                 // The course board: made the first time the display zooms and kept from then on,
                 // so a window that shows only the lane list (the chooser at launch, most races)
                 // builds none of it.
-                Repeater {
-                    property bool made: false
-                    model: raceDisplay.zoomEnabled || made ? 1 : 0
-                    onItemAdded: made = true
+                MadeOnFirstShow {
+                    shown: raceDisplay.zoomEnabled
 
                     ZoomRaceBoard {
                         visible: raceDisplay.zoomEnabled
@@ -250,10 +248,8 @@ Item {
     // The display settings are made the first time the view button opens them and kept from
     // then on: a launch builds none of them. (A Repeater makes items only: the popover sits in
     // an Item delegate.)
-    Repeater {
-        property bool made: false
-        model: area.context.state.viewSettings || made ? 1 : 0
-        onItemAdded: made = true
+    MadeOnFirstShow {
+        shown: area.context.state.viewSettings
 
         Item {
             DisplaySettingsPopover {
