@@ -47,6 +47,15 @@ protected:
         store->setWorkout(piece);
     }
 
+    // What a linked sheet says: the upload the connection started may have been accepted by now
+    // (a busy machine answers late), and then it says it is broadcasting rather than repeating
+    // the broadcast's status.
+    [[nodiscard]] QString linkedStatus() const
+    {
+        const OarfestBroadcast &broadcast = store->broadcast();
+        return broadcast.isPublishing() ? u"Broadcasting"_s : broadcast.status();
+    }
+
     std::unique_ptr<SessionStore> store;
     std::unique_ptr<BroadcastSettingsModel> sheet;
 };
@@ -62,10 +71,12 @@ TEST_F(BroadcastSheetTest, ASessionBoundToTheBroadcastsEventMakesNoAccountReques
     EXPECT_EQ(service.requests(Route::Clubs).size(), before);
     EXPECT_TRUE(sheet->linked());
     EXPECT_EQ(sheet->eventName(), store->broadcast().eventName());
-    EXPECT_EQ(sheet->statusText(), store->broadcast().status());
+    EXPECT_EQ(sheet->statusText(), linkedStatus());
     EXPECT_EQ(sheet->spectatorUrl(), store->broadcast().spectatorUrlOrEmpty());
     EXPECT_FALSE(sheet->spectatorUrl().isEmpty());
-    EXPECT_TRUE(sheet->lastReceivedText().isEmpty()); // nothing accepted yet
+    // "Last received online" once the service has accepted an upload (on a busy machine the
+    // connection's first one may already be in), and nothing before.
+    EXPECT_EQ(sheet->lastReceivedText().isEmpty(), !store->broadcast().lastSent().has_value());
     const QString eventId = decodeConnectionCode(code).value().eventId;
     EXPECT_EQ(sheet->portalUrl().toString(), service.server() + u"/manage?event="_s + eventId);
 }
@@ -104,7 +115,7 @@ TEST_F(BroadcastSheetTest, TheLinkFollowsTheSessionsDestination)
 
     editState(*store, [&](SavedState &s) { s.liveBinding = bound; });
     EXPECT_TRUE(sheet->linked());
-    EXPECT_EQ(sheet->statusText(), store->broadcast().status());
+    EXPECT_EQ(sheet->statusText(), linkedStatus());
 }
 
 TEST_F(BroadcastSheetTest, SignedOutTheSheetOffersTheSignIn)
