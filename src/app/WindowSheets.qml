@@ -68,24 +68,24 @@ Item {
 
     ViewSheet {
         objectName: "paceEditorSheet"
-        presented: root.model.paceEditorOpen
-        onDismissed: root.model.closePaceEditor()
+        name: "paceEditor"
+        viewState: root.context.state
         view: "qrc:/Catchboard/Setup/PaceErgEditor.qml"
         properties: ({context: root.context, viewState: root.context.state})
     }
 
     ViewSheet {
         objectName: "ergNameEditorSheet"
-        presented: root.model.ergEditorOpen
-        onDismissed: root.model.closeErgEditor()
+        name: "ergNameEditor"
+        viewState: root.context.state
         view: "qrc:/Catchboard/Setup/EntityNameEditor.qml"
         properties: ({context: root.context, viewState: root.context.state})
     }
 
     ViewSheet {
         objectName: "crewNameEditorSheet"
-        presented: root.model.crewEditorOpen
-        onDismissed: root.model.closeCrewEditor()
+        name: "crewNameEditor"
+        viewState: root.context.state
         view: "qrc:/Catchboard/Setup/EntityNameEditor.qml"
         properties: ({context: root.context, viewState: root.context.state})
     }

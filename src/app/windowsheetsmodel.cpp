@@ -41,9 +41,6 @@ WindowSheetsModel::Sheets WindowSheetsModel::sheets() const
             .certifyEnabled = certifyEnabled(),
             .certificationMessage = certificationMessage(),
             .resultsError = resultsError(),
-            .ergEditorOpen = ergEditorOpen(),
-            .crewEditorOpen = crewEditorOpen(),
-            .paceEditorOpen = paceEditorOpen(),
             .joiningOpen = joiningOpen(),
             .groupWorkoutSetup = groupWorkoutSetup(),
             .errorOpen = errorOpen(),
@@ -112,21 +109,6 @@ QString WindowSheetsModel::resultsError() const
     if (!m_context || !m_context->store()->error())
         return {};
     return m_context->store()->sessionWording(*m_context->store()->error());
-}
-
-bool WindowSheetsModel::ergEditorOpen() const
-{
-    return m_context && m_context->state()->editingErg().has_value();
-}
-
-bool WindowSheetsModel::crewEditorOpen() const
-{
-    return m_context && m_context->state()->editingCrew().has_value();
-}
-
-bool WindowSheetsModel::paceEditorOpen() const
-{
-    return m_context && m_context->state()->editingPace().has_value();
 }
 
 bool WindowSheetsModel::joiningOpen() const
@@ -201,24 +183,6 @@ void WindowSheetsModel::dismissError()
 {
     if (m_context)
         m_context->store()->setError(std::nullopt);
-}
-
-void WindowSheetsModel::closeErgEditor()
-{
-    if (m_context)
-        m_context->state()->setEditingErg(std::nullopt);
-}
-
-void WindowSheetsModel::closeCrewEditor()
-{
-    if (m_context)
-        m_context->state()->setEditingCrew(std::nullopt);
-}
-
-void WindowSheetsModel::closePaceEditor()
-{
-    if (m_context)
-        m_context->state()->setEditingPace(std::nullopt);
 }
 
 void WindowSheetsModel::chooserDismissed()

@@ -24,9 +24,6 @@ class WindowSheetsModel : public WindowModel
     Q_PROPERTY(QString certificationMessage READ certificationMessage NOTIFY sheetsChanged FINAL)
     Q_PROPERTY(QString resultsError READ resultsError NOTIFY sheetsChanged FINAL) // empty: none
     // Editors and the join question, presented by the values the window holds.
-    Q_PROPERTY(bool ergEditorOpen READ ergEditorOpen NOTIFY sheetsChanged FINAL)
-    Q_PROPERTY(bool crewEditorOpen READ crewEditorOpen NOTIFY sheetsChanged FINAL)
-    Q_PROPERTY(bool paceEditorOpen READ paceEditorOpen NOTIFY sheetsChanged FINAL)
     Q_PROPERTY(bool joiningOpen READ joiningOpen NOTIFY sheetsChanged FINAL)
     // The setup sheet shows the group workout setup in a group workout session.
     Q_PROPERTY(bool groupWorkoutSetup READ groupWorkoutSetup NOTIFY sheetsChanged FINAL)
@@ -46,9 +43,6 @@ public:
     [[nodiscard]] bool certifyEnabled() const;
     [[nodiscard]] QString certificationMessage() const;
     [[nodiscard]] QString resultsError() const;
-    [[nodiscard]] bool ergEditorOpen() const;
-    [[nodiscard]] bool crewEditorOpen() const;
-    [[nodiscard]] bool paceEditorOpen() const;
     [[nodiscard]] bool joiningOpen() const;
     [[nodiscard]] bool groupWorkoutSetup() const;
     [[nodiscard]] bool errorOpen() const;
@@ -61,9 +55,6 @@ public:
     Q_INVOKABLE void joinPiece();      // "Load piece & join": starts the join, closes at once
     Q_INVOKABLE void cancelJoining();  // "Cancel", or any dismissal
     Q_INVOKABLE void dismissError();   // "OK", or any dismissal
-    Q_INVOKABLE void closeErgEditor();
-    Q_INVOKABLE void closeCrewEditor();
-    Q_INVOKABLE void closePaceEditor();
     // The session chooser has gone, however it went: closes the window it was asked to close,
     // or else opens the setup sheet when the chooser asked for it.
     Q_INVOKABLE void chooserDismissed();
@@ -87,9 +78,6 @@ private:
         bool certifyEnabled = false;
         QString certificationMessage;
         QString resultsError;
-        bool ergEditorOpen = false;
-        bool crewEditorOpen = false;
-        bool paceEditorOpen = false;
         bool joiningOpen = false;
         bool groupWorkoutSetup = false;
         bool errorOpen = false;

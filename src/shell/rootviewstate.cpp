@@ -32,6 +32,12 @@ const NamedSheet kNamedSheets[] = {
     {u"readinessSheet", &RootViewState::readinessSheetChanged},
 };
 
+// The editors' sheets: each shows the item its value holds, so its name is presented exactly
+// while that value is set, and dismissing the name puts the item away.
+constexpr QStringView kPaceEditor = u"paceEditor";
+constexpr QStringView kErgNameEditor = u"ergNameEditor";
+constexpr QStringView kCrewNameEditor = u"crewNameEditor";
+
 } // namespace
 
 template<class T>
@@ -103,6 +109,10 @@ void RootViewState::present(const QString &sheet)
 {
     if (sheet.isEmpty() || presents(sheet))
         return;
+    // An editor's sheet with nothing to edit would show an empty form.
+    if ((sheet == kPaceEditor && !m_editingPace) || (sheet == kErgNameEditor && !m_editingErg)
+        || (sheet == kCrewNameEditor && !m_editingCrew))
+        return;
     m_presentedSheets.append(sheet);
     tellFlagOf(sheet);
     Q_EMIT presentedSheetsChanged();
@@ -114,6 +124,12 @@ void RootViewState::dismiss(const QString &sheet)
         return;
     tellFlagOf(sheet);
     Q_EMIT presentedSheetsChanged();
+    if (sheet == kPaceEditor)
+        setEditingPace(std::nullopt);
+    else if (sheet == kErgNameEditor)
+        setEditingErg(std::nullopt);
+    else if (sheet == kCrewNameEditor)
+        setEditingCrew(std::nullopt);
 }
 
 void RootViewState::show(const QString &sheet, bool shown)
@@ -137,9 +153,23 @@ void RootViewState::setResizeStart(std::optional<double> height) { assign(m_resi
 void RootViewState::setInsertionTarget(std::optional<QString> rowId) { assign(m_insertionTarget, std::move(rowId), &RootViewState::insertionTargetChanged); }
 void RootViewState::setSummaryResult(std::optional<SessionResult> result) { assign(m_summaryResult, std::move(result), &RootViewState::summaryResultChanged); }
 void RootViewState::setJoining(std::optional<Erg> erg) { assign(m_joining, std::move(erg), &RootViewState::editorsChanged); }
-void RootViewState::setEditingPace(std::optional<PaceErg> pace) { assign(m_editingPace, std::move(pace), &RootViewState::editorsChanged); }
-void RootViewState::setEditingErg(std::optional<Erg> erg) { assign(m_editingErg, std::move(erg), &RootViewState::editorsChanged); }
-void RootViewState::setEditingCrew(std::optional<Crew> crew) { assign(m_editingCrew, std::move(crew), &RootViewState::editorsChanged); }
+void RootViewState::setEditingPace(std::optional<PaceErg> pace)
+{
+    assign(m_editingPace, std::move(pace), &RootViewState::editorsChanged);
+    show(kPaceEditor.toString(), m_editingPace.has_value());
+}
+
+void RootViewState::setEditingErg(std::optional<Erg> erg)
+{
+    assign(m_editingErg, std::move(erg), &RootViewState::editorsChanged);
+    show(kErgNameEditor.toString(), m_editingErg.has_value());
+}
+
+void RootViewState::setEditingCrew(std::optional<Crew> crew)
+{
+    assign(m_editingCrew, std::move(crew), &RootViewState::editorsChanged);
+    show(kCrewNameEditor.toString(), m_editingCrew.has_value());
+}
 
 void RootViewState::setWindowToClose(QWindow *window)
 {

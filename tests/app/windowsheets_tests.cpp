@@ -16,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -310,6 +312,53 @@ TEST(RootViewStateSheets, AFlagAndItsSheetsNameAreOneFact)
         EXPECT_EQ(flagTold.count(), 4);
         EXPECT_EQ(namesTold.count(), 4);
         EXPECT_EQ(state.presentedSheets(), QStringList{});
+    }
+}
+
+// An editor's sheet shows the item the view state holds for it: its name is presented exactly
+// while an item is held, presenting it with nothing to edit shows nothing, and dismissing it (as
+// Escape or the editor's own "Done" does) puts the item away.
+TEST(RootViewStateSheets, AnEditorsSheetIsPresentedExactlyWhileItHoldsAnItem)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(RootViewState &)> hold;
+        std::function<void(RootViewState &)> release;
+        std::function<bool(const RootViewState &)> holds;
+    } const cases[] = {
+        {"paceEditor", [](RootViewState &s) { s.setEditingPace(PaceErg{}); },
+         [](RootViewState &s) { s.setEditingPace(std::nullopt); },
+         [](const RootViewState &s) { return s.editingPace().has_value(); }},
+        {"ergNameEditor", [](RootViewState &s) { s.setEditingErg(Erg{}); },
+         [](RootViewState &s) { s.setEditingErg(std::nullopt); },
+         [](const RootViewState &s) { return s.editingErg().has_value(); }},
+        {"crewNameEditor", [](RootViewState &s) { s.setEditingCrew(Crew{}); },
+         [](RootViewState &s) { s.setEditingCrew(std::nullopt); },
+         [](const RootViewState &s) { return s.editingCrew().has_value(); }},
+    };
+    ManualClock clock;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        RootViewState state(clock);
+        state.setEventWelcome(false);
+        QSignalSpy editorsTold(&state, &RootViewState::editorsChanged);
+
+        state.present(name);
+        EXPECT_FALSE(state.presents(name)) << "an editor was presented with nothing to edit";
+
+        c.hold(state);
+        EXPECT_TRUE(state.presents(name));
+        c.release(state);
+        EXPECT_FALSE(state.presents(name)) << "the item was put away, but its editor is still up";
+
+        c.hold(state);
+        editorsTold.clear();
+        state.dismiss(name);
+        EXPECT_FALSE(c.holds(state)) << "dismissing the editor kept its item";
+        EXPECT_EQ(editorsTold.count(), 1);
+        EXPECT_TRUE(state.presentedSheets().isEmpty());
     }
 }
 
