@@ -15,8 +15,8 @@ SheetPopup {
     required property WindowSheetsModel sheets
 
     objectName: "resultsSheet"
-    presented: sheets.resultsOpen
-    onDismissed: sheet.sheets.closeResults()
+    name: "results"
+    viewState: context.state
     width: Math.max(850, implicitWidth)
     height: Math.max(600, implicitHeight)
 

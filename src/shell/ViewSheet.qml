@@ -13,18 +13,10 @@ import Catchboard.Shell
 SheetPopup {
     id: sheet
 
-    property string name
-    property RootViewState viewState: null
     property Component content: null
     property url view
     property var properties: ({})
     readonly property Item item: loader.item
-
-    presented: name !== "" && viewState !== null && viewState.presentedSheets.indexOf(name) >= 0
-    onDismissed: {
-        if (name !== "" && viewState !== null)
-            viewState.dismiss(name);
-    }
 
     // A view by address is made as the sheet is presented, from the view and properties the sheet
     // has then: a sheet whose view changes while it is put away (another kind of session) never

@@ -32,11 +32,12 @@ const NamedSheet kNamedSheets[] = {
     {u"readinessSheet", &RootViewState::readinessSheetChanged},
 };
 
-// The editors' sheets: each shows the item its value holds, so its name is presented exactly
-// while that value is set, and dismissing the name puts the item away.
+// The sheets that show an item (an editor's, the results'): each name is presented exactly while
+// the view state holds its item, and dismissing the name puts the item away.
 constexpr QStringView kPaceEditor = u"paceEditor";
 constexpr QStringView kErgNameEditor = u"ergNameEditor";
 constexpr QStringView kCrewNameEditor = u"crewNameEditor";
+constexpr QStringView kResults = u"results";
 
 } // namespace
 
@@ -111,7 +112,7 @@ void RootViewState::present(const QString &sheet)
         return;
     // An editor's sheet with nothing to edit would show an empty form.
     if ((sheet == kPaceEditor && !m_editingPace) || (sheet == kErgNameEditor && !m_editingErg)
-        || (sheet == kCrewNameEditor && !m_editingCrew))
+        || (sheet == kCrewNameEditor && !m_editingCrew) || (sheet == kResults && !m_summaryResult))
         return;
     m_presentedSheets.append(sheet);
     tellFlagOf(sheet);
@@ -130,6 +131,8 @@ void RootViewState::dismiss(const QString &sheet)
         setEditingErg(std::nullopt);
     else if (sheet == kCrewNameEditor)
         setEditingCrew(std::nullopt);
+    else if (sheet == kResults)
+        setSummaryResult(std::nullopt);
 }
 
 void RootViewState::show(const QString &sheet, bool shown)
@@ -151,7 +154,12 @@ void RootViewState::tellFlagOf(const QString &sheet)
 void RootViewState::setAdding(std::optional<AddKind> kind) { assign(m_adding, kind, &RootViewState::editorsChanged); }
 void RootViewState::setResizeStart(std::optional<double> height) { assign(m_resizeStart, height, &RootViewState::resizeStartChanged); }
 void RootViewState::setInsertionTarget(std::optional<QString> rowId) { assign(m_insertionTarget, std::move(rowId), &RootViewState::insertionTargetChanged); }
-void RootViewState::setSummaryResult(std::optional<SessionResult> result) { assign(m_summaryResult, std::move(result), &RootViewState::summaryResultChanged); }
+void RootViewState::setSummaryResult(std::optional<SessionResult> result)
+{
+    assign(m_summaryResult, std::move(result), &RootViewState::summaryResultChanged);
+    show(kResults.toString(), m_summaryResult.has_value());
+}
+
 void RootViewState::setJoining(std::optional<Erg> erg) { assign(m_joining, std::move(erg), &RootViewState::editorsChanged); }
 void RootViewState::setEditingPace(std::optional<PaceErg> pace)
 {

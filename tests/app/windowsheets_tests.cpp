@@ -315,10 +315,10 @@ TEST(RootViewStateSheets, AFlagAndItsSheetsNameAreOneFact)
     }
 }
 
-// An editor's sheet shows the item the view state holds for it: its name is presented exactly
-// while an item is held, presenting it with nothing to edit shows nothing, and dismissing it (as
-// Escape or the editor's own "Done" does) puts the item away.
-TEST(RootViewStateSheets, AnEditorsSheetIsPresentedExactlyWhileItHoldsAnItem)
+// A sheet that shows an item (an editor's, the results') is presented exactly while the view
+// state holds that item: presenting it with nothing to show shows nothing, and dismissing it (as
+// Escape or its own "Done" does) puts the item away.
+TEST(RootViewStateSheets, AnItemsSheetIsPresentedExactlyWhileTheItemIsHeld)
 {
     struct Case
     {
@@ -326,16 +326,20 @@ TEST(RootViewStateSheets, AnEditorsSheetIsPresentedExactlyWhileItHoldsAnItem)
         std::function<void(RootViewState &)> hold;
         std::function<void(RootViewState &)> release;
         std::function<bool(const RootViewState &)> holds;
+        void (RootViewState::*changed)();
     } const cases[] = {
         {"paceEditor", [](RootViewState &s) { s.setEditingPace(PaceErg{}); },
          [](RootViewState &s) { s.setEditingPace(std::nullopt); },
-         [](const RootViewState &s) { return s.editingPace().has_value(); }},
+         [](const RootViewState &s) { return s.editingPace().has_value(); }, &RootViewState::editorsChanged},
         {"ergNameEditor", [](RootViewState &s) { s.setEditingErg(Erg{}); },
          [](RootViewState &s) { s.setEditingErg(std::nullopt); },
-         [](const RootViewState &s) { return s.editingErg().has_value(); }},
+         [](const RootViewState &s) { return s.editingErg().has_value(); }, &RootViewState::editorsChanged},
         {"crewNameEditor", [](RootViewState &s) { s.setEditingCrew(Crew{}); },
          [](RootViewState &s) { s.setEditingCrew(std::nullopt); },
-         [](const RootViewState &s) { return s.editingCrew().has_value(); }},
+         [](const RootViewState &s) { return s.editingCrew().has_value(); }, &RootViewState::editorsChanged},
+        {"results", [](RootViewState &s) { s.setSummaryResult(SessionResult{}); },
+         [](RootViewState &s) { s.setSummaryResult(std::nullopt); },
+         [](const RootViewState &s) { return s.summaryResult().has_value(); }, &RootViewState::summaryResultChanged},
     };
     ManualClock clock;
     for (const Case &c : cases) {
@@ -343,7 +347,7 @@ TEST(RootViewStateSheets, AnEditorsSheetIsPresentedExactlyWhileItHoldsAnItem)
         const QString name = QString::fromLatin1(c.name);
         RootViewState state(clock);
         state.setEventWelcome(false);
-        QSignalSpy editorsTold(&state, &RootViewState::editorsChanged);
+        QSignalSpy itemTold(&state, c.changed);
 
         state.present(name);
         EXPECT_FALSE(state.presents(name)) << "an editor was presented with nothing to edit";
@@ -354,10 +358,10 @@ TEST(RootViewStateSheets, AnEditorsSheetIsPresentedExactlyWhileItHoldsAnItem)
         EXPECT_FALSE(state.presents(name)) << "the item was put away, but its editor is still up";
 
         c.hold(state);
-        editorsTold.clear();
+        itemTold.clear();
         state.dismiss(name);
         EXPECT_FALSE(c.holds(state)) << "dismissing the editor kept its item";
-        EXPECT_EQ(editorsTold.count(), 1);
+        EXPECT_EQ(itemTold.count(), 1);
         EXPECT_TRUE(state.presentedSheets().isEmpty());
     }
 }
