@@ -7,6 +7,7 @@
 
 #include "session/sessionstore.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -28,9 +29,16 @@ SessionRoster::SessionRoster(const SessionStore &store, SessionControl &control)
 
 QList<Erg> SessionRoster::available() const
 {
+    // The displays read this ten times a second, and nearly always every erg is of the current
+    // mode: the saved list is then shared rather than copied, and lists compared against it
+    // find the same storage at once.
+    const QList<Erg> &saved = m_store.saved().ergs;
+    const bool demo = m_store.demoMode();
+    if (std::ranges::all_of(saved, [demo](const Erg &erg) { return erg.isDemo == demo; }))
+        return saved;
     QList<Erg> ergs;
-    for (const Erg &erg : m_store.saved().ergs) {
-        if (erg.isDemo == m_store.demoMode())
+    for (const Erg &erg : saved) {
+        if (erg.isDemo == demo)
             ergs.append(erg);
     }
     return ergs;
@@ -49,11 +57,16 @@ std::optional<QString> SessionRoster::teamName(const std::optional<QUuid> &teamI
 
 QList<Crew> SessionRoster::raceTeams() const
 {
+    const QList<Crew> &saved = m_store.saved().teams;
+    const auto inRace = [this](const Crew &crew) {
+        return crew.inRace.value_or(true) && (m_store.demoMode() || !isDemoCrew(crew));
+    };
+    // Shared, as available() is, when every crew is in the race.
+    if (std::ranges::all_of(saved, inRace))
+        return saved;
     QList<Crew> crews;
-    for (const Crew &crew : m_store.saved().teams) {
-        if (!crew.inRace.value_or(true))
-            continue;
-        if (m_store.demoMode() || !isDemoCrew(crew))
+    for (const Crew &crew : saved) {
+        if (inRace(crew))
             crews.append(crew);
     }
     return crews;
