@@ -78,8 +78,22 @@ QString BoardBoatListModel::splitTitle()
     return u"SPLIT "_s + paceUnit().toUpper();
 }
 
-QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings)
+QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings, const QList<BoardBoat> *earlier)
 {
+    // The earlier boats by id, indexed only when a boat is not where it stood.
+    QHash<QString, qsizetype> earlierAt;
+    const auto earlierBoat = [&](const QString &id, qsizetype position) -> const BoardBoat * {
+        if (!earlier)
+            return nullptr;
+        if (position < earlier->size() && earlier->at(position).id == id)
+            return &earlier->at(position);
+        if (earlierAt.isEmpty()) {
+            for (qsizetype i = 0; i < earlier->size(); ++i)
+                earlierAt.insert(earlier->at(i).id, i);
+        }
+        const auto at = earlierAt.constFind(id);
+        return at == earlierAt.cend() ? nullptr : &earlier->at(*at);
+    };
     QList<BoardBoat> boats;
     boats.reserve(standings.size());
     const double first = standings.isEmpty() ? 0 : standings.first().rank.metres;
@@ -107,11 +121,21 @@ QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings)
         b.metresText = groupedWhole(b.metres);
         b.behindText = b.gap < 1 ? u"--"_s : groupedWhole(b.gap);
         b.statusText = b.finishSeconds ? finished : b.status.isEmpty() ? u"Live"_s : b.status;
-        QStringList shortNames;
-        for (const QString &name : std::as_const(b.lineup))
-            shortNames.append(lineupDisplayName(name));
-        b.lineupText = shortNames.join(u" · "_s);
-        b.boardTitle = b.positionText + u" · "_s + b.name;
+        // A crew's lineup and a boat's title change with the roster and the places only, not
+        // with each reading: those of a moment ago are kept while what they are made of stands.
+        const BoardBoat *before = earlierBoat(b.id, i);
+        if (before && before->lineup == b.lineup) {
+            b.lineupText = before->lineupText;
+        } else {
+            QStringList shortNames;
+            for (const QString &name : std::as_const(b.lineup))
+                shortNames.append(lineupDisplayName(name));
+            b.lineupText = shortNames.join(u" · "_s);
+        }
+        if (before && before->position == b.position && before->name == b.name)
+            b.boardTitle = before->boardTitle;
+        else
+            b.boardTitle = b.positionText + u" · "_s + b.name;
         b.boardMetres = distanceText(b.metres);
         b.boardSplit = paceText(b.pace);
         b.boardRate = b.rate < 1 ? u"— spm"_s : rateText(b.rate, true);

@@ -53,8 +53,10 @@ struct BoardBoat
     static const QList<qsizetype> &liveRoles();
 };
 
-// Every boat with its place, its gap to the first boat and its card's texts.
-[[nodiscard]] QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings);
+// Every boat with its place, its gap to the first boat and its card's texts. With `earlier`, the
+// boats worked out a moment ago: a boat found there by id takes its lineup line and title from
+// there while the lineup, place and name under them stand.
+[[nodiscard]] QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings, const QList<BoardBoat> *earlier = nullptr);
 
 // One mark of the course board's distance scale.
 struct ScaleTick

@@ -125,7 +125,7 @@ void RaceDisplayModel::show(const RaceView &view)
     else
         m_lanes.update(std::move(rows));
     m_rowsShown = true;
-    m_statsBoard->show(m_view, boardBoats(standing), onlyLive);
+    m_statsBoard->show(m_view, boardBoats(standing, &m_statsBoard->standings()->rows()), onlyLive);
     m_course->show(m_statsBoard->standings()->rows(), m_view.zoomCount,
                    m_view.metresPiece() ? std::optional<double>(m_view.totalGoal) : std::nullopt, onlyLive);
 

@@ -97,6 +97,56 @@ TEST_F(BoardTexts, CourseRowTextsAndLineup)
     EXPECT_EQ(boardBoats({boat(u"erg:X"_s, 0)}).first().lineupText, QString()) << "no lineup, no line";
 }
 
+TEST_F(BoardTexts, BoatsWorkedOutAfterEarlierOnesReadAsBoatsWorkedOutAfresh)
+{
+    // The boats of a moment ago: Harbor leads Tide; both have a lineup.
+    ZoomBoat harbor = boat(u"team:H"_s, 900);
+    harbor.name = u"Harbor"_s;
+    harbor.lineup = {u"Anna Maria Berg"_s, u"Bo"_s};
+    ZoomBoat tide = boat(u"team:T"_s, 800);
+    tide.name = u"Tide"_s;
+    tide.lineup = {u"Cy Dahl"_s};
+    const QList<BoardBoat> earlier = boardBoats({harbor, tide});
+
+    struct Case
+    {
+        const char *name;
+        QList<ZoomBoat> now;
+    };
+    const auto renamed = [](ZoomBoat b, const QString &name) {
+        b.name = name;
+        return b;
+    };
+    const auto relined = [](ZoomBoat b, const QStringList &lineup) {
+        b.lineup = lineup;
+        return b;
+    };
+    const auto ahead = [](ZoomBoat b, double metres) {
+        b.rank.metres = metres;
+        return b;
+    };
+    const Case cases[] = {
+        {"nothing but the metres moved", {ahead(harbor, 950), ahead(tide, 820)}},
+        {"the places swapped", {ahead(tide, 1000), harbor}},
+        {"a crew renamed", {renamed(harbor, u"Harbour Four"_s), tide}},
+        {"a rower swapped into a lineup", {relined(harbor, {u"Anna Maria Berg"_s, u"Eli Fox"_s}), tide}},
+        {"a lineup emptied", {relined(harbor, {}), tide}},
+        {"a new boat in an old boat's place", {harbor, renamed(boat(u"team:N"_s, 700), u"Nix"_s)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<BoardBoat> fresh = boardBoats(c.now);
+        const QList<BoardBoat> after = boardBoats(c.now, &earlier);
+        ASSERT_EQ(after.size(), fresh.size());
+        for (qsizetype i = 0; i < fresh.size(); ++i) {
+            SCOPED_TRACE(fresh.at(i).id.toStdString());
+            EXPECT_EQ(after.at(i).boardTitle, fresh.at(i).boardTitle);
+            EXPECT_EQ(after.at(i).lineupText, fresh.at(i).lineupText);
+            EXPECT_EQ(after.at(i), fresh.at(i));
+        }
+    }
+}
+
 TEST_F(BoardTexts, CourseBoardShowsTheClampedCountOnItsWindow)
 {
     QList<ZoomBoat> field;
