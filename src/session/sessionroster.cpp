@@ -7,6 +7,8 @@
 
 #include "session/sessionstore.h"
 
+#include <QStringView>
+
 #include <algorithm>
 #include <array>
 
@@ -119,7 +121,8 @@ QColor SessionRoster::color(const std::optional<QUuid> &id) const
 {
     const QString hex = colorHex(id);
     bool ok = false;
-    quint32 value = hex.mid(1).toUInt(&ok, 16);
+    // Read in place: every display reads every boat's colour ten times a second.
+    quint32 value = QStringView(hex).mid(1).toUInt(&ok, 16);
     if (!ok)
         value = 0x70E2CA;
     return QColor::fromRgbF(float((value >> 16) & 0xFF) / 255.0f, float((value >> 8) & 0xFF) / 255.0f,
