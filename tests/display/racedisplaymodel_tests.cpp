@@ -188,6 +188,44 @@ TEST(RaceDisplayModel, TickUpdatesOnlyTheRowsThatMoved)
     }
 }
 
+TEST(RaceDisplayModel, TheBoardsTitlesFollowThePlacesAndNamesFromTickToTick)
+{
+    RaceDisplayModel model;
+    RaceBuilder race = eightRowing();
+    race.v.statBoardEnabled = true;
+    model.show(race);
+    model.show(race);
+    const auto titles = [&model](BoardBoatListModel *boats) {
+        QStringList texts;
+        for (qsizetype i = 0; i < std::min<qsizetype>(boats->rows().size(), 2); ++i)
+            texts.append(boats->rows().at(i).boardTitle);
+        return texts;
+    };
+    ASSERT_EQ(titles(model.course()->courseBoats()), (QStringList{u"#1 · Erg 8"_s, u"#2 · Erg 7"_s}));
+
+    struct Step
+    {
+        const char *name;
+        std::function<void()> change;
+        QStringList titles;
+    } const steps[] = {
+        {"the leader rows on", [&] { race.metres(8, 900); }, {u"#1 · Erg 8"_s, u"#2 · Erg 7"_s}},
+        {"erg 7 takes the lead", [&] { race.metres(7, 950); }, {u"#1 · Erg 7"_s, u"#2 · Erg 8"_s}},
+        {"the leader renamed",
+         [&] {
+             race.v.available[6].nickname = u"Swift"_s;
+         },
+         {u"#1 · Swift"_s, u"#2 · Erg 8"_s}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        model.show(race);
+        EXPECT_EQ(titles(model.course()->courseBoats()), step.titles);
+        EXPECT_EQ(titles(model.statsBoard()->standings()), step.titles);
+    }
+}
+
 TEST(RaceDisplayModel, ABoatFillingTheLastPageOfTheBoardTakesAnEmptyCardSlot)
 {
     RaceDisplayModel model;
