@@ -173,7 +173,9 @@ QString distanceText(double metres)
 {
     thread_local RecentTexts recent;
     const qint64 whole = wholeOf(metres);
-    return recent.text(whole, [whole](const QLocale &locale) -> QString { return locale.toString(whole) + u" m"_s; });
+    // The number itself from groupedWhole(), whose texts the boards read for the same boats: a
+    // new whole metre is written by the locale once, not once for each.
+    return recent.text(whole, [whole](const QLocale &) -> QString { return groupedWhole(double(whole)) + u" m"_s; });
 }
 
 QString distanceLeftText(const RaceView &v, double metres)
@@ -182,5 +184,5 @@ QString distanceLeftText(const RaceView &v, double metres)
         return {};
     thread_local RecentTexts recent;
     const qint64 whole = wholeOf(std::max(v.totalGoal - metres, 0.0));
-    return recent.text(whole, [whole](const QLocale &locale) -> QString { return locale.toString(whole) + u" m left"_s; });
+    return recent.text(whole, [whole](const QLocale &) -> QString { return groupedWhole(double(whole)) + u" m left"_s; });
 }

@@ -106,6 +106,30 @@ TEST(RowTexts, FiguresAndDistances)
     EXPECT_EQ(teamScoreLabel(std::nullopt, TeamScoring::cumulative), u"Team total"_s);
 }
 
+TEST(RowTexts, DistancesAndTheirNumbersFollowTheLocaleWhicheverWasWrittenFirst)
+{
+    // Each step follows the ones before it: texts written in one locale are never read in another.
+    RaceBuilder race; // 2,000 m
+    struct Step { const char *name; QLocale locale; double metres; QString number, distance, left; };
+    const Step steps[] = {
+        {"English", QLocale(QLocale::English, QLocale::UnitedStates), 1234.9, u"1,234"_s, u"1,234 m"_s, u"765 m left"_s},
+        {"German, the same metres", QLocale(QLocale::German, QLocale::Germany), 1234.9, u"1.234"_s, u"1.234 m"_s,
+         u"765 m left"_s},
+        {"German, a new whole metre", QLocale(QLocale::German, QLocale::Germany), 1001.2, u"1.001"_s, u"1.001 m"_s,
+         u"998 m left"_s},
+        {"English again, a metre German wrote", QLocale(QLocale::English, QLocale::UnitedStates), 1001.7, u"1,001"_s,
+         u"1,001 m"_s, u"998 m left"_s},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        const LocaleScope scope(s.locale);
+        // The distance first, so its number is written through it before the board asks.
+        EXPECT_EQ(distanceText(s.metres), s.distance);
+        EXPECT_EQ(groupedWhole(s.metres), s.number);
+        EXPECT_EQ(distanceLeftText(race, s.metres), s.left);
+    }
+}
+
 TEST(RowTexts, TeamState)
 {
     struct Case { const char *name; Phase phase; QList<int> scored; QList<int> workoutStates; bool finished; QString state; };
