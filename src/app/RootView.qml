@@ -6,8 +6,6 @@ import Catchboard.Theme
 import Catchboard.App
 import Catchboard.Control
 import Catchboard.Display
-import Catchboard.Workouts
-import Catchboard.Account
 import Catchboard.Shell
 
 // The whole content of a session window, back to front: the background, the header block, the
@@ -80,17 +78,22 @@ Item {
                 Layout.preferredWidth: (queueWidth + Theme.spacing) * reveal
 
                 // Made the first time the queue shows and kept from then on: a window that shows
-                // no queue (every race, and the chooser at launch) does not build one. (A Repeater
-                // rather than a Loader: Qt 6.4 refuses a bound component in a Loader.)
-                MadeOnFirstShow {
+                // no queue (every race, and the chooser at launch) does not build one, nor load
+                // the queue's files and the workout screens they name.
+                MadeFromFile {
+                    id: queueSidebar
+                    x: queueSlot.width - Theme.spacing - width
+                    width: queueSlot.queueWidth
+                    height: queueSlot.height
                     shown: contentArea.model.workoutQueueShown
-                    delegate: WorkoutQueueSidebar {
-                        objectName: "workoutQueueSidebar"
-                        x: queueSlot.width - Theme.spacing - width
-                        width: queueSlot.queueWidth
-                        height: queueSlot.height
-                        context: root.context
-                        onCollapse: contentArea.model.hideWorkoutQueue()
+                    view: "qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"
+                    properties: ({objectName: "workoutQueueSidebar", context: root.context})
+                }
+
+                Connections {
+                    target: queueSidebar.item
+                    function onCollapse() {
+                        contentArea.model.hideWorkoutQueue();
                     }
                 }
             }

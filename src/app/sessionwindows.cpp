@@ -6,6 +6,7 @@
 #include "pm5/bluetoothstore.h"
 #include "web/logbookstore.h"
 #include "session/sessionstore.h"
+#include "session/statefilereadahead.h"
 
 #include <QDir>
 #include <QLockFile>
@@ -23,22 +24,33 @@ namespace {
 constexpr auto kSessionWindowUrl = "qrc:/Catchboard/App/SessionWindow.qml";
 constexpr auto kAboutWindowUrl = "qrc:/Catchboard/App/AboutWindow.qml";
 
-// Creates a window from its QML with the given initial properties; a view that fails to load is
-// a programming error the tests catch, so it is reported with the component's own messages.
-QQuickWindow *createWindow(QQmlEngine &engine, const char *url, const QVariantMap &properties)
+// Loads a window's QML and the files it names; a view that fails to load is a programming error
+// the tests catch, so it is reported with the component's own messages.
+std::unique_ptr<QQmlComponent> loadWindow(QQmlEngine &engine, const char *url)
 {
-    QQmlComponent component(&engine, QUrl(QString::fromLatin1(url)));
+    auto component = std::make_unique<QQmlComponent>(&engine, QUrl(QString::fromLatin1(url)));
     // Qt 6.4 crashes creating a component that failed to compile instead of returning nothing.
-    if (component.isError())
-        qFatal("%s did not load: %s", url, qPrintable(component.errorString()));
+    if (component->isError())
+        qFatal("%s did not load: %s", url, qPrintable(component->errorString()));
+    return component;
+}
+
+// Creates a window from its loaded QML with the given initial properties.
+QQuickWindow *createWindow(QQmlComponent &component, const QVariantMap &properties)
+{
     QObject *object = component.createWithInitialProperties(properties);
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
         delete object;
-        qFatal("%s did not load: %s", url, qPrintable(component.errorString()));
+        qFatal("%s did not load: %s", qPrintable(component.url().toString()), qPrintable(component.errorString()));
     }
     QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
     return window;
+}
+
+QQuickWindow *createWindow(QQmlEngine &engine, const char *url, const QVariantMap &properties)
+{
+    return createWindow(*loadWindow(engine, url), properties);
 }
 
 // A state file no earlier window used; nothing opens it again once its window is closed.
@@ -89,10 +101,20 @@ SessionWindow::SessionWindow(WindowKind kind, const WindowServices &services, Wi
         m_stateFileLock = std::make_unique<QLockFile>(*storageFile + u".lock"_s);
         (void)hold(*m_stateFileLock);
     }
+    SessionStore::Collaborators collaborators =
+        services.collaborators ? services.collaborators() : SessionStore::Collaborators{};
+    // The window's views load while its state file is read and decoded on another thread, the
+    // file's lock held: a club's history takes about as long as the views. The store is made
+    // from the document once both are done, before any view is created over it.
+    std::unique_ptr<QQmlComponent> view;
+    if (engine) {
+        collaborators.stateFileReadAhead = std::make_shared<StateFileReadAhead>(
+            storageFile ? *storageFile : AppPaths::file(u"state.json"_s),
+            collaborators.stateFileMaxBytes.value_or(SessionStateFile::kMaxBytes));
+        view = loadWindow(*engine, kSessionWindowUrl);
+    }
     m_store = std::make_unique<SessionStore>(*m_bluetooth, *services.clock, *services.preferences, storageFile,
-                                             connection,
-                                             services.collaborators ? services.collaborators()
-                                                                    : SessionStore::Collaborators{});
+                                             connection, std::move(collaborators));
     // Every window's Logbook store reads the one cache file; it merges before it writes.
     m_logbook = std::make_unique<LogbookStore>(*services.logbookTransport, *services.secrets, *services.clock);
     m_logbook->setPreferences(services.preferences);
@@ -100,9 +122,9 @@ SessionWindow::SessionWindow(WindowKind kind, const WindowServices &services, Wi
     m_context = std::make_unique<WindowContext>(WindowContext::Parts{
         *m_store, *m_bluetooth, *m_logbook, *services.displaySettings, *services.portal, *m_state, opener, kind});
 
-    if (!engine)
+    if (!view)
         return;
-    m_window = createWindow(*engine, kSessionWindowUrl, {{u"context"_s, QVariant::fromValue(m_context.get())}});
+    m_window = createWindow(*view, {{u"context"_s, QVariant::fromValue(m_context.get())}});
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible)
             Q_EMIT closed();

@@ -103,17 +103,23 @@ Item {
 
                 // The course board: made the first time the display zooms and kept from then on,
                 // so a window that shows only the lane list (the chooser at launch, most races)
-                // builds none of it.
-                MadeOnFirstShow {
+                // neither builds it nor loads its file.
+                MadeFromFile {
+                    id: courseBoard
+                    visible: raceDisplay.zoomEnabled
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
                     shown: raceDisplay.zoomEnabled
+                    view: "qrc:/Catchboard/Display/ZoomRaceBoard.qml"
+                    properties: ({display: raceDisplay, reduceMotion: area.reduceMotion})
+                }
 
-                    ZoomRaceBoard {
-                        visible: raceDisplay.zoomEnabled
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        display: raceDisplay
-                        reduceMotion: area.reduceMotion
-                    }
+                // The operator may change the motion setting while the board is up.
+                Binding {
+                    target: courseBoard.item
+                    property: "reduceMotion"
+                    value: area.reduceMotion
+                    when: courseBoard.item !== null
                 }
 
                 DistanceRuler {

@@ -11,6 +11,7 @@
 #include <optional>
 
 class BackgroundWriter;
+class StateFileReadAhead;
 
 // What a session store uses besides the Bluetooth store and the clock. The announcer, the cue
 // sounds and the broadcast belong to the store: given ones are taken over, missing ones made.
@@ -27,4 +28,8 @@ struct SessionCollaborators
     // The largest state file read and written; default: SessionStateFile::kMaxBytes. Tests
     // reach the bound with a small one.
     std::optional<qint64> stateFileMaxBytes;
+    // A reading of the state file already under way (a launch starts it while its window's views
+    // load); the store takes it when it reads the same file within the same bound, and otherwise
+    // reads its file itself, as it does without one.
+    std::shared_ptr<StateFileReadAhead> stateFileReadAhead;
 };

@@ -75,23 +75,35 @@ SessionStateFile::~SessionStateFile()
     close();
 }
 
-std::optional<SavedState> SessionStateFile::read()
+StateFileReading SessionStateFile::load(const QString &path, qint64 maxBytes)
 {
-    const auto file = AtomicFile::read(m_path, m_maxBytes);
+    const auto file = AtomicFile::read(path, maxBytes);
     if (file.ok()) {
         // The history's traces stay where the file's bytes hold them: no copy of each.
         const ReplayTrace::SharedSource traces(file.value());
-        auto decoded = json::decode<SavedState>(file.value(), std::size_t(m_maxBytes));
+        auto decoded = json::decode<SavedState>(file.value(), std::size_t(maxBytes));
         if (decoded)
-            return decoded.take();
-    } else if (file.code() == AtomicFile::ReadFailure::Missing || !QFileInfo(m_path).isFile()) {
+            return {.document = decoded.take()};
+    } else if (file.code() == AtomicFile::ReadFailure::Missing || !QFileInfo(path).isFile()) {
         // Nothing to keep: no file, or a folder in its place (the first write then reports).
-        return std::nullopt;
+        return {};
     }
-    // The session starts from the defaults, but the file may hold a season of results: it is
-    // kept under another name so that the first write cannot replace it.
-    m_unreadableFileInPlace = !moveUnreadableAside();
-    return std::nullopt;
+    return {.document = std::nullopt, .unreadable = true};
+}
+
+std::optional<SavedState> SessionStateFile::read()
+{
+    return read(load(m_path, m_maxBytes));
+}
+
+std::optional<SavedState> SessionStateFile::read(StateFileReading reading)
+{
+    if (reading.unreadable) {
+        // The session starts from the defaults, but the file may hold a season of results: it is
+        // kept under another name so that the first write cannot replace it.
+        m_unreadableFileInPlace = !moveUnreadableAside();
+    }
+    return std::move(reading.document);
 }
 
 void SessionStateFile::write(const SavedState &document, QObject *owner, const Failed &failed, const Trimmed &trimmed)

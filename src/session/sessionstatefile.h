@@ -17,6 +17,14 @@ namespace json {
 class TextReuse;
 }
 
+// What reading a state file found, before its owner acts on it: the document, or none because
+// there is no file (or a folder in its place), or none because the file cannot be read.
+struct StateFileReading
+{
+    std::optional<SavedState> document;
+    bool unreadable = false; // a file is there that the owner must keep aside before any write
+};
+
 // The session's state file: read once when the store is made, written off the main thread after
 // every change. A file that cannot be read may hold a season of results, so it is kept under
 // another name before any write may replace it.
@@ -49,6 +57,12 @@ public:
     // The document the file holds; none when there is no file or it cannot be read. An unreadable
     // one is moved aside first, or, where that fails, kept from every write until one can move it.
     [[nodiscard]] std::optional<SavedState> read();
+    // The same from a reading of this file made earlier by load().
+    [[nodiscard]] std::optional<SavedState> read(StateFileReading reading);
+
+    // Reads and decodes the file at `path` within `maxBytes` and changes nothing: it touches no
+    // object, so it may run on any thread (a launch reads while its window loads).
+    [[nodiscard]] static StateFileReading load(const QString &path, qint64 maxBytes);
 
     [[nodiscard]] qint64 maxBytes() const { return m_maxBytes; }
 

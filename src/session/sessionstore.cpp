@@ -19,6 +19,7 @@
 #include "session/sessionroster.h"
 #include "session/sessionrun.h"
 #include "session/sessionstatefile.h"
+#include "session/statefilereadahead.h"
 #include "session/sessionwarmup.h"
 #include "session/setupsandbox.h"
 
@@ -93,7 +94,10 @@ SessionStore::SessionStore(BluetoothStore &bluetooth, Clock &clock, Preferences 
     m_results = std::make_unique<SessionResults>(*this, control());
     m_monitors = std::make_unique<SessionMonitors>(*this, control());
     m_readiness = std::make_unique<SessionReadiness>(*this);
-    if (std::optional<SavedState> read = m_stateFile->read())
+    const std::shared_ptr<StateFileReadAhead> &readAhead = collaborators.stateFileReadAhead;
+    const bool readingAhead = readAhead && !readAhead->taken() && readAhead->path() == m_stateFile->path()
+                              && readAhead->maxBytes() == m_stateFile->maxBytes();
+    if (std::optional<SavedState> read = readingAhead ? m_stateFile->read(readAhead->take()) : m_stateFile->read())
         m_saved = std::move(*read);
     // After the read, which says nothing, so that the queue starts from the document's sequence.
     m_queue = std::make_unique<SessionQueue>(*this, control());

@@ -8,13 +8,35 @@
 #include "session/sessionstore.h"
 #include "support/screenharness.h"
 
+#include <QQmlAbstractUrlInterceptor>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every QML file and module directory the engine loads, as it asks for each.
+class LoadedFiles : public QQmlAbstractUrlInterceptor
+{
+public:
+    QUrl intercept(const QUrl &url, DataType type) override
+    {
+        if (type == QmlFile || type == QmldirFile)
+            m_loaded.insert(url.toString());
+        return url;
+    }
+    [[nodiscard]] bool loaded(const QString &url) const { return m_loaded.count(url) > 0; }
+
+private:
+    std::set<QString> m_loaded;
+};
+
+} // namespace
 
 // The views a window may never show are made the first time they are shown: a launch (the
 // chooser over an empty window) builds none of them, nor does opening a session, and each, once
@@ -181,4 +203,52 @@ TEST(FirstShow, TheChoosersPagesAreMadeWhenFirstShownAndWork)
     screen.click(u"runLocallyButton"_s);
     EXPECT_FALSE(main.state().eventWelcome());
     EXPECT_EQ(main.store().workout().name, u"Harbour Sprints"_s);
+}
+
+// A view the first window does not show is placed by its file's address: a launch loads neither
+// its file nor the files it names (a view named by type is loaded with the file that names it,
+// even inside a part made later), and the view loads when first asked for and works.
+TEST(FirstShow, TheFirstWindowLoadsNoFileOfTheViewsItDoesNotShow)
+{
+    struct View
+    {
+        const char *name;
+        QStringList files; // loaded with the view, never at launch
+        std::function<void(ScreenHarness &)> open;
+        QString shown; // an item of the view
+    };
+    const View views[] = {
+        {"workout queue",
+         {u"qrc:/Catchboard/Workouts/qmldir"_s, u"qrc:/Catchboard/Workouts/WorkoutQueueSidebar.qml"_s,
+          u"qrc:/Catchboard/Workouts/WorkoutPlanBuilder.qml"_s, u"qrc:/Catchboard/Workouts/GroupWorkoutControls.qml"_s},
+         [](ScreenHarness &screen) { screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s); },
+         u"hideQueueButton"_s},
+        {"course board",
+         {u"qrc:/Catchboard/Display/ZoomRaceBoard.qml"_s},
+         [](ScreenHarness &screen) {
+             screen.openDemoSession();
+             screen.click(u"viewSettingsButton"_s);
+             screen.click(u"zoomModePicker:track"_s);
+             screen.press(Qt::Key_Escape);
+         },
+         u"courseBoard"_s},
+    };
+    for (const View &view : views) {
+        SCOPED_TRACE(view.name);
+        LoadedFiles files; // outlives the engine, which asks it to the end
+        ScreenHarness screen;
+        screen.engine.addUrlInterceptor(&files);
+        screen.mainWindow();
+        screen.settle();
+        ASSERT_TRUE(screen.isShown(u"sessionChooser"_s));
+        for (const QString &file : view.files)
+            EXPECT_FALSE(files.loaded(file)) << file.toStdString() << " was loaded at launch";
+
+        view.open(screen);
+        screen.settle();
+        EXPECT_TRUE(screen.isShown(view.shown)) << "did not appear when opened";
+        for (const QString &file : view.files)
+            EXPECT_TRUE(files.loaded(file)) << file.toStdString() << " was not loaded with its view";
+        screen.screenshot(QString::fromLatin1(view.name).replace(u' ', u'-'));
+    }
 }

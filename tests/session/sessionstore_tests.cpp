@@ -9,6 +9,7 @@
 #include "session/sessionrun.h"
 #include "session/sessionwarmup.h"
 #include "session/setupsandbox.h"
+#include "session/statefilereadahead.h"
 #include "support/pipewatch.h"
 
 #include <QDir>
@@ -623,6 +624,71 @@ TEST_F(SessionTest, StateFileThatIsAPipeIsNeverWaitedOn)
         ASSERT_TRUE(QFileInfo(stateFile()).isFile()) << "nothing was saved in place of the pipe";
         EXPECT_EQ(readState().ergs.size(), 1);
         EXPECT_TRUE(unreadableCopies(paths.root()).isEmpty());
+    }
+}
+
+// A reading of the state file started ahead (a launch reads while its window loads) gives the
+// store what it would have read itself: the document, a fresh start where there is no file, and
+// an unreadable file kept aside before any write. A reading of another file or within another
+// bound is left untaken and the store reads its own file.
+TEST_F(SessionTest, AStateFileReadAheadGivesTheStoreWhatItsOwnReadWould)
+{
+    SavedState kept;
+    kept.ergs = {samples::erg(1), samples::erg(2)};
+    const QByteArray garbage = QByteArrayLiteral("{\"ergs\": [ {\"id\": ");
+    enum class File { document, none, unreadable };
+    struct Case
+    {
+        const char *name;
+        File file;
+        QString readPath;      // empty: the store's own file
+        qint64 readBound = 0; // 0: the store's bound
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a document", File::document, {}, 0, true},
+        {"no file", File::none, {}, 0, true},
+        {"an unreadable file", File::unreadable, {}, 0, true},
+        {"another file read ahead", File::document, paths.file(u"elsewhere.json"_s), 0, false},
+        {"another bound", File::document, {}, 1024, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &old : unreadableCopies(paths.root()))
+            QFile::remove(paths.file(old));
+        QFile::remove(stateFile());
+        if (c.file == File::document)
+            writeState(kept);
+        else if (c.file == File::unreadable)
+            writeFile(stateFile(), garbage);
+        if (!c.readPath.isEmpty())
+            writeFile(c.readPath, garbage); // taken, it would start the session fresh
+
+        auto readAhead = std::make_shared<StateFileReadAhead>(c.readPath.isEmpty() ? stateFile() : c.readPath,
+                                                              c.readBound ? c.readBound : SessionStateFile::kMaxBytes);
+        SessionStore::Collaborators given = collaborators();
+        given.stateFileReadAhead = readAhead;
+        auto store = std::make_unique<SessionStore>(*bluetooth, clock, preferences, std::nullopt,
+                                                    MonitorConnection::onRequest, std::move(given));
+        EXPECT_EQ(readAhead->taken(), c.taken);
+        EXPECT_EQ(idsOf(store->saved().ergs), c.file == File::document ? idsOf(kept.ergs) : QList<QUuid>{});
+        EXPECT_FALSE(store->error());
+
+        const QStringList copies = unreadableCopies(paths.root());
+        if (c.file == File::unreadable) {
+            ASSERT_EQ(copies.size(), 1);
+            EXPECT_EQ(readFile(paths.file(copies.first())), garbage);
+            // The first save writes a new file and leaves the kept one alone.
+            store->save();
+            EXPECT_FALSE(store->error());
+            EXPECT_EQ(readFile(paths.file(copies.first())), garbage);
+            EXPECT_EQ(readState().ergs.size(), 0);
+        } else {
+            EXPECT_TRUE(copies.isEmpty());
+        }
+        if (!c.readPath.isEmpty()) {
+            EXPECT_EQ(readFile(c.readPath), garbage) << "the file read ahead was changed";
+        }
     }
 }
 
