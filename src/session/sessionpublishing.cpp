@@ -4,6 +4,7 @@
 
 #include "session/sessionpublishing.h"
 
+#include "live/oarfestbroadcast.h"
 #include "model/characters.h"
 #include "model/rawvalue.h"
 #include "platform/clock.h"

@@ -4,6 +4,7 @@
 
 #include "session/sessionreadiness.h"
 
+#include "live/oarfestbroadcast.h"
 #include "platform/clock.h"
 #include "session/assignifchanged.h"
 #include "session/sessionmonitors.h"

@@ -3,6 +3,9 @@
 
 #include "session/sessionstore.h"
 
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "live/oarfestbroadcast.h"
 #include "platform/apppaths.h"
 #include "platform/backgroundwriter.h"
 #include "platform/clock.h"

@@ -9,6 +9,7 @@
 
 #include "session/setupsandbox.h"
 
+#include "live/oarfestbroadcast.h"
 #include "session/savedsetups.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"
