@@ -3,6 +3,7 @@
 // the store's.
 
 #include "live/oarfestbroadcast.h"
+#include "pm5/bluetoothstore.h"
 #include "session/savedsetups.h"
 #include "session/sessionroster.h"
 #include "session/sessionstore.h"

@@ -7,6 +7,7 @@
 // from them every 0.5 s.
 
 #include "live/oarfestbroadcast.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionreadiness.h"
 
 #include "session/sessionmonitors.h"

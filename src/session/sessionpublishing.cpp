@@ -8,6 +8,7 @@
 #include "model/characters.h"
 #include "model/rawvalue.h"
 #include "platform/clock.h"
+#include "pm5/bluetoothstore.h"
 #include "session/savedsetups.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionroster.h"

@@ -6,6 +6,7 @@
 
 #include "live/oarfestbroadcast.h"
 #include "platform/clock.h"
+#include "pm5/bluetoothstore.h"
 #include "session/assignifchanged.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionresults.h"

@@ -3,6 +3,7 @@
 
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionresults.h"
 #include "session/sessionrun.h"

@@ -2,6 +2,7 @@
 // with their metres, until the first boat has rowed the whole distance of a distance piece.
 
 #include "audio/raceannouncer.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionrun.h"
 #include "session/sessionstore.h"

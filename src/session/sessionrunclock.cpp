@@ -4,6 +4,7 @@
 // clock is the run's; what a tick reads and feeds besides the piece it reaches through the store.
 
 #include "audio/racesounds.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"

@@ -4,6 +4,7 @@
 #include "audio/raceannouncer.h"
 #include "audio/racesounds.h"
 #include "live/oarfestbroadcast.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"

@@ -10,6 +10,7 @@
 #include "platform/backgroundwriter.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
+#include "pm5/bluetoothstore.h"
 #include "session/assignifchanged.h"
 #include "session/savedsetups.h"
 #include "session/sessionbinding.h"
