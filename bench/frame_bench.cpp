@@ -46,6 +46,7 @@
 #include "platform/secretstore.h"
 #include "platform/soundoutput.h"
 #include "platform/speechsynthesizer.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionstore.h"
 #include "session/sessionroster.h"
 #include "session/sessionrun.h"

@@ -31,6 +31,7 @@
 #include "platform/secretstore.h"
 #include "platform/soundoutput.h"
 #include "platform/speechsynthesizer.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionstore.h"
 #include "session/sessionrun.h"
 #include "quietservices.h"

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
+#include "pm5/bluetoothstore.h"
 
 #include "clubhistory.h"
 #include "quietservices.h"

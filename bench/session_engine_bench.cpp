@@ -11,6 +11,7 @@
 #include "platform/apppaths.h"
 #include "platform/json.h"
 #include "platform/preferences.h"
+#include "pm5/bluetoothstore.h"
 #include "support/manualclock.h"
 #include "support/simulatedpm5room.h"
 

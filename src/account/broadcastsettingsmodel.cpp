@@ -1,6 +1,7 @@
 #include "account/broadcastsettingsmodel.h"
 
 #include "live/connectioncode.h"
+#include "live/oarfestbroadcast.h"
 #include "platform/clock.h"
 #include "session/sessionbinding.h"
 #include "session/sessionstore.h"

@@ -1,5 +1,6 @@
 #include "app/sessionleaving.h"
 
+#include "live/oarfestbroadcast.h"
 #include "shell/rootviewstate.h"
 #include "app/sessionfilepanels.h"
 #include "shell/windowcontext.h"

@@ -1,5 +1,6 @@
 #include "control/connectionstatusboxmodel.h"
 
+#include "pm5/bluetoothstore.h"
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "live/oarfestbroadcast.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/windowmodel.h"
-#include "pm5/bluetoothstore.h"
+#include "pm5/monitorreadings.h"
 
 #include <QString>
 #include <QtQml/qqml.h>

@@ -1,5 +1,6 @@
 #include "display/raceview.h"
 
+#include "pm5/bluetoothstore.h"
 #include "shell/displaysettings.h"
 #include "shell/rootviewstate.h"
 #include "display/courseboats.h"

@@ -12,7 +12,7 @@
 #include "model/racezoom.h"
 #include "model/results.h"
 #include "model/workout.h"
-#include "pm5/bluetoothstore.h"
+#include "pm5/monitorreadings.h"
 #include "session/phase.h"
 
 #include <QColor>

@@ -1,5 +1,6 @@
 #include "display/sessionviewmodel.h"
 
+#include "platform/clock.h"
 #include "shell/windowcontext.h"
 #include "display/sessionscreen.h"
 #include "model/pacetext.h"

@@ -2,6 +2,7 @@
 
 #include "model/metrics.h"
 #include "pm5/monitorlink.h"
+#include "pm5/monitorreadings.h"
 #include "pm5/pmprotocol.h"
 #include "platform/blecentral.h"
 #include "platform/result.h"
@@ -23,20 +24,6 @@ class Clock;
 class Completion;
 class Timer;
 struct Workout;
-
-// The distance of a monitor's latest general status and when it arrived (seconds since 2001).
-struct MetreReading
-{
-    double metres = 0;
-    double receivedAt = 0;
-
-    friend bool operator==(const MetreReading &, const MetreReading &) = default;
-};
-
-using MonitorTexts = QHash<QUuid, QString>;
-using MonitorLinks = QHash<QUuid, MonitorLink>;
-using MonitorMetrics = QHash<QUuid, Metrics>;
-using MonitorMetreReadings = QHash<QUuid, MetreReading>;
 
 // The Bluetooth LE central for the room's PM5 monitors: it scans for them, connects and
 // subscribes the ones it is asked to, turns their status notifications into live readings and

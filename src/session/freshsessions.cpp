@@ -2,6 +2,8 @@
 // event. Each starts from the saved setups' fresh setup and changes the whole session, so it is
 // the store's.
 
+#include "live/oarfestbroadcast.h"
+#include "pm5/bluetoothstore.h"
 #include "session/savedsetups.h"
 #include "session/sessionroster.h"
 #include "session/sessionstore.h"

@@ -2,6 +2,7 @@
 // workout's game settings. The metres and money the run counts towards the goal are the run's
 // (sessionrunfundraising.cpp), the choice of a stroke seat the roster's (rosterstrokeseat.cpp).
 
+#include "live/oarfestbroadcast.h"
 #include "session/sessionstore.h"
 
 #include "session/rosteredits.h"

@@ -11,6 +11,7 @@
 #include "session/sessionmonitors.h"
 
 #include "platform/clock.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionbinding.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"

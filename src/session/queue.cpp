@@ -6,6 +6,8 @@
 
 #include "session/sessionqueue.h"
 
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
 #include "session/sessionbinding.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionresults.h"

@@ -6,6 +6,8 @@
 // strip and the start confirmation show. Read afresh on every call; the ready-check sheet redraws
 // from them every 0.5 s.
 
+#include "live/oarfestbroadcast.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionreadiness.h"
 
 #include "session/sessionmonitors.h"

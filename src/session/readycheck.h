@@ -3,7 +3,7 @@
 #include "model/erg.h"
 #include "model/paceerg.h"
 #include "model/workout.h"
-#include "pm5/bluetoothstore.h"
+#include "pm5/monitorreadings.h"
 #include "session/ergprogramming.h"
 
 #include <QHash>

@@ -6,6 +6,7 @@
 
 #include "session/sessionroster.h"
 
+#include "pm5/bluetoothstore.h"
 #include "session/rosteredits.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"

@@ -3,6 +3,7 @@
 
 #include "session/sessionstore.h"
 
+#include "pm5/bluetoothstore.h"
 #include "session/rosteredits.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionroster.h"

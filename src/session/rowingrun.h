@@ -13,7 +13,7 @@
 #include "model/paceerg.h"
 #include "model/results.h"
 #include "model/workout.h"
-#include "pm5/bluetoothstore.h"
+#include "pm5/monitorreadings.h"
 
 #include <QHash>
 #include <QList>

@@ -1,9 +1,5 @@
 #pragma once
 
-#include "audio/raceannouncer.h"
-#include "audio/racesounds.h"
-#include "live/oarfestbroadcast.h"
-
 #include <QString>
 
 #include <functional>
@@ -11,12 +7,22 @@
 #include <optional>
 
 class BackgroundWriter;
+class OarfestBroadcast;
+class RaceAnnouncer;
+class RaceSounds;
 class StateFileReadAhead;
 
 // What a session store uses besides the Bluetooth store and the clock. The announcer, the cue
 // sounds and the broadcast belong to the store: given ones are taken over, missing ones made.
+// The three are only named here, so that changing one rebuilds only what uses it; whoever makes
+// or releases a set of collaborators includes their headers.
 struct SessionCollaborators
 {
+    SessionCollaborators();
+    SessionCollaborators(SessionCollaborators &&) noexcept;
+    SessionCollaborators &operator=(SessionCollaborators &&) noexcept;
+    ~SessionCollaborators();
+
     std::unique_ptr<RaceAnnouncer> announcer;
     std::unique_ptr<RaceSounds> raceSounds;
     std::unique_ptr<OarfestBroadcast> broadcast;

@@ -3,6 +3,7 @@
 
 #include "session/sessionfiles.h"
 
+#include "live/oarfestbroadcast.h"
 #include "session/savedsetups.h"
 #include "session/sessionstore.h"
 #include "session/setupsandbox.h"

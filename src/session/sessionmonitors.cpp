@@ -4,6 +4,7 @@
 #include "session/sessionmonitors.h"
 
 #include "platform/clock.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionreadiness.h"
 #include "session/sessionstore.h"
 

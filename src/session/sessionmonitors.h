@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/erg.h"
-#include "pm5/bluetoothstore.h"
+#include "pm5/monitorreadings.h"
 #include "session/ergprogramming.h"
 #include "session/readycheck.h"
 #include "session/sessionoptions.h"

@@ -4,9 +4,11 @@
 
 #include "session/sessionpublishing.h"
 
+#include "live/oarfestbroadcast.h"
 #include "model/characters.h"
 #include "model/rawvalue.h"
 #include "platform/clock.h"
+#include "pm5/bluetoothstore.h"
 #include "session/savedsetups.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionroster.h"

@@ -4,7 +4,9 @@
 
 #include "session/sessionreadiness.h"
 
+#include "live/oarfestbroadcast.h"
 #include "platform/clock.h"
+#include "pm5/bluetoothstore.h"
 #include "session/assignifchanged.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionresults.h"

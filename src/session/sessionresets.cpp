@@ -1,6 +1,9 @@
 // The resets of the run state that cross every area of the session (the warm-up, the ready check,
 // the run, the readings, the phase): after a change of setup, and before the next piece.
 
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionresults.h"
 #include "session/sessionrun.h"

@@ -4,6 +4,7 @@
 
 #include "session/sessionresults.h"
 
+#include "live/oarfestbroadcast.h"
 #include "platform/clock.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionstore.h"

@@ -2,7 +2,7 @@
 
 #include "model/erg.h"
 #include "model/paceerg.h"
-#include "pm5/bluetoothstore.h"
+#include "pm5/monitorreadings.h"
 #include "session/raceentries.h"
 #include "session/sessionoptions.h"
 

@@ -2,6 +2,7 @@
 // piece is active, whether the session is busy or read-only, the event stage and the wording of
 // group workouts. All computed on demand; nothing is stored.
 
+#include "live/oarfestbroadcast.h"
 #include "session/sessionresults.h"
 #include "session/sessionstore.h"
 #include "session/sessionwarmup.h"

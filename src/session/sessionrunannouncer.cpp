@@ -1,6 +1,8 @@
 // What the race announcer hears on every rowing tick: the live ergs and the enabled pace boats
 // with their metres, until the first boat has rowed the whole distance of a distance piece.
 
+#include "audio/raceannouncer.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionrun.h"
 #include "session/sessionstore.h"

@@ -3,6 +3,8 @@
 // each participant's monitor is sampled (or its demo erg simulated) into the piece's run. The
 // clock is the run's; what a tick reads and feeds besides the piece it reaches through the store.
 
+#include "audio/racesounds.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"

@@ -1,6 +1,9 @@
 // Ending what runs: a piece becomes a result at the front of the history, a cancelled
 // countdown leaves no trace, and the event's stage moves back or on.
 
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "live/oarfestbroadcast.h"
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"

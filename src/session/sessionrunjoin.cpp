@@ -4,6 +4,7 @@
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionroster.h"

@@ -1,6 +1,10 @@
 // Starting a piece (after a 3 s countdown, or at once from the monitors' own metres) and
 // holding and releasing a rowing piece.
 
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "live/oarfestbroadcast.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionrun.h"
 
 #include "platform/clock.h"

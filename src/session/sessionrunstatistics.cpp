@@ -3,6 +3,7 @@
 
 #include "session/sessionrun.h"
 
+#include "pm5/bluetoothstore.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionstore.h"
 

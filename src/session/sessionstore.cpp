@@ -3,10 +3,14 @@
 
 #include "session/sessionstore.h"
 
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
+#include "live/oarfestbroadcast.h"
 #include "platform/apppaths.h"
 #include "platform/backgroundwriter.h"
 #include "platform/clock.h"
 #include "platform/preferences.h"
+#include "pm5/bluetoothstore.h"
 #include "session/assignifchanged.h"
 #include "session/savedsetups.h"
 #include "session/sessionbinding.h"

@@ -13,15 +13,11 @@
 // every read and never cached, so the engine, the setup operations and the screens see the same
 // answer at the same moment.
 
-#include "audio/raceannouncer.h"
-#include "audio/racesounds.h"
-#include "live/oarfestbroadcast.h"
 #include "model/erg.h"
 #include "model/savedstate.h"
 #include "model/sessionkind.h"
 #include "model/workout.h"
 #include "platform/taskscope.h"
-#include "pm5/bluetoothstore.h"
 #include "session/phase.h"
 #include "session/phasemachine.h"
 #include "session/sessioncollaborators.h"
@@ -39,8 +35,12 @@
 #include <memory>
 #include <optional>
 
+class BluetoothStore;
 class Clock;
+class OarfestBroadcast;
 class Preferences;
+class RaceAnnouncer;
+class RaceSounds;
 class SavedSetups;
 class SessionBinding;
 class SessionFiles;
@@ -55,8 +55,12 @@ class SessionStateFile;
 class SessionWarmup;
 class SetupSandbox;
 
-// The areas are only named here, so that changing one rebuilds only what uses it; the meta-object
-// still needs each whole type for its property.
+// The areas and the services the store holds are only named here, so that changing one rebuilds
+// only what uses it; the meta-object still needs each whole type for its property.
+Q_MOC_INCLUDE("audio/raceannouncer.h")
+Q_MOC_INCLUDE("audio/racesounds.h")
+Q_MOC_INCLUDE("live/oarfestbroadcast.h")
+Q_MOC_INCLUDE("pm5/bluetoothstore.h")
 Q_MOC_INCLUDE("session/savedsetups.h")
 Q_MOC_INCLUDE("session/sessionbinding.h")
 Q_MOC_INCLUDE("session/sessionmonitors.h")

@@ -9,6 +9,8 @@
 
 #include "session/setupsandbox.h"
 
+#include "live/oarfestbroadcast.h"
+#include "pm5/bluetoothstore.h"
 #include "session/savedsetups.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionpublishing.h"

@@ -1,6 +1,7 @@
 #include "setup/assignabledevices.h"
 
 #include "model/characters.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionroster.h"
 #include "session/sessionstore.h"
 

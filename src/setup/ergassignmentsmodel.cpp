@@ -1,5 +1,6 @@
 #include "setup/ergassignmentsmodel.h"
 
+#include "pm5/bluetoothstore.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionreadiness.h"
 #include "session/sessionroster.h"

@@ -1,6 +1,7 @@
 #include "setup/racereadinessmodel.h"
 
 #include "platform/clock.h"
+#include "pm5/bluetoothstore.h"
 #include "session/sessionmonitors.h"
 #include "session/sessionreadiness.h"
 #include "session/sessionrun.h"

@@ -1,5 +1,6 @@
 #include "setup/racesetupwizardmodel.h"
 
+#include "live/oarfestbroadcast.h"
 #include "session/sessionpublishing.h"
 #include "session/sessionreadiness.h"
 #include "session/sessionstore.h"

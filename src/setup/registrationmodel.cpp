@@ -1,5 +1,6 @@
 #include "setup/registrationmodel.h"
 
+#include "pm5/bluetoothstore.h"
 #include "session/sessionroster.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"

@@ -1,5 +1,6 @@
 #include "setup/reviewstepmodel.h"
 
+#include "live/oarfestbroadcast.h"
 #include "session/sessionreadiness.h"
 #include "session/sessionroster.h"
 #include "session/sessionstore.h"

@@ -2,8 +2,11 @@
 
 #include "session/sessionstore.h"
 
+#include "audio/raceannouncer.h"
+#include "audio/racesounds.h"
 #include "live/broadcastdiskstate.h"
 #include "live/connectioncode.h"
+#include "live/oarfestbroadcast.h"
 #include "model/modelsamples.h"
 #include "platform/json.h"
 #include "platform/preferences.h"

@@ -1,3 +1,4 @@
+#include "pm5/bluetoothstore.h"
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "session/sessionmonitors.h"
