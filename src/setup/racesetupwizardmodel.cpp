@@ -5,6 +5,7 @@
 #include "session/sessionstore.h"
 #include "session/sessionwarmup.h"
 #include "session/setupsandbox.h"
+#include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 
 #include <QLocale>
@@ -50,7 +51,27 @@ void RaceSetupWizardModel::assign(T &member, const T &value)
     Q_EMIT changed();
 }
 
-void RaceSetupWizardModel::setBroadcastSheet(bool on) { assign(m_broadcastSheet, on); }
+namespace {
+// The name under which the window presents the wizard's broadcast settings.
+constexpr QStringView kBroadcastSheet = u"setupBroadcast";
+} // namespace
+
+bool RaceSetupWizardModel::broadcastSheet() const
+{
+    return m_context && m_context->state()->presents(kBroadcastSheet.toString());
+}
+
+void RaceSetupWizardModel::setBroadcastSheet(bool on)
+{
+    if (!m_context)
+        return;
+    if (on)
+        m_context->state()->present(kBroadcastSheet.toString());
+    else
+        m_context->state()->dismiss(kBroadcastSheet.toString());
+}
+
+void RaceSetupWizardModel::followBroadcastSheet() { assign(m_broadcastSheet, broadcastSheet()); }
 void RaceSetupWizardModel::setAddingPace(bool on) { assign(m_addingPace, on); }
 void RaceSetupWizardModel::setAnnouncerOptions(bool on) { assign(m_announcerOptions, on); }
 void RaceSetupWizardModel::setSoundOptions(bool on) { assign(m_soundOptions, on); }
@@ -58,6 +79,7 @@ void RaceSetupWizardModel::setSoundOptions(bool on) { assign(m_soundOptions, on)
 void RaceSetupWizardModel::followInputs(WindowContext &context)
 {
     SetupModel::followInputs(context);
+    follow(context.state(), &RootViewState::presentedSheetsChanged, &RaceSetupWizardModel::followBroadcastSheet);
     // The sheet is shown: the store opens no sandbox while the session is busy.
     if (!m_finished)
         sandbox()->begin();
@@ -65,6 +87,7 @@ void RaceSetupWizardModel::followInputs(WindowContext &context)
 
 void RaceSetupWizardModel::refresh()
 {
+    followBroadcastSheet();
     SessionStore *s = store();
     if (!s)
         return;
