@@ -33,9 +33,12 @@ Item {
 
     Component.onCompleted: chooser.shown()
 
-    Popup {
+    // The window's "eventWelcome" sheet: made only while the window presents that name.
+    SheetPopup {
         id: sheet
         objectName: "sessionChooser"
+        name: "eventWelcome"
+        viewState: root.context.state
         parent: Overlay.overlay
         anchors.centerIn: parent
         // A fixed size, whatever the pages hold (hidden ones count towards a stack's size too):

@@ -19,11 +19,16 @@ WindowContext::WindowContext(Parts parts, QObject *parent) : QObject(parent), m_
         [&store] { store.setError(std::nullopt); });
     connect(&store, &SessionStore::errorChanged, this, &WindowContext::showAlert);
     showAlert();
+    // Closing asks only when there is something to ask; putting the question away keeps the
+    // window open and leaves nothing to undo.
+    m_parts.state.holdElsewhere(
+        kCloseQuestion.toString(), [this] { return closeQuestion().has_value(); }, [] {});
 }
 
 WindowContext::~WindowContext()
 {
     m_parts.state.holdElsewhere(kLiveAlert.toString(), {}, {});
+    m_parts.state.holdElsewhere(kCloseQuestion.toString(), {}, {});
 }
 
 void WindowContext::showAlert()

@@ -1,0 +1,157 @@
+#include "sessionwindowtesting.h"
+
+#include "model/results.h"
+#include "session/sessionstates.h"
+
+#include <QQuickItem>
+#include <QSet>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SheetRegistry : public SessionWindowTest
+{
+};
+
+// Every popup the window's views have made so far, found from the window's objects and from the
+// items on its overlay (a popup made inside a repeated item hangs from no object of the window).
+QList<QObject *> popupsOf(QQuickWindow *window)
+{
+    QList<QObject *> popups;
+    QSet<QObject *> seen;
+    const auto add = [&](QObject *object) {
+        if (object && object->inherits("QQuickPopup") && !seen.contains(object)) {
+            seen.insert(object);
+            popups.append(object);
+        }
+    };
+    for (QObject *object : window->findChildren<QObject *>())
+        add(object);
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        for (QObject *object : item->findChildren<QObject *>())
+            add(object);
+        add(item->parent());
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return popups;
+}
+
+// Each name the window presents, the object name of the surface it shows, and what the window
+// holds first for a surface that shows an item. The view state also keeps "manage",
+// "announcerSettings", "soundSettings" and "replace", which nothing in the window shows.
+struct Registered
+{
+    const char *name;
+    const char *surface;
+    std::function<void(SessionWindow &, ScreenHarness &)> hold; // empty: nothing to hold
+};
+
+const Registered kRegistered[] = {
+    {"eventWelcome", "sessionChooser", {}},
+    {"raceSetup", "raceSetupSheet", {}},
+    {"setupBroadcast", "setupBroadcastSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
+    {"readinessSheet", "readinessSheet", {}},
+    {"broadcastSettings", "broadcastSettingsSheet", {}},
+    {"paceEditor", "paceEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingPace(PaceErg{}); }},
+    {"ergNameEditor", "ergNameEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingErg(Erg{}); }},
+    {"crewNameEditor", "crewNameEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingCrew(Crew{}); }},
+    {"customWorkout", "workoutsSheet", {}},
+    {"results", "resultsSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setSummaryResult(SessionResult{}); }},
+    {"confirmCertification", "certifyResultsDialog", [](SessionWindow &w, ScreenHarness &) { w.state().setSummaryResult(SessionResult{}); }},
+    {"startFromCurrent", "startFromCurrentDialog", {}},
+    {"joining", "joinPieceDialog", [](SessionWindow &w, ScreenHarness &) { w.state().setJoining(Erg{}); }},
+    {"liveAlert", "liveAlert", [](SessionWindow &w, ScreenHarness &) { w.store().setError(u"The live service refused the connection code."_s); }},
+    {"leaveQuestion", "saveSessionQuestion",
+     [](SessionWindow &w, ScreenHarness &) { w.window()->findChild<SessionLeaving *>()->requestLeavingSession(LeaveFor::newSession); }},
+    {"syncingBeforeNew", "syncingOverlay", {}},
+    {"viewSettings", "displaySettingsPopover", {}},
+    // Last: the piece it needs runs on.
+    {"closeQuestion", "closeWindowDialog",
+     [](SessionWindow &w, ScreenHarness &screen) { enterState(w.store(), screen.clock, screen.room, SessionState::rowing); }},
+};
+
+// Popups that are no sheet or dialog of the window, by the type Qt Quick gives them: a menu
+// belongs to its menu bar or button, a tool tip to the control it explains.
+constexpr const char *kNotSheetTypes[] = {"QQuickMenu", "QQuickToolTip"};
+
+// Popovers: each hangs from the control that opened it and goes with a click outside, so it is
+// no sheet of the window; the display settings popover is still shown by its view-state name.
+const QStringList kPopovers = {u"displaySettingsPopover"_s, u"accountPopover"_s, u"announcerPopover"_s,
+                               u"raceSoundsPopover"_s};
+
+// Questions a screen asks through its own view model, over its own view: not yet presented by
+// the window's view state. Listed so that any other surface without a name fails here.
+const QStringList kScreensOwnQuestions = {u"returnConfirmation"_s, u"finishConfirmation"_s};
+
+} // namespace
+
+// Presenting each name shows its surface; dismissing the name hides it again.
+TEST_F(SheetRegistry, EachPresentedNameShowsItsSurfaceUntilDismissed)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    for (const Registered &r : kRegistered) {
+        SCOPED_TRACE(r.name);
+        const QString name = QString::fromLatin1(r.name);
+        const QString surface = QString::fromLatin1(r.surface);
+        if (r.hold)
+            r.hold(main, screen);
+        state.present(name);
+        screen.settle();
+        ASSERT_TRUE(state.presents(name)) << "the name was refused";
+        ASSERT_TRUE(screen.find(surface)) << "nothing named " << r.surface;
+        EXPECT_TRUE(screen.isShown(surface));
+        state.dismiss(name);
+        screen.settle();
+        EXPECT_FALSE(screen.isShown(surface));
+        EXPECT_FALSE(state.presents(name));
+        // The surface it was shown over goes too.
+        state.setRaceSetup(false);
+        state.setSummaryResult(std::nullopt);
+        screen.settle();
+    }
+}
+
+// Every sheet and dialog the window has made is presented by a name of the view state: a new
+// surface with a flag of its own, or with no name, fails here.
+TEST_F(SheetRegistry, EverySheetAndDialogOfTheWindowHasAPresentedName)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    QStringList names;
+    // Everything made on first show is made once presented.
+    for (const Registered &r : kRegistered) {
+        const QString name = QString::fromLatin1(r.name);
+        names.append(name);
+        if (r.hold)
+            r.hold(main, screen);
+        state.present(name);
+        screen.settle();
+        state.dismiss(name);
+        state.setRaceSetup(false);
+        state.setSummaryResult(std::nullopt);
+        screen.settle();
+    }
+    state.setEventWelcome(true); // the chooser is made while presented
+    screen.settle();
+
+    const QList<QObject *> popups = popupsOf(screen.window());
+    ASSERT_FALSE(popups.isEmpty());
+    for (QObject *popup : popups) {
+        SCOPED_TRACE(popup->objectName().toStdString() + " (" + popup->metaObject()->className() + ")");
+        if (std::any_of(std::begin(kNotSheetTypes), std::end(kNotSheetTypes), [&](const char *type) { return popup->inherits(type); })
+            || kPopovers.contains(popup->objectName()) || kScreensOwnQuestions.contains(popup->objectName()))
+            continue;
+        const QString name = popup->property("name").toString();
+        ASSERT_FALSE(name.isEmpty()) << "a sheet or dialog with no name to present it by";
+        EXPECT_TRUE(names.contains(name)) << "its name " << name.toStdString() << " is not one the window presents";
+        EXPECT_EQ(popup->property("viewState").value<QObject *>(), &state) << "presented by another view state";
+    }
+}
