@@ -1,14 +1,17 @@
 #include "sessionwindowtesting.h"
 
+#include "control/racecontrolpanelmodel.h"
 #include "model/results.h"
 #include "session/sessionstates.h"
 
 #include <QQuickItem>
 #include <QSet>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +74,8 @@ const Registered kRegistered[] = {
     {"leaveQuestion", "saveSessionQuestion",
      [](SessionWindow &w, ScreenHarness &) { w.window()->findChild<SessionLeaving *>()->requestLeavingSession(LeaveFor::newSession); }},
     {"syncingBeforeNew", "syncingOverlay", {}},
+    {"restarting", "returnConfirmation", {}},
+    {"finishing", "finishConfirmation", {}},
     {"viewSettings", "displaySettingsPopover", {}},
     // Last: the piece it needs runs on.
     {"closeQuestion", "closeWindowDialog",
@@ -86,9 +91,6 @@ constexpr const char *kNotSheetTypes[] = {"QQuickMenu", "QQuickToolTip"};
 const QStringList kPopovers = {u"displaySettingsPopover"_s, u"accountPopover"_s, u"announcerPopover"_s,
                                u"raceSoundsPopover"_s};
 
-// Questions a screen asks through its own view model, over its own view: not yet presented by
-// the window's view state. Listed so that any other surface without a name fails here.
-const QStringList kScreensOwnQuestions = {u"returnConfirmation"_s, u"finishConfirmation"_s};
 
 } // namespace
 
@@ -147,11 +149,57 @@ TEST_F(SheetRegistry, EverySheetAndDialogOfTheWindowHasAPresentedName)
     for (QObject *popup : popups) {
         SCOPED_TRACE(popup->objectName().toStdString() + " (" + popup->metaObject()->className() + ")");
         if (std::any_of(std::begin(kNotSheetTypes), std::end(kNotSheetTypes), [&](const char *type) { return popup->inherits(type); })
-            || kPopovers.contains(popup->objectName()) || kScreensOwnQuestions.contains(popup->objectName()))
+            || kPopovers.contains(popup->objectName()))
             continue;
         const QString name = popup->property("name").toString();
         ASSERT_FALSE(name.isEmpty()) << "a sheet or dialog with no name to present it by";
         EXPECT_TRUE(names.contains(name)) << "its name " << name.toStdString() << " is not one the window presents";
         EXPECT_EQ(popup->property("viewState").value<QObject *>(), &state) << "presented by another view state";
+    }
+}
+
+// The race control panel's `restarting` and `finishing` are the names the window presents: a
+// question up keeps the header expanded, and putting it away by any means answers nothing.
+TEST_F(SheetRegistry, TheRaceControlPanelsQuestionsAreNamesTheWindowPresents)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    // The header keeps the panel while the pointer is over it.
+    state.setToolbarHover(true);
+    screen.settle();
+    ASSERT_NE(screen.find(u"raceControlsSlot"_s), nullptr);
+    auto *model = screen.find(u"raceControlsSlot"_s)->property("model").value<RaceControlPanelModel *>();
+    ASSERT_NE(model, nullptr);
+    RaceControlPanelModel &panel = *model;
+    struct Case
+    {
+        const char *name;
+        const char *surface;
+        bool (RaceControlPanelModel::*asked)() const;
+        std::function<void()> putAway;
+    } const cases[] = {
+        {"restarting", "returnConfirmation", &RaceControlPanelModel::restarting, [&] { screen.press(Qt::Key_Escape); }},
+        {"restarting", "returnConfirmation", &RaceControlPanelModel::restarting, [&] { screen.click(u"cancelReturnButton"_s); }},
+        {"finishing", "finishConfirmation", &RaceControlPanelModel::finishing, [&] { screen.press(Qt::Key_Escape); }},
+        {"finishing", "finishConfirmation", &RaceControlPanelModel::finishing, [&] { state.dismiss(u"finishing"_s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(&c - cases));
+        const QString name = QString::fromLatin1(c.name);
+        QSignalSpy told(&panel, &RaceControlPanelModel::confirmationChanged);
+        state.present(name);
+        screen.settle();
+        EXPECT_TRUE((panel.*c.asked)()) << "presented, but the panel does not know";
+        EXPECT_EQ(told.count(), 1);
+        EXPECT_TRUE(state.competitionConfirmation()) << "the header may collapse under the question";
+        ASSERT_TRUE(screen.isShown(QString::fromLatin1(c.surface)));
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE((panel.*c.asked)());
+        EXPECT_FALSE(state.presents(name));
+        EXPECT_FALSE(state.competitionConfirmation());
+        EXPECT_FALSE(screen.isShown(QString::fromLatin1(c.surface)));
+        EXPECT_EQ(main.store().phase(), Phase::rowing) << "putting the question away answered it";
     }
 }
