@@ -1,12 +1,15 @@
 #include "sessionwindowtesting.h"
 
+#include "app/sessionfilepanels.h"
 #include "control/racecontrolpanelmodel.h"
 #include "model/results.h"
 #include "session/sessionstates.h"
 
 #include <QQuickItem>
 #include <QSet>
+#include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <functional>
@@ -46,6 +49,34 @@ QList<QObject *> popupsOf(QQuickWindow *window)
     return popups;
 }
 
+// Asks the replace question about a file that is there: the save panel is shown (which makes the
+// window's file panels and the question) and cancelled, and the file chosen as if it had not been.
+void askToReplace(SessionWindow &window, ScreenHarness &screen)
+{
+    static QTemporaryFile existing(QDir::tempPath() + u"/replaceXXXXXX.row"_s);
+    ASSERT_TRUE(existing.open());
+    auto *panels = window.window()->findChild<SessionFilePanels *>();
+    ASSERT_NE(panels, nullptr);
+    panels->save({});
+    screen.settle();
+    QObject *savePanel = screen.find(u"saveSessionPanel"_s);
+    ASSERT_NE(savePanel, nullptr);
+    QMetaObject::invokeMethod(savePanel, "reject");
+    screen.settle();
+    panels->saveChosen(QUrl::fromLocalFile(existing.fileName()));
+}
+
+// Puts away what a surface was shown over: the setup sheet, the results, the save panel that
+// Cancel on the replace question brings back.
+void putAwayWhatItWasOver(RootViewState &state, ScreenHarness &screen)
+{
+    state.setRaceSetup(false);
+    state.setSummaryResult(std::nullopt);
+    if (QObject *savePanel = screen.find(u"saveSessionPanel"_s); savePanel && savePanel->property("visible").toBool())
+        QMetaObject::invokeMethod(savePanel, "reject");
+    screen.settle();
+}
+
 // Each name the window presents, the object name of the surface it shows, and what the window
 // holds first for a surface that shows an item. The view state also keeps "manage",
 // "announcerSettings", "soundSettings" and "replace", which nothing in the window shows.
@@ -77,14 +108,16 @@ const Registered kRegistered[] = {
     {"restarting", "returnConfirmation", {}},
     {"finishing", "finishConfirmation", {}},
     {"viewSettings", "displaySettingsPopover", {}},
+    {"replaceFile", "replaceQuestion", askToReplace},
     // Last: the piece it needs runs on.
     {"closeQuestion", "closeWindowDialog",
      [](SessionWindow &w, ScreenHarness &screen) { enterState(w.store(), screen.clock, screen.room, SessionState::rowing); }},
 };
 
 // Popups that are no sheet or dialog of the window, by the type Qt Quick gives them: a menu
-// belongs to its menu bar or button, a tool tip to the control it explains.
-constexpr const char *kNotSheetTypes[] = {"QQuickMenu", "QQuickToolTip"};
+// belongs to its menu bar or button, a tool tip to the control it explains, and Qt's own file
+// panel stands in for the desktop's save and open panels, which the file panels show when asked.
+constexpr const char *kNotSheetTypes[] = {"QQuickMenu", "QQuickToolTip", "QQuickFileDialogImpl"};
 
 // Popovers: each hangs from the control that opened it and goes with a click outside, so it is
 // no sheet of the window; the display settings popover is still shown by its view-state name.
@@ -115,9 +148,7 @@ TEST_F(SheetRegistry, EachPresentedNameShowsItsSurfaceUntilDismissed)
         EXPECT_FALSE(screen.isShown(surface));
         EXPECT_FALSE(state.presents(name));
         // The surface it was shown over goes too.
-        state.setRaceSetup(false);
-        state.setSummaryResult(std::nullopt);
-        screen.settle();
+        putAwayWhatItWasOver(state, screen);
     }
 }
 
@@ -137,9 +168,7 @@ TEST_F(SheetRegistry, EverySheetAndDialogOfTheWindowHasAPresentedName)
         state.present(name);
         screen.settle();
         state.dismiss(name);
-        state.setRaceSetup(false);
-        state.setSummaryResult(std::nullopt);
-        screen.settle();
+        putAwayWhatItWasOver(state, screen);
     }
     state.setEventWelcome(true); // the chooser is made while presented
     screen.settle();
