@@ -2,6 +2,7 @@
 
 #include "app/sessionfilepanels.h"
 #include "control/racecontrolpanelmodel.h"
+#include "workouts/groupworkoutcontrolsmodel.h"
 #include "model/results.h"
 #include "session/sessionstates.h"
 
@@ -231,4 +232,52 @@ TEST_F(SheetRegistry, TheRaceControlPanelsQuestionsAreNamesTheWindowPresents)
         EXPECT_FALSE(screen.isShown(QString::fromLatin1(c.surface)));
         EXPECT_EQ(main.store().phase(), Phase::rowing) << "putting the question away answered it";
     }
+}
+
+// The group workout's restart question is presented as "restartWorkout": putting it away by any
+// means restarts nothing, and only its Reset answer restarts the workout.
+TEST_F(SheetRegistry, TheGroupWorkoutsRestartQuestionIsANameTheWindowPresents)
+{
+    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
+    RootViewState &state = main.state();
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.settle();
+    // The panel's model, from the panel that holds the restart button.
+    GroupWorkoutControlsModel *model = nullptr;
+    for (QQuickItem *item = screen.item(u"restartButton"_s); item && !model; item = item->parentItem())
+        model = item->property("model").value<GroupWorkoutControlsModel *>();
+    ASSERT_NE(model, nullptr);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> ask;
+        std::function<void()> putAway;
+    } const cases[] = {
+        {"Escape", [&] { screen.click(u"restartButton"_s); }, [&] { screen.press(Qt::Key_Escape); }},
+        {"Cancel", [&] { screen.click(u"restartButton"_s); }, [&] { screen.click(u"cancelRestartButton"_s); }},
+        {"the name dismissed", [&] { state.present(u"restartWorkout"_s); }, [&] { state.dismiss(u"restartWorkout"_s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy told(model, &GroupWorkoutControlsModel::restartAskedChanged);
+        c.ask();
+        screen.settle();
+        EXPECT_TRUE(state.presents(u"restartWorkout"_s)) << "asked, but not presented by its name";
+        EXPECT_TRUE(model->restartAsked());
+        EXPECT_EQ(told.count(), 1);
+        ASSERT_TRUE(screen.isShown(u"restartConfirmation"_s));
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE(model->restartAsked());
+        EXPECT_FALSE(state.presents(u"restartWorkout"_s));
+        EXPECT_FALSE(screen.isShown(u"restartConfirmation"_s));
+        EXPECT_EQ(main.store().phase(), Phase::rowing) << "putting the question away restarted the workout";
+    }
+    screen.click(u"restartButton"_s);
+    screen.settle();
+    screen.click(u"confirmRestartButton"_s);
+    screen.settle();
+    EXPECT_FALSE(state.presents(u"restartWorkout"_s));
+    EXPECT_FALSE(screen.isShown(u"restartConfirmation"_s));
+    EXPECT_NE(main.store().phase(), Phase::rowing) << "Reset did not restart the workout";
 }
