@@ -52,8 +52,10 @@ void RaceSetupWizardModel::assign(T &member, const T &value)
 }
 
 namespace {
-// The name under which the window presents the wizard's broadcast settings.
+// The names under which the window presents the wizard's broadcast settings and its "Add pace
+// boat" sheet.
 constexpr QStringView kBroadcastSheet = u"setupBroadcast";
+constexpr QStringView kAddPaceBoat = u"addPaceBoat";
 } // namespace
 
 bool RaceSetupWizardModel::broadcastSheet() const
@@ -71,15 +73,28 @@ void RaceSetupWizardModel::setBroadcastSheet(bool on)
         m_context->state()->dismiss(kBroadcastSheet.toString());
 }
 
-void RaceSetupWizardModel::followBroadcastSheet() { assign(m_broadcastSheet, broadcastSheet()); }
-void RaceSetupWizardModel::setAddingPace(bool on) { assign(m_addingPace, on); }
+void RaceSetupWizardModel::setAddingPace(bool on)
+{
+    if (!m_context)
+        return;
+    if (on)
+        m_context->state()->present(kAddPaceBoat.toString());
+    else
+        m_context->state()->dismiss(kAddPaceBoat.toString());
+}
+
+void RaceSetupWizardModel::followSheets()
+{
+    assign(m_broadcastSheet, broadcastSheet());
+    assign(m_addingPace, m_context && m_context->state()->presents(kAddPaceBoat.toString()));
+}
 void RaceSetupWizardModel::setAnnouncerOptions(bool on) { assign(m_announcerOptions, on); }
 void RaceSetupWizardModel::setSoundOptions(bool on) { assign(m_soundOptions, on); }
 
 void RaceSetupWizardModel::followInputs(WindowContext &context)
 {
     SetupModel::followInputs(context);
-    follow(context.state(), &RootViewState::presentedSheetsChanged, &RaceSetupWizardModel::followBroadcastSheet);
+    follow(context.state(), &RootViewState::presentedSheetsChanged, &RaceSetupWizardModel::followSheets);
     // The sheet is shown: the store opens no sandbox while the session is busy.
     if (!m_finished)
         sandbox()->begin();
@@ -87,7 +102,7 @@ void RaceSetupWizardModel::followInputs(WindowContext &context)
 
 void RaceSetupWizardModel::refresh()
 {
-    followBroadcastSheet();
+    followSheets();
     SessionStore *s = store();
     if (!s)
         return;

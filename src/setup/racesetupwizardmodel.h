@@ -24,6 +24,7 @@ class RaceSetupWizardModel : public SetupModel
     Q_PROPERTY(QString summary READ summary NOTIFY changed FINAL)
     // The broadcast settings over the wizard: the window's view state presenting "setupBroadcast".
     Q_PROPERTY(bool broadcastSheet READ broadcastSheet WRITE setBroadcastSheet NOTIFY changed FINAL)
+    // The "Add pace boat" sheet over the wizard: the window's view state presenting "addPaceBoat".
     Q_PROPERTY(bool addingPace READ addingPace WRITE setAddingPace NOTIFY changed FINAL)
     Q_PROPERTY(bool announcerOptions READ announcerOptions WRITE setAnnouncerOptions NOTIFY changed FINAL)
     Q_PROPERTY(bool soundOptions READ soundOptions WRITE setSoundOptions NOTIFY changed FINAL)
@@ -72,7 +73,7 @@ protected:
 
 private:
     void finish();
-    void followBroadcastSheet();
+    void followSheets();
     template<class T>
     void assign(T &member, const T &value);
 
@@ -81,7 +82,7 @@ private:
     bool m_enabled = false;
     QString m_summary;
     bool m_broadcastSheet = false; // as the view was last told of it
-    bool m_addingPace = false;
+    bool m_addingPace = false; // as the view was last told of it
     bool m_announcerOptions = false;
     bool m_soundOptions = false;
     bool m_finished = false;

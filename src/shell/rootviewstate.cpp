@@ -51,6 +51,7 @@ struct SheetOver
 
 const SheetOver kSheetsOver[] = {
     {u"setupBroadcast", u"raceSetup"},
+    {u"addPaceBoat", u"raceSetup"},
 };
 
 } // namespace

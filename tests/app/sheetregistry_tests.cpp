@@ -92,6 +92,7 @@ const Registered kRegistered[] = {
     {"eventWelcome", "sessionChooser", {}},
     {"raceSetup", "raceSetupSheet", {}},
     {"setupBroadcast", "setupBroadcastSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
+    {"addPaceBoat", "addPaceBoatSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
     {"readinessSheet", "readinessSheet", {}},
     {"broadcastSettings", "broadcastSettingsSheet", {}},
     {"paceEditor", "paceEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingPace(PaceErg{}); }},
@@ -280,4 +281,42 @@ TEST_F(SheetRegistry, TheGroupWorkoutsRestartQuestionIsANameTheWindowPresents)
     EXPECT_FALSE(state.presents(u"restartWorkout"_s));
     EXPECT_FALSE(screen.isShown(u"restartConfirmation"_s));
     EXPECT_NE(main.store().phase(), Phase::rowing) << "Reset did not restart the workout";
+}
+
+// The wizard's `addingPace` reads and writes the presented "addPaceBoat": the sheet shows over the
+// setup sheet only, and goes with it.
+TEST_F(SheetRegistry, TheWizardsAddPaceBoatSheetIsANameOverTheSetupSheet)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    state.present(u"addPaceBoat"_s);
+    EXPECT_FALSE(state.presents(u"addPaceBoat"_s)) << "shown with no setup sheet under it";
+    state.setRaceSetup(true);
+    screen.settle();
+    QObject *sheet = screen.find(u"addPaceBoatSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    QQuickItem *wizard = screen.item(u"raceSetupWizard"_s);
+    ASSERT_NE(wizard, nullptr);
+    QObject *model = wizard->property("model").value<QObject *>();
+    ASSERT_NE(model, nullptr);
+    const auto ask = [&](const char *how) {
+        SCOPED_TRACE(how);
+        model->setProperty("addingPace", true);
+        screen.settle();
+        EXPECT_TRUE(state.presents(u"addPaceBoat"_s));
+        EXPECT_TRUE(screen.isShown(u"addPaceBoatSheet"_s));
+    };
+    ask("Escape");
+    screen.press(Qt::Key_Escape);
+    screen.settle();
+    EXPECT_FALSE(state.presents(u"addPaceBoat"_s));
+    EXPECT_FALSE(model->property("addingPace").toBool());
+    EXPECT_FALSE(screen.isShown(u"addPaceBoatSheet"_s));
+    EXPECT_TRUE(state.raceSetup()) << "Escape on the sheet over it closed the setup sheet";
+
+    ask("the setup sheet closed");
+    state.setRaceSetup(false);
+    screen.settle();
+    EXPECT_FALSE(state.presents(u"addPaceBoat"_s)) << "outlived the setup sheet";
+    EXPECT_FALSE(screen.isShown(u"addPaceBoatSheet"_s));
 }
