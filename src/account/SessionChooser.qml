@@ -229,6 +229,9 @@ Item {
             Popup {
                 id: resultsSheet
                 objectName: "chooserResultsSheet"
+                // Presented by its name on the window's view state, over the chooser.
+                readonly property string name: "chooserResults"
+                readonly property RootViewState viewState: root.context.state
                 parent: Overlay.overlay
                 anchors.centerIn: parent
                 width: Math.max(850, implicitWidth)

@@ -52,6 +52,7 @@ struct SheetOver
 const SheetOver kSheetsOver[] = {
     {u"setupBroadcast", u"raceSetup"},
     {u"addPaceBoat", u"raceSetup"},
+    {u"chooserResults", u"eventWelcome"},
 };
 
 } // namespace

@@ -67,11 +67,12 @@ void askToReplace(SessionWindow &window, ScreenHarness &screen)
     panels->saveChosen(QUrl::fromLocalFile(existing.fileName()));
 }
 
-// Puts away what a surface was shown over: the setup sheet, the results, the save panel that
-// Cancel on the replace question brings back.
+// Puts away what a surface was shown over: the setup sheet, the chooser, the results, the save
+// panel that Cancel on the replace question brings back.
 void putAwayWhatItWasOver(RootViewState &state, ScreenHarness &screen)
 {
     state.setRaceSetup(false);
+    state.setEventWelcome(false);
     state.setSummaryResult(std::nullopt);
     if (QObject *savePanel = screen.find(u"saveSessionPanel"_s); savePanel && savePanel->property("visible").toBool())
         QMetaObject::invokeMethod(savePanel, "reject");
@@ -93,6 +94,7 @@ const Registered kRegistered[] = {
     {"raceSetup", "raceSetupSheet", {}},
     {"setupBroadcast", "setupBroadcastSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
     {"addPaceBoat", "addPaceBoatSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
+    {"chooserResults", "chooserResultsSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEventWelcome(true); }},
     {"readinessSheet", "readinessSheet", {}},
     {"broadcastSettings", "broadcastSettingsSheet", {}},
     {"paceEditor", "paceEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingPace(PaceErg{}); }},
@@ -319,4 +321,36 @@ TEST_F(SheetRegistry, TheWizardsAddPaceBoatSheetIsANameOverTheSetupSheet)
     screen.settle();
     EXPECT_FALSE(state.presents(u"addPaceBoat"_s)) << "outlived the setup sheet";
     EXPECT_FALSE(screen.isShown(u"addPaceBoatSheet"_s));
+}
+
+// The chooser's results sheet is presented as "chooserResults" over the chooser only: Escape takes
+// the name back, and the sheet goes with the chooser.
+TEST_F(SheetRegistry, TheChoosersResultsSheetIsANameOverTheChooser)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    state.present(u"chooserResults"_s);
+    EXPECT_FALSE(state.presents(u"chooserResults"_s)) << "shown with no chooser under it";
+    state.setEventWelcome(true);
+    screen.settle();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> putAway;
+    } const cases[] = {
+        {"Escape", [&] { screen.press(Qt::Key_Escape); }},
+        {"the chooser put away", [&] { state.setEventWelcome(false); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        state.setEventWelcome(true);
+        state.present(u"chooserResults"_s);
+        screen.settle();
+        ASSERT_TRUE(screen.isShown(u"chooserResultsSheet"_s));
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE(state.presents(u"chooserResults"_s));
+        EXPECT_FALSE(screen.isShown(u"chooserResultsSheet"_s));
+    }
+    EXPECT_FALSE(state.eventWelcome());
 }
