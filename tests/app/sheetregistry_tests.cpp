@@ -128,15 +128,35 @@ constexpr const char *kNotSheetTypes[] = {"QQuickMenu", "QQuickToolTip", "QQuick
 const QStringList kPopovers = {u"displaySettingsPopover"_s, u"accountPopover"_s, u"announcerPopover"_s,
                                u"raceSoundsPopover"_s};
 
+// Sheets of the group workout that the view holding them still opens and closes itself (the
+// queue's editors and library, the workout setup sheet's builder and Live settings), not yet
+// presented by the window's view state. Listed so that any other surface without a name fails
+// here.
+const QStringList kOpenedByTheirOwnView = {u"queueWorkoutEditorSheet"_s, u"queueWarmupEditorSheet"_s,
+                                           u"queueLibrarySheet"_s, u"setupBuilderSheet"_s, u"setupLiveSheet"_s};
 
-} // namespace
+// The names a group-workout window presents besides those of every window.
+const Registered kRegisteredInGroupWorkouts[] = {
+    {"restartWorkout", "restartConfirmation",
+     [](SessionWindow &w, ScreenHarness &screen) { enterState(w.store(), screen.clock, screen.room, SessionState::rowing); }},
+};
 
-// Presenting each name shows its surface; dismissing the name hides it again.
-TEST_F(SheetRegistry, EachPresentedNameShowsItsSurfaceUntilDismissed)
+QStringList allNames()
 {
-    SessionWindow &main = openSession(u"demoTile"_s);
+    QStringList names;
+    for (const Registered &r : kRegistered)
+        names.append(QString::fromLatin1(r.name));
+    for (const Registered &r : kRegisteredInGroupWorkouts)
+        names.append(QString::fromLatin1(r.name));
+    return names;
+}
+
+// Presents each name of `table`, checks its surface shows, and dismisses it again.
+template<std::size_t N>
+void expectEachShowsItsSurface(SessionWindow &main, ScreenHarness &screen, const Registered (&table)[N])
+{
     RootViewState &state = main.state();
-    for (const Registered &r : kRegistered) {
+    for (const Registered &r : table) {
         SCOPED_TRACE(r.name);
         const QString name = QString::fromLatin1(r.name);
         const QString surface = QString::fromLatin1(r.surface);
@@ -156,17 +176,47 @@ TEST_F(SheetRegistry, EachPresentedNameShowsItsSurfaceUntilDismissed)
     }
 }
 
+// Every popup the window has made now is a menu, a tool tip or a popover, or is presented by one
+// of the window's names on its view state.
+void expectEveryPopupNamed(ScreenHarness &screen, const RootViewState &state)
+{
+    const QStringList names = allNames();
+    const QList<QObject *> popups = popupsOf(screen.window());
+    ASSERT_FALSE(popups.isEmpty());
+    for (QObject *popup : popups) {
+        SCOPED_TRACE(popup->objectName().toStdString() + " (" + popup->metaObject()->className() + ")");
+        if (std::any_of(std::begin(kNotSheetTypes), std::end(kNotSheetTypes), [&](const char *type) { return popup->inherits(type); })
+            || kPopovers.contains(popup->objectName()) || kOpenedByTheirOwnView.contains(popup->objectName()))
+            continue;
+        const QString name = popup->property("name").toString();
+        ASSERT_FALSE(name.isEmpty()) << "a sheet or dialog with no name to present it by";
+        EXPECT_TRUE(names.contains(name)) << "its name " << name.toStdString() << " is not one the window presents";
+        EXPECT_EQ(popup->property("viewState").value<QObject *>(), &state) << "presented by another view state";
+    }
+}
+
+} // namespace
+
+// Presenting each name shows its surface; dismissing the name hides it again.
+TEST_F(SheetRegistry, EachPresentedNameShowsItsSurfaceUntilDismissed)
+{
+    expectEachShowsItsSurface(openSession(u"demoTile"_s), screen, kRegistered);
+}
+
+TEST_F(SheetRegistry, EachNameOfAGroupWorkoutShowsItsSurfaceUntilDismissed)
+{
+    expectEachShowsItsSurface(openSession(u"newGroupWorkoutTile"_s), screen, kRegisteredInGroupWorkouts);
+}
+
 // Every sheet and dialog the window has made is presented by a name of the view state: a new
 // surface with a flag of its own, or with no name, fails here.
 TEST_F(SheetRegistry, EverySheetAndDialogOfTheWindowHasAPresentedName)
 {
     SessionWindow &main = openSession(u"demoTile"_s);
     RootViewState &state = main.state();
-    QStringList names;
     // Everything made on first show is made once presented.
     for (const Registered &r : kRegistered) {
         const QString name = QString::fromLatin1(r.name);
-        names.append(name);
         if (r.hold)
             r.hold(main, screen);
         state.present(name);
@@ -174,20 +224,44 @@ TEST_F(SheetRegistry, EverySheetAndDialogOfTheWindowHasAPresentedName)
         state.dismiss(name);
         putAwayWhatItWasOver(state, screen);
     }
+    // What the setup sheet makes lives only while it is up.
+    state.setRaceSetup(true);
+    screen.settle();
+    {
+        SCOPED_TRACE("the setup sheet up");
+        expectEveryPopupNamed(screen, state);
+    }
+    state.setRaceSetup(false);
     state.setEventWelcome(true); // the chooser is made while presented
     screen.settle();
+    {
+        SCOPED_TRACE("the chooser up");
+        expectEveryPopupNamed(screen, state);
+    }
+}
 
-    const QList<QObject *> popups = popupsOf(screen.window());
-    ASSERT_FALSE(popups.isEmpty());
-    for (QObject *popup : popups) {
-        SCOPED_TRACE(popup->objectName().toStdString() + " (" + popup->metaObject()->className() + ")");
-        if (std::any_of(std::begin(kNotSheetTypes), std::end(kNotSheetTypes), [&](const char *type) { return popup->inherits(type); })
-            || kPopovers.contains(popup->objectName()))
-            continue;
-        const QString name = popup->property("name").toString();
-        ASSERT_FALSE(name.isEmpty()) << "a sheet or dialog with no name to present it by";
-        EXPECT_TRUE(names.contains(name)) << "its name " << name.toStdString() << " is not one the window presents";
-        EXPECT_EQ(popup->property("viewState").value<QObject *>(), &state) << "presented by another view state";
+// A group workout's window has its own panels, with their own questions and sheets.
+TEST_F(SheetRegistry, EverySheetAndDialogOfAGroupWorkoutsWindowHasAPresentedName)
+{
+    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
+    RootViewState &state = main.state();
+    // What the workout setup sheet makes lives only while it is up.
+    state.setRaceSetup(true);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"workoutSetupSheet"_s));
+    {
+        SCOPED_TRACE("the workout setup sheet up");
+        expectEveryPopupNamed(screen, state);
+    }
+    state.setRaceSetup(false);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.click(u"restartButton"_s);
+    screen.settle();
+    state.dismiss(u"restartWorkout"_s);
+    screen.settle();
+    {
+        SCOPED_TRACE("the queue");
+        expectEveryPopupNamed(screen, state);
     }
 }
 
