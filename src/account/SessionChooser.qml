@@ -33,9 +33,12 @@ Item {
 
     Component.onCompleted: chooser.shown()
 
-    Popup {
+    // The window's "eventWelcome" sheet: made only while the window presents that name.
+    SheetPopup {
         id: sheet
         objectName: "sessionChooser"
+        name: "eventWelcome"
+        viewState: root.context.state
         parent: Overlay.overlay
         anchors.centerIn: parent
         // A fixed size, whatever the pages hold (hidden ones count towards a stack's size too):
@@ -226,6 +229,9 @@ Item {
             Popup {
                 id: resultsSheet
                 objectName: "chooserResultsSheet"
+                // Presented by its name on the window's view state, over the chooser.
+                readonly property string name: "chooserResults"
+                readonly property RootViewState viewState: root.context.state
                 parent: Overlay.overlay
                 anchors.centerIn: parent
                 width: Math.max(850, implicitWidth)

@@ -8,6 +8,7 @@
 
 #include "live/oarfestbroadcast.h"
 #include "model/characters.h"
+#include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 
 #include <array>
@@ -67,9 +68,17 @@ SessionChooserModel::SessionChooserModel(QObject *parent)
     update();
 }
 
+namespace {
+// The name under which the window presents the chooser's results sheet, over the chooser.
+constexpr QStringView kChooserResults = u"chooserResults";
+} // namespace
+
 SessionChooserModel::~SessionChooserModel()
 {
     m_tasks.close();
+    // The results sheet goes with the chooser that opened it.
+    if (m_context && m_resultsOpen)
+        m_context->state()->dismiss(kChooserResults.toString());
 }
 
 SessionStore *SessionChooserModel::store() const
@@ -100,10 +109,12 @@ void SessionChooserModel::followInputs(WindowContext &context)
     follow(binding(), &SessionBinding::readOnlyChanged, &SessionChooserModel::update);
     follow(warmup(), &SessionWarmup::runningChanged, &SessionChooserModel::update);
     follow(sandbox(), &SetupSandbox::editingChanged, &SessionChooserModel::update);
+    follow(context.state(), &RootViewState::presentedSheetsChanged, &SessionChooserModel::followResults);
 }
 
 void SessionChooserModel::refresh()
 {
+    followResults();
     PortalBrowser *portal = m_context ? m_context->portal() : nullptr;
     if (m_portal != portal) {
         m_portal = portal;
@@ -661,6 +672,17 @@ void SessionChooserModel::setFetchingSessions(bool fetching)
 
 void SessionChooserModel::setResultsOpen(bool open)
 {
+    if (!m_context)
+        return;
+    if (open)
+        m_context->state()->present(kChooserResults.toString());
+    else
+        m_context->state()->dismiss(kChooserResults.toString());
+}
+
+void SessionChooserModel::followResults()
+{
+    const bool open = m_context && m_context->state()->presents(kChooserResults.toString());
     if (m_resultsOpen == open)
         return;
     m_resultsOpen = open;

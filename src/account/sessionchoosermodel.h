@@ -45,6 +45,7 @@ class SessionChooserModel : public WindowModel
     Q_PROPERTY(ChooserFooter *footer READ footer CONSTANT FINAL)
     // The Results sheet a closed session opens.
     Q_PROPERTY(ResultsLinksModel *results READ results NOTIFY resultsChanged FINAL)
+    // The results sheet over the chooser: the window's view state presenting "chooserResults".
     Q_PROPERTY(bool resultsOpen READ resultsOpen NOTIFY resultsOpenChanged FINAL)
 
 public:
@@ -150,6 +151,7 @@ private:
     void setClubId(const QString &clubId);
     void setFetchingSessions(bool fetching);
     void setResultsOpen(bool open);
+    void followResults();
 
     ChooserStartPage *m_start;     // a child
     NewSessionForm *m_details;     // a child
@@ -169,7 +171,7 @@ private:
     bool m_loadingCloud = false;
     bool m_choosingExisting = false;
     bool m_fetchingSessions = false;
-    bool m_resultsOpen = false;
+    bool m_resultsOpen = false; // as the view was last told, from the view state
     bool m_lastClosed = false;
     bool m_checkingLast = true;
     bool m_shown = false;

@@ -14,14 +14,16 @@ Item {
     required property SessionLeaving leaving
     required property WindowContext context
 
+    // Presented while the question is asked; closed without an answer (Cancel, Escape) the
+    // session stays as it is. After an answer the question is already gone.
     MadeOnFirstShow {
-        shown: leave.leaving.questionOpen
+        shown: leave.context.state.presentedSheets.indexOf("leaveQuestion") >= 0
         delegate: Item {
-            QuestionDialog {
-                id: saveQuestion
+            PresentedQuestion {
                 objectName: "saveSessionQuestion"
+                name: "leaveQuestion"
+                viewState: leave.context.state
                 z: 5
-                visible: leave.leaving.questionOpen
                 closePolicy: Popup.CloseOnEscape
                 title: leave.leaving.questionTitle
                 detail: leave.leaving.questionDetail
@@ -33,30 +35,24 @@ Item {
 
                 onAccepted: leave.leaving.saveBeforeLeaving()
                 onAlternativeChosen: leave.leaving.leaveWithoutSaving()
-                // Closed without an answer (Cancel, Escape): the session stays as it is. After an answer
-                // the question is already gone.
-                onClosed: {
-                    if (leave.leaving.questionOpen)
-                        leave.leaving.cancelLeaving();
-                }
             }
         }
     }
 
+    // Presented while the window waits for the live service; it takes no focus and leaves the
+    // menu usable, and nothing but the end of the wait puts it away.
     MadeOnFirstShow {
         shown: leave.context.state.syncingBeforeNew
         delegate: Item {
-            Popup {
+            SheetPopup {
                 id: syncing
                 objectName: "syncingOverlay"
-                parent: Overlay.overlay
-                anchors.centerIn: parent
+                name: "syncingBeforeNew"
+                viewState: leave.context.state
                 z: 20
-                modal: false
                 dim: false
-                closePolicy: Popup.NoAutoClose
-                visible: leave.context.state.syncingBeforeNew
-                padding: Theme.spacingXLarge
+                focus: false
+                working: true
 
                 background: Rectangle {
                     color: Theme.surfaceRaised

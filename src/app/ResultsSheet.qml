@@ -114,17 +114,17 @@ SheetPopup {
     MadeOnFirstShow {
         shown: sheet.context.state.confirmCertification
         delegate: Item {
-            QuestionDialog {
+            PresentedQuestion {
                 objectName: "certifyResultsDialog"
+                name: "confirmCertification"
+                viewState: sheet.context.state
                 z: 5
-                visible: sheet.context.state.confirmCertification
                 title: qsTr("Certify these results?")
                 detail: sheet.sheets.certificationMessage
                 confirmLabel: qsTr("Certify results & close event")
                 confirmButton.objectName: "confirmCertifyButton"
                 cancelButton.objectName: "cancelCertifyButton"
                 onAccepted: sheet.sheets.certifyResults()
-                onRejected: sheet.context.state.confirmCertification = false
             }
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Dialogs
 import Catchboard.Theme
 import Catchboard.App
+import Catchboard.Shell
 
 // The save and open panels of a session window. The window shows them when the panels ask
 // (showSavePanel, showOpenPanel), and they report how they ended; what is written, opened or
@@ -50,17 +51,19 @@ Item {
         onRejected: dialogs.panels.savePanelCancelled()
     }
 
-    QuestionDialog {
+    // Presented by its name on the window's view state while the panels ask it; Cancel and Escape
+    // put it away, which the panels take as Cancel.
+    PresentedQuestion {
         id: replaceQuestion
         objectName: "replaceQuestion"
+        name: "replaceFile"
+        viewState: dialogs.panels.context ? dialogs.panels.context.state : null
         title: dialogs.panels.replaceQuestion
         detail: dialogs.panels.replaceDetail
         confirmLabel: qsTr("Replace")
         confirmButton.objectName: "confirmReplaceButton"
         cancelButton.objectName: "cancelReplaceButton"
-        visible: dialogs.panels.replaceQuestion !== ""
         onAccepted: dialogs.panels.replaceChosen()
-        onRejected: dialogs.panels.replaceCancelled()
     }
 
     FileDialog {

@@ -186,13 +186,14 @@ ApplicationWindow {
     onClosing: close => {
         if (window.context.closeTitle !== "" && !window.context.closeConfirmed) {
             close.accepted = false;
-            closeQuestion.open();
+            window.context.state.present("closeQuestion");
         }
     }
 
-    QuestionDialog {
-        id: closeQuestion
+    PresentedQuestion {
         objectName: "closeWindowDialog"
+        name: "closeQuestion"
+        viewState: window.context.state
         title: window.context.closeTitle
         detail: window.context.closeDetail
         confirmLabel: window.context.closeConfirmLabel

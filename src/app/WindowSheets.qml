@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.App
-import Catchboard.Setup
 import Catchboard.Shell
 
 // The window's sheets whose views belong to their own screens: each is presented by the view
@@ -34,15 +33,14 @@ Item {
             : {context: root.context, displaySettings: root.context.displaySettings}
     }
 
-    // The race setup wizard's broadcast button and its review's "Live.Keelwise": the broadcast
-    // settings over the wizard, for the same store. Connecting asks nothing more of the wizard.
+    // The race setup wizard's broadcast button and its review's "Live.Keelwise" (the wizard's
+    // `broadcastSheet`): the broadcast settings over the wizard, for the same store, going with
+    // the setup sheet. Connecting asks nothing more of the wizard.
     ViewSheet {
-        id: setupBroadcast
         objectName: "setupBroadcastSheet"
-        readonly property RaceSetupWizardModel wizard: raceSetup.item instanceof RaceSetupWizard ? raceSetup.item.model : null
-        presented: wizard !== null && wizard.broadcastSheet
+        name: "setupBroadcast"
+        viewState: root.context.state
         working: item !== null && item.promoting
-        onDismissed: setupBroadcast.wizard.broadcastSheet = false
         view: ViewRegistry.address("broadcastSettings")
         properties: ({context: root.context})
     }

@@ -1,5 +1,6 @@
 #include "app/sessionfilepanels.h"
 
+#include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "model/sessionfile.h"
 #include "platform/atomicfile.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -82,6 +84,42 @@ QString SessionFilePanelRules::replaceDetail(const QString &path)
 
 SessionFilePanels::SessionFilePanels(QObject *parent) : WindowModel(parent) {}
 
+SessionFilePanels::~SessionFilePanels()
+{
+    if (!m_context)
+        return;
+    // The question goes with the panels whose answers it waits for.
+    RootViewState &state = *m_context->state();
+    state.holdElsewhere(kReplaceQuestion.toString(), {}, {});
+    state.dismiss(kReplaceQuestion.toString());
+}
+
+void SessionFilePanels::followInputs(WindowContext &context)
+{
+    // The view state presents the question exactly while it is asked; putting it away (Cancel,
+    // Escape) is Cancel: nothing is written and the save panel comes back.
+    context.state()->holdElsewhere(
+        kReplaceQuestion.toString(), [self = QPointer(this)] { return self && self->m_replacing.has_value(); },
+        [self = QPointer(this)] {
+            if (self)
+                self->replaceCancelled();
+        });
+}
+
+void SessionFilePanels::setReplacing(std::optional<QUrl> target)
+{
+    if (target == m_replacing)
+        return;
+    m_replacing = std::move(target);
+    Q_EMIT replaceQuestionChanged();
+    if (!m_context)
+        return;
+    if (m_replacing)
+        m_context->state()->present(kReplaceQuestion.toString());
+    else
+        m_context->state()->dismiss(kReplaceQuestion.toString());
+}
+
 QStringList SessionFilePanels::saveNameFilters()
 {
     return {u"Keelwise session (*.row)"_s};
@@ -97,10 +135,7 @@ void SessionFilePanels::save(Completion completion)
     if (!m_context)
         return;
     SessionStore &store = *m_context->store();
-    if (m_replacing) { // a question left unanswered goes with the panel it came from
-        m_replacing.reset();
-        Q_EMIT replaceQuestionChanged();
-    }
+    setReplacing(std::nullopt); // a question left unanswered goes with the panel it came from
     // A setup that cannot be written is told before the operator picks a place for it.
     const auto bytes = store.files().data();
     if (!bytes) {
@@ -173,8 +208,7 @@ void SessionFilePanels::saveChosen(const QUrl &chosen)
     // A file that is there already is replaced only once the operator says so. A folder of that
     // name is no file to replace: writing there fails with its own sentence.
     if (target.isLocalFile() && QFileInfo(target.toLocalFile()).isFile()) {
-        m_replacing = target;
-        Q_EMIT replaceQuestionChanged();
+        setReplacing(target);
         return;
     }
     writeTo(target, std::exchange(m_saveCompletion, nullptr));
@@ -192,20 +226,20 @@ QString SessionFilePanels::replaceDetail() const
 
 void SessionFilePanels::replaceChosen()
 {
-    const std::optional<QUrl> target = std::exchange(m_replacing, std::nullopt);
+    const std::optional<QUrl> target = m_replacing;
     if (!target)
         return;
-    Q_EMIT replaceQuestionChanged();
+    setReplacing(std::nullopt);
     if (m_context)
         writeTo(*target, std::exchange(m_saveCompletion, nullptr));
 }
 
 void SessionFilePanels::replaceCancelled()
 {
-    const std::optional<QUrl> target = std::exchange(m_replacing, std::nullopt);
+    const std::optional<QUrl> target = m_replacing;
     if (!target)
         return;
-    Q_EMIT replaceQuestionChanged();
+    setReplacing(std::nullopt);
     if (!m_context) {
         m_saveCompletion = nullptr;
         return;

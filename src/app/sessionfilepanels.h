@@ -58,14 +58,19 @@ class SessionFilePanels : public WindowModel
     // Where both panels start: the folder of the file last saved or opened through them, else of
     // the session's remembered file, else the home folder; a folder gone since is passed over.
     Q_PROPERTY(QUrl startFolder READ startFolder NOTIFY suggestedFileChanged FINAL)
-    // The question asked before a save replaces an existing file; empty while none is asked.
+    // The question asked before a save replaces an existing file; empty while none is asked. The
+    // window presents it as "replaceFile" exactly while it is asked.
     Q_PROPERTY(QString replaceQuestion READ replaceQuestion NOTIFY replaceQuestionChanged FINAL)
     Q_PROPERTY(QString replaceDetail READ replaceDetail NOTIFY replaceQuestionChanged FINAL)
 
 public:
     using Completion = std::function<void()>;
 
+    // The name under which the window's view state presents the replace question.
+    static constexpr QStringView kReplaceQuestion = u"replaceFile";
+
     explicit SessionFilePanels(QObject *parent = nullptr);
+    ~SessionFilePanels() override;
 
     [[nodiscard]] static QString saveTitle() { return QStringLiteral("Save Session"); }
     [[nodiscard]] static QString openTitle() { return QStringLiteral("Open Session"); }
@@ -101,6 +106,9 @@ Q_SIGNALS:
     void replaceQuestionChanged();
 
 private:
+    void followInputs(WindowContext &context) override;
+    // Asks the replace question about `target`, or puts it away when empty.
+    void setReplacing(std::optional<QUrl> target);
     // Writes to `url`; the completion runs on success, the store's error says why not.
     void writeTo(const QUrl &url, const Completion &completion);
 

@@ -15,9 +15,26 @@ SessionLeaving::SessionLeaving(QObject *parent) : WindowModel(parent) {}
 
 SessionLeaving::~SessionLeaving()
 {
-    // A sync wait still running resumes into nothing; the overlay must not outlive it.
-    if (m_context && m_context->state()->syncingBeforeNew())
-        m_context->state()->setSyncingBeforeNew(false);
+    if (!m_context)
+        return;
+    RootViewState &state = *m_context->state();
+    // A sync wait still running resumes into nothing; the overlay must not outlive it, nor the
+    // question the answers of which came here.
+    state.setSyncingBeforeNew(false);
+    state.holdElsewhere(kQuestion.toString(), {}, {});
+    state.dismiss(kQuestion.toString());
+}
+
+void SessionLeaving::followInputs(WindowContext &context)
+{
+    // The question is this object's; the view state presents it exactly while it is asked, and
+    // putting it away (Cancel, Escape) answers nothing: the session stays as it is.
+    context.state()->holdElsewhere(
+        kQuestion.toString(), [self = QPointer(this)] { return self && self->m_question.has_value(); },
+        [self = QPointer(this)] {
+            if (self)
+                self->cancelLeaving();
+        });
 }
 
 void SessionLeaving::setPanels(SessionFilePanels *panels)
@@ -52,6 +69,12 @@ void SessionLeaving::setQuestion(std::optional<LeaveFor> question)
     m_question = question;
     m_questionDetail = detail;
     Q_EMIT questionChanged();
+    if (!m_context)
+        return;
+    if (m_question)
+        m_context->state()->present(kQuestion.toString());
+    else
+        m_context->state()->dismiss(kQuestion.toString());
 }
 
 void SessionLeaving::requestLeavingSession(LeaveFor reason)

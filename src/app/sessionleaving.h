@@ -27,13 +27,16 @@ class SessionLeaving : public WindowModel
     Q_PROPERTY(SessionFilePanels *panels READ panels WRITE setPanels NOTIFY panelsChanged FINAL)
     // The session window itself, which "Close Window" closes.
     Q_PROPERTY(QWindow *window READ window WRITE setWindow NOTIFY windowChanged FINAL)
-    // The save question: shown while questionOpen, with this title and the workout's name.
-    Q_PROPERTY(bool questionOpen READ questionOpen NOTIFY questionChanged FINAL)
+    // The save question, presented as "leaveQuestion" while asked, with this title and the
+    // workout's name.
     Q_PROPERTY(QString questionTitle READ questionTitle NOTIFY questionChanged FINAL)
     Q_PROPERTY(QString questionDetail READ questionDetail NOTIFY questionChanged FINAL)
     Q_PROPERTY(QString syncingText READ syncingText CONSTANT FINAL)
 
 public:
+    // The name under which the window's view state presents the save question.
+    static constexpr QStringView kQuestion = u"leaveQuestion";
+
     explicit SessionLeaving(QObject *parent = nullptr);
     ~SessionLeaving() override;
 
@@ -66,6 +69,7 @@ Q_SIGNALS:
     void questionChanged();
 
 private:
+    void followInputs(WindowContext &context) override;
     // Leaves after a wait (the live upload, a save panel): a piece or warm-up started meanwhile
     // keeps the session open, with the sentence that says why.
     void leaveAfterWait();

@@ -21,8 +21,7 @@ void WindowSheetsModel::followInputs(WindowContext &context)
         follow(results(), signal, &WindowSheetsModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(warmup(), signal, &WindowSheetsModel::refresh);
-    for (auto signal : {&RootViewState::summaryResultChanged, &RootViewState::editorsChanged})
-        follow(context.state(), signal, &WindowSheetsModel::refresh);
+    follow(context.state(), &RootViewState::summaryResultChanged, &WindowSheetsModel::refresh);
 }
 
 void WindowSheetsModel::refresh()
@@ -41,9 +40,7 @@ WindowSheetsModel::Sheets WindowSheetsModel::sheets() const
             .certifyEnabled = certifyEnabled(),
             .certificationMessage = certificationMessage(),
             .resultsError = resultsError(),
-            .joiningOpen = joiningOpen(),
             .groupWorkoutSetup = groupWorkoutSetup(),
-            .errorOpen = errorOpen(),
             .errorText = errorText()};
 }
 
@@ -111,19 +108,9 @@ QString WindowSheetsModel::resultsError() const
     return m_context->store()->sessionWording(*m_context->store()->error());
 }
 
-bool WindowSheetsModel::joiningOpen() const
-{
-    return m_context && m_context->state()->joining().has_value();
-}
-
 bool WindowSheetsModel::groupWorkoutSetup() const
 {
     return m_context && m_context->store()->sessionKind() == SessionKind::groupWorkout;
-}
-
-bool WindowSheetsModel::errorOpen() const
-{
-    return m_context && m_context->store()->error().has_value();
 }
 
 QString WindowSheetsModel::errorText() const
@@ -171,18 +158,6 @@ void WindowSheetsModel::joinPiece()
         run()->joinRunningPiece(erg->id);
     // Closes at once: a failure of the join arrives later as the alert.
     state.setJoining(std::nullopt);
-}
-
-void WindowSheetsModel::cancelJoining()
-{
-    if (m_context)
-        m_context->state()->setJoining(std::nullopt);
-}
-
-void WindowSheetsModel::dismissError()
-{
-    if (m_context)
-        m_context->store()->setError(std::nullopt);
 }
 
 void WindowSheetsModel::chooserDismissed()

@@ -23,12 +23,9 @@ class WindowSheetsModel : public WindowModel
     Q_PROPERTY(bool certifyEnabled READ certifyEnabled NOTIFY sheetsChanged FINAL)
     Q_PROPERTY(QString certificationMessage READ certificationMessage NOTIFY sheetsChanged FINAL)
     Q_PROPERTY(QString resultsError READ resultsError NOTIFY sheetsChanged FINAL) // empty: none
-    // Editors and the join question, presented by the values the window holds.
-    Q_PROPERTY(bool joiningOpen READ joiningOpen NOTIFY sheetsChanged FINAL)
     // The setup sheet shows the group workout setup in a group workout session.
     Q_PROPERTY(bool groupWorkoutSetup READ groupWorkoutSetup NOTIFY sheetsChanged FINAL)
     // The alert "Keelwise Live": the store's error text unchanged.
-    Q_PROPERTY(bool errorOpen READ errorOpen NOTIFY sheetsChanged FINAL)
     Q_PROPERTY(QString errorText READ errorText NOTIFY sheetsChanged FINAL)
 
 public:
@@ -43,9 +40,7 @@ public:
     [[nodiscard]] bool certifyEnabled() const;
     [[nodiscard]] QString certificationMessage() const;
     [[nodiscard]] QString resultsError() const;
-    [[nodiscard]] bool joiningOpen() const;
     [[nodiscard]] bool groupWorkoutSetup() const;
-    [[nodiscard]] bool errorOpen() const;
     [[nodiscard]] QString errorText() const;
 
     Q_INVOKABLE void clearResults();  // "Clear results": the store's results go, the sheet closes
@@ -53,8 +48,6 @@ public:
     Q_INVOKABLE void certifyResults(); // "Certify results & close event"; does not wait
     Q_INVOKABLE void startFromCurrentMetres(); // "Start from current metres"
     Q_INVOKABLE void joinPiece();      // "Load piece & join": starts the join, closes at once
-    Q_INVOKABLE void cancelJoining();  // "Cancel", or any dismissal
-    Q_INVOKABLE void dismissError();   // "OK", or any dismissal
     // The session chooser has gone, however it went: closes the window it was asked to close,
     // or else opens the setup sheet when the chooser asked for it.
     Q_INVOKABLE void chooserDismissed();
@@ -78,9 +71,7 @@ private:
         bool certifyEnabled = false;
         QString certificationMessage;
         QString resultsError;
-        bool joiningOpen = false;
         bool groupWorkoutSetup = false;
-        bool errorOpen = false;
         QString errorText;
 
         friend bool operator==(const Sheets &, const Sheets &) = default;

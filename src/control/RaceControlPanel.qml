@@ -107,26 +107,28 @@ Rectangle {
         }
     }
 
-    QuestionDialog {
+    // Each question is presented by its name on the window's view state; Cancel and Escape put
+    // it away.
+    PresentedQuestion {
         objectName: "returnConfirmation"
-        visible: panelModel.restarting
+        name: "restarting"
+        viewState: panel.context.state
         title: panelModel.returnTitle
         detail: panelModel.returnMessage
         confirmLabel: panelModel.returnButton
         confirmButton.objectName: "confirmReturnButton"
         cancelButton.objectName: "cancelReturnButton"
         onAccepted: panelModel.confirmReturn()
-        onRejected: panelModel.cancelReturn()
     }
 
-    QuestionDialog {
+    PresentedQuestion {
         objectName: "finishConfirmation"
-        visible: panelModel.finishing
+        name: "finishing"
+        viewState: panel.context.state
         title: panelModel.finishTitle
         confirmLabel: panelModel.finishButton
         confirmButton.objectName: "confirmFinishButton"
         cancelButton.objectName: "cancelFinishButton"
         onAccepted: panelModel.confirmFinish()
-        onRejected: panelModel.dismissFinish()
     }
 }

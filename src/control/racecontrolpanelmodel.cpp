@@ -11,7 +11,16 @@
 #include "session/sessionrun.h"
 #include "session/sessionwarmup.h"
 
+#include <initializer_list>
+#include <utility>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+// The names under which the window presents the return and finish questions.
+constexpr QStringView kRestarting = u"restarting";
+constexpr QStringView kFinishing = u"finishing";
+} // namespace
 
 RaceControlPanelModel::RaceControlPanelModel(QObject *parent)
     : WindowModel(parent), m_tiles(new RaceStageTilesModel(this))
@@ -19,9 +28,13 @@ RaceControlPanelModel::RaceControlPanelModel(QObject *parent)
 
 RaceControlPanelModel::~RaceControlPanelModel()
 {
-    // A confirmation that goes with the panel must not keep the header expanded.
-    if (m_context && (m_restarting || m_finishing))
-        m_context->state()->setCompetitionConfirmation(false);
+    // A question goes with the panel that asked it, and must not keep the header expanded.
+    if (m_context && (m_restarting || m_finishing)) {
+        RootViewState &state = *m_context->state();
+        state.dismiss(kRestarting.toString());
+        state.dismiss(kFinishing.toString());
+        state.setCompetitionConfirmation(false);
+    }
 }
 
 void RaceControlPanelModel::followInputs(WindowContext &context)
@@ -35,6 +48,7 @@ void RaceControlPanelModel::followInputs(WindowContext &context)
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(warmup(), signal, &RaceControlPanelModel::refresh);
     follow(binding(), &SessionBinding::changed, &RaceControlPanelModel::refresh);
+    follow(context.state(), &RootViewState::presentedSheetsChanged, &RaceControlPanelModel::followConfirmations);
 }
 
 RaceControlInputs RaceControlPanelModel::inputs() const
@@ -59,6 +73,7 @@ QString RaceControlPanelModel::worded(const QString &text) const
 
 void RaceControlPanelModel::refresh()
 {
+    followConfirmations();
     m_tiles->update(inputs(), [this](const QString &text) { return worded(text); });
     updateShown(m_wording, wording(), &RaceControlPanelModel::wordingChanged);
     updateShown(m_returnMessage, returnMessage(), &RaceControlPanelModel::returnMessageChanged);
@@ -115,6 +130,22 @@ QString RaceControlPanelModel::error() const
 
 void RaceControlPanelModel::setConfirmations(bool restarting, bool finishing)
 {
+    if (!m_context)
+        return;
+    RootViewState &state = *m_context->state();
+    for (const auto &[name, shown] : {std::pair{kRestarting, restarting}, std::pair{kFinishing, finishing}}) {
+        if (shown)
+            state.present(name.toString());
+        else
+            state.dismiss(name.toString());
+    }
+}
+
+void RaceControlPanelModel::followConfirmations()
+{
+    const RootViewState *state = m_context ? m_context->state() : nullptr;
+    const bool restarting = state && state->presents(kRestarting.toString());
+    const bool finishing = state && state->presents(kFinishing.toString());
     if (restarting == m_restarting && finishing == m_finishing)
         return;
     m_restarting = restarting;

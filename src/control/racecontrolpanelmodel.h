@@ -24,6 +24,7 @@ class RaceControlPanelModel : public WindowModel
     QML_ELEMENT
 
     Q_PROPERTY(RaceStageTilesModel *tiles READ tiles CONSTANT FINAL)
+    // The two questions, presented by these names on the window's view state.
     Q_PROPERTY(bool restarting READ restarting NOTIFY confirmationChanged FINAL)
     Q_PROPERTY(bool finishing READ finishing NOTIFY confirmationChanged FINAL)
     Q_PROPERTY(QString returnTitle READ returnTitle NOTIFY confirmationChanged FINAL)
@@ -80,11 +81,12 @@ private:
     void followInputs(WindowContext &context) override;
     void refresh() override;
     void setConfirmations(bool restarting, bool finishing);
+    void followConfirmations();
     QString worded(const QString &text) const;
     [[nodiscard]] QStringList wording() const { return {finishTitle(), finishButton(), optionsLabel()}; }
 
     RaceStageTilesModel *m_tiles;
-    bool m_restarting = false;
+    bool m_restarting = false; // as the view was last told, from the view state
     bool m_finishing = false;
     EventStage m_returnStage = EventStage::warmUp;
     // What the view was last told, to compare each refresh with.

@@ -166,9 +166,12 @@ SheetFrame {
         ReviewStep { context: root.context; wizard: root.model }
     }
 
-    // "Add pace boat" of the entries step: a new boat, inside the sandbox.
+    // "Add pace boat" of the entries step: a new boat, inside the sandbox. Presented by its name on
+    // the window's view state, over the setup sheet.
     Popup {
         objectName: "addPaceBoatSheet"
+        readonly property string name: "addPaceBoat"
+        readonly property RootViewState viewState: root.context.state
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: false

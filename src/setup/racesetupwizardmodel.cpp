@@ -6,6 +6,7 @@
 #include "session/sessionstore.h"
 #include "session/sessionwarmup.h"
 #include "session/setupsandbox.h"
+#include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 
 #include <QLocale>
@@ -51,14 +52,50 @@ void RaceSetupWizardModel::assign(T &member, const T &value)
     Q_EMIT changed();
 }
 
-void RaceSetupWizardModel::setBroadcastSheet(bool on) { assign(m_broadcastSheet, on); }
-void RaceSetupWizardModel::setAddingPace(bool on) { assign(m_addingPace, on); }
+namespace {
+// The names under which the window presents the wizard's broadcast settings and its "Add pace
+// boat" sheet.
+constexpr QStringView kBroadcastSheet = u"setupBroadcast";
+constexpr QStringView kAddPaceBoat = u"addPaceBoat";
+} // namespace
+
+bool RaceSetupWizardModel::broadcastSheet() const
+{
+    return m_context && m_context->state()->presents(kBroadcastSheet.toString());
+}
+
+void RaceSetupWizardModel::setBroadcastSheet(bool on)
+{
+    if (!m_context)
+        return;
+    if (on)
+        m_context->state()->present(kBroadcastSheet.toString());
+    else
+        m_context->state()->dismiss(kBroadcastSheet.toString());
+}
+
+void RaceSetupWizardModel::setAddingPace(bool on)
+{
+    if (!m_context)
+        return;
+    if (on)
+        m_context->state()->present(kAddPaceBoat.toString());
+    else
+        m_context->state()->dismiss(kAddPaceBoat.toString());
+}
+
+void RaceSetupWizardModel::followSheets()
+{
+    assign(m_broadcastSheet, broadcastSheet());
+    assign(m_addingPace, m_context && m_context->state()->presents(kAddPaceBoat.toString()));
+}
 void RaceSetupWizardModel::setAnnouncerOptions(bool on) { assign(m_announcerOptions, on); }
 void RaceSetupWizardModel::setSoundOptions(bool on) { assign(m_soundOptions, on); }
 
 void RaceSetupWizardModel::followInputs(WindowContext &context)
 {
     SetupModel::followInputs(context);
+    follow(context.state(), &RootViewState::presentedSheetsChanged, &RaceSetupWizardModel::followSheets);
     // The sheet is shown: the store opens no sandbox while the session is busy.
     if (!m_finished)
         sandbox()->begin();
@@ -66,6 +103,7 @@ void RaceSetupWizardModel::followInputs(WindowContext &context)
 
 void RaceSetupWizardModel::refresh()
 {
+    followSheets();
     SessionStore *s = store();
     if (!s)
         return;

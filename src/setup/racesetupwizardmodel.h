@@ -22,7 +22,9 @@ class RaceSetupWizardModel : public SetupModel
     Q_PROPERTY(bool startWarmUpEnabled READ startWarmUpEnabled NOTIFY changed FINAL)
     Q_PROPERTY(bool enabled READ enabled NOTIFY changed FINAL)               // the whole sheet
     Q_PROPERTY(QString summary READ summary NOTIFY changed FINAL)
+    // The broadcast settings over the wizard: the window's view state presenting "setupBroadcast".
     Q_PROPERTY(bool broadcastSheet READ broadcastSheet WRITE setBroadcastSheet NOTIFY changed FINAL)
+    // The "Add pace boat" sheet over the wizard: the window's view state presenting "addPaceBoat".
     Q_PROPERTY(bool addingPace READ addingPace WRITE setAddingPace NOTIFY changed FINAL)
     Q_PROPERTY(bool announcerOptions READ announcerOptions WRITE setAnnouncerOptions NOTIFY changed FINAL)
     Q_PROPERTY(bool soundOptions READ soundOptions WRITE setSoundOptions NOTIFY changed FINAL)
@@ -42,7 +44,7 @@ public:
     [[nodiscard]] bool startWarmUpEnabled() const { return m_startWarmUpEnabled; }
     [[nodiscard]] bool enabled() const { return m_enabled; }
     [[nodiscard]] QString summary() const { return m_summary; }
-    [[nodiscard]] bool broadcastSheet() const { return m_broadcastSheet; }
+    [[nodiscard]] bool broadcastSheet() const;
     [[nodiscard]] bool addingPace() const { return m_addingPace; }
     [[nodiscard]] bool announcerOptions() const { return m_announcerOptions; }
     [[nodiscard]] bool soundOptions() const { return m_soundOptions; }
@@ -71,6 +73,7 @@ protected:
 
 private:
     void finish();
+    void followSheets();
     template<class T>
     void assign(T &member, const T &value);
 
@@ -78,8 +81,8 @@ private:
     bool m_startWarmUpEnabled = false;
     bool m_enabled = false;
     QString m_summary;
-    bool m_broadcastSheet = false;
-    bool m_addingPace = false;
+    bool m_broadcastSheet = false; // as the view was last told of it
+    bool m_addingPace = false; // as the view was last told of it
     bool m_announcerOptions = false;
     bool m_soundOptions = false;
     bool m_finished = false;

@@ -22,6 +22,7 @@ const NamedSheet kNamedSheets[] = {
     {u"manage", &RootViewState::manageChanged},
     {u"raceSetup", &RootViewState::raceSetupChanged},
     {u"eventWelcome", &RootViewState::eventWelcomeChanged},
+    {u"syncingBeforeNew", &RootViewState::syncingBeforeNewChanged},
     {u"customWorkout", &RootViewState::customWorkoutChanged},
     {u"viewSettings", &RootViewState::viewSettingsChanged},
     {u"broadcastSettings", &RootViewState::broadcastSettingsChanged},
@@ -32,12 +33,27 @@ const NamedSheet kNamedSheets[] = {
     {u"readinessSheet", &RootViewState::readinessSheetChanged},
 };
 
-// The sheets that show an item (an editor's, the results'): each name is presented exactly while
+// The sheets and dialogs that show an item (an editor's, the results', the erg asked to join): each name is presented exactly while
 // the view state holds its item, and dismissing the name puts the item away.
 constexpr QStringView kPaceEditor = u"paceEditor";
 constexpr QStringView kErgNameEditor = u"ergNameEditor";
 constexpr QStringView kCrewNameEditor = u"crewNameEditor";
 constexpr QStringView kResults = u"results";
+constexpr QStringView kJoining = u"joining";
+
+// A sheet over another sheet belongs to it: it shows only while that one does (the race setup
+// wizard's broadcast settings, over the setup sheet) and goes with it.
+struct SheetOver
+{
+    QStringView sheet;
+    QStringView over;
+};
+
+const SheetOver kSheetsOver[] = {
+    {u"setupBroadcast", u"raceSetup"},
+    {u"addPaceBoat", u"raceSetup"},
+    {u"chooserResults", u"eventWelcome"},
+};
 
 } // namespace
 
@@ -74,7 +90,8 @@ bool RootViewState::raceSetup() const { return presents(u"raceSetup"_s); }
 void RootViewState::setRaceSetup(bool value) { show(u"raceSetup"_s, value); }
 bool RootViewState::eventWelcome() const { return presents(u"eventWelcome"_s); }
 void RootViewState::setEventWelcome(bool value) { show(u"eventWelcome"_s, value); }
-void RootViewState::setSyncingBeforeNew(bool value) { assign(m_syncingBeforeNew, value, &RootViewState::syncingBeforeNewChanged); }
+bool RootViewState::syncingBeforeNew() const { return presents(u"syncingBeforeNew"_s); }
+void RootViewState::setSyncingBeforeNew(bool value) { show(u"syncingBeforeNew"_s, value); }
 void RootViewState::setOpenSetupAfterWelcome(bool value) { assign(m_openSetupAfterWelcome, value, &RootViewState::openSetupAfterWelcomeChanged); }
 bool RootViewState::customWorkout() const { return presents(u"customWorkout"_s); }
 void RootViewState::setCustomWorkout(bool value) { show(u"customWorkout"_s, value); }
@@ -110,9 +127,17 @@ void RootViewState::present(const QString &sheet)
 {
     if (sheet.isEmpty() || presents(sheet))
         return;
-    // An editor's sheet with nothing to edit would show an empty form.
+    // An editor's sheet with nothing to edit would show an empty form, a join question with no
+    // erg would join nothing.
     if ((sheet == kPaceEditor && !m_editingPace) || (sheet == kErgNameEditor && !m_editingErg)
-        || (sheet == kCrewNameEditor && !m_editingCrew) || (sheet == kResults && !m_summaryResult))
+        || (sheet == kCrewNameEditor && !m_editingCrew) || (sheet == kResults && !m_summaryResult)
+        || (sheet == kJoining && !m_joining))
+        return;
+    for (const SheetOver &entry : kSheetsOver) {
+        if (entry.sheet == sheet && !presents(entry.over.toString()))
+            return;
+    }
+    if (const auto holder = m_holders.constFind(sheet); holder != m_holders.cend() && !holder->holds())
         return;
     m_presentedSheets.append(sheet);
     tellFlagOf(sheet);
@@ -125,6 +150,10 @@ void RootViewState::dismiss(const QString &sheet)
         return;
     tellFlagOf(sheet);
     Q_EMIT presentedSheetsChanged();
+    for (const SheetOver &entry : kSheetsOver) {
+        if (entry.over == sheet)
+            dismiss(entry.sheet.toString());
+    }
     if (sheet == kPaceEditor)
         setEditingPace(std::nullopt);
     else if (sheet == kErgNameEditor)
@@ -133,6 +162,22 @@ void RootViewState::dismiss(const QString &sheet)
         setEditingCrew(std::nullopt);
     else if (sheet == kResults)
         setSummaryResult(std::nullopt);
+    else if (sheet == kJoining)
+        setJoining(std::nullopt);
+    else if (const auto holder = m_holders.constFind(sheet); holder != m_holders.cend()) {
+        // A copy: the holder may tie or untie names as it lets go.
+        const auto release = holder->release;
+        release();
+    }
+}
+
+void RootViewState::holdElsewhere(const QString &sheet, std::function<bool()> holds, std::function<void()> release)
+{
+    if (!holds || !release) {
+        m_holders.remove(sheet);
+        return;
+    }
+    m_holders.insert(sheet, Holder{std::move(holds), std::move(release)});
 }
 
 void RootViewState::show(const QString &sheet, bool shown)
@@ -160,7 +205,11 @@ void RootViewState::setSummaryResult(std::optional<SessionResult> result)
     show(kResults.toString(), m_summaryResult.has_value());
 }
 
-void RootViewState::setJoining(std::optional<Erg> erg) { assign(m_joining, std::move(erg), &RootViewState::editorsChanged); }
+void RootViewState::setJoining(std::optional<Erg> erg)
+{
+    assign(m_joining, std::move(erg), &RootViewState::editorsChanged);
+    show(kJoining.toString(), m_joining.has_value());
+}
 void RootViewState::setEditingPace(std::optional<PaceErg> pace)
 {
     assign(m_editingPace, std::move(pace), &RootViewState::editorsChanged);

@@ -4,6 +4,7 @@
 #include "model/paceerg.h"
 #include "model/results.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -13,6 +14,7 @@
 #include <QWindow>
 #include <QtQml/qqml.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,7 +35,7 @@ class RootViewState final : public QObject
     Q_PROPERTY(bool manage READ manage WRITE setManage NOTIFY manageChanged FINAL) // presents the "Names & teams" sheet; nothing in the window sets it
     Q_PROPERTY(bool raceSetup READ raceSetup WRITE setRaceSetup NOTIFY raceSetupChanged FINAL) // shows the race or group-workout setup sheet
     Q_PROPERTY(bool eventWelcome READ eventWelcome WRITE setEventWelcome NOTIFY eventWelcomeChanged FINAL) // shows the session chooser: true while no session is open
-    Q_PROPERTY(bool syncingBeforeNew READ syncingBeforeNew WRITE setSyncingBeforeNew NOTIFY syncingBeforeNewChanged FINAL) // the window waits for the live service before leaving a session
+    Q_PROPERTY(bool syncingBeforeNew READ syncingBeforeNew WRITE setSyncingBeforeNew NOTIFY syncingBeforeNewChanged FINAL) // shows the syncing overlay: the window waits for the live service before leaving a session
     Q_PROPERTY(bool openSetupAfterWelcome READ openSetupAfterWelcome WRITE setOpenSetupAfterWelcome NOTIFY openSetupAfterWelcomeChanged FINAL) // opens the setup sheet once the session chooser has gone
     Q_PROPERTY(bool customWorkout READ customWorkout WRITE setCustomWorkout NOTIFY customWorkoutChanged FINAL) // presents the "Workouts" sheet; nothing in the window sets it
     Q_PROPERTY(bool creatingWorkout READ creatingWorkout WRITE setCreatingWorkout NOTIFY creatingWorkoutChanged FINAL) // asks the "Workouts" sheet to open on a new workout; nothing sets it
@@ -87,7 +89,7 @@ public:
     [[nodiscard]] bool manage() const;
     [[nodiscard]] bool raceSetup() const;
     [[nodiscard]] bool eventWelcome() const;
-    [[nodiscard]] bool syncingBeforeNew() const { return m_syncingBeforeNew; }
+    [[nodiscard]] bool syncingBeforeNew() const;
     [[nodiscard]] bool openSetupAfterWelcome() const { return m_openSetupAfterWelcome; }
     [[nodiscard]] bool customWorkout() const;
     [[nodiscard]] bool creatingWorkout() const { return m_creatingWorkout; }
@@ -137,6 +139,12 @@ public:
     // nothing. A name with a flag of its own tells of that flag's change too.
     Q_INVOKABLE void present(const QString &sheet);
     Q_INVOKABLE void dismiss(const QString &sheet);
+    // A sheet whose item another object holds (the alert shows the session store's error, the
+    // leave question the reason to leave): presented only while `holds` says so, and dismissing
+    // it calls `release`, as dismissing an editor puts its item away. The holder presents and
+    // dismisses the name as its item comes and goes. Another call for the name replaces the
+    // holder; empty functions untie it.
+    void holdElsewhere(const QString &sheet, std::function<bool()> holds, std::function<void()> release);
 
     // Values the window holds while a sheet or an editor shows them (copies of the store's).
     [[nodiscard]] const std::optional<AddKind> &adding() const { return m_adding; }
@@ -204,7 +212,6 @@ private:
     void tellFlagOf(const QString &sheet);
 
     Clock &m_clock;
-    bool m_syncingBeforeNew = false;
     bool m_openSetupAfterWelcome = false;
     bool m_creatingWorkout = false;
     bool m_toolbarHover = false;
@@ -226,5 +233,11 @@ private:
     QSet<QUuid> m_collapsedTeams;
     std::optional<ReadyCheckCount> m_readyCheckCount;
     QStringList m_presentedSheets;
+    struct Holder
+    {
+        std::function<bool()> holds;
+        std::function<void()> release;
+    };
+    QHash<QString, Holder> m_holders;
     std::unique_ptr<Timer> m_displayClock;
 };

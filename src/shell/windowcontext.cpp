@@ -12,6 +12,31 @@ WindowContext::WindowContext(Parts parts, QObject *parent) : QObject(parent), m_
     connect(&store, &SessionStore::phaseChanged, this, &WindowContext::closeQuestionChanged);
     connect(&store, &SessionStore::kindChanged, this, &WindowContext::closeQuestionChanged);
     connect(&m_parts.state, &RootViewState::eventWelcomeChanged, this, &WindowContext::closeQuestionChanged);
+
+    // The alert and the store's error are one fact: the store holds the item the alert shows.
+    m_parts.state.holdElsewhere(
+        kLiveAlert.toString(), [&store] { return store.error().has_value(); },
+        [&store] { store.setError(std::nullopt); });
+    connect(&store, &SessionStore::errorChanged, this, &WindowContext::showAlert);
+    showAlert();
+    // Closing asks only when there is something to ask; putting the question away keeps the
+    // window open and leaves nothing to undo.
+    m_parts.state.holdElsewhere(
+        kCloseQuestion.toString(), [this] { return closeQuestion().has_value(); }, [] {});
+}
+
+WindowContext::~WindowContext()
+{
+    m_parts.state.holdElsewhere(kLiveAlert.toString(), {}, {});
+    m_parts.state.holdElsewhere(kCloseQuestion.toString(), {}, {});
+}
+
+void WindowContext::showAlert()
+{
+    if (m_parts.store.error())
+        m_parts.state.present(kLiveAlert.toString());
+    else
+        m_parts.state.dismiss(kLiveAlert.toString());
 }
 
 std::optional<CloseQuestion> WindowContext::closeQuestion() const

@@ -65,6 +65,13 @@ public:
     };
 
     explicit WindowContext(Parts parts, QObject *parent = nullptr);
+    ~WindowContext() override;
+
+    // The name under which the view state presents the alert "Keelwise Live": exactly while the
+    // store holds an error, which dismissing the alert clears.
+    static constexpr QStringView kLiveAlert = u"liveAlert";
+    // The name of the question closing the window asks: presented only while there is one.
+    static constexpr QStringView kCloseQuestion = u"closeQuestion";
 
     [[nodiscard]] SessionStore *store() const { return &m_parts.store; }
     [[nodiscard]] BluetoothStore *bluetooth() const { return &m_parts.bluetooth; }
@@ -93,6 +100,8 @@ Q_SIGNALS:
     void closeConfirmedChanged();
 
 private:
+    void showAlert();
+
     Parts m_parts;
     bool m_closeConfirmed = false;
 };

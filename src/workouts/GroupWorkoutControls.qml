@@ -233,16 +233,17 @@ Rectangle {
         }
     }
 
-    QuestionDialog {
+    // Presented by its name on the window's view state; Cancel and Escape put it away.
+    PresentedQuestion {
         objectName: "restartConfirmation"
-        visible: controls.restartAsked
+        name: "restartWorkout"
+        viewState: panel.context.state
         title: qsTr("Restart this workout?")
         detail: controls.restartMessage
         confirmLabel: qsTr("Reset workout")
         confirmButton.objectName: "confirmRestartButton"
         cancelButton.objectName: "cancelRestartButton"
         onAccepted: controls.confirmRestart()
-        onRejected: controls.dismissRestart()
     }
 
     component TransportButton: AbstractButton {

@@ -185,7 +185,7 @@ Item {
         }
     }
 
-    WorkoutPlanBuilder { id: builderSheet; context: sheet.context; portal: sheet.portal }
+    WorkoutPlanBuilder { id: builderSheet; objectName: "setupBuilderSheet"; context: sheet.context; portal: sheet.portal }
 
     // The broadcast settings over this sheet; they cannot be dismissed while going live.
     Popup {

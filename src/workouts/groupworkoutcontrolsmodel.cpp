@@ -15,9 +15,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// The name under which the window presents the restart question.
+constexpr QStringView kRestartWorkout = u"restartWorkout";
+} // namespace
+
 GroupWorkoutControlsModel::GroupWorkoutControlsModel(QObject *parent)
     : WindowModel(parent), m_pills(new WorkoutPillsModel(this))
 {}
+
+GroupWorkoutControlsModel::~GroupWorkoutControlsModel()
+{
+    // The question goes with the panel that asked it.
+    if (m_context && m_restartAsked)
+        m_context->state()->dismiss(kRestartWorkout.toString());
+}
 
 void GroupWorkoutControlsModel::followInputs(WindowContext &context)
 {
@@ -35,6 +47,7 @@ void GroupWorkoutControlsModel::followInputs(WindowContext &context)
     // The clock's ticks move only the progress bar.
     follow(run(), &SessionRun::elapsedChanged, &GroupWorkoutControlsModel::refreshProgress);
     follow(warmup(), &SessionWarmup::remainingChanged, &GroupWorkoutControlsModel::refreshProgress);
+    follow(context.state(), &RootViewState::presentedSheetsChanged, &GroupWorkoutControlsModel::followRestart);
 }
 
 GroupWorkoutInputs GroupWorkoutControlsModel::inputs() const
@@ -79,6 +92,7 @@ GroupWorkoutControlsModel::Controls GroupWorkoutControlsModel::controls() const
 
 void GroupWorkoutControlsModel::refresh()
 {
+    followRestart();
     m_in = inputs();
     m_pills->update(m_in);
     updateShown(m_lines, lines(), &GroupWorkoutControlsModel::linesChanged);
@@ -192,6 +206,17 @@ void GroupWorkoutControlsModel::dismissRestart()
 
 void GroupWorkoutControlsModel::setRestartAsked(bool asked)
 {
+    if (!m_context)
+        return;
+    if (asked)
+        m_context->state()->present(kRestartWorkout.toString());
+    else
+        m_context->state()->dismiss(kRestartWorkout.toString());
+}
+
+void GroupWorkoutControlsModel::followRestart()
+{
+    const bool asked = m_context && m_context->state()->presents(kRestartWorkout.toString());
     if (m_restartAsked == asked)
         return;
     m_restartAsked = asked;

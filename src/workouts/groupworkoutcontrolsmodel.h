@@ -41,12 +41,14 @@ class GroupWorkoutControlsModel : public WindowModel
     Q_PROPERTY(QString playSymbol READ playSymbol NOTIFY controlsChanged FINAL)
     Q_PROPERTY(bool finishShown READ finishShown NOTIFY controlsChanged FINAL)
     Q_PROPERTY(QString finishHelp READ finishHelp NOTIFY controlsChanged FINAL)
+    // The restart question, presented as "restartWorkout" on the window's view state.
     Q_PROPERTY(bool restartAsked READ restartAsked NOTIFY restartAskedChanged FINAL)
     Q_PROPERTY(QString restartMessage READ restartMessage NOTIFY restartMessageChanged FINAL)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged FINAL) // the store's refusal, empty when none
 
 public:
     explicit GroupWorkoutControlsModel(QObject *parent = nullptr);
+    ~GroupWorkoutControlsModel() override;
 
     [[nodiscard]] WorkoutPillsModel *pills() const { return m_pills; }
 
@@ -94,7 +96,9 @@ private:
     void followInputs(WindowContext &context) override;
     void refresh() override;
     void refreshProgress();
+    // Presents or dismisses the restart question on the window's view state.
     void setRestartAsked(bool asked);
+    void followRestart();
 
     // What the view was last told, by area, to compare each refresh with.
     struct Lines
@@ -118,7 +122,7 @@ private:
     WorkoutPillsModel *m_pills;
     GroupWorkoutInputs m_in;
     GroupWorkoutProgress m_progress;
-    bool m_restartAsked = false;
+    bool m_restartAsked = false; // as the view was last told, from the view state
     Lines m_lines = lines();
     Controls m_controls = controls();
     QString m_restartMessage = restartMessage();

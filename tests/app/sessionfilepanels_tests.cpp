@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -565,6 +566,55 @@ TEST_F(FilePanels, ANewSessionIsSavedFromTheKeyboardAlone)
             cancel(u"saveSessionPanel"_s);
     }
     EXPECT_TRUE(QFileInfo(file(u"Archive"_s)).isDir());
+}
+
+// The replace question is presented as "replaceFile" on the window's view state exactly while it
+// is asked. Putting it away by Escape or by dismissing the name is Cancel: nothing is written and
+// the panel comes back on that name.
+TEST_F(FilePanels, TheReplaceQuestionIsANameTheWindowPresents)
+{
+    const HomeIn home(folder.path());
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    const QString path = file(u"Saturday.row"_s);
+    nameWorkout(main.store(), u"First"_s);
+    ASSERT_TRUE(main.store().files().save(QUrl::fromLocalFile(path)).ok());
+    nameWorkout(main.store(), u"Second"_s);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> putAway;
+    } const cases[] = {
+        {"Escape", [&] { screen.press(Qt::Key_Escape); }},
+        {"the name dismissed", [&] { state.dismiss(u"replaceFile"_s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_TRUE(panelShown(u"saveSessionPanel"_s));
+        screen.settle();
+        screen.press(Qt::Key_A, Qt::ControlModifier);
+        screen.type(u"Saturday"_s);
+        screen.press(Qt::Key_Return);
+        screen.settle();
+        ASSERT_TRUE(screen.isShown(u"replaceQuestion"_s));
+        EXPECT_TRUE(state.presents(u"replaceFile"_s)) << "asked, but not presented by its name";
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE(screen.isShown(u"replaceQuestion"_s));
+        EXPECT_FALSE(state.presents(u"replaceFile"_s));
+        EXPECT_EQ(main.store().files().url(), QUrl::fromLocalFile(path));
+        ASSERT_TRUE(panelShown(u"saveSessionPanel"_s)) << "the panel comes back for another name";
+        cancel(u"saveSessionPanel"_s);
+        QFile in(path);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(SessionFile::read(in.readAll()).value().configuration.workout.name, u"First"_s) << "written over";
+    }
+    // A name presented while nothing is asked shows no question.
+    state.present(u"replaceFile"_s);
+    screen.settle();
+    EXPECT_FALSE(state.presents(u"replaceFile"_s));
+    EXPECT_FALSE(screen.isShown(u"replaceQuestion"_s));
 }
 
 // Saving onto a file that is there already asks first, as desktop save panels do. Cancel writes

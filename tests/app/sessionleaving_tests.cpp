@@ -6,6 +6,8 @@
 #include "session/sessionresults.h"
 #include "session/sessionstates.h"
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using Endpoint = FakeLiveService::Endpoint;
 using Fault = FakeLiveService::Fault;
@@ -30,6 +32,48 @@ TEST_F(Leaving, NewSessionOnTheChooserDoesNothing)
     EXPECT_FALSE(part<SessionLeaving>(main).questionOpen());
     EXPECT_FALSE(screen.isShown(u"saveSessionQuestion"_s));
     EXPECT_TRUE(main.state().eventWelcome());
+}
+
+// The save question is presented by name exactly while it is asked: with no question it is
+// refused, and every way of putting it away without an answer keeps the session as it is.
+TEST_F(Leaving, TheSaveQuestionIsPresentedByNameWhileItIsAsked)
+{
+    SessionWindow &main = openSession();
+    RootViewState &state = main.state();
+    state.present(SessionLeaving::kQuestion.toString());
+    screen.settle();
+    EXPECT_FALSE(state.presents(SessionLeaving::kQuestion.toString())) << "a question nobody asked";
+    EXPECT_FALSE(screen.isShown(u"saveSessionQuestion"_s));
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> dismiss;
+    } const cases[] = {
+        {"Cancel", [&] { screen.click(u"cancelLeavingButton"_s); }},
+        {"Escape", [&] { screen.press(Qt::Key_Escape); }},
+        {"dismissed by name", [&] { state.dismiss(SessionLeaving::kQuestion.toString()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.press(Qt::Key_N, Qt::ControlModifier);
+        screen.settle();
+        ASSERT_TRUE(state.presents(SessionLeaving::kQuestion.toString()));
+        ASSERT_TRUE(screen.isShown(u"saveSessionQuestion"_s));
+        c.dismiss();
+        screen.settle();
+        EXPECT_FALSE(part<SessionLeaving>(main).questionOpen()) << "put away, but still asked";
+        EXPECT_FALSE(state.presents(SessionLeaving::kQuestion.toString()));
+        EXPECT_FALSE(screen.isShown(u"saveSessionQuestion"_s));
+        EXPECT_FALSE(state.eventWelcome()) << "the session was left";
+    }
+
+    // An answer puts the question away with the session.
+    screen.press(Qt::Key_N, Qt::ControlModifier);
+    screen.settle();
+    screen.click(u"leaveWithoutSavingButton"_s);
+    EXPECT_FALSE(state.presents(SessionLeaving::kQuestion.toString()));
+    EXPECT_TRUE(state.eventWelcome());
 }
 
 TEST_F(Leaving, TheSaveQuestionNamesTheWorkoutAndWhyItAsks)

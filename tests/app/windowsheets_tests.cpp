@@ -6,8 +6,10 @@
 #include "session/sessionmonitors.h"
 #include "session/sessionresults.h"
 #include "session/sessionroster.h"
+#include "session/sessionrun.h"
 #include "session/sessionstates.h"
 #include "session/setupsandbox.h"
+#include "setup/racesetupwizardmodel.h"
 #include "support/manualclock.h"
 
 #include <QFile>
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
@@ -141,6 +144,10 @@ TEST_F(WindowSheets, TheResultsSheetMakesItsBoardWhenFirstShownAndKeepsIt)
 TEST_F(WindowSheets, TheStartAndJoinQuestionsCloseOnEitherAnswer)
 {
     SessionWindow &main = openSession(u"demoTile"_s);
+    // An erg left out of the start, to join the piece later.
+    const Erg erg = main.store().roster()->available().last();
+    if (main.store().selected().contains(erg.id))
+        main.store().run()->toggleParticipation(erg.id);
     main.state().setStartFromCurrent(true);
     screen.settle();
     ASSERT_TRUE(screen.isShown(u"startFromCurrentDialog"_s));
@@ -156,12 +163,30 @@ TEST_F(WindowSheets, TheStartAndJoinQuestionsCloseOnEitherAnswer)
     EXPECT_TRUE(main.store().phase() == Phase::rowing || main.store().error().has_value())
         << "the start was not asked of the store";
 
-    main.state().setJoining(main.store().roster()->available().first());
+    // The join question is presented by name while the window holds the erg: Escape and Cancel
+    // each put the erg away, and it comes back for the next erg.
+    for (const auto &dismiss : std::initializer_list<std::function<void()>>{
+             [&] { screen.press(Qt::Key_Escape); }, [&] { screen.click(u"cancelJoinPieceButton"_s); }}) {
+        main.state().setJoining(erg);
+        screen.settle();
+        ASSERT_TRUE(main.state().presents(u"joining"_s));
+        ASSERT_TRUE(screen.isShown(u"joinPieceDialog"_s));
+        dismiss();
+        screen.settle();
+        EXPECT_FALSE(main.state().joining().has_value());
+        EXPECT_FALSE(main.state().presents(u"joining"_s));
+        EXPECT_FALSE(screen.isShown(u"joinPieceDialog"_s));
+    }
+
+    // "Load piece & join" asks the store for the join before the question goes.
+    ASSERT_EQ(main.store().phase(), Phase::rowing);
+    main.state().setJoining(erg);
     screen.settle();
-    ASSERT_TRUE(screen.isShown(u"joinPieceDialog"_s));
-    screen.press(Qt::Key_Escape);
-    EXPECT_FALSE(main.state().joining().has_value());
+    screen.click(u"joinPieceButton"_s);
+    screen.settle();
+    EXPECT_FALSE(main.state().presents(u"joining"_s));
     EXPECT_FALSE(screen.isShown(u"joinPieceDialog"_s));
+    EXPECT_TRUE(main.store().monitors()->programming().contains(erg.id)) << "the join was not asked of the store";
 }
 
 TEST_F(WindowSheets, EachPlaceholderSheetOpensFromItsStateAndClosesForGood)
@@ -268,6 +293,7 @@ TEST(RootViewStateSheets, AFlagAndItsSheetsNameAreOneFact)
         {"manage", &RootViewState::manage, &RootViewState::setManage, &RootViewState::manageChanged},
         {"raceSetup", &RootViewState::raceSetup, &RootViewState::setRaceSetup, &RootViewState::raceSetupChanged},
         {"eventWelcome", &RootViewState::eventWelcome, &RootViewState::setEventWelcome, &RootViewState::eventWelcomeChanged},
+        {"syncingBeforeNew", &RootViewState::syncingBeforeNew, &RootViewState::setSyncingBeforeNew, &RootViewState::syncingBeforeNewChanged},
         {"customWorkout", &RootViewState::customWorkout, &RootViewState::setCustomWorkout, &RootViewState::customWorkoutChanged},
         {"viewSettings", &RootViewState::viewSettings, &RootViewState::setViewSettings, &RootViewState::viewSettingsChanged},
         {"broadcastSettings", &RootViewState::broadcastSettings, &RootViewState::setBroadcastSettings, &RootViewState::broadcastSettingsChanged},
@@ -315,8 +341,8 @@ TEST(RootViewStateSheets, AFlagAndItsSheetsNameAreOneFact)
     }
 }
 
-// A sheet that shows an item (an editor's, the results') is presented exactly while the view
-// state holds that item: presenting it with nothing to show shows nothing, and dismissing it (as
+// A sheet that shows an item (an editor's, the results', the join question's erg) is presented
+// exactly while the view state holds that item: presenting it with nothing to show shows nothing, and dismissing it (as
 // Escape or its own "Done" does) puts the item away.
 TEST(RootViewStateSheets, AnItemsSheetIsPresentedExactlyWhileTheItemIsHeld)
 {
@@ -340,6 +366,8 @@ TEST(RootViewStateSheets, AnItemsSheetIsPresentedExactlyWhileTheItemIsHeld)
         {"results", [](RootViewState &s) { s.setSummaryResult(SessionResult{}); },
          [](RootViewState &s) { s.setSummaryResult(std::nullopt); },
          [](const RootViewState &s) { return s.summaryResult().has_value(); }, &RootViewState::summaryResultChanged},
+        {"joining", [](RootViewState &s) { s.setJoining(Erg{}); }, [](RootViewState &s) { s.setJoining(std::nullopt); },
+         [](const RootViewState &s) { return s.joining().has_value(); }, &RootViewState::editorsChanged},
     };
     ManualClock clock;
     for (const Case &c : cases) {
@@ -364,6 +392,148 @@ TEST(RootViewStateSheets, AnItemsSheetIsPresentedExactlyWhileTheItemIsHeld)
         EXPECT_EQ(itemTold.count(), 1);
         EXPECT_TRUE(state.presentedSheets().isEmpty());
     }
+}
+
+// A sheet over another belongs to it: the wizard's broadcast settings show only while the setup
+// sheet does, and go with it.
+TEST(RootViewStateSheets, ASheetOverTheSetupSheetShowsOnlyWithIt)
+{
+    ManualClock clock;
+    RootViewState state(clock);
+    state.setEventWelcome(false);
+    QSignalSpy told(&state, &RootViewState::presentedSheetsChanged);
+
+    state.present(u"setupBroadcast"_s);
+    EXPECT_FALSE(state.presents(u"setupBroadcast"_s)) << "shown with no setup sheet under it";
+    EXPECT_EQ(told.count(), 0);
+
+    state.setRaceSetup(true);
+    state.present(u"setupBroadcast"_s);
+    EXPECT_EQ(state.presentedSheets(), (QStringList{u"raceSetup"_s, u"setupBroadcast"_s}));
+    state.dismiss(u"setupBroadcast"_s);
+    EXPECT_TRUE(state.raceSetup()) << "putting the broadcast settings away took the setup sheet too";
+
+    state.present(u"setupBroadcast"_s);
+    state.setRaceSetup(false);
+    EXPECT_EQ(state.presentedSheets(), QStringList{}) << "the broadcast settings outlived the setup sheet";
+}
+
+// A sheet whose item another object holds is presented only while the holder holds it, and
+// dismissing it lets the holder put the item away; untied, the name is an ordinary one.
+TEST(RootViewStateSheets, ASheetHeldElsewhereIsPresentedOnlyWhileItsItemIsHeld)
+{
+    ManualClock clock;
+    RootViewState state(clock);
+    state.setEventWelcome(false);
+    bool held = false;
+    int released = 0;
+    state.holdElsewhere(u"held"_s, [&] { return held; }, [&] {
+        held = false;
+        ++released;
+    });
+
+    state.present(u"held"_s);
+    EXPECT_FALSE(state.presents(u"held"_s)) << "presented with nothing to show";
+
+    held = true;
+    state.present(u"held"_s);
+    EXPECT_TRUE(state.presents(u"held"_s));
+    state.dismiss(u"held"_s);
+    EXPECT_FALSE(state.presents(u"held"_s));
+    EXPECT_FALSE(held) << "dismissing it kept the item";
+    EXPECT_EQ(released, 1);
+    state.dismiss(u"held"_s); // down already: nothing to let go
+    EXPECT_EQ(released, 1);
+
+    state.holdElsewhere(u"held"_s, {}, {});
+    state.present(u"held"_s);
+    EXPECT_TRUE(state.presents(u"held"_s)) << "an untied name still asks its old holder";
+    state.dismiss(u"held"_s);
+    EXPECT_EQ(released, 1);
+}
+
+// The alert "Keelwise Live" is presented by name exactly while the store holds an error, over the
+// session chooser too; each way of putting it away clears the error, and a second error while it
+// is up replaces its text.
+TEST_F(WindowSheets, TheLiveAlertIsPresentedExactlyWhileTheStoreHoldsAnError)
+{
+    SessionWindow &main = screen.mainWindow();
+    RootViewState &state = main.state();
+    SessionStore &store = main.store();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> dismiss;
+    } const cases[] = {
+        {"OK", [&] { screen.click(u"liveAlertOkButton"_s); }},
+        {"Escape", [&] { screen.press(Qt::Key_Escape); }},
+        {"dismissed by name", [&] { state.dismiss(u"liveAlert"_s); }},
+    };
+    state.present(u"liveAlert"_s);
+    screen.settle();
+    EXPECT_FALSE(state.presents(u"liveAlert"_s)) << "an alert with no error to show";
+    EXPECT_FALSE(screen.isShown(u"liveAlert"_s));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(state.eventWelcome());
+        store.setError(u"The live service refused the connection code."_s);
+        screen.settle();
+        ASSERT_TRUE(state.presents(u"liveAlert"_s));
+        ASSERT_TRUE(screen.isShown(u"liveAlert"_s));
+        store.setError(u"Session has not synced."_s);
+        screen.settle();
+        EXPECT_EQ(screen.find(u"liveAlert"_s)->property("detail").toString(), u"Session has not synced."_s);
+        c.dismiss();
+        screen.settle();
+        EXPECT_FALSE(store.error().has_value()) << "the alert went, but the error stayed";
+        EXPECT_FALSE(state.presents(u"liveAlert"_s));
+        EXPECT_FALSE(screen.isShown(u"liveAlert"_s));
+        EXPECT_TRUE(state.eventWelcome()) << "the chooser went with the alert";
+    }
+
+    // An error the store clears itself takes the alert with it.
+    store.setError(u"Waiting for current metre data from: A"_s);
+    screen.settle();
+    store.setError(std::nullopt);
+    screen.settle();
+    EXPECT_FALSE(state.presents(u"liveAlert"_s));
+    EXPECT_FALSE(screen.isShown(u"liveAlert"_s));
+}
+
+// The wizard's `broadcastSheet` is the window presenting "setupBroadcast": the wizard's button
+// presents it, dismissing the name clears the wizard's flag, and the sheet goes with the wizard.
+TEST_F(WindowSheets, TheWizardsBroadcastSheetIsTheNameTheWindowPresents)
+{
+    SessionWindow &main = openSession();
+    RootViewState &state = main.state();
+    screen.window()->resize(1920, 1080);
+    screen.click(u"setupButton"_s);
+    ASSERT_TRUE(screen.isShown(u"raceSetupWizard"_s));
+    auto *wizard = qobject_cast<RaceSetupWizardModel *>(
+        screen.find(u"raceSetupWizard"_s)->property("model").value<QObject *>());
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_FALSE(wizard->broadcastSheet());
+
+    wizard->setBroadcastSheet(true);
+    screen.settle();
+    EXPECT_TRUE(state.presents(u"setupBroadcast"_s));
+    EXPECT_TRUE(screen.isShown(u"setupBroadcastSheet"_s));
+
+    QSignalSpy told(wizard, &RaceSetupWizardModel::changed);
+    state.dismiss(u"setupBroadcast"_s);
+    screen.settle();
+    EXPECT_FALSE(wizard->broadcastSheet()) << "the name went, but the wizard still says it shows";
+    EXPECT_GE(told.count(), 1);
+    EXPECT_FALSE(screen.isShown(u"setupBroadcastSheet"_s));
+
+    state.present(u"setupBroadcast"_s);
+    screen.settle();
+    EXPECT_TRUE(wizard->broadcastSheet());
+    ASSERT_TRUE(screen.isShown(u"setupBroadcastSheet"_s));
+    state.setRaceSetup(false);
+    screen.settle();
+    EXPECT_FALSE(state.presents(u"setupBroadcast"_s));
+    EXPECT_FALSE(screen.isShown(u"setupBroadcastSheet"_s)) << "the broadcast settings outlived the wizard";
 }
 
 // The race setup wizard's own buttons for the broadcast, the announcer and the race sounds each

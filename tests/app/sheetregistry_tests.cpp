@@ -1,0 +1,430 @@
+#include "sessionwindowtesting.h"
+
+#include "app/sessionfilepanels.h"
+#include "control/racecontrolpanelmodel.h"
+#include "workouts/groupworkoutcontrolsmodel.h"
+#include "model/results.h"
+#include "session/sessionstates.h"
+
+#include <QQuickItem>
+#include <QSet>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SheetRegistry : public SessionWindowTest
+{
+};
+
+// Every popup the window's views have made so far, found from the window's objects and from the
+// items on its overlay (a popup made inside a repeated item hangs from no object of the window).
+QList<QObject *> popupsOf(QQuickWindow *window)
+{
+    QList<QObject *> popups;
+    QSet<QObject *> seen;
+    const auto add = [&](QObject *object) {
+        if (object && object->inherits("QQuickPopup") && !seen.contains(object)) {
+            seen.insert(object);
+            popups.append(object);
+        }
+    };
+    for (QObject *object : window->findChildren<QObject *>())
+        add(object);
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        for (QObject *object : item->findChildren<QObject *>())
+            add(object);
+        add(item->parent());
+        for (QQuickItem *child : item->childItems())
+            walk(child);
+    };
+    walk(window->contentItem());
+    return popups;
+}
+
+// Asks the replace question about a file that is there: the save panel is shown (which makes the
+// window's file panels and the question) and cancelled, and the file chosen as if it had not been.
+void askToReplace(SessionWindow &window, ScreenHarness &screen)
+{
+    static QTemporaryFile existing(QDir::tempPath() + u"/replaceXXXXXX.row"_s);
+    ASSERT_TRUE(existing.open());
+    auto *panels = window.window()->findChild<SessionFilePanels *>();
+    ASSERT_NE(panels, nullptr);
+    panels->save({});
+    screen.settle();
+    QObject *savePanel = screen.find(u"saveSessionPanel"_s);
+    ASSERT_NE(savePanel, nullptr);
+    QMetaObject::invokeMethod(savePanel, "reject");
+    screen.settle();
+    panels->saveChosen(QUrl::fromLocalFile(existing.fileName()));
+}
+
+// Puts away what a surface was shown over: the setup sheet, the chooser, the results, the save
+// panel that Cancel on the replace question brings back.
+void putAwayWhatItWasOver(RootViewState &state, ScreenHarness &screen)
+{
+    state.setRaceSetup(false);
+    state.setEventWelcome(false);
+    state.setSummaryResult(std::nullopt);
+    if (QObject *savePanel = screen.find(u"saveSessionPanel"_s); savePanel && savePanel->property("visible").toBool())
+        QMetaObject::invokeMethod(savePanel, "reject");
+    screen.settle();
+}
+
+// Each name the window presents, the object name of the surface it shows, and what the window
+// holds first for a surface that shows an item. The view state also keeps "manage",
+// "announcerSettings", "soundSettings" and "replace", which nothing in the window shows.
+struct Registered
+{
+    const char *name;
+    const char *surface;
+    std::function<void(SessionWindow &, ScreenHarness &)> hold; // empty: nothing to hold
+};
+
+const Registered kRegistered[] = {
+    {"eventWelcome", "sessionChooser", {}},
+    {"raceSetup", "raceSetupSheet", {}},
+    {"setupBroadcast", "setupBroadcastSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
+    {"addPaceBoat", "addPaceBoatSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
+    {"chooserResults", "chooserResultsSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEventWelcome(true); }},
+    {"readinessSheet", "readinessSheet", {}},
+    {"broadcastSettings", "broadcastSettingsSheet", {}},
+    {"paceEditor", "paceEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingPace(PaceErg{}); }},
+    {"ergNameEditor", "ergNameEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingErg(Erg{}); }},
+    {"crewNameEditor", "crewNameEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingCrew(Crew{}); }},
+    {"customWorkout", "workoutsSheet", {}},
+    {"results", "resultsSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setSummaryResult(SessionResult{}); }},
+    {"confirmCertification", "certifyResultsDialog", [](SessionWindow &w, ScreenHarness &) { w.state().setSummaryResult(SessionResult{}); }},
+    {"startFromCurrent", "startFromCurrentDialog", {}},
+    {"joining", "joinPieceDialog", [](SessionWindow &w, ScreenHarness &) { w.state().setJoining(Erg{}); }},
+    {"liveAlert", "liveAlert", [](SessionWindow &w, ScreenHarness &) { w.store().setError(u"The live service refused the connection code."_s); }},
+    {"leaveQuestion", "saveSessionQuestion",
+     [](SessionWindow &w, ScreenHarness &) { w.window()->findChild<SessionLeaving *>()->requestLeavingSession(LeaveFor::newSession); }},
+    {"syncingBeforeNew", "syncingOverlay", {}},
+    {"restarting", "returnConfirmation", {}},
+    {"finishing", "finishConfirmation", {}},
+    {"viewSettings", "displaySettingsPopover", {}},
+    {"replaceFile", "replaceQuestion", askToReplace},
+    // Last: the piece it needs runs on.
+    {"closeQuestion", "closeWindowDialog",
+     [](SessionWindow &w, ScreenHarness &screen) { enterState(w.store(), screen.clock, screen.room, SessionState::rowing); }},
+};
+
+// Popups that are no sheet or dialog of the window, by the type Qt Quick gives them: a menu
+// belongs to its menu bar or button, a tool tip to the control it explains, and Qt's own file
+// panel stands in for the desktop's save and open panels, which the file panels show when asked.
+constexpr const char *kNotSheetTypes[] = {"QQuickMenu", "QQuickToolTip", "QQuickFileDialogImpl"};
+
+// Popovers: each hangs from the control that opened it and goes with a click outside, so it is
+// no sheet of the window; the display settings popover is still shown by its view-state name.
+const QStringList kPopovers = {u"displaySettingsPopover"_s, u"accountPopover"_s, u"announcerPopover"_s,
+                               u"raceSoundsPopover"_s};
+
+// Sheets of the group workout that the view holding them still opens and closes itself (the
+// queue's editors and library, the workout setup sheet's builder and Live settings), not yet
+// presented by the window's view state. Listed so that any other surface without a name fails
+// here.
+const QStringList kOpenedByTheirOwnView = {u"queueWorkoutEditorSheet"_s, u"queueWarmupEditorSheet"_s,
+                                           u"queueLibrarySheet"_s, u"setupBuilderSheet"_s, u"setupLiveSheet"_s};
+
+// The names a group-workout window presents besides those of every window.
+const Registered kRegisteredInGroupWorkouts[] = {
+    {"restartWorkout", "restartConfirmation",
+     [](SessionWindow &w, ScreenHarness &screen) { enterState(w.store(), screen.clock, screen.room, SessionState::rowing); }},
+};
+
+QStringList allNames()
+{
+    QStringList names;
+    for (const Registered &r : kRegistered)
+        names.append(QString::fromLatin1(r.name));
+    for (const Registered &r : kRegisteredInGroupWorkouts)
+        names.append(QString::fromLatin1(r.name));
+    return names;
+}
+
+// Presents each name of `table`, checks its surface shows, and dismisses it again.
+template<std::size_t N>
+void expectEachShowsItsSurface(SessionWindow &main, ScreenHarness &screen, const Registered (&table)[N])
+{
+    RootViewState &state = main.state();
+    for (const Registered &r : table) {
+        SCOPED_TRACE(r.name);
+        const QString name = QString::fromLatin1(r.name);
+        const QString surface = QString::fromLatin1(r.surface);
+        if (r.hold)
+            r.hold(main, screen);
+        state.present(name);
+        screen.settle();
+        ASSERT_TRUE(state.presents(name)) << "the name was refused";
+        ASSERT_TRUE(screen.find(surface)) << "nothing named " << r.surface;
+        EXPECT_TRUE(screen.isShown(surface));
+        state.dismiss(name);
+        screen.settle();
+        EXPECT_FALSE(screen.isShown(surface));
+        EXPECT_FALSE(state.presents(name));
+        // The surface it was shown over goes too.
+        putAwayWhatItWasOver(state, screen);
+    }
+}
+
+// Every popup the window has made now is a menu, a tool tip or a popover, or is presented by one
+// of the window's names on its view state.
+void expectEveryPopupNamed(ScreenHarness &screen, const RootViewState &state)
+{
+    const QStringList names = allNames();
+    const QList<QObject *> popups = popupsOf(screen.window());
+    ASSERT_FALSE(popups.isEmpty());
+    for (QObject *popup : popups) {
+        SCOPED_TRACE(popup->objectName().toStdString() + " (" + popup->metaObject()->className() + ")");
+        if (std::any_of(std::begin(kNotSheetTypes), std::end(kNotSheetTypes), [&](const char *type) { return popup->inherits(type); })
+            || kPopovers.contains(popup->objectName()) || kOpenedByTheirOwnView.contains(popup->objectName()))
+            continue;
+        const QString name = popup->property("name").toString();
+        ASSERT_FALSE(name.isEmpty()) << "a sheet or dialog with no name to present it by";
+        EXPECT_TRUE(names.contains(name)) << "its name " << name.toStdString() << " is not one the window presents";
+        EXPECT_EQ(popup->property("viewState").value<QObject *>(), &state) << "presented by another view state";
+    }
+}
+
+} // namespace
+
+// Presenting each name shows its surface; dismissing the name hides it again.
+TEST_F(SheetRegistry, EachPresentedNameShowsItsSurfaceUntilDismissed)
+{
+    expectEachShowsItsSurface(openSession(u"demoTile"_s), screen, kRegistered);
+}
+
+TEST_F(SheetRegistry, EachNameOfAGroupWorkoutShowsItsSurfaceUntilDismissed)
+{
+    expectEachShowsItsSurface(openSession(u"newGroupWorkoutTile"_s), screen, kRegisteredInGroupWorkouts);
+}
+
+// Every sheet and dialog the window has made is presented by a name of the view state: a new
+// surface with a flag of its own, or with no name, fails here.
+TEST_F(SheetRegistry, EverySheetAndDialogOfTheWindowHasAPresentedName)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    // Everything made on first show is made once presented.
+    for (const Registered &r : kRegistered) {
+        const QString name = QString::fromLatin1(r.name);
+        if (r.hold)
+            r.hold(main, screen);
+        state.present(name);
+        screen.settle();
+        state.dismiss(name);
+        putAwayWhatItWasOver(state, screen);
+    }
+    // What the setup sheet makes lives only while it is up.
+    state.setRaceSetup(true);
+    screen.settle();
+    {
+        SCOPED_TRACE("the setup sheet up");
+        expectEveryPopupNamed(screen, state);
+    }
+    state.setRaceSetup(false);
+    state.setEventWelcome(true); // the chooser is made while presented
+    screen.settle();
+    {
+        SCOPED_TRACE("the chooser up");
+        expectEveryPopupNamed(screen, state);
+    }
+}
+
+// A group workout's window has its own panels, with their own questions and sheets.
+TEST_F(SheetRegistry, EverySheetAndDialogOfAGroupWorkoutsWindowHasAPresentedName)
+{
+    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
+    RootViewState &state = main.state();
+    // What the workout setup sheet makes lives only while it is up.
+    state.setRaceSetup(true);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"workoutSetupSheet"_s));
+    {
+        SCOPED_TRACE("the workout setup sheet up");
+        expectEveryPopupNamed(screen, state);
+    }
+    state.setRaceSetup(false);
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.click(u"restartButton"_s);
+    screen.settle();
+    state.dismiss(u"restartWorkout"_s);
+    screen.settle();
+    {
+        SCOPED_TRACE("the queue");
+        expectEveryPopupNamed(screen, state);
+    }
+}
+
+// The race control panel's `restarting` and `finishing` are the names the window presents: a
+// question up keeps the header expanded, and putting it away by any means answers nothing.
+TEST_F(SheetRegistry, TheRaceControlPanelsQuestionsAreNamesTheWindowPresents)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    // The header keeps the panel while the pointer is over it.
+    state.setToolbarHover(true);
+    screen.settle();
+    ASSERT_NE(screen.find(u"raceControlsSlot"_s), nullptr);
+    auto *model = screen.find(u"raceControlsSlot"_s)->property("model").value<RaceControlPanelModel *>();
+    ASSERT_NE(model, nullptr);
+    RaceControlPanelModel &panel = *model;
+    struct Case
+    {
+        const char *name;
+        const char *surface;
+        bool (RaceControlPanelModel::*asked)() const;
+        std::function<void()> putAway;
+    } const cases[] = {
+        {"restarting", "returnConfirmation", &RaceControlPanelModel::restarting, [&] { screen.press(Qt::Key_Escape); }},
+        {"restarting", "returnConfirmation", &RaceControlPanelModel::restarting, [&] { screen.click(u"cancelReturnButton"_s); }},
+        {"finishing", "finishConfirmation", &RaceControlPanelModel::finishing, [&] { screen.press(Qt::Key_Escape); }},
+        {"finishing", "finishConfirmation", &RaceControlPanelModel::finishing, [&] { state.dismiss(u"finishing"_s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(&c - cases));
+        const QString name = QString::fromLatin1(c.name);
+        QSignalSpy told(&panel, &RaceControlPanelModel::confirmationChanged);
+        state.present(name);
+        screen.settle();
+        EXPECT_TRUE((panel.*c.asked)()) << "presented, but the panel does not know";
+        EXPECT_EQ(told.count(), 1);
+        EXPECT_TRUE(state.competitionConfirmation()) << "the header may collapse under the question";
+        ASSERT_TRUE(screen.isShown(QString::fromLatin1(c.surface)));
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE((panel.*c.asked)());
+        EXPECT_FALSE(state.presents(name));
+        EXPECT_FALSE(state.competitionConfirmation());
+        EXPECT_FALSE(screen.isShown(QString::fromLatin1(c.surface)));
+        EXPECT_EQ(main.store().phase(), Phase::rowing) << "putting the question away answered it";
+    }
+}
+
+// The group workout's restart question is presented as "restartWorkout": putting it away by any
+// means restarts nothing, and only its Reset answer restarts the workout.
+TEST_F(SheetRegistry, TheGroupWorkoutsRestartQuestionIsANameTheWindowPresents)
+{
+    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
+    RootViewState &state = main.state();
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    screen.settle();
+    // The panel's model, from the panel that holds the restart button.
+    GroupWorkoutControlsModel *model = nullptr;
+    for (QQuickItem *item = screen.item(u"restartButton"_s); item && !model; item = item->parentItem())
+        model = item->property("model").value<GroupWorkoutControlsModel *>();
+    ASSERT_NE(model, nullptr);
+    struct Case
+    {
+        const char *name;
+        std::function<void()> ask;
+        std::function<void()> putAway;
+    } const cases[] = {
+        {"Escape", [&] { screen.click(u"restartButton"_s); }, [&] { screen.press(Qt::Key_Escape); }},
+        {"Cancel", [&] { screen.click(u"restartButton"_s); }, [&] { screen.click(u"cancelRestartButton"_s); }},
+        {"the name dismissed", [&] { state.present(u"restartWorkout"_s); }, [&] { state.dismiss(u"restartWorkout"_s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy told(model, &GroupWorkoutControlsModel::restartAskedChanged);
+        c.ask();
+        screen.settle();
+        EXPECT_TRUE(state.presents(u"restartWorkout"_s)) << "asked, but not presented by its name";
+        EXPECT_TRUE(model->restartAsked());
+        EXPECT_EQ(told.count(), 1);
+        ASSERT_TRUE(screen.isShown(u"restartConfirmation"_s));
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE(model->restartAsked());
+        EXPECT_FALSE(state.presents(u"restartWorkout"_s));
+        EXPECT_FALSE(screen.isShown(u"restartConfirmation"_s));
+        EXPECT_EQ(main.store().phase(), Phase::rowing) << "putting the question away restarted the workout";
+    }
+    screen.click(u"restartButton"_s);
+    screen.settle();
+    screen.click(u"confirmRestartButton"_s);
+    screen.settle();
+    EXPECT_FALSE(state.presents(u"restartWorkout"_s));
+    EXPECT_FALSE(screen.isShown(u"restartConfirmation"_s));
+    EXPECT_NE(main.store().phase(), Phase::rowing) << "Reset did not restart the workout";
+}
+
+// The wizard's `addingPace` reads and writes the presented "addPaceBoat": the sheet shows over the
+// setup sheet only, and goes with it.
+TEST_F(SheetRegistry, TheWizardsAddPaceBoatSheetIsANameOverTheSetupSheet)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    state.present(u"addPaceBoat"_s);
+    EXPECT_FALSE(state.presents(u"addPaceBoat"_s)) << "shown with no setup sheet under it";
+    state.setRaceSetup(true);
+    screen.settle();
+    QObject *sheet = screen.find(u"addPaceBoatSheet"_s);
+    ASSERT_NE(sheet, nullptr);
+    QQuickItem *wizard = screen.item(u"raceSetupWizard"_s);
+    ASSERT_NE(wizard, nullptr);
+    QObject *model = wizard->property("model").value<QObject *>();
+    ASSERT_NE(model, nullptr);
+    const auto ask = [&](const char *how) {
+        SCOPED_TRACE(how);
+        model->setProperty("addingPace", true);
+        screen.settle();
+        EXPECT_TRUE(state.presents(u"addPaceBoat"_s));
+        EXPECT_TRUE(screen.isShown(u"addPaceBoatSheet"_s));
+    };
+    ask("Escape");
+    screen.press(Qt::Key_Escape);
+    screen.settle();
+    EXPECT_FALSE(state.presents(u"addPaceBoat"_s));
+    EXPECT_FALSE(model->property("addingPace").toBool());
+    EXPECT_FALSE(screen.isShown(u"addPaceBoatSheet"_s));
+    EXPECT_TRUE(state.raceSetup()) << "Escape on the sheet over it closed the setup sheet";
+
+    ask("the setup sheet closed");
+    state.setRaceSetup(false);
+    screen.settle();
+    EXPECT_FALSE(state.presents(u"addPaceBoat"_s)) << "outlived the setup sheet";
+    EXPECT_FALSE(screen.isShown(u"addPaceBoatSheet"_s));
+}
+
+// The chooser's results sheet is presented as "chooserResults" over the chooser only: Escape takes
+// the name back, and the sheet goes with the chooser.
+TEST_F(SheetRegistry, TheChoosersResultsSheetIsANameOverTheChooser)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    state.present(u"chooserResults"_s);
+    EXPECT_FALSE(state.presents(u"chooserResults"_s)) << "shown with no chooser under it";
+    state.setEventWelcome(true);
+    screen.settle();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> putAway;
+    } const cases[] = {
+        {"Escape", [&] { screen.press(Qt::Key_Escape); }},
+        {"the chooser put away", [&] { state.setEventWelcome(false); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        state.setEventWelcome(true);
+        state.present(u"chooserResults"_s);
+        screen.settle();
+        ASSERT_TRUE(screen.isShown(u"chooserResultsSheet"_s));
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE(state.presents(u"chooserResults"_s));
+        EXPECT_FALSE(screen.isShown(u"chooserResultsSheet"_s));
+    }
+    EXPECT_FALSE(state.eventWelcome());
+}
