@@ -53,6 +53,8 @@ const SheetOver kSheetsOver[] = {
     {u"setupBroadcast", u"raceSetup"},
     {u"addPaceBoat", u"raceSetup"},
     {u"chooserResults", u"eventWelcome"},
+    {u"setupBuilder", u"raceSetup"},
+    {u"setupLive", u"raceSetup"},
 };
 
 } // namespace

@@ -128,15 +128,17 @@ constexpr const char *kNotSheetTypes[] = {"QQuickMenu", "QQuickToolTip", "QQuick
 const QStringList kPopovers = {u"displaySettingsPopover"_s, u"accountPopover"_s, u"announcerPopover"_s,
                                u"raceSoundsPopover"_s};
 
-// Sheets of the group workout that the view holding them still opens and closes itself (the
-// queue's editors and library, the workout setup sheet's builder and Live settings), not yet
-// presented by the window's view state. Listed so that any other surface without a name fails
-// here.
-const QStringList kOpenedByTheirOwnView = {u"queueWorkoutEditorSheet"_s, u"queueWarmupEditorSheet"_s,
-                                           u"queueLibrarySheet"_s, u"setupBuilderSheet"_s, u"setupLiveSheet"_s};
+// Sheets that the view holding them still opens and closes itself, not presented by the window's
+// view state: none now. Any surface without a name fails here.
+const QStringList kOpenedByTheirOwnView = {};
 
 // The names a group-workout window presents besides those of every window.
 const Registered kRegisteredInGroupWorkouts[] = {
+    {"queueWorkoutEditor", "queueWorkoutEditorSheet", {}},
+    {"queueWarmupEditor", "queueWarmupEditorSheet", {}},
+    {"queueLibrary", "queueLibrarySheet", {}},
+    {"setupBuilder", "setupBuilderSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
+    {"setupLive", "setupLiveSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
     {"restartWorkout", "restartConfirmation",
      [](SessionWindow &w, ScreenHarness &screen) { enterState(w.store(), screen.clock, screen.room, SessionState::rowing); }},
 };
@@ -428,3 +430,89 @@ TEST_F(SheetRegistry, TheChoosersResultsSheetIsANameOverTheChooser)
     }
     EXPECT_FALSE(state.eventWelcome());
 }
+
+// The queue's editors and library are presented by name from their buttons: Escape and Cancel each
+// take the name back.
+TEST_F(SheetRegistry, TheQueuesSheetsAreNamesTheWindowPresents)
+{
+    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
+    RootViewState &state = main.state();
+    screen.settle();
+    struct Case
+    {
+        const char *name;
+        const char *surface;
+        const char *button;
+        const char *cancel;
+    } const cases[] = {
+        {"queueWorkoutEditor", "queueWorkoutEditorSheet", "addWorkoutButton", "queueEditorCancel"},
+        {"queueWarmupEditor", "queueWarmupEditorSheet", "editWarmupButton", "warmupCancel"},
+        {"queueLibrary", "queueLibrarySheet", "myLibraryButton", "builderCancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString surface = QString::fromLatin1(c.surface);
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(escape ? "Escape" : "Cancel");
+            screen.click(QString::fromLatin1(c.button));
+            screen.settle();
+            EXPECT_TRUE(state.presents(name));
+            ASSERT_TRUE(screen.isShown(surface));
+            if (escape)
+                screen.press(Qt::Key_Escape);
+            else
+                screen.click(QString::fromLatin1(c.cancel));
+            screen.settle();
+            EXPECT_FALSE(state.presents(name));
+            EXPECT_FALSE(screen.isShown(surface));
+        }
+    }
+    ASSERT_TRUE(screen.find(u"queueWorkoutEditorSheet"_s));
+    screen.screenshot(u"queue-sheets-closed"_s);
+}
+
+// The workout setup sheet's plan builder and Live settings are names over the setup sheet: shown
+// only over it, Escape takes the name back and leaves the setup sheet up, and they go with it.
+TEST_F(SheetRegistry, TheWorkoutSetupSheetsBuilderAndLiveSettingsAreNamesOverIt)
+{
+    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
+    RootViewState &state = main.state();
+    struct Case
+    {
+        const char *name;
+        const char *surface;
+        const char *button;
+    } const cases[] = {
+        {"setupBuilder", "setupBuilderSheet", "editWorkoutsButton"},
+        {"setupLive", "setupLiveSheet", "liveKeelwiseButton"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString surface = QString::fromLatin1(c.surface);
+        state.present(name);
+        EXPECT_FALSE(state.presents(name)) << "shown with no setup sheet under it";
+        const auto ask = [&] {
+            state.setRaceSetup(true);
+            screen.settle();
+            screen.click(QString::fromLatin1(c.button));
+            screen.settle();
+            EXPECT_TRUE(state.presents(name));
+            EXPECT_TRUE(screen.isShown(surface));
+        };
+        ask();
+        screen.screenshot(QString::fromLatin1(c.name));
+        screen.press(Qt::Key_Escape);
+        screen.settle();
+        EXPECT_FALSE(state.presents(name));
+        EXPECT_FALSE(screen.isShown(surface));
+        EXPECT_TRUE(state.raceSetup()) << "Escape on the sheet over it closed the setup sheet";
+        ask();
+        state.setRaceSetup(false);
+        screen.settle();
+        EXPECT_FALSE(state.presents(name)) << "outlived the setup sheet";
+        EXPECT_FALSE(screen.find(surface) && screen.isShown(surface));
+    }
+}
+
