@@ -55,6 +55,7 @@ const SheetOver kSheetsOver[] = {
     {u"chooserResults", u"eventWelcome"},
     {u"setupBuilder", u"raceSetup"},
     {u"setupLive", u"raceSetup"},
+    {u"workoutEditor", u"customWorkout"},
 };
 
 } // namespace

@@ -67,12 +67,13 @@ void askToReplace(SessionWindow &window, ScreenHarness &screen)
     panels->saveChosen(QUrl::fromLocalFile(existing.fileName()));
 }
 
-// Puts away what a surface was shown over: the setup sheet, the chooser, the results, the save
-// panel that Cancel on the replace question brings back.
+// Puts away what a surface was shown over: the setup sheet, the chooser, the Workouts sheet, the
+// results, the save panel that Cancel on the replace question brings back.
 void putAwayWhatItWasOver(RootViewState &state, ScreenHarness &screen)
 {
     state.setRaceSetup(false);
     state.setEventWelcome(false);
+    state.setCustomWorkout(false);
     state.setSummaryResult(std::nullopt);
     if (QObject *savePanel = screen.find(u"saveSessionPanel"_s); savePanel && savePanel->property("visible").toBool())
         QMetaObject::invokeMethod(savePanel, "reject");
@@ -101,6 +102,7 @@ const Registered kRegistered[] = {
     {"ergNameEditor", "ergNameEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingErg(Erg{}); }},
     {"crewNameEditor", "crewNameEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingCrew(Crew{}); }},
     {"customWorkout", "workoutsSheet", {}},
+    {"workoutEditor", "workoutEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setCustomWorkout(true); }},
     {"results", "resultsSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setSummaryResult(SessionResult{}); }},
     {"confirmCertification", "certifyResultsDialog", [](SessionWindow &w, ScreenHarness &) { w.state().setSummaryResult(SessionResult{}); }},
     {"startFromCurrent", "startFromCurrentDialog", {}},
@@ -238,6 +240,13 @@ TEST_F(SheetRegistry, EverySheetAndDialogOfTheWindowHasAPresentedName)
     screen.settle();
     {
         SCOPED_TRACE("the chooser up");
+        expectEveryPopupNamed(screen, state);
+    }
+    state.setEventWelcome(false);
+    state.setCustomWorkout(true); // what the Workouts sheet makes lives only while it is up
+    screen.settle();
+    {
+        SCOPED_TRACE("the Workouts sheet up");
         expectEveryPopupNamed(screen, state);
     }
 }
@@ -516,3 +525,46 @@ TEST_F(SheetRegistry, TheWorkoutSetupSheetsBuilderAndLiveSettingsAreNamesOverIt)
     }
 }
 
+// The Workouts sheet's `editor` is the presented "workoutEditor", over the Workouts sheet only:
+// "Create workout" presents it, Escape and Cancel take it back and leave the list up, and it goes
+// with the Workouts sheet.
+TEST_F(SheetRegistry, TheWorkoutsSheetsEditorIsANameOverTheWorkoutsSheet)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    state.present(u"workoutEditor"_s);
+    EXPECT_FALSE(state.presents(u"workoutEditor"_s)) << "shown with no Workouts sheet under it";
+    const auto create = [&] {
+        state.setCustomWorkout(true);
+        screen.settle();
+        screen.click(u"createWorkoutButton"_s);
+        screen.settle();
+        EXPECT_TRUE(state.presents(u"workoutEditor"_s));
+        EXPECT_TRUE(screen.isShown(u"workoutEditorSheet"_s));
+    };
+    struct Case
+    {
+        const char *how;
+        std::function<void()> putAway;
+        bool listStays;
+    } const cases[] = {
+        {"Escape", [&] { screen.press(Qt::Key_Escape); }, true},
+        {"Cancel", [&] { screen.click(u"editorCancel"_s); }, true},
+        {"the Workouts sheet put away", [&] { state.setCustomWorkout(false); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        create();
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE(state.presents(u"workoutEditor"_s));
+        EXPECT_FALSE(screen.find(u"workoutEditorSheet"_s) && screen.isShown(u"workoutEditorSheet"_s));
+        EXPECT_EQ(state.customWorkout(), c.listStays);
+    }
+    // Presented by name, the editor shows over the list as "Create workout" shows it.
+    state.setCustomWorkout(true);
+    state.present(u"workoutEditor"_s);
+    screen.settle();
+    EXPECT_TRUE(screen.isShown(u"workoutEditorSheet"_s));
+    screen.screenshot(u"workout-editor"_s);
+}
