@@ -53,6 +53,9 @@ const SheetOver kSheetsOver[] = {
     {u"setupBroadcast", u"raceSetup"},
     {u"addPaceBoat", u"raceSetup"},
     {u"chooserResults", u"eventWelcome"},
+    {u"setupBuilder", u"raceSetup"},
+    {u"setupLive", u"raceSetup"},
+    {u"workoutEditor", u"customWorkout"},
 };
 
 } // namespace

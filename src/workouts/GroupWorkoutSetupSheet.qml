@@ -78,7 +78,7 @@ Item {
                 text: qsTr("Edit Workouts")
                 highlighted: true
                 Accessible.name: text
-                onClicked: builderSheet.open()
+                onClicked: sheet.context.state.present(builderSheet.name)
             }
         }
         RowLayout {
@@ -177,7 +177,7 @@ Item {
             color: Theme.orange
         }
         RowLayout {
-            Button { objectName: "liveKeelwiseButton"; text: qsTr("Live.Keelwise"); enabled: sheet.portal !== null; Accessible.name: text; onClicked: liveSheet.open() }
+            Button { objectName: "liveKeelwiseButton"; text: qsTr("Live.Keelwise"); enabled: sheet.portal !== null; Accessible.name: text; onClicked: sheet.context.state.present(liveSheet.name) }
             Item { Layout.fillWidth: true }
             Button { objectName: "warmupButton"; text: setup.warmupTitle; enabled: setup.canWarmup; Accessible.name: text; onClicked: setup.warmUp() }
             Button { objectName: "sendSelectedButton"; text: qsTr("Send to selected"); enabled: setup.canSendSelected; Accessible.name: text; onClicked: setup.sendSelected() }
@@ -185,12 +185,26 @@ Item {
         }
     }
 
-    WorkoutPlanBuilder { id: builderSheet; objectName: "setupBuilderSheet"; context: sheet.context; portal: sheet.portal }
+    // The plan builder over this sheet, presented by its name on the window's view state.
+    WorkoutPlanBuilder {
+        id: builderSheet
+        objectName: "setupBuilderSheet"
+        name: "setupBuilder"
+        viewState: sheet.context.state
+        context: sheet.context
+        portal: sheet.portal
+    }
 
     // The broadcast settings over this sheet; they cannot be dismissed while going live.
+    // Presented by its name on the window's view state; closing it takes the name back.
     Popup {
         id: liveSheet
         objectName: "setupLiveSheet"
+        readonly property string name: "setupLive"
+        readonly property RootViewState viewState: sheet.context.state
+        readonly property bool presented: viewState.presentedSheets.indexOf(name) >= 0
+        visible: presented
+        onClosed: if (presented) viewState.dismiss(name)
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: false

@@ -3,12 +3,21 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Workouts
+import Catchboard.Shell
 
 // The warm-up: "Just Row" for a duration, or a warm-up workout; it reloads each time it opens.
 Popup {
     id: sheet
 
     required property QueueWarmupEditorModel editor
+
+    // Shown while the window's view state presents `name`; closing it by any way (Cancel,
+    // Escape, its work done) takes the name back.
+    property string name
+    property RootViewState viewState: null
+    readonly property bool presented: name !== "" && viewState !== null && viewState.presentedSheets.indexOf(name) >= 0
+    visible: presented
+    onClosed: if (presented) viewState.dismiss(name)
 
     parent: Overlay.overlay
     anchors.centerIn: parent

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
 import Catchboard.Workouts
+import Catchboard.Shell
 
 // Adds a workout to the queue or edits one of the ordered list; the draft reaches the store only
 // through the bottom button, and a refusal keeps the sheet open with its sentence.
@@ -10,6 +11,14 @@ Popup {
     id: sheet
 
     required property QueueWorkoutEditorModel editor
+
+    // Shown while the window's view state presents `name`; closing it by any way (Cancel,
+    // Escape, its work done) takes the name back.
+    property string name
+    property RootViewState viewState: null
+    readonly property bool presented: name !== "" && viewState !== null && viewState.presentedSheets.indexOf(name) >= 0
+    visible: presented
+    onClosed: if (presented) viewState.dismiss(name)
 
     parent: Overlay.overlay
     anchors.centerIn: parent

@@ -17,6 +17,14 @@ Popup {
     // The application's sign-in browser; without it the sheet has no sign-in page to show.
     property PortalBrowser portal: null
 
+    // Shown while the window's view state presents `name`; closing it by any way (Cancel,
+    // Escape, its work done) takes the name back.
+    property string name
+    property RootViewState viewState: null
+    readonly property bool presented: name !== "" && viewState !== null && viewState.presentedSheets.indexOf(name) >= 0
+    visible: presented
+    onClosed: if (presented) viewState.dismiss(name)
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: 800

@@ -35,7 +35,7 @@ Rectangle {
 
     function edit(index) {
         workoutEditor.begin(index);
-        workoutEditorSheet.open();
+        sidebar.context.state.present(workoutEditorSheet.name);
     }
 
     ColumnLayout {
@@ -70,7 +70,7 @@ Rectangle {
                 objectName: "myLibraryButton"
                 text: qsTr("My Library")
                 Accessible.name: text
-                onClicked: librarySheet.open()
+                onClicked: sidebar.context.state.present(librarySheet.name)
             }
         }
 
@@ -114,7 +114,7 @@ Rectangle {
                                 contentItem: SymbolIcon { symbol: "pencil"; size: Theme.fontSizeCaption }
                                 enabled: queue.canEditWarmup
                                 Accessible.name: qsTr("Edit warm-up")
-                                onClicked: warmupSheet.open()
+                                onClicked: sidebar.context.state.present(warmupSheet.name)
                             }
                         }
                         ItemDelegate {
@@ -398,11 +398,26 @@ Rectangle {
         }
     }
 
-    QueueWorkoutEditor { id: workoutEditorSheet; objectName: "queueWorkoutEditorSheet"; editor: workoutEditor }
-    QueueWarmupEditor { id: warmupSheet; objectName: "queueWarmupEditorSheet"; editor: warmupEditor }
+    // The queue's sheets, each presented by its name on the window's view state.
+    QueueWorkoutEditor {
+        id: workoutEditorSheet
+        objectName: "queueWorkoutEditorSheet"
+        name: "queueWorkoutEditor"
+        viewState: sidebar.context.state
+        editor: workoutEditor
+    }
+    QueueWarmupEditor {
+        id: warmupSheet
+        objectName: "queueWarmupEditorSheet"
+        name: "queueWarmupEditor"
+        viewState: sidebar.context.state
+        editor: warmupEditor
+    }
     WorkoutPlanBuilder {
         id: librarySheet
         objectName: "queueLibrarySheet"
+        name: "queueLibrary"
+        viewState: sidebar.context.state
         context: sidebar.context
         portal: sidebar.context.portal
         directLibrary: true

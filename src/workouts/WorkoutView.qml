@@ -144,9 +144,12 @@ Item {
         }
     }
 
-    // Browse mode: the editor as a second sheet over the list.
+    // Browse mode: the editor as a second sheet over the list, shown while the window's view
+    // state presents "workoutEditor" (the model's `editor`).
     Popup {
         objectName: "workoutEditorSheet"
+        readonly property string name: "workoutEditor"
+        readonly property RootViewState viewState: root.context.state
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: false

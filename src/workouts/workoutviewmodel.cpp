@@ -5,6 +5,7 @@
 #include "session/sessionwarmup.h"
 
 #include "session/rosteredits.h"
+#include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 
 #include <QLocale>
@@ -15,6 +16,9 @@ using namespace Qt::StringLiterals;
 using workoutsheet::SetupType;
 
 namespace {
+
+// The name under which the window presents browse mode's editor sheet, over the Workouts sheet.
+constexpr QStringView kWorkoutEditor = u"workoutEditor";
 
 constexpr TeamScoring kTeamScorings[] = {TeamScoring::best, TeamScoring::slowest, TeamScoring::average,
                                          TeamScoring::cumulative};
@@ -56,6 +60,7 @@ void WorkoutViewModel::followInputs(WindowContext &context)
         follow(context.store(), signal, &WorkoutViewModel::refresh);
     for (auto signal : {&SessionWarmup::runningChanged, &SessionWarmup::pausedChanged})
         follow(warmup(), signal, &WorkoutViewModel::refresh);
+    follow(context.state(), &RootViewState::presentedSheetsChanged, &WorkoutViewModel::followEditor);
 }
 
 void WorkoutViewModel::setStartCreating(bool startCreating)
@@ -79,6 +84,7 @@ void WorkoutViewModel::refresh()
         }
     }
     m_rows.update(rows);
+    followEditor();
     updateShown(m_session, session(), &WorkoutViewModel::sessionChanged);
     updateShown(m_canSave, canSave(), &WorkoutViewModel::draftChanged);
 }
@@ -130,9 +136,29 @@ QString WorkoutViewModel::summaryText() const { return preparedWorkout().summary
 
 void WorkoutViewModel::setEditor(bool editor)
 {
+    // Browse mode's editor is a sheet of the window; start-creating mode's is the whole sheet,
+    // with no second sheet to present.
+    if (context() && !m_startCreating) {
+        if (editor)
+            context()->state()->present(kWorkoutEditor.toString());
+        else
+            context()->state()->dismiss(kWorkoutEditor.toString());
+        return;
+    }
     if (m_editor == editor)
         return;
     m_editor = editor;
+    emit editorChanged();
+}
+
+void WorkoutViewModel::followEditor()
+{
+    if (!context() || m_startCreating)
+        return;
+    const bool shown = context()->state()->presents(kWorkoutEditor.toString());
+    if (m_editor == shown)
+        return;
+    m_editor = shown;
     emit editorChanged();
 }
 
@@ -142,7 +168,8 @@ void WorkoutViewModel::createWorkout()
         return;
     m_setupType.reset();
     m_choosingIntervals = false;
-    m_editor = true;
+    setEditor(true);
+    // Already presented: the chooser starts over all the same.
     emit editorChanged();
 }
 

@@ -57,6 +57,7 @@ class WorkoutViewModel : public WindowModel
     Q_PROPERTY(bool showsGameHint READ showsGameHint NOTIFY sessionChanged FINAL)
     Q_PROPERTY(int teamScoring READ teamScoring NOTIFY sessionChanged FINAL)       // index into teamScoringTitles
 
+    // Browse mode's editor sheet over the list: the window's view state presenting "workoutEditor".
     Q_PROPERTY(bool editor READ editor NOTIFY editorChanged FINAL)
     Q_PROPERTY(QString editorTitle READ editorTitle NOTIFY editorChanged FINAL)
     Q_PROPERTY(bool showsBack READ showsBack NOTIFY editorChanged FINAL)
@@ -144,6 +145,7 @@ protected:
 private:
     void chooseType(workoutsheet::SetupType type);
     void setEditor(bool editor);
+    void followEditor();
 
     // What sessionChanged covers, as the view was last told of it.
     struct Session
@@ -158,7 +160,7 @@ private:
 
     WorkoutRowsModel m_rows;
     bool m_startCreating = false;
-    bool m_editor = false;
+    bool m_editor = false; // as the view was last told, from the view state in browse mode
     std::optional<workoutsheet::SetupType> m_setupType;
     bool m_choosingIntervals = false;
     Workout m_draft;

@@ -67,12 +67,13 @@ void askToReplace(SessionWindow &window, ScreenHarness &screen)
     panels->saveChosen(QUrl::fromLocalFile(existing.fileName()));
 }
 
-// Puts away what a surface was shown over: the setup sheet, the chooser, the results, the save
-// panel that Cancel on the replace question brings back.
+// Puts away what a surface was shown over: the setup sheet, the chooser, the Workouts sheet, the
+// results, the save panel that Cancel on the replace question brings back.
 void putAwayWhatItWasOver(RootViewState &state, ScreenHarness &screen)
 {
     state.setRaceSetup(false);
     state.setEventWelcome(false);
+    state.setCustomWorkout(false);
     state.setSummaryResult(std::nullopt);
     if (QObject *savePanel = screen.find(u"saveSessionPanel"_s); savePanel && savePanel->property("visible").toBool())
         QMetaObject::invokeMethod(savePanel, "reject");
@@ -101,6 +102,7 @@ const Registered kRegistered[] = {
     {"ergNameEditor", "ergNameEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingErg(Erg{}); }},
     {"crewNameEditor", "crewNameEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingCrew(Crew{}); }},
     {"customWorkout", "workoutsSheet", {}},
+    {"workoutEditor", "workoutEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setCustomWorkout(true); }},
     {"results", "resultsSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setSummaryResult(SessionResult{}); }},
     {"confirmCertification", "certifyResultsDialog", [](SessionWindow &w, ScreenHarness &) { w.state().setSummaryResult(SessionResult{}); }},
     {"startFromCurrent", "startFromCurrentDialog", {}},
@@ -128,15 +130,17 @@ constexpr const char *kNotSheetTypes[] = {"QQuickMenu", "QQuickToolTip", "QQuick
 const QStringList kPopovers = {u"displaySettingsPopover"_s, u"accountPopover"_s, u"announcerPopover"_s,
                                u"raceSoundsPopover"_s};
 
-// Sheets of the group workout that the view holding them still opens and closes itself (the
-// queue's editors and library, the workout setup sheet's builder and Live settings), not yet
-// presented by the window's view state. Listed so that any other surface without a name fails
-// here.
-const QStringList kOpenedByTheirOwnView = {u"queueWorkoutEditorSheet"_s, u"queueWarmupEditorSheet"_s,
-                                           u"queueLibrarySheet"_s, u"setupBuilderSheet"_s, u"setupLiveSheet"_s};
+// Sheets that the view holding them still opens and closes itself, not presented by the window's
+// view state: none now. Any surface without a name fails here.
+const QStringList kOpenedByTheirOwnView = {};
 
 // The names a group-workout window presents besides those of every window.
 const Registered kRegisteredInGroupWorkouts[] = {
+    {"queueWorkoutEditor", "queueWorkoutEditorSheet", {}},
+    {"queueWarmupEditor", "queueWarmupEditorSheet", {}},
+    {"queueLibrary", "queueLibrarySheet", {}},
+    {"setupBuilder", "setupBuilderSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
+    {"setupLive", "setupLiveSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
     {"restartWorkout", "restartConfirmation",
      [](SessionWindow &w, ScreenHarness &screen) { enterState(w.store(), screen.clock, screen.room, SessionState::rowing); }},
 };
@@ -236,6 +240,13 @@ TEST_F(SheetRegistry, EverySheetAndDialogOfTheWindowHasAPresentedName)
     screen.settle();
     {
         SCOPED_TRACE("the chooser up");
+        expectEveryPopupNamed(screen, state);
+    }
+    state.setEventWelcome(false);
+    state.setCustomWorkout(true); // what the Workouts sheet makes lives only while it is up
+    screen.settle();
+    {
+        SCOPED_TRACE("the Workouts sheet up");
         expectEveryPopupNamed(screen, state);
     }
 }
@@ -427,4 +438,133 @@ TEST_F(SheetRegistry, TheChoosersResultsSheetIsANameOverTheChooser)
         EXPECT_FALSE(screen.isShown(u"chooserResultsSheet"_s));
     }
     EXPECT_FALSE(state.eventWelcome());
+}
+
+// The queue's editors and library are presented by name from their buttons: Escape and Cancel each
+// take the name back.
+TEST_F(SheetRegistry, TheQueuesSheetsAreNamesTheWindowPresents)
+{
+    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
+    RootViewState &state = main.state();
+    screen.settle();
+    struct Case
+    {
+        const char *name;
+        const char *surface;
+        const char *button;
+        const char *cancel;
+    } const cases[] = {
+        {"queueWorkoutEditor", "queueWorkoutEditorSheet", "addWorkoutButton", "queueEditorCancel"},
+        {"queueWarmupEditor", "queueWarmupEditorSheet", "editWarmupButton", "warmupCancel"},
+        {"queueLibrary", "queueLibrarySheet", "myLibraryButton", "builderCancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString surface = QString::fromLatin1(c.surface);
+        for (const bool escape : {true, false}) {
+            SCOPED_TRACE(escape ? "Escape" : "Cancel");
+            screen.click(QString::fromLatin1(c.button));
+            screen.settle();
+            EXPECT_TRUE(state.presents(name));
+            ASSERT_TRUE(screen.isShown(surface));
+            if (escape)
+                screen.press(Qt::Key_Escape);
+            else
+                screen.click(QString::fromLatin1(c.cancel));
+            screen.settle();
+            EXPECT_FALSE(state.presents(name));
+            EXPECT_FALSE(screen.isShown(surface));
+        }
+    }
+    ASSERT_TRUE(screen.find(u"queueWorkoutEditorSheet"_s));
+    screen.screenshot(u"queue-sheets-closed"_s);
+}
+
+// The workout setup sheet's plan builder and Live settings are names over the setup sheet: shown
+// only over it, Escape takes the name back and leaves the setup sheet up, and they go with it.
+TEST_F(SheetRegistry, TheWorkoutSetupSheetsBuilderAndLiveSettingsAreNamesOverIt)
+{
+    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
+    RootViewState &state = main.state();
+    struct Case
+    {
+        const char *name;
+        const char *surface;
+        const char *button;
+    } const cases[] = {
+        {"setupBuilder", "setupBuilderSheet", "editWorkoutsButton"},
+        {"setupLive", "setupLiveSheet", "liveKeelwiseButton"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        const QString surface = QString::fromLatin1(c.surface);
+        state.present(name);
+        EXPECT_FALSE(state.presents(name)) << "shown with no setup sheet under it";
+        const auto ask = [&] {
+            state.setRaceSetup(true);
+            screen.settle();
+            screen.click(QString::fromLatin1(c.button));
+            screen.settle();
+            EXPECT_TRUE(state.presents(name));
+            EXPECT_TRUE(screen.isShown(surface));
+        };
+        ask();
+        screen.screenshot(QString::fromLatin1(c.name));
+        screen.press(Qt::Key_Escape);
+        screen.settle();
+        EXPECT_FALSE(state.presents(name));
+        EXPECT_FALSE(screen.isShown(surface));
+        EXPECT_TRUE(state.raceSetup()) << "Escape on the sheet over it closed the setup sheet";
+        ask();
+        state.setRaceSetup(false);
+        screen.settle();
+        EXPECT_FALSE(state.presents(name)) << "outlived the setup sheet";
+        EXPECT_FALSE(screen.find(surface) && screen.isShown(surface));
+    }
+}
+
+// The Workouts sheet's `editor` is the presented "workoutEditor", over the Workouts sheet only:
+// "Create workout" presents it, Escape and Cancel take it back and leave the list up, and it goes
+// with the Workouts sheet.
+TEST_F(SheetRegistry, TheWorkoutsSheetsEditorIsANameOverTheWorkoutsSheet)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    state.present(u"workoutEditor"_s);
+    EXPECT_FALSE(state.presents(u"workoutEditor"_s)) << "shown with no Workouts sheet under it";
+    const auto create = [&] {
+        state.setCustomWorkout(true);
+        screen.settle();
+        screen.click(u"createWorkoutButton"_s);
+        screen.settle();
+        EXPECT_TRUE(state.presents(u"workoutEditor"_s));
+        EXPECT_TRUE(screen.isShown(u"workoutEditorSheet"_s));
+    };
+    struct Case
+    {
+        const char *how;
+        std::function<void()> putAway;
+        bool listStays;
+    } const cases[] = {
+        {"Escape", [&] { screen.press(Qt::Key_Escape); }, true},
+        {"Cancel", [&] { screen.click(u"editorCancel"_s); }, true},
+        {"the Workouts sheet put away", [&] { state.setCustomWorkout(false); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        create();
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE(state.presents(u"workoutEditor"_s));
+        EXPECT_FALSE(screen.find(u"workoutEditorSheet"_s) && screen.isShown(u"workoutEditorSheet"_s));
+        EXPECT_EQ(state.customWorkout(), c.listStays);
+    }
+    // Presented by name, the editor shows over the list as "Create workout" shows it.
+    state.setCustomWorkout(true);
+    state.present(u"workoutEditor"_s);
+    screen.settle();
+    EXPECT_TRUE(screen.isShown(u"workoutEditorSheet"_s));
+    screen.screenshot(u"workout-editor"_s);
 }

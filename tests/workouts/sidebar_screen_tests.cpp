@@ -4,6 +4,7 @@
 #include "session/sessionqueue.h"
 #include "session/sessionroster.h"
 #include "session/setupsandbox.h"
+#include "shell/rootviewstate.h"
 #include "support/drive.h"
 #include "support/screenharness.h"
 #include "workouts/localplans.h"
@@ -176,12 +177,14 @@ void showSheet(ScreenHarness &screen, const QByteArray &type)
 // The group workout's setup in a sheet presented as the window presents it.
 void showSetupSheet(ScreenHarness &screen)
 {
+    // The window presents it as "raceSetup", which the sheets over it need.
+    screen.viewWindow().context().state()->setRaceSetup(true);
     const QString holder = screen.paths.file(u"SetupHolder.qml"_s);
     QFile file(holder);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("import QtQuick\nimport Catchboard.Session\nimport Catchboard.Shell\nimport Catchboard.Web\n"
                "Item { id: root; required property WindowContext context; required property PortalBrowser portal\n"
-               "  ViewSheet { objectName: \"sheet\"; presented: true\n"
+               "  ViewSheet { objectName: \"sheet\"; name: \"raceSetup\"; viewState: root.context.state\n"
                "    view: \"qrc:/Catchboard/Workouts/GroupWorkoutSetupSheet.qml\"\n"
                "    properties: ({context: root.context, portal: root.portal}) } }\n");
     file.close();

@@ -2,6 +2,8 @@
 #include "../session/sessionstates.h"
 #include "workouts/workoutsheet.h"
 #include "workouts/workoutviewmodel.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 #include "support/storecontext.h"
 
 #include <QAbstractItemModelTester>
@@ -143,6 +145,8 @@ protected:
     void SetUp() override
     {
         open(SessionKind::localEvent, {demoErg(1), demoErg(2)}, [](SavedState &s) { s.demoMode = true; });
+        // The model is the content of the window's Workouts sheet, which the editor shows over.
+        contextOf(*store)->state()->setCustomWorkout(true);
         sheet.setContext(contextOf(*store));
     }
 
