@@ -4,11 +4,14 @@
 #include "control/racecontrolpanelmodel.h"
 #include "workouts/groupworkoutcontrolsmodel.h"
 #include "model/results.h"
+#include "setup/announcersettingsmodel.h"
+#include "setup/racesetupwizardmodel.h"
 #include "session/sessionstates.h"
 
 #include <QQuickItem>
 #include <QSet>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 
@@ -67,6 +70,35 @@ void askToReplace(SessionWindow &window, ScreenHarness &screen)
     panels->saveChosen(QUrl::fromLocalFile(existing.fileName()));
 }
 
+// Opens the announcer settings over the setup sheet and returns their model (null if either did
+// not come up).
+AnnouncerSettingsModel *openAnnouncerSettings(SessionWindow &window, ScreenHarness &screen)
+{
+    window.state().setRaceSetup(true);
+    screen.settle();
+    QObject *wizardView = screen.find(u"raceSetupWizard"_s);
+    if (!wizardView)
+        return nullptr;
+    auto *wizard = qobject_cast<RaceSetupWizardModel *>(wizardView->property("model").value<QObject *>());
+    if (!wizard)
+        return nullptr;
+    wizard->setAnnouncerOptions(true);
+    screen.settle();
+    QObject *loader = screen.find(u"announcerPopoverContent"_s);
+    QObject *panel = loader ? loader->property("item").value<QObject *>() : nullptr;
+    return panel ? qobject_cast<AnnouncerSettingsModel *>(panel->property("model").value<QObject *>()) : nullptr;
+}
+
+// Exports the announcer's phrases over a file that is there, which asks before replacing it.
+void askToReplacePhrases(SessionWindow &window, ScreenHarness &screen)
+{
+    static QTemporaryFile existing(QDir::tempPath() + u"/phrasesXXXXXX.csv"_s);
+    ASSERT_TRUE(existing.open());
+    AnnouncerSettingsModel *settings = openAnnouncerSettings(window, screen);
+    ASSERT_NE(settings, nullptr);
+    settings->exportTo(QUrl::fromLocalFile(existing.fileName()));
+}
+
 // Puts away what a surface was shown over: the setup sheet, the chooser, the results, the save
 // panel that Cancel on the replace question brings back.
 void putAwayWhatItWasOver(RootViewState &state, ScreenHarness &screen)
@@ -113,6 +145,7 @@ const Registered kRegistered[] = {
     {"finishing", "finishConfirmation", {}},
     {"viewSettings", "displaySettingsPopover", {}},
     {"replaceFile", "replaceQuestion", askToReplace},
+    {"announcerReplace", "announcerReplaceQuestion", askToReplacePhrases},
     // Last: the piece it needs runs on.
     {"closeQuestion", "closeWindowDialog",
      [](SessionWindow &w, ScreenHarness &screen) { enterState(w.store(), screen.clock, screen.room, SessionState::rowing); }},
@@ -428,3 +461,68 @@ TEST_F(SheetRegistry, TheChoosersResultsSheetIsANameOverTheChooser)
     }
     EXPECT_FALSE(state.eventWelcome());
 }
+
+// The announcer settings' question before an export replaces a file is presented as
+// "announcerReplace" exactly while it is asked: each way of putting it away leaves the file as it
+// was, and the question goes with the settings and the setup sheet they are over.
+TEST_F(SheetRegistry, TheAnnouncersReplaceQuestionIsANameWhileItIsAsked)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    const QString file = screen.paths.file(u"phrases.csv"_s);
+    const auto readFile = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ASSERT_NE(openAnnouncerSettings(main, screen), nullptr);
+    state.present(u"announcerReplace"_s);
+    EXPECT_FALSE(state.presents(u"announcerReplace"_s)) << "presented with nothing asked";
+    state.setRaceSetup(false);
+    screen.settle();
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> putAway;
+        QByteArray left; // what the file holds after
+    } const cases[] = {
+        {"Escape", [&] { screen.press(Qt::Key_Escape); }, "keep me"},
+        {"Cancel", [&] { screen.click(u"cancelReplaceButton"_s); }, "keep me"},
+        {"the name dismissed", [&] { state.dismiss(u"announcerReplace"_s); }, "keep me"},
+        {"the setup sheet put away", [&] { state.setRaceSetup(false); }, "keep me"},
+        {"Replace", [&] { screen.click(u"confirmReplaceButton"_s); }, main.store().announcer().csv().toUtf8()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("keep me");
+        }
+        AnnouncerSettingsModel *settings = openAnnouncerSettings(main, screen);
+        ASSERT_NE(settings, nullptr);
+        settings->exportTo(QUrl::fromLocalFile(file));
+        screen.settle();
+        EXPECT_TRUE(state.presents(u"announcerReplace"_s));
+        ASSERT_TRUE(screen.isShown(u"announcerReplaceQuestion"_s));
+        if (std::string(c.name) == "Escape")
+            screen.screenshot(u"announcer-replace"_s);
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE(state.presents(u"announcerReplace"_s));
+        EXPECT_FALSE(screen.isShown(u"announcerReplaceQuestion"_s));
+        EXPECT_EQ(readFile(), c.left);
+        state.setRaceSetup(false);
+        screen.settle();
+    }
+}
+
+// The announcer settings over the setup sheet make their own question: it has a name too.
+TEST_F(SheetRegistry, EverySheetAndDialogOfTheAudioSettingsHasAPresentedName)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    ASSERT_NE(openAnnouncerSettings(main, screen), nullptr);
+    ASSERT_NE(screen.find(u"announcerReplaceQuestion"_s), nullptr);
+    expectEveryPopupNamed(screen, main.state());
+}
+
