@@ -6,6 +6,8 @@
 #include "model/results.h"
 #include "setup/announcersettingsmodel.h"
 #include "setup/racesetupwizardmodel.h"
+#include "setup/registrationmodel.h"
+#include "session/sessionroster.h"
 #include "session/sessionstates.h"
 
 #include <QQuickItem>
@@ -526,3 +528,128 @@ TEST_F(SheetRegistry, EverySheetAndDialogOfTheAudioSettingsHasAPresentedName)
     expectEveryPopupNamed(screen, main.state());
 }
 
+namespace {
+
+// The names of the surfaces of views the window shows on their own (the names and teams sheet),
+// each with the object name of its surface.
+struct NamedInAView
+{
+    const char *name;
+    const char *surface;
+};
+
+const NamedInAView kRegisteredInRegistration[] = {
+    {"registrationScreenName", "screenNameEditor"},
+    {"registrationTeam", "teamEditor"},
+};
+
+// Every popup `screen` has made is a menu, a tool tip or a popover, or is presented by one of
+// `table`'s names on `state`.
+template<std::size_t N>
+void expectEveryPopupNamedIn(ScreenHarness &screen, const RootViewState &state, const NamedInAView (&table)[N])
+{
+    const QList<QObject *> popups = popupsOf(screen.window());
+    ASSERT_FALSE(popups.isEmpty());
+    for (QObject *popup : popups) {
+        SCOPED_TRACE(popup->objectName().toStdString() + " (" + popup->metaObject()->className() + ")");
+        if (std::any_of(std::begin(kNotSheetTypes), std::end(kNotSheetTypes), [&](const char *type) { return popup->inherits(type); })
+            || kPopovers.contains(popup->objectName()))
+            continue;
+        const QString name = popup->property("name").toString();
+        ASSERT_FALSE(name.isEmpty()) << "a sheet or dialog with no name to present it by";
+        EXPECT_TRUE(std::any_of(std::begin(table), std::end(table), [&](const NamedInAView &r) { return name == QLatin1String(r.name); }))
+            << "its name " << name.toStdString() << " is not one the view presents";
+        EXPECT_EQ(popup->property("viewState").value<QObject *>(), &state) << "presented by another view state";
+    }
+}
+
+// The names and teams sheet with one erg, "Ann", shown on its own in `screen`.
+QQuickItem *showRegistration(ScreenHarness &screen)
+{
+    SessionStore &store = screen.viewWindow().store();
+    store.newLocalEvent();
+    if (store.demoMode())
+        store.roster()->setMode(RosterMode::live);
+    store.roster()->registerErg(QUuid::createUuid(), u"PM5 430000301"_s, u"Ann"_s);
+    return screen.show(u"qrc:/Catchboard/Setup/RegistrationView.qml"_s, QSize(1100, 650),
+                       {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())},
+                        {u"displaySettings"_s, QVariant::fromValue(screen.viewWindow().context().displaySettings())}});
+}
+
+} // namespace
+
+// The names and teams sheet's two inner editors are presented by name exactly while open: each way
+// of putting one away is its "Cancel" and keeps nothing typed, and the editors go with the sheet.
+TEST(ViewSheetNames, TheRegistrationEditorsAreNamesWhileOpen)
+{
+    ScreenHarness screen;
+    QQuickItem *view = showRegistration(screen);
+    ASSERT_NE(view, nullptr);
+    SessionStore &store = screen.viewWindow().store();
+    RootViewState &state = screen.viewWindow().state();
+    auto *model = view->findChild<RegistrationModel *>();
+    ASSERT_NE(model, nullptr);
+
+    struct Editor
+    {
+        const char *name;
+        const char *surface;
+        const char *opener;
+        const char *field;
+        const char *cancel;
+    } const editors[] = {
+        {"registrationScreenName", "screenNameEditor", "screenName:Ann", "screenNameField", "screenNameCancel"},
+        {"registrationTeam", "teamEditor", "newTeam", "teamNameField", "teamCancel"},
+    };
+    struct Way
+    {
+        const char *name;
+        std::function<void(const Editor &)> putAway;
+    } const ways[] = {
+        {"Escape", [&](const Editor &) { screen.press(Qt::Key_Escape); }},
+        {"Cancel", [&](const Editor &e) { screen.click(QString::fromLatin1(e.cancel)); }},
+        {"the name dismissed", [&](const Editor &e) { state.dismiss(QString::fromLatin1(e.name)); }},
+    };
+    for (const Editor &e : editors) {
+        const QString name = QString::fromLatin1(e.name);
+        const QString surface = QString::fromLatin1(e.surface);
+        state.present(name);
+        EXPECT_FALSE(state.presents(name)) << e.name << " presented with no editor open";
+        for (const Way &way : ways) {
+            SCOPED_TRACE(std::string(e.name) + ", " + way.name);
+            screen.click(QString::fromLatin1(e.opener));
+            EXPECT_TRUE(state.presents(name));
+            ASSERT_TRUE(screen.isShown(surface));
+            screen.click(QString::fromLatin1(e.field));
+            screen.type(u"Zed"_s);
+            way.putAway(e);
+            screen.settle();
+            EXPECT_FALSE(state.presents(name));
+            EXPECT_FALSE(screen.isShown(surface));
+            EXPECT_FALSE(model->editingName());
+            EXPECT_FALSE(model->showingTeam());
+        }
+    }
+    EXPECT_TRUE(store.saved().teams.isEmpty()) << "a team was kept";
+    EXPECT_TRUE(screen.isShown(u"ergCard:Ann"_s)) << "a screen name was kept";
+
+    // Open editors go with the sheet.
+    screen.click(u"newTeam"_s);
+    ASSERT_TRUE(state.presents(u"registrationTeam"_s));
+    delete view;
+    EXPECT_FALSE(state.presents(u"registrationTeam"_s));
+}
+
+// The names and teams sheet's surfaces each have a name it presents them by.
+TEST(ViewSheetNames, EverySheetAndDialogOfTheRegistrationSheetHasAPresentedName)
+{
+    ScreenHarness screen;
+    ASSERT_NE(showRegistration(screen), nullptr);
+    screen.click(u"newTeam"_s);
+    screen.press(Qt::Key_Escape);
+    screen.click(u"screenName:Ann"_s);
+    screen.press(Qt::Key_Escape);
+    expectEveryPopupNamedIn(screen, screen.viewWindow().state(), kRegisteredInRegistration);
+    for (const NamedInAView &r : kRegisteredInRegistration)
+        EXPECT_NE(screen.find(QString::fromLatin1(r.surface)), nullptr) << r.name;
+}
