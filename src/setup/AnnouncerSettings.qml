@@ -255,7 +255,6 @@ Pane {
         Overlay.modal: SheetVeil { clearsMenuBar: false }
         visible: settings.replaceAsked
         title: settings.replaceTitle
-        standardButtons: Dialog.Cancel
         Label {
             text: settings.replaceTitle
             textFormat: Text.PlainText

@@ -507,8 +507,21 @@ TEST_F(SheetRegistry, TheAnnouncersReplaceQuestionIsANameWhileItIsAsked)
         screen.settle();
         EXPECT_TRUE(state.presents(u"announcerReplace"_s));
         ASSERT_TRUE(screen.isShown(u"announcerReplaceQuestion"_s));
-        if (std::string(c.name) == "Escape")
+        if (std::string(c.name) == "Escape") {
             screen.screenshot(u"announcer-replace"_s);
+            // One Cancel: the question's own, not a second one of the dialog's standard buttons.
+            auto *footer = screen.find(u"announcerReplaceQuestion"_s)->property("footer").value<QQuickItem *>();
+            ASSERT_NE(footer, nullptr);
+            int cancels = 0;
+            std::function<void(QQuickItem *)> count = [&](QQuickItem *item) {
+                if (item->inherits("QQuickAbstractButton") && item->isVisible() && item->property("text").toString() == u"Cancel"_s)
+                    ++cancels;
+                for (QQuickItem *child : item->childItems())
+                    count(child);
+            };
+            count(footer);
+            EXPECT_EQ(cancels, 1);
+        }
         c.putAway();
         screen.settle();
         EXPECT_FALSE(state.presents(u"announcerReplace"_s));

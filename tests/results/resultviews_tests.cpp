@@ -386,7 +386,18 @@ TEST_F(LogbookScreen, TheConnectFormIsANameWhileOpen)
         EXPECT_TRUE(model->token().isEmpty()) << "the token was kept";
     }
 
-    // A connect under way keeps the form, and its name, until it ends.
+    // A connect that succeeds takes the name away.
+    screen.click(u"connectConcept2Button"_s);
+    screen.click(u"tokenField"_s);
+    screen.type(u"tok-ana"_s);
+    screen.click(u"connectButton"_s);
+    ASSERT_TRUE(spinUntil([&] { return !logbook.busy() && logbook.accountCount() == 1; }));
+    screen.settle();
+    EXPECT_FALSE(state.presents(name)) << "outlived a connect that succeeded";
+    EXPECT_FALSE(screen.isShown(u"connectSheet"_s));
+
+    // A connect under way keeps the form, and its name: the service does not answer.
+    service.setFault(FakeLogbookService::Endpoint::Me, FakeLogbookService::Fault::stall(), 1);
     screen.click(u"connectConcept2Button"_s);
     screen.click(u"tokenField"_s);
     screen.type(u"tok-ana"_s);
@@ -396,14 +407,9 @@ TEST_F(LogbookScreen, TheConnectFormIsANameWhileOpen)
     screen.settle();
     EXPECT_TRUE(state.presents(name));
     EXPECT_TRUE(screen.isShown(u"connectSheet"_s));
-    ASSERT_TRUE(spinUntil([&] { return !logbook.busy() && logbook.accountCount() == 1; }));
-    screen.settle();
-    EXPECT_FALSE(state.presents(name)) << "outlived a connect that succeeded";
-    EXPECT_FALSE(screen.isShown(u"connectSheet"_s));
+    EXPECT_EQ(model->token(), u"tok-ana"_s);
 
     // The form goes with the sheet.
-    screen.click(u"connectConcept2Button"_s);
-    ASSERT_TRUE(state.presents(name));
     delete sheet;
     EXPECT_FALSE(state.presents(name));
 }
