@@ -427,9 +427,12 @@ Item {
         }
     }
 
-    // The connect form: it closes only through "Cancel" or a connect that succeeded.
+    // The connect form: it closes only through "Cancel" or a connect that succeeded. Presented by
+    // its name on the window's view state, over the sheet.
     Popup {
         objectName: "connectSheet"
+        readonly property string name: "logbookConnect"
+        readonly property RootViewState viewState: root.context ? root.context.state : null
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Theme.connectSheetWidth

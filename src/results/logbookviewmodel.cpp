@@ -4,9 +4,11 @@
 #include "platform/httptransport.h"
 #include "platform/preferences.h"
 #include "web/logbookstore.h"
+#include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The name under which the window presents the connect form.
+constexpr QStringView kConnectSheet = u"logbookConnect";
 
 QDate today(const LogbookStore *store, const TextStyle &style)
 {
@@ -46,6 +51,12 @@ LogbookViewModel::~LogbookViewModel()
     m_tasks.close();
     if (m_challengeRead)
         m_challengeRead->cancel();
+    if (!m_context)
+        return;
+    // The connect form goes with the sheet it connects from.
+    RootViewState &state = *m_context->state();
+    state.holdElsewhere(kConnectSheet.toString(), {}, {});
+    state.dismiss(kConnectSheet.toString());
 }
 
 LogbookStore *LogbookViewModel::logbook() const
@@ -55,6 +66,7 @@ LogbookStore *LogbookViewModel::logbook() const
 
 void LogbookViewModel::followInputs(WindowContext &context)
 {
+    holdConnectSheet(*context.state());
     LogbookStore *store = context.logbook();
     // The club's name and goal live in the application's user defaults, reached through the
     // window's store, unless the sheet was given its own.
@@ -317,12 +329,37 @@ void LogbookViewModel::setToken(const QString &token)
     Q_EMIT connectChanged();
 }
 
+void LogbookViewModel::holdConnectSheet(RootViewState &state)
+{
+    // The view state presents the connect form exactly while it is open. Putting it away is its
+    // "Cancel", which a connect under way refuses: the form then stays, presented again.
+    state.holdElsewhere(
+        kConnectSheet.toString(), [self = QPointer(this)] { return self && self->m_connecting; },
+        [self = QPointer(this)] {
+            if (!self)
+                return;
+            self->cancelConnect();
+            if (self->m_connecting && self->m_context)
+                self->m_context->state()->present(kConnectSheet.toString());
+        });
+}
+
 void LogbookViewModel::setConnecting(bool connecting)
 {
     if (connecting == m_connecting)
         return;
     m_connecting = connecting;
     Q_EMIT connectChanged();
+    if (!m_context)
+        return;
+    RootViewState &state = *m_context->state();
+    if (m_connecting) {
+        // The sheet opening the form now holds it, even where an earlier sheet's let go of it.
+        holdConnectSheet(state);
+        state.present(kConnectSheet.toString());
+    } else {
+        state.dismiss(kConnectSheet.toString());
+    }
 }
 
 void LogbookViewModel::sheetShown()

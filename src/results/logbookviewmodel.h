@@ -21,6 +21,7 @@
 class HttpCancellation;
 #include "web/logbookstore.h"
 class Preferences;
+class RootViewState;
 
 class AccountLineModel : public RowListModel<AccountLine>
 {
@@ -73,6 +74,8 @@ class LogbookViewModel : public WindowModel
     Q_PROPERTY(qint64 clubTotal READ clubTotal NOTIFY totalsChanged FINAL)
     Q_PROPERTY(QString clubTotalText READ clubTotalText NOTIFY totalsChanged FINAL)
     Q_PROPERTY(double clubFraction READ clubFraction NOTIFY totalsChanged FINAL)
+    // The connect form: open while an account is being connected, and the window's view state
+    // presenting "logbookConnect" exactly then.
     Q_PROPERTY(bool connecting READ connecting NOTIFY connectChanged FINAL)
     Q_PROPERTY(QString token READ token WRITE setToken NOTIFY connectChanged FINAL)
     Q_PROPERTY(bool canConnect READ canConnect NOTIFY connectChanged FINAL)
@@ -170,6 +173,7 @@ private:
     bool rebuildTotals(); // true when it announced new totals
     void challengesChanged();
     void setConnecting(bool connecting);
+    void holdConnectSheet(RootViewState &state);
     // The dates' error, told to the view with the dates when either changes.
     void setDateError(const QString &error);
 

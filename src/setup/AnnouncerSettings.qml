@@ -242,8 +242,12 @@ Pane {
         onAccepted: settings.importFrom(selectedFile)
     }
 
+    // Presented by its name on the window's view state while the export waits for it; Cancel and
+    // Escape put it away, which leaves the file as it is.
     Dialog {
-        objectName: "replaceQuestion"
+        objectName: "announcerReplaceQuestion"
+        readonly property string name: "announcerReplace"
+        readonly property RootViewState viewState: panel.context ? panel.context.state : null
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
@@ -251,7 +255,6 @@ Pane {
         Overlay.modal: SheetVeil { clearsMenuBar: false }
         visible: settings.replaceAsked
         title: settings.replaceTitle
-        standardButtons: Dialog.Cancel
         Label {
             text: settings.replaceTitle
             textFormat: Text.PlainText

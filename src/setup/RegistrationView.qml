@@ -328,8 +328,12 @@ SheetFrame {
         }
     }
 
+    // The two inner editors are presented by their names on the window's view state, over the
+    // sheet; Escape is their "Cancel".
     Popup {
         objectName: "screenNameEditor"
+        readonly property string name: "registrationScreenName"
+        readonly property RootViewState viewState: root.context.state
         visible: registration.editingName
         modal: true
         anchors.centerIn: parent
@@ -382,6 +386,8 @@ SheetFrame {
 
     Popup {
         objectName: "teamEditor"
+        readonly property string name: "registrationTeam"
+        readonly property RootViewState viewState: root.context.state
         visible: registration.showingTeam
         modal: true
         anchors.centerIn: parent

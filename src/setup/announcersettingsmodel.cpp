@@ -3,20 +3,39 @@
 #include "audio/raceannouncer.h"
 #include "platform/panelurl.h"
 #include "session/sessionstore.h"
+#include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// The name under which the window presents the question before an export replaces a file.
+constexpr QStringView kReplaceQuestion = u"announcerReplace";
+} // namespace
+
 AnnouncerSettingsModel::AnnouncerSettingsModel(QObject *parent) : WindowModel(parent) {}
+
+AnnouncerSettingsModel::~AnnouncerSettingsModel()
+{
+    WindowContext *context = this->context();
+    if (!context)
+        return;
+    // The question goes with the panel whose export it waits for.
+    RootViewState &state = *context->state();
+    state.holdElsewhere(kReplaceQuestion.toString(), {}, {});
+    state.dismiss(kReplaceQuestion.toString());
+}
 
 void AnnouncerSettingsModel::followInputs(WindowContext &context)
 {
+    holdReplaceQuestion(context);
     for (auto signal : {&RaceAnnouncer::voiceIdentifierChanged, &RaceAnnouncer::voicesChanged,
                         &RaceAnnouncer::soundEnabledChanged, &RaceAnnouncer::captionsEnabledChanged,
                         &RaceAnnouncer::spacingChanged, &RaceAnnouncer::errorChanged})
@@ -263,10 +282,32 @@ void AnnouncerSettingsModel::importFrom(const QUrl &chosen)
     announcer->importCSVFile(file);
 }
 
+void AnnouncerSettingsModel::holdReplaceQuestion(WindowContext &context)
+{
+    // The view state presents the question exactly while it is asked; putting it away (Cancel,
+    // Escape) is Cancel: the file is left as it is.
+    context.state()->holdElsewhere(
+        kReplaceQuestion.toString(), [self = QPointer(this)] { return self && self->m_pendingExport.has_value(); },
+        [self = QPointer(this)] {
+            if (self)
+                self->cancelReplace();
+        });
+}
+
 void AnnouncerSettingsModel::setPendingExport(std::optional<QUrl> file)
 {
     if (m_pendingExport == file)
         return;
     m_pendingExport = std::move(file);
     Q_EMIT replaceAskedChanged();
+    WindowContext *context = this->context();
+    if (!context)
+        return;
+    if (m_pendingExport) {
+        // The panel asking now holds the question, even where an earlier panel's let go of it.
+        holdReplaceQuestion(*context);
+        context->state()->present(kReplaceQuestion.toString());
+    }
+    else
+        context->state()->dismiss(kReplaceQuestion.toString());
 }

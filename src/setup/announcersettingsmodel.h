@@ -33,6 +33,8 @@ class AnnouncerSettingsModel : public WindowModel
     // Where the export and import panels start: the folder of the file last chosen in either,
     // while it is there, else the home folder.
     Q_PROPERTY(QUrl panelFolder READ panelFolder NOTIFY panelFolderChanged FINAL)
+    // The question before an export replaces a file: the window's view state presenting
+    // "announcerReplace" while it is asked.
     Q_PROPERTY(bool replaceAsked READ replaceAsked NOTIFY replaceAskedChanged FINAL)
     Q_PROPERTY(QString replaceTitle READ replaceTitle NOTIFY replaceAskedChanged FINAL)
     Q_PROPERTY(QString error READ error NOTIFY settingsChanged FINAL) // empty: nothing to show
@@ -41,6 +43,7 @@ public:
     static constexpr double kSpacings[] = {250, 500, 1000}; // metres
 
     explicit AnnouncerSettingsModel(QObject *parent = nullptr);
+    ~AnnouncerSettingsModel() override;
 
     // The window's announcer; null without a context.
     [[nodiscard]] RaceAnnouncer *announcer() const;
@@ -106,6 +109,7 @@ private:
     // A stored voice that is no longer installed is shown as chosen under its own option.
     [[nodiscard]] bool storedVoiceMissing() const;
     void setPendingExport(std::optional<QUrl> file);
+    void holdReplaceQuestion(WindowContext &context);
 
     Settings m_settings;
     bool m_previewEnabled = true;

@@ -4,6 +4,10 @@
 #include "session/sessionroster.h"
 #include "session/sessionstore.h"
 #include "session/uuidtext.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
+
+#include <QPointer>
 
 #include <algorithm>
 
@@ -13,10 +17,68 @@ namespace {
 
 const QString kIndividuals = u"individuals"_s;
 const QString kConnected = u"Connected"_s;
+// The names under which the window presents the sheet's two inner editors.
+const QString kScreenNameEditor = u"registrationScreenName"_s;
+const QString kTeamEditor = u"registrationTeam"_s;
 
 } // namespace
 
 RegistrationModel::RegistrationModel(QObject *parent) : SetupModel(parent) {}
+
+RegistrationModel::~RegistrationModel()
+{
+    WindowContext *context = this->context();
+    if (!context)
+        return;
+    // The editors go with the sheet whose roster they edit.
+    RootViewState &state = *context->state();
+    for (const QString &name : {kScreenNameEditor, kTeamEditor}) {
+        state.holdElsewhere(name, {}, {});
+        state.dismiss(name);
+    }
+}
+
+void RegistrationModel::followInputs(WindowContext &context)
+{
+    SetupModel::followInputs(context);
+    holdEditors(*context.state());
+}
+
+void RegistrationModel::holdEditors(RootViewState &state)
+{
+    // Each editor is presented exactly while it is open; putting it away (Escape, the window
+    // dismissing it) is its "Cancel".
+    state.holdElsewhere(
+        kScreenNameEditor, [self = QPointer(this)] { return self && self->m_editing.has_value(); },
+        [self = QPointer(this)] {
+            if (self)
+                self->cancelScreenName();
+        });
+    state.holdElsewhere(
+        kTeamEditor, [self = QPointer(this)] { return self && self->m_showingTeam; },
+        [self = QPointer(this)] {
+            if (self)
+                self->cancelTeam();
+        });
+}
+
+void RegistrationModel::editorsMoved()
+{
+    Q_EMIT editorsChanged();
+    WindowContext *context = this->context();
+    if (!context)
+        return;
+    RootViewState &state = *context->state();
+    // The sheet opening an editor now holds it, even where an earlier sheet's let go of it.
+    if (m_editing || m_showingTeam)
+        holdEditors(state);
+    for (const auto &[name, open] : {std::pair{kScreenNameEditor, m_editing.has_value()}, std::pair{kTeamEditor, m_showingTeam}}) {
+        if (open)
+            state.present(name);
+        else
+            state.dismiss(name);
+    }
+}
 
 void RegistrationModel::setDisplaySettings(DisplaySettings *settings)
 {
@@ -246,7 +308,7 @@ void RegistrationModel::editScreenName(const QString &ergId)
         if (erg.id == *id) {
             m_editing = erg;
             m_name = erg.nickname.value_or(QString());
-            Q_EMIT editorsChanged();
+            editorsMoved();
             return;
         }
     }
@@ -267,7 +329,7 @@ void RegistrationModel::cancelScreenName()
     if (!m_editing)
         return;
     m_editing.reset();
-    Q_EMIT editorsChanged();
+    editorsMoved();
 }
 
 void RegistrationModel::newTeam()
@@ -275,7 +337,7 @@ void RegistrationModel::newTeam()
     m_teamName.clear();
     m_editingTeam.reset();
     m_showingTeam = true;
-    Q_EMIT editorsChanged();
+    editorsMoved();
 }
 
 void RegistrationModel::renameTeam(const QString &teamId)
@@ -289,7 +351,7 @@ void RegistrationModel::renameTeam(const QString &teamId)
             m_editingTeam = crew;
             m_teamName = crew.name;
             m_showingTeam = true;
-            Q_EMIT editorsChanged();
+            editorsMoved();
             return;
         }
     }
@@ -323,5 +385,5 @@ void RegistrationModel::cancelTeam()
     if (!m_showingTeam)
         return;
     m_showingTeam = false;
-    Q_EMIT editorsChanged();
+    editorsMoved();
 }

@@ -15,6 +15,8 @@
 
 #include "shell/displaysettings.h"
 
+class RootViewState;
+
 // An erg card of the names and teams sheet.
 struct ErgCardRow
 {
@@ -104,12 +106,14 @@ class RegistrationModel : public SetupModel
     Q_PROPERTY(bool showsSearch READ showsSearch NOTIFY changed FINAL)
     Q_PROPERTY(QString searchTitle READ searchTitle NOTIFY changed FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
-    // The screen-name editor: open while an erg is being named.
+    // The screen-name editor: open while an erg is being named, and the window's view state
+    // presenting "registrationScreenName" exactly then.
     Q_PROPERTY(bool editingName READ editingName NOTIFY editorsChanged FINAL)
     Q_PROPERTY(QString editedDeviceName READ editedDeviceName NOTIFY editorsChanged FINAL)
     Q_PROPERTY(QString editedErgId READ editedErgId NOTIFY editorsChanged FINAL)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY editorsChanged FINAL)
-    // The team editor: creates a team, or renames the one it was opened on.
+    // The team editor: creates a team, or renames the one it was opened on; shown while the
+    // window's view state presents "registrationTeam", which `showingTeam` follows.
     Q_PROPERTY(bool showingTeam READ showingTeam NOTIFY editorsChanged FINAL)
     Q_PROPERTY(QString teamEditorTitle READ teamEditorTitle NOTIFY editorsChanged FINAL)
     Q_PROPERTY(QString teamName READ teamName WRITE setTeamName NOTIFY editorsChanged FINAL)
@@ -118,6 +122,7 @@ class RegistrationModel : public SetupModel
 
 public:
     explicit RegistrationModel(QObject *parent = nullptr);
+    ~RegistrationModel() override;
 
     [[nodiscard]] DisplaySettings *displaySettings() const { return m_displaySettings; }
     void setDisplaySettings(DisplaySettings *settings);
@@ -173,9 +178,14 @@ Q_SIGNALS:
     void displaySettingsChanged();
 
 protected:
+    void followInputs(WindowContext &context) override;
     void refresh() override;
 
 private:
+    void holdEditors(RootViewState &state);
+    // Tells of an editor opened or closed, and presents or dismisses its name to match.
+    void editorsMoved();
+
     QPointer<DisplaySettings> m_displaySettings;
     ErgCardListModel m_ergs;
     FoundMonitorListModel m_found;

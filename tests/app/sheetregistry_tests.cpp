@@ -4,11 +4,16 @@
 #include "control/racecontrolpanelmodel.h"
 #include "workouts/groupworkoutcontrolsmodel.h"
 #include "model/results.h"
+#include "setup/announcersettingsmodel.h"
+#include "setup/racesetupwizardmodel.h"
+#include "setup/registrationmodel.h"
+#include "session/sessionroster.h"
 #include "session/sessionstates.h"
 
 #include <QQuickItem>
 #include <QSet>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 
@@ -67,6 +72,35 @@ void askToReplace(SessionWindow &window, ScreenHarness &screen)
     panels->saveChosen(QUrl::fromLocalFile(existing.fileName()));
 }
 
+// Opens the announcer settings over the setup sheet and returns their model (null if either did
+// not come up).
+AnnouncerSettingsModel *openAnnouncerSettings(SessionWindow &window, ScreenHarness &screen)
+{
+    window.state().setRaceSetup(true);
+    screen.settle();
+    QObject *wizardView = screen.find(u"raceSetupWizard"_s);
+    if (!wizardView)
+        return nullptr;
+    auto *wizard = qobject_cast<RaceSetupWizardModel *>(wizardView->property("model").value<QObject *>());
+    if (!wizard)
+        return nullptr;
+    wizard->setAnnouncerOptions(true);
+    screen.settle();
+    QObject *loader = screen.find(u"announcerPopoverContent"_s);
+    QObject *panel = loader ? loader->property("item").value<QObject *>() : nullptr;
+    return panel ? qobject_cast<AnnouncerSettingsModel *>(panel->property("model").value<QObject *>()) : nullptr;
+}
+
+// Exports the announcer's phrases over a file that is there, which asks before replacing it.
+void askToReplacePhrases(SessionWindow &window, ScreenHarness &screen)
+{
+    static QTemporaryFile existing(QDir::tempPath() + u"/phrasesXXXXXX.csv"_s);
+    ASSERT_TRUE(existing.open());
+    AnnouncerSettingsModel *settings = openAnnouncerSettings(window, screen);
+    ASSERT_NE(settings, nullptr);
+    settings->exportTo(QUrl::fromLocalFile(existing.fileName()));
+}
+
 // Puts away what a surface was shown over: the setup sheet, the chooser, the Workouts sheet, the
 // results, the save panel that Cancel on the replace question brings back.
 void putAwayWhatItWasOver(RootViewState &state, ScreenHarness &screen)
@@ -115,6 +149,7 @@ const Registered kRegistered[] = {
     {"finishing", "finishConfirmation", {}},
     {"viewSettings", "displaySettingsPopover", {}},
     {"replaceFile", "replaceQuestion", askToReplace},
+    {"announcerReplace", "announcerReplaceQuestion", askToReplacePhrases},
     // Last: the piece it needs runs on.
     {"closeQuestion", "closeWindowDialog",
      [](SessionWindow &w, ScreenHarness &screen) { enterState(w.store(), screen.clock, screen.room, SessionState::rowing); }},
@@ -567,4 +602,207 @@ TEST_F(SheetRegistry, TheWorkoutsSheetsEditorIsANameOverTheWorkoutsSheet)
     screen.settle();
     EXPECT_TRUE(screen.isShown(u"workoutEditorSheet"_s));
     screen.screenshot(u"workout-editor"_s);
+}
+
+// The announcer settings' question before an export replaces a file is presented as
+// "announcerReplace" exactly while it is asked: each way of putting it away leaves the file as it
+// was, and the question goes with the settings and the setup sheet they are over.
+TEST_F(SheetRegistry, TheAnnouncersReplaceQuestionIsANameWhileItIsAsked)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    const QString file = screen.paths.file(u"phrases.csv"_s);
+    const auto readFile = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    ASSERT_NE(openAnnouncerSettings(main, screen), nullptr);
+    state.present(u"announcerReplace"_s);
+    EXPECT_FALSE(state.presents(u"announcerReplace"_s)) << "presented with nothing asked";
+    state.setRaceSetup(false);
+    screen.settle();
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> putAway;
+        QByteArray left; // what the file holds after
+    } const cases[] = {
+        {"Escape", [&] { screen.press(Qt::Key_Escape); }, "keep me"},
+        {"Cancel", [&] { screen.click(u"cancelReplaceButton"_s); }, "keep me"},
+        {"the name dismissed", [&] { state.dismiss(u"announcerReplace"_s); }, "keep me"},
+        {"the setup sheet put away", [&] { state.setRaceSetup(false); }, "keep me"},
+        {"Replace", [&] { screen.click(u"confirmReplaceButton"_s); }, main.store().announcer().csv().toUtf8()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("keep me");
+        }
+        AnnouncerSettingsModel *settings = openAnnouncerSettings(main, screen);
+        ASSERT_NE(settings, nullptr);
+        settings->exportTo(QUrl::fromLocalFile(file));
+        screen.settle();
+        EXPECT_TRUE(state.presents(u"announcerReplace"_s));
+        ASSERT_TRUE(screen.isShown(u"announcerReplaceQuestion"_s));
+        if (std::string(c.name) == "Escape") {
+            screen.screenshot(u"announcer-replace"_s);
+            // One Cancel: the question's own, not a second one of the dialog's standard buttons.
+            auto *footer = screen.find(u"announcerReplaceQuestion"_s)->property("footer").value<QQuickItem *>();
+            ASSERT_NE(footer, nullptr);
+            int cancels = 0;
+            std::function<void(QQuickItem *)> count = [&](QQuickItem *item) {
+                if (item->inherits("QQuickAbstractButton") && item->isVisible() && item->property("text").toString() == u"Cancel"_s)
+                    ++cancels;
+                for (QQuickItem *child : item->childItems())
+                    count(child);
+            };
+            count(footer);
+            EXPECT_EQ(cancels, 1);
+        }
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE(state.presents(u"announcerReplace"_s));
+        EXPECT_FALSE(screen.isShown(u"announcerReplaceQuestion"_s));
+        EXPECT_EQ(readFile(), c.left);
+        state.setRaceSetup(false);
+        screen.settle();
+    }
+}
+
+// The announcer settings over the setup sheet make their own question: it has a name too.
+TEST_F(SheetRegistry, EverySheetAndDialogOfTheAudioSettingsHasAPresentedName)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    ASSERT_NE(openAnnouncerSettings(main, screen), nullptr);
+    ASSERT_NE(screen.find(u"announcerReplaceQuestion"_s), nullptr);
+    expectEveryPopupNamed(screen, main.state());
+}
+
+namespace {
+
+// The names of the surfaces of views the window shows on their own (the names and teams sheet),
+// each with the object name of its surface.
+struct NamedInAView
+{
+    const char *name;
+    const char *surface;
+};
+
+const NamedInAView kRegisteredInRegistration[] = {
+    {"registrationScreenName", "screenNameEditor"},
+    {"registrationTeam", "teamEditor"},
+};
+
+// Every popup `screen` has made is a menu, a tool tip or a popover, or is presented by one of
+// `table`'s names on `state`.
+template<std::size_t N>
+void expectEveryPopupNamedIn(ScreenHarness &screen, const RootViewState &state, const NamedInAView (&table)[N])
+{
+    const QList<QObject *> popups = popupsOf(screen.window());
+    ASSERT_FALSE(popups.isEmpty());
+    for (QObject *popup : popups) {
+        SCOPED_TRACE(popup->objectName().toStdString() + " (" + popup->metaObject()->className() + ")");
+        if (std::any_of(std::begin(kNotSheetTypes), std::end(kNotSheetTypes), [&](const char *type) { return popup->inherits(type); })
+            || kPopovers.contains(popup->objectName()))
+            continue;
+        const QString name = popup->property("name").toString();
+        ASSERT_FALSE(name.isEmpty()) << "a sheet or dialog with no name to present it by";
+        EXPECT_TRUE(std::any_of(std::begin(table), std::end(table), [&](const NamedInAView &r) { return name == QLatin1String(r.name); }))
+            << "its name " << name.toStdString() << " is not one the view presents";
+        EXPECT_EQ(popup->property("viewState").value<QObject *>(), &state) << "presented by another view state";
+    }
+}
+
+// The names and teams sheet with one erg, "Ann", shown on its own in `screen`.
+QQuickItem *showRegistration(ScreenHarness &screen)
+{
+    SessionStore &store = screen.viewWindow().store();
+    store.newLocalEvent();
+    if (store.demoMode())
+        store.roster()->setMode(RosterMode::live);
+    store.roster()->registerErg(QUuid::createUuid(), u"PM5 430000301"_s, u"Ann"_s);
+    return screen.show(u"qrc:/Catchboard/Setup/RegistrationView.qml"_s, QSize(1100, 650),
+                       {{u"context"_s, QVariant::fromValue(&screen.viewWindow().context())},
+                        {u"displaySettings"_s, QVariant::fromValue(screen.viewWindow().context().displaySettings())}});
+}
+
+} // namespace
+
+// The names and teams sheet's two inner editors are presented by name exactly while open: each way
+// of putting one away is its "Cancel" and keeps nothing typed, and the editors go with the sheet.
+TEST(ViewSheetNames, TheRegistrationEditorsAreNamesWhileOpen)
+{
+    ScreenHarness screen;
+    QQuickItem *view = showRegistration(screen);
+    ASSERT_NE(view, nullptr);
+    SessionStore &store = screen.viewWindow().store();
+    RootViewState &state = screen.viewWindow().state();
+    auto *model = view->findChild<RegistrationModel *>();
+    ASSERT_NE(model, nullptr);
+
+    struct Editor
+    {
+        const char *name;
+        const char *surface;
+        const char *opener;
+        const char *field;
+        const char *cancel;
+    } const editors[] = {
+        {"registrationScreenName", "screenNameEditor", "screenName:Ann", "screenNameField", "screenNameCancel"},
+        {"registrationTeam", "teamEditor", "newTeam", "teamNameField", "teamCancel"},
+    };
+    struct Way
+    {
+        const char *name;
+        std::function<void(const Editor &)> putAway;
+    } const ways[] = {
+        {"Escape", [&](const Editor &) { screen.press(Qt::Key_Escape); }},
+        {"Cancel", [&](const Editor &e) { screen.click(QString::fromLatin1(e.cancel)); }},
+        {"the name dismissed", [&](const Editor &e) { state.dismiss(QString::fromLatin1(e.name)); }},
+    };
+    for (const Editor &e : editors) {
+        const QString name = QString::fromLatin1(e.name);
+        const QString surface = QString::fromLatin1(e.surface);
+        state.present(name);
+        EXPECT_FALSE(state.presents(name)) << e.name << " presented with no editor open";
+        for (const Way &way : ways) {
+            SCOPED_TRACE(std::string(e.name) + ", " + way.name);
+            screen.click(QString::fromLatin1(e.opener));
+            EXPECT_TRUE(state.presents(name));
+            ASSERT_TRUE(screen.isShown(surface));
+            screen.click(QString::fromLatin1(e.field));
+            screen.type(u"Zed"_s);
+            way.putAway(e);
+            screen.settle();
+            EXPECT_FALSE(state.presents(name));
+            EXPECT_FALSE(screen.isShown(surface));
+            EXPECT_FALSE(model->editingName());
+            EXPECT_FALSE(model->showingTeam());
+        }
+    }
+    EXPECT_TRUE(store.saved().teams.isEmpty()) << "a team was kept";
+    EXPECT_TRUE(screen.isShown(u"ergCard:Ann"_s)) << "a screen name was kept";
+
+    // Open editors go with the sheet.
+    screen.click(u"newTeam"_s);
+    ASSERT_TRUE(state.presents(u"registrationTeam"_s));
+    delete view;
+    EXPECT_FALSE(state.presents(u"registrationTeam"_s));
+}
+
+// The names and teams sheet's surfaces each have a name it presents them by.
+TEST(ViewSheetNames, EverySheetAndDialogOfTheRegistrationSheetHasAPresentedName)
+{
+    ScreenHarness screen;
+    ASSERT_NE(showRegistration(screen), nullptr);
+    screen.click(u"newTeam"_s);
+    screen.press(Qt::Key_Escape);
+    screen.click(u"screenName:Ann"_s);
+    screen.press(Qt::Key_Escape);
+    expectEveryPopupNamedIn(screen, screen.viewWindow().state(), kRegisteredInRegistration);
+    for (const NamedInAView &r : kRegisteredInRegistration)
+        EXPECT_NE(screen.find(QString::fromLatin1(r.surface)), nullptr) << r.name;
 }

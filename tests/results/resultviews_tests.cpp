@@ -6,6 +6,7 @@
 #include "results/resultboard.h"
 #include "results/resultviewmodel.h"
 #include "session/sessionstates.h"
+#include "shell/rootviewstate.h"
 #include "session/sessionstore.h"
 #include "session/sessionresults.h"
 #include "session/sessionrun.h"
@@ -17,6 +18,8 @@
 #include <QLocale>
 #include <QQuickItem>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -340,4 +343,73 @@ TEST_F(LogbookScreen, ChallengeNamesArePlainTextInThePeriodPicker)
     EXPECT_GT(screen.textsShowing(marker), 0);
     EXPECT_TRUE(screen.markupShown(marker).isEmpty()) << screen.markupShown(marker).join(u" | "_s).toStdString();
     screen.screenshot();
+}
+
+// The connect form is presented by name on the window's view state exactly while it is open.
+// Putting the name away is its "Cancel": the token goes, except while a connect is under way, when
+// the form stays; a connect that succeeds and the sheet going both take the name away.
+TEST_F(LogbookScreen, TheConnectFormIsANameWhileOpen)
+{
+    QQuickItem *sheet = screen.show(kTotalsUrl, QSize(1100, 720), sheetContext());
+    ASSERT_TRUE(sheet);
+    RootViewState &state = *contextOf(logbook)->state();
+    const QString name = u"logbookConnect"_s;
+    auto *model = sheet->findChild<LogbookViewModel *>();
+    ASSERT_NE(model, nullptr);
+    state.present(name);
+    EXPECT_FALSE(state.presents(name)) << "presented with the form closed";
+
+    QObject *form = screen.find(u"connectSheet"_s);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->property("name").toString(), name);
+    EXPECT_EQ(form->property("viewState").value<QObject *>(), &state);
+
+    struct Case
+    {
+        const char *name;
+        std::function<void()> putAway;
+    } const cases[] = {
+        {"Cancel", [&] { screen.click(u"cancelConnectButton"_s); }},
+        {"the name dismissed", [&] { state.dismiss(name); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.click(u"connectConcept2Button"_s);
+        EXPECT_TRUE(state.presents(name));
+        ASSERT_TRUE(screen.isShown(u"connectSheet"_s));
+        screen.click(u"tokenField"_s);
+        screen.type(u"tok-bob"_s);
+        c.putAway();
+        screen.settle();
+        EXPECT_FALSE(state.presents(name));
+        EXPECT_FALSE(screen.isShown(u"connectSheet"_s));
+        EXPECT_TRUE(model->token().isEmpty()) << "the token was kept";
+    }
+
+    // A connect that succeeds takes the name away.
+    screen.click(u"connectConcept2Button"_s);
+    screen.click(u"tokenField"_s);
+    screen.type(u"tok-ana"_s);
+    screen.click(u"connectButton"_s);
+    ASSERT_TRUE(spinUntil([&] { return !logbook.busy() && logbook.accountCount() == 1; }));
+    screen.settle();
+    EXPECT_FALSE(state.presents(name)) << "outlived a connect that succeeded";
+    EXPECT_FALSE(screen.isShown(u"connectSheet"_s));
+
+    // A connect under way keeps the form, and its name: the service does not answer.
+    service.setFault(FakeLogbookService::Endpoint::Me, FakeLogbookService::Fault::stall(), 1);
+    screen.click(u"connectConcept2Button"_s);
+    screen.click(u"tokenField"_s);
+    screen.type(u"tok-ana"_s);
+    screen.click(u"connectButton"_s);
+    ASSERT_TRUE(logbook.busy());
+    state.dismiss(name);
+    screen.settle();
+    EXPECT_TRUE(state.presents(name));
+    EXPECT_TRUE(screen.isShown(u"connectSheet"_s));
+    EXPECT_EQ(model->token(), u"tok-ana"_s);
+
+    // The form goes with the sheet.
+    delete sheet;
+    EXPECT_FALSE(state.presents(name));
 }

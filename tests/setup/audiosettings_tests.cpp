@@ -216,7 +216,7 @@ TEST(AnnouncerSettings, PhrasesExportEditImportAndABrokenFileChangesNothing)
     writeAll(path, "keep me");
     model->exportTo(QUrl::fromLocalFile(path));
     screen.settle();
-    ASSERT_TRUE(screen.isShown(u"replaceQuestion"_s));
+    ASSERT_TRUE(screen.isShown(u"announcerReplaceQuestion"_s));
     screen.screenshot(u"replace"_s);
     screen.click(u"cancelReplaceButton"_s);
     EXPECT_EQ(readAll(path), QByteArray("keep me"));
