@@ -16,6 +16,10 @@ Item {
 
     required property WindowContext context
     required property PortalBrowser portal
+    // The names under which the window presents this menu's sheets: each account menu of a
+    // window has its own, so presenting one shows that menu's sheet only.
+    property string portalName: "accountPages"
+    property string resultsName: "accountResults"
 
     implicitWidth: 44
     implicitHeight: 44
@@ -24,6 +28,8 @@ Item {
         id: menu
         context: root.context
         portal: root.portal
+        portalName: root.portalName
+        resultsName: root.resultsName
     }
 
     Component.onCompleted: menu.shownIn(root.Window.window)
@@ -200,6 +206,9 @@ Item {
             Popup {
                 id: portalSheet
                 objectName: "portalSheet"
+                // Presented by its name on the window's view state.
+                readonly property string name: menu.portalName
+                readonly property RootViewState viewState: root.context ? root.context.state : null
                 parent: Overlay.overlay
                 anchors.centerIn: parent
                 width: Math.min(960, parent ? parent.width - 40 : 960)
@@ -265,6 +274,9 @@ Item {
             Popup {
                 id: resultsSheet
                 objectName: "accountResultsSheet"
+                // Presented by its name on the window's view state.
+                readonly property string name: menu.resultsName
+                readonly property RootViewState viewState: root.context ? root.context.state : null
                 parent: Overlay.overlay
                 anchors.centerIn: parent
                 width: Math.max(850, implicitWidth)

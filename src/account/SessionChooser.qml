@@ -104,6 +104,8 @@ Item {
                 AccountMenu {
                     objectName: "chooserAccountMenu"
                     context: root.context
+                    portalName: "chooserAccountPages"
+                    resultsName: "chooserAccountResults"
                     portal: root.context.portal
                 }
             }

@@ -1,6 +1,10 @@
 #include "account/accountmenumodel.h"
 
 #include "session/sessionstore.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -11,6 +15,21 @@ AccountMenuModel::AccountMenuModel(QObject *parent) : AccountMenuModel(LivePorta
 AccountMenuModel::AccountMenuModel(LivePortalAccount::Services services, QObject *parent) : WindowModel(parent)
 {
     makeAccount(std::move(services));
+}
+
+AccountMenuModel::~AccountMenuModel()
+{
+    // The sheets go with the menu that opened them. Marked closed first, so hearing of their
+    // names going away reads no account from a menu on its way out.
+    if (!context())
+        return;
+    RootViewState &state = *context()->state();
+    const bool portalOpen = std::exchange(m_portalOpen, false);
+    const bool resultsOpen = std::exchange(m_resultsOpen, false);
+    if (portalOpen)
+        state.dismiss(m_portalName);
+    if (resultsOpen)
+        state.dismiss(m_resultsName);
 }
 
 void AccountMenuModel::makeAccount(LivePortalAccount::Services services)
@@ -35,8 +54,14 @@ void AccountMenuModel::setPortal(PortalBrowser *portal)
     Q_EMIT statusChanged();
 }
 
+void AccountMenuModel::followInputs(WindowContext &context)
+{
+    follow(context.state(), &RootViewState::presentedSheetsChanged, &AccountMenuModel::followPresented);
+}
+
 void AccountMenuModel::refresh()
 {
+    followPresented();
     delete m_results;
     m_results = new ResultsLinksModel(store() ? &store()->broadcast() : nullptr, ResultsLinksModel::Owner::menu, this);
     Q_EMIT resultsChanged();
@@ -149,8 +174,8 @@ void AccountMenuModel::showResults()
 
 void AccountMenuModel::portalDismissed()
 {
+    // Closing the sheet reads the account again.
     setPortalOpen(false);
-    refreshAccount();
 }
 
 void AccountMenuModel::closeResults()
@@ -177,10 +202,62 @@ void AccountMenuModel::setMenuOpen(bool open)
 
 void AccountMenuModel::setPortalOpen(bool open)
 {
+    if (!context()) {
+        applyPortalOpen(open);
+        return;
+    }
+    RootViewState &state = *context()->state();
+    if (open)
+        state.present(m_portalName);
+    else
+        state.dismiss(m_portalName);
+}
+
+void AccountMenuModel::applyPortalOpen(bool open)
+{
     if (m_portalOpen == open)
         return;
     m_portalOpen = open;
     Q_EMIT portalOpenChanged();
+    // The sheet went away, by "Done" or otherwise: the account is read again.
+    if (!open)
+        refreshAccount();
+}
+
+void AccountMenuModel::setPortalName(const QString &name)
+{
+    if (m_portalName == name)
+        return;
+    // An open sheet keeps its place under its new name.
+    const bool open = m_portalOpen;
+    setPortalOpen(false);
+    m_portalName = name;
+    Q_EMIT namesChanged();
+    followPresented();
+    if (open)
+        setPortalOpen(true);
+}
+
+void AccountMenuModel::setResultsName(const QString &name)
+{
+    if (m_resultsName == name)
+        return;
+    const bool open = m_resultsOpen;
+    setResultsOpen(false);
+    m_resultsName = name;
+    Q_EMIT namesChanged();
+    followPresented();
+    if (open)
+        setResultsOpen(true);
+}
+
+void AccountMenuModel::followPresented()
+{
+    if (!context())
+        return;
+    const RootViewState &state = *context()->state();
+    applyPortalOpen(state.presents(m_portalName));
+    applyResultsOpen(state.presents(m_resultsName));
 }
 
 void AccountMenuModel::setLoggingIn(bool loggingIn)
@@ -200,6 +277,19 @@ void AccountMenuModel::setPortalTitle(const QString &title)
 }
 
 void AccountMenuModel::setResultsOpen(bool open)
+{
+    if (!context()) {
+        applyResultsOpen(open);
+        return;
+    }
+    RootViewState &state = *context()->state();
+    if (open)
+        state.present(m_resultsName);
+    else
+        state.dismiss(m_resultsName);
+}
+
+void AccountMenuModel::applyResultsOpen(bool open)
 {
     if (m_resultsOpen == open)
         return;

@@ -30,10 +30,15 @@ class AccountMenuModel : public WindowModel
     Q_PROPERTY(bool loggingIn READ loggingIn NOTIFY loggingInChanged FINAL)
     Q_PROPERTY(QString portalTitle READ portalTitle NOTIFY portalTitleChanged FINAL)
     Q_PROPERTY(bool resultsOpen READ resultsOpen NOTIFY resultsOpenChanged FINAL)
+    // The names under which the window's view state presents this menu's two sheets while they
+    // are open: each menu of a window has its own, so presenting one opens that menu's sheet only.
+    Q_PROPERTY(QString portalName READ portalName WRITE setPortalName NOTIFY namesChanged FINAL)
+    Q_PROPERTY(QString resultsName READ resultsName WRITE setResultsName NOTIFY namesChanged FINAL)
 
 public:
     explicit AccountMenuModel(QObject *parent = nullptr);
     explicit AccountMenuModel(LivePortalAccount::Services services, QObject *parent = nullptr);
+    ~AccountMenuModel() override;
 
     [[nodiscard]] LivePortalAccount *account() const { return m_account; }
     // The portal names the service and mirrors the browser's cookies; set before it is shown.
@@ -51,6 +56,10 @@ public:
     [[nodiscard]] bool loggingIn() const { return m_loggingIn; }
     [[nodiscard]] QString portalTitle() const { return m_portalTitle; }
     [[nodiscard]] bool resultsOpen() const { return m_resultsOpen; }
+    [[nodiscard]] QString portalName() const { return m_portalName; }
+    void setPortalName(const QString &name);
+    [[nodiscard]] QString resultsName() const { return m_resultsName; }
+    void setResultsName(const QString &name);
 
     // Refresh triggers: the menu put on screen, the window becoming active, the refresh button.
     Q_INVOKABLE void shown();
@@ -81,10 +90,12 @@ Q_SIGNALS:
     void loggingInChanged();
     void portalTitleChanged();
     void resultsOpenChanged();
+    void namesChanged();
 
 protected:
     // The results links follow the window's broadcast: made anew for each context.
     void refresh() override;
+    void followInputs(WindowContext &context) override;
 
 private:
     void makeAccount(LivePortalAccount::Services services);
@@ -95,6 +106,10 @@ private:
     void setPortalTitle(const QString &title);
     void setResultsOpen(bool open);
     void accountSignedInChanged();
+    // With a context, a sheet is open exactly while the window's view state presents its name.
+    void followPresented();
+    void applyPortalOpen(bool open);
+    void applyResultsOpen(bool open);
 
     QPointer<PortalBrowser> m_portal;
     LivePortalAccount *m_account = nullptr; // a child
@@ -104,5 +119,7 @@ private:
     bool m_loggingIn = false;
     QString m_portalTitle = QStringLiteral("Keelwise");
     bool m_resultsOpen = false;
+    QString m_portalName = QStringLiteral("accountPages");
+    QString m_resultsName = QStringLiteral("accountResults");
     bool m_awaitingFirstFrame = false; // shown before its window's first frame
 };

@@ -178,6 +178,8 @@ ColumnLayout {
             delegate: AccountMenu {
                 objectName: "collapsedAccountMenuSlot"
                 context: block.context
+                portalName: "collapsedAccountPages"
+                resultsName: "collapsedAccountResults"
                 portal: block.context.portal
             }
         }

@@ -56,6 +56,8 @@ const SheetOver kSheetsOver[] = {
     {u"setupBuilder", u"raceSetup"},
     {u"setupLive", u"raceSetup"},
     {u"workoutEditor", u"customWorkout"},
+    {u"chooserAccountPages", u"eventWelcome"},
+    {u"chooserAccountResults", u"eventWelcome"},
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryFile>
+#include <QTest>
 
 #include <algorithm>
 #include <functional>
@@ -130,6 +131,11 @@ const Registered kRegistered[] = {
     {"setupBroadcast", "setupBroadcastSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
     {"addPaceBoat", "addPaceBoatSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setRaceSetup(true); }},
     {"chooserResults", "chooserResultsSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEventWelcome(true); }},
+    // The chooser's account menu's sheets, before the header's sheets of the same object names are made.
+    {"chooserAccountPages", "portalSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEventWelcome(true); }},
+    {"chooserAccountResults", "accountResultsSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEventWelcome(true); }},
+    {"accountPages", "portalSheet", {}},
+    {"accountResults", "accountResultsSheet", {}},
     {"readinessSheet", "readinessSheet", {}},
     {"broadcastSettings", "broadcastSettingsSheet", {}},
     {"paceEditor", "paceEditorSheet", [](SessionWindow &w, ScreenHarness &) { w.state().setEditingPace(PaceErg{}); }},
@@ -805,4 +811,133 @@ TEST(ViewSheetNames, EverySheetAndDialogOfTheRegistrationSheetHasAPresentedName)
     expectEveryPopupNamedIn(screen, screen.viewWindow().state(), kRegisteredInRegistration);
     for (const NamedInAView &r : kRegisteredInRegistration)
         EXPECT_NE(screen.find(QString::fromLatin1(r.surface)), nullptr) << r.name;
+}
+
+// Each account menu presents its two sheets by names of its own: the header's and the chooser's
+// sheets never open together, Escape and "Done" take the name back, and the chooser's go with it.
+TEST_F(SheetRegistry, EachAccountMenusSheetsAreNamesOfThatMenu)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    // The header's menu, or the chooser's with the chooser up.
+    struct Menu
+    {
+        const char *name;
+        QString menu;
+        QString pages;
+        QString results;
+        bool overTheChooser;
+    } const menus[] = {
+        {"the header's", u"accountMenuSlot"_s, u"accountPages"_s, u"accountResults"_s, false},
+        {"the chooser's", u"chooserAccountMenu"_s, u"chooserAccountPages"_s, u"chooserAccountResults"_s, true},
+    };
+    // The menu's sheet by its object name, told from the other menu's by the name it is presented by.
+    const auto sheetOf = [&](const Menu &m, const QString &sheet) -> QObject * {
+        const QString name = sheet == u"portalSheet"_s ? m.pages : m.results;
+        for (QObject *popup : popupsOf(screen.window())) {
+            if (popup->objectName() == sheet && popup->property("name").toString() == name)
+                return popup;
+        }
+        return nullptr;
+    };
+    const auto shown = [&](const Menu &m, const QString &sheet) {
+        QObject *popup = sheetOf(m, sheet);
+        return popup && popup->property("visible").toBool();
+    };
+    // A real click on an item the window has more than one of by that name.
+    const auto clickOn = [&](QQuickItem *item) {
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isVisible() && item->isEnabled());
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(screen.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        screen.settle();
+    };
+    // An item inside a popup, which its view made through a repeater and so hangs from no object.
+    std::function<QQuickItem *(QQuickItem *, const QString &)> itemIn = [&](QQuickItem *item, const QString &name) -> QQuickItem * {
+        if (!item || item->objectName() == name)
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *found = itemIn(child, name))
+                return found;
+        }
+        return nullptr;
+    };
+    const auto popupItem = [&](QObject *popup, const QString &name) {
+        return popup ? itemIn(popup->property("contentItem").value<QQuickItem *>(), name) : nullptr;
+    };
+    const auto openFromTile = [&](const Menu &m, const QString &tile) {
+        QObject *menu = screen.find(m.menu);
+        ASSERT_NE(menu, nullptr);
+        clickOn(menu->findChild<QQuickItem *>(u"accountButton"_s));
+        QObject *popover = menu->findChild<QObject *>(u"accountPopover"_s);
+        ASSERT_NE(popover, nullptr);
+        clickOn(popupItem(popover, tile));
+    };
+    for (const Menu &m : menus) {
+        SCOPED_TRACE(m.name);
+        state.setEventWelcome(m.overTheChooser);
+        screen.settle();
+
+        // A tile presents its sheet's name, and that menu's sheet only.
+        openFromTile(m, u"resultsTile"_s);
+        EXPECT_TRUE(state.presents(m.results));
+        EXPECT_TRUE(shown(m, u"accountResultsSheet"_s));
+        for (const Menu &other : menus) {
+            if (&other != &m) {
+                EXPECT_FALSE(state.presents(other.results));
+                EXPECT_FALSE(shown(other, u"accountResultsSheet"_s));
+            }
+        }
+        screen.screenshot(QString::fromLatin1(m.overTheChooser ? "chooser-results" : "header-results"));
+        {
+            SCOPED_TRACE("the Results sheet up");
+            expectEveryPopupNamed(screen, state);
+        }
+        screen.press(Qt::Key_Escape);
+        screen.settle();
+        EXPECT_FALSE(state.presents(m.results)) << "Escape kept the name";
+        EXPECT_FALSE(shown(m, u"accountResultsSheet"_s));
+
+        openFromTile(m, u"accountTile"_s);
+        EXPECT_TRUE(state.presents(m.pages));
+        EXPECT_TRUE(shown(m, u"portalSheet"_s));
+        {
+            SCOPED_TRACE("the pages sheet up");
+            expectEveryPopupNamed(screen, state);
+        }
+        screen.screenshot(QString::fromLatin1(m.overTheChooser ? "chooser-pages" : "header-pages"));
+        QObject *pages = sheetOf(m, u"portalSheet"_s);
+        ASSERT_NE(pages, nullptr);
+        clickOn(popupItem(pages, u"portalDoneButton"_s));
+        EXPECT_FALSE(state.presents(m.pages)) << "Done kept the name";
+        EXPECT_FALSE(shown(m, u"portalSheet"_s));
+
+        // Taking the name back closes the sheet, as its own way out does.
+        for (const QString &name : {m.pages, m.results}) {
+            SCOPED_TRACE(name.toStdString());
+            state.present(name);
+            screen.settle();
+            EXPECT_TRUE(shown(m, name == m.pages ? u"portalSheet"_s : u"accountResultsSheet"_s));
+            state.dismiss(name);
+            screen.settle();
+            EXPECT_FALSE(shown(m, name == m.pages ? u"portalSheet"_s : u"accountResultsSheet"_s));
+        }
+    }
+
+    // The chooser's sheets show only over the chooser, and go with it.
+    state.setEventWelcome(false);
+    screen.settle();
+    for (const QString &name : {u"chooserAccountPages"_s, u"chooserAccountResults"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        state.present(name);
+        EXPECT_FALSE(state.presents(name)) << "shown with no chooser under it";
+        state.setEventWelcome(true);
+        screen.settle();
+        state.present(name);
+        screen.settle();
+        ASSERT_TRUE(state.presents(name));
+        state.setEventWelcome(false);
+        screen.settle();
+        EXPECT_FALSE(state.presents(name)) << "outlived the chooser";
+    }
 }
