@@ -5,6 +5,8 @@
 #include "account/accountmenumodel.h"
 #include "account/sessionchoosermodel.h"
 #include "shell/portalpagemodel.h"
+#include "shell/rootviewstate.h"
+#include "shell/windowcontext.h"
 
 #include <QAbstractItemModelTester>
 #include <QQuickWindow>
@@ -217,6 +219,38 @@ TEST_F(AccountMenuTest, ResultsTileClosesThePopoverAndOpensTheSheet)
     EXPECT_TRUE(menu->resultsOpen());
     menu->closeResults();
     EXPECT_FALSE(menu->resultsOpen());
+}
+
+// Two menus of one window, each presenting its sheets by names of its own: neither opens the
+// other's, taking a name back closes that menu's sheet, and a menu going away takes its names back.
+TEST_F(AccountMenuTest, EachMenuPresentsItsSheetsByItsOwnNames)
+{
+    RootViewState &state = *menu->context()->state();
+    auto other = std::make_unique<AccountMenuModel>(services());
+    other->setPortalName(u"otherPages"_s);
+    other->setResultsName(u"otherResults"_s);
+    other->setContext(menu->context());
+
+    menu->showResults();
+    EXPECT_TRUE(state.presents(u"accountResults"_s));
+    EXPECT_FALSE(other->resultsOpen());
+    other->openClubsPage();
+    EXPECT_TRUE(state.presents(u"otherPages"_s));
+    EXPECT_TRUE(other->portalOpen());
+    EXPECT_FALSE(menu->portalOpen());
+
+    state.dismiss(u"accountResults"_s);
+    EXPECT_FALSE(menu->resultsOpen()) << "its name taken back, the sheet stayed";
+    // Taking the pages' name back is closing that sheet: the account is read again.
+    ASSERT_FALSE(other->account()->checkingAccount());
+    state.dismiss(u"otherPages"_s);
+    EXPECT_FALSE(other->portalOpen());
+    EXPECT_TRUE(other->account()->checkingAccount());
+
+    other->showResults();
+    ASSERT_TRUE(state.presents(u"otherResults"_s));
+    other.reset();
+    EXPECT_FALSE(state.presents(u"otherResults"_s)) << "outlived its menu";
 }
 
 class ResultsLinksTest : public AccountScreenTest
