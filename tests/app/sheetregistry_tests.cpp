@@ -46,6 +46,10 @@ QList<QObject *> popupsOf(QQuickWindow *window)
     for (QObject *object : window->findChildren<QObject *>())
         add(object);
     std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        // A web page holds no popup of ours, and the browser engine's own items under it hang
+        // from objects that are not QObjects of this window.
+        if (item->inherits("QQuickWebEngineView"))
+            return;
         for (QObject *object : item->findChildren<QObject *>())
             add(object);
         add(item->parent());
