@@ -33,8 +33,9 @@ const NamedSheet kNamedSheets[] = {
     {u"readinessSheet", &RootViewState::readinessSheetChanged},
 };
 
-// The sheets and dialogs that show an item (an editor's, the results', the erg asked to join): each name is presented exactly while
-// the view state holds its item, and dismissing the name puts the item away.
+// The sheets and dialogs that show an item the view state holds (an editor's, the results', the
+// erg asked to join): each name is presented exactly while its item is held, and dismissing the
+// name puts the item away.
 constexpr QStringView kPaceEditor = u"paceEditor";
 constexpr QStringView kErgNameEditor = u"ergNameEditor";
 constexpr QStringView kCrewNameEditor = u"crewNameEditor";
@@ -83,6 +84,23 @@ RootViewState::RootViewState(Clock &clock, QObject *parent)
     m_displayClock->start(kDisplayClockSeconds);
     // A new window starts on the session chooser.
     m_presentedSheets.append(u"eventWelcome"_s);
+    // The items this state holds itself tie their names as any other holder does. An editor's
+    // sheet with nothing to edit would show an empty form, a join question with no erg would join
+    // nothing.
+    holdElsewhere(
+        kPaceEditor.toString(), [this] { return m_editingPace.has_value(); },
+        [this] { setEditingPace(std::nullopt); });
+    holdElsewhere(
+        kErgNameEditor.toString(), [this] { return m_editingErg.has_value(); },
+        [this] { setEditingErg(std::nullopt); });
+    holdElsewhere(
+        kCrewNameEditor.toString(), [this] { return m_editingCrew.has_value(); },
+        [this] { setEditingCrew(std::nullopt); });
+    holdElsewhere(
+        kResults.toString(), [this] { return m_summaryResult.has_value(); },
+        [this] { setSummaryResult(std::nullopt); });
+    holdElsewhere(
+        kJoining.toString(), [this] { return m_joining.has_value(); }, [this] { setJoining(std::nullopt); });
 }
 
 RootViewState::~RootViewState() = default;
@@ -132,12 +150,6 @@ void RootViewState::present(const QString &sheet)
 {
     if (sheet.isEmpty() || presents(sheet))
         return;
-    // An editor's sheet with nothing to edit would show an empty form, a join question with no
-    // erg would join nothing.
-    if ((sheet == kPaceEditor && !m_editingPace) || (sheet == kErgNameEditor && !m_editingErg)
-        || (sheet == kCrewNameEditor && !m_editingCrew) || (sheet == kResults && !m_summaryResult)
-        || (sheet == kJoining && !m_joining))
-        return;
     for (const SheetOver &entry : kSheetsOver) {
         if (entry.sheet == sheet && !presents(entry.over.toString()))
             return;
@@ -159,17 +171,7 @@ void RootViewState::dismiss(const QString &sheet)
         if (entry.over == sheet)
             dismiss(entry.sheet.toString());
     }
-    if (sheet == kPaceEditor)
-        setEditingPace(std::nullopt);
-    else if (sheet == kErgNameEditor)
-        setEditingErg(std::nullopt);
-    else if (sheet == kCrewNameEditor)
-        setEditingCrew(std::nullopt);
-    else if (sheet == kResults)
-        setSummaryResult(std::nullopt);
-    else if (sheet == kJoining)
-        setJoining(std::nullopt);
-    else if (const auto holder = m_holders.constFind(sheet); holder != m_holders.cend()) {
+    if (const auto holder = m_holders.constFind(sheet); holder != m_holders.cend()) {
         // A copy: the holder may tie or untie names as it lets go.
         const auto release = holder->release;
         release();
