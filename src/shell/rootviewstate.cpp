@@ -61,6 +61,14 @@ const SheetOver kSheetsOver[] = {
     {u"chooserAccountResults", u"eventWelcome"},
 };
 
+// The sheets and dialogs whose item another object holds (the store's error, a model's open
+// question or form). Until that object has tied itself to the name there is nothing to show, so
+// the name is refused rather than taken with nothing drawn under it.
+constexpr QStringView kHeldElsewhere[] = {
+    u"liveAlert",      u"closeQuestion",    u"leaveQuestion",          u"replaceFile",
+    u"logbookConnect", u"announcerReplace", u"registrationScreenName", u"registrationTeam",
+};
+
 } // namespace
 
 template<class T>
@@ -154,8 +162,12 @@ void RootViewState::present(const QString &sheet)
         if (entry.sheet == sheet && !presents(entry.over.toString()))
             return;
     }
-    if (const auto holder = m_holders.constFind(sheet); holder != m_holders.cend() && !holder->holds())
+    if (const auto holder = m_holders.constFind(sheet); holder != m_holders.cend()) {
+        if (!holder->holds())
+            return;
+    } else if (std::find(std::begin(kHeldElsewhere), std::end(kHeldElsewhere), sheet) != std::end(kHeldElsewhere)) {
         return;
+    }
     m_presentedSheets.append(sheet);
     tellFlagOf(sheet);
     Q_EMIT presentedSheetsChanged();

@@ -143,7 +143,8 @@ public:
     // leave question the reason to leave): presented only while `holds` says so, and dismissing
     // it calls `release`, as dismissing an editor puts its item away. The holder presents and
     // dismisses the name as its item comes and goes. Another call for the name replaces the
-    // holder; empty functions untie it.
+    // holder; empty functions untie it. A name only another object can hold (the live alert, the
+    // window's questions, a model's form) is refused while no holder is tied to it.
     void holdElsewhere(const QString &sheet, std::function<bool()> holds, std::function<void()> release);
 
     // Values the window holds while a sheet or an editor shows them (copies of the store's).

@@ -682,6 +682,27 @@ TEST_F(SheetRegistry, TheAnnouncersReplaceQuestionIsANameWhileItIsAsked)
     }
 }
 
+// Before the announcer settings are made there is no question to show: "announcerReplace" is
+// refused and leaves the presented names as they were; once the settings ask, it is presented.
+TEST_F(SheetRegistry, TheAnnouncersReplaceQuestionIsRefusedBeforeItsSettingsAreMade)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    RootViewState &state = main.state();
+    ASSERT_EQ(screen.find(u"announcerPopoverContent"_s), nullptr) << "the announcer settings were made already";
+    state.setRaceSetup(true);
+    screen.settle();
+    const QStringList before = state.presentedSheets();
+    state.present(u"announcerReplace"_s);
+    screen.settle();
+    EXPECT_EQ(state.presentedSheets(), before)
+        << "taken with no question to show: " << state.presentedSheets().join(u", "_s).toStdString();
+
+    askToReplacePhrases(main, screen);
+    screen.settle();
+    EXPECT_TRUE(state.presents(u"announcerReplace"_s));
+    EXPECT_TRUE(screen.isShown(u"announcerReplaceQuestion"_s));
+}
+
 // The announcer settings over the setup sheet make their own question: it has a name too.
 TEST_F(SheetRegistry, EverySheetAndDialogOfTheAudioSettingsHasAPresentedName)
 {

@@ -452,6 +452,42 @@ TEST(RootViewStateSheets, ASheetHeldElsewhereIsPresentedOnlyWhileItsItemIsHeld)
     EXPECT_EQ(released, 1);
 }
 
+// A name only another object can hold shows nothing until that object ties itself to it:
+// presenting it before then is refused and changes nothing; once tied and holding, it is presented,
+// and untied again, refused again.
+TEST(RootViewStateSheets, ANameHeldElsewhereIsRefusedUntilItsHolderIsTied)
+{
+    const char *const names[] = {"liveAlert",      "closeQuestion",    "leaveQuestion",          "replaceFile",
+                                 "logbookConnect", "announcerReplace", "registrationScreenName", "registrationTeam"};
+    ManualClock clock;
+    for (const char *n : names) {
+        SCOPED_TRACE(n);
+        const QString name = QString::fromLatin1(n);
+        RootViewState state(clock);
+        state.setEventWelcome(false);
+        state.setRaceSetup(true);
+        const QStringList before = state.presentedSheets();
+        QSignalSpy told(&state, &RootViewState::presentedSheetsChanged);
+
+        state.present(name);
+        EXPECT_EQ(state.presentedSheets(), before)
+            << "taken with no holder to show anything: " << state.presentedSheets().join(u", "_s).toStdString();
+        EXPECT_EQ(told.count(), 0);
+
+        state.holdElsewhere(name, [] { return true; }, [] {});
+        state.present(name);
+        EXPECT_EQ(state.presentedSheets(), before + QStringList{name});
+        state.dismiss(name);
+
+        state.holdElsewhere(name, {}, {});
+        told.clear();
+        state.present(name);
+        EXPECT_EQ(state.presentedSheets(), before)
+            << "taken after its holder let go: " << state.presentedSheets().join(u", "_s).toStdString();
+        EXPECT_EQ(told.count(), 0);
+    }
+}
+
 // The alert "Keelwise Live" is presented by name exactly while the store holds an error, over the
 // session chooser too; each way of putting it away clears the error, and a second error while it
 // is up replaces its text.
