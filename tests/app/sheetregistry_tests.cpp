@@ -415,203 +415,161 @@ TEST_F(SheetRegistry, TheGroupWorkoutsRestartQuestionIsANameTheWindowPresents)
     EXPECT_NE(main.store().phase(), Phase::rowing) << "Reset did not restart the workout";
 }
 
-// The wizard's `addingPace` reads and writes the presented "addPaceBoat": the sheet shows over the
-// setup sheet only, and goes with it.
-TEST_F(SheetRegistry, TheWizardsAddPaceBoatSheetIsANameOverTheSetupSheet)
+namespace {
+
+using Step = std::function<void(SessionWindow &, ScreenHarness &)>;
+
+Step clickOn(const char *objectName)
 {
-    SessionWindow &main = openSession(u"demoTile"_s);
-    RootViewState &state = main.state();
-    state.present(u"addPaceBoat"_s);
-    EXPECT_FALSE(state.presents(u"addPaceBoat"_s)) << "shown with no setup sheet under it";
-    state.setRaceSetup(true);
-    screen.settle();
-    QObject *sheet = screen.find(u"addPaceBoatSheet"_s);
-    ASSERT_NE(sheet, nullptr);
+    return [objectName](SessionWindow &, ScreenHarness &screen) { screen.click(QString::fromLatin1(objectName)); };
+}
+
+Step presentName(const char *name)
+{
+    return [name](SessionWindow &w, ScreenHarness &) { w.state().present(QString::fromLatin1(name)); };
+}
+
+Step dismissName(const char *name)
+{
+    return [name](SessionWindow &w, ScreenHarness &) { w.state().dismiss(QString::fromLatin1(name)); };
+}
+
+const Step kEscape = [](SessionWindow &, ScreenHarness &screen) { screen.press(Qt::Key_Escape); };
+
+// The setup wizard's model, from the setup sheet on show.
+QObject *wizardModel(ScreenHarness &screen)
+{
     QQuickItem *wizard = screen.item(u"raceSetupWizard"_s);
-    ASSERT_NE(wizard, nullptr);
-    QObject *model = wizard->property("model").value<QObject *>();
-    ASSERT_NE(model, nullptr);
-    const auto ask = [&](const char *how) {
-        SCOPED_TRACE(how);
-        model->setProperty("addingPace", true);
-        screen.settle();
-        EXPECT_TRUE(state.presents(u"addPaceBoat"_s));
-        EXPECT_TRUE(screen.isShown(u"addPaceBoatSheet"_s));
-    };
-    ask("Escape");
-    screen.press(Qt::Key_Escape);
-    screen.settle();
-    EXPECT_FALSE(state.presents(u"addPaceBoat"_s));
-    EXPECT_FALSE(model->property("addingPace").toBool());
-    EXPECT_FALSE(screen.isShown(u"addPaceBoatSheet"_s));
-    EXPECT_TRUE(state.raceSetup()) << "Escape on the sheet over it closed the setup sheet";
-
-    ask("the setup sheet closed");
-    state.setRaceSetup(false);
-    screen.settle();
-    EXPECT_FALSE(state.presents(u"addPaceBoat"_s)) << "outlived the setup sheet";
-    EXPECT_FALSE(screen.isShown(u"addPaceBoatSheet"_s));
+    return wizard ? wizard->property("model").value<QObject *>() : nullptr;
 }
 
-// The chooser's results sheet is presented as "chooserResults" over the chooser only: Escape takes
-// the name back, and the sheet goes with the chooser.
-TEST_F(SheetRegistry, TheChoosersResultsSheetIsANameOverTheChooser)
+// A surface presented by name, one way of asking for it and one of putting it away. A surface
+// over another sheet shows only over it: the name is refused with that sheet down, and putting
+// that sheet away takes the name too.
+struct AskAndPutAway
 {
-    SessionWindow &main = openSession(u"demoTile"_s);
-    RootViewState &state = main.state();
-    state.present(u"chooserResults"_s);
-    EXPECT_FALSE(state.presents(u"chooserResults"_s)) << "shown with no chooser under it";
-    state.setEventWelcome(true);
-    screen.settle();
-    struct Case
-    {
-        const char *name;
-        std::function<void()> putAway;
-    } const cases[] = {
-        {"Escape", [&] { screen.press(Qt::Key_Escape); }},
-        {"the chooser put away", [&] { state.setEventWelcome(false); }},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        state.setEventWelcome(true);
-        state.present(u"chooserResults"_s);
-        screen.settle();
-        ASSERT_TRUE(screen.isShown(u"chooserResultsSheet"_s));
-        c.putAway();
-        screen.settle();
-        EXPECT_FALSE(state.presents(u"chooserResults"_s));
-        EXPECT_FALSE(screen.isShown(u"chooserResultsSheet"_s));
-    }
-    EXPECT_FALSE(state.eventWelcome());
-}
+    const char *name;
+    const char *surface;
+    const char *over; // the sheet it shows over, or null
+    const char *how; // how it is put away
+    Step ask;
+    Step putAway;
+    bool overStays = true; // the sheet under it is still up after
+    Step check = {}; // more to check once it is put away
+    const char *screenshot = nullptr; // taken while it is up
+};
 
-// The queue's editors and library are presented by name from their buttons: Escape and Cancel each
-// take the name back.
-TEST_F(SheetRegistry, TheQueuesSheetsAreNamesTheWindowPresents)
+// The wizard's `addingPace` reads and writes "addPaceBoat"; the chooser's results sheet is
+// "chooserResults"; the Workouts sheet's `editor` is "workoutEditor", which "Create workout"
+// presents.
+const AskAndPutAway kAskedInARace[] = {
+    {"addPaceBoat", "addPaceBoatSheet", "raceSetup", "Escape",
+     [](SessionWindow &, ScreenHarness &screen) {
+         QObject *model = wizardModel(screen);
+         ASSERT_NE(model, nullptr);
+         model->setProperty("addingPace", true);
+     },
+     kEscape, true,
+     [](SessionWindow &, ScreenHarness &screen) {
+         QObject *model = wizardModel(screen);
+         ASSERT_NE(model, nullptr);
+         EXPECT_FALSE(model->property("addingPace").toBool());
+     }},
+    {"addPaceBoat", "addPaceBoatSheet", "raceSetup", "the setup sheet closed",
+     [](SessionWindow &, ScreenHarness &screen) {
+         QObject *model = wizardModel(screen);
+         ASSERT_NE(model, nullptr);
+         model->setProperty("addingPace", true);
+     },
+     dismissName("raceSetup"), false},
+    {"chooserResults", "chooserResultsSheet", "eventWelcome", "Escape", presentName("chooserResults"), kEscape},
+    {"chooserResults", "chooserResultsSheet", "eventWelcome", "the chooser put away", presentName("chooserResults"),
+     dismissName("eventWelcome"), false},
+    {"workoutEditor", "workoutEditorSheet", "customWorkout", "Escape", clickOn("createWorkoutButton"), kEscape},
+    {"workoutEditor", "workoutEditorSheet", "customWorkout", "Cancel", clickOn("createWorkoutButton"),
+     clickOn("editorCancel")},
+    {"workoutEditor", "workoutEditorSheet", "customWorkout", "the Workouts sheet put away",
+     clickOn("createWorkoutButton"), dismissName("customWorkout"), false},
+    // Presented by name, the editor shows over the list as "Create workout" shows it.
+    {"workoutEditor", "workoutEditorSheet", "customWorkout", "the name dismissed", presentName("workoutEditor"),
+     dismissName("workoutEditor"), true, {}, "workout-editor"},
+};
+
+// The queue's editors and library, presented from their buttons; the workout setup sheet's plan
+// builder and Live settings, over the setup sheet.
+const AskAndPutAway kAskedInAGroupWorkout[] = {
+    {"queueWorkoutEditor", "queueWorkoutEditorSheet", nullptr, "Escape", clickOn("addWorkoutButton"), kEscape},
+    {"queueWorkoutEditor", "queueWorkoutEditorSheet", nullptr, "Cancel", clickOn("addWorkoutButton"),
+     clickOn("queueEditorCancel")},
+    {"queueWarmupEditor", "queueWarmupEditorSheet", nullptr, "Escape", clickOn("editWarmupButton"), kEscape},
+    {"queueWarmupEditor", "queueWarmupEditorSheet", nullptr, "Cancel", clickOn("editWarmupButton"),
+     clickOn("warmupCancel")},
+    {"queueLibrary", "queueLibrarySheet", nullptr, "Escape", clickOn("myLibraryButton"), kEscape},
+    {"queueLibrary", "queueLibrarySheet", nullptr, "Cancel", clickOn("myLibraryButton"), clickOn("builderCancel")},
+    {"setupBuilder", "setupBuilderSheet", "raceSetup", "Escape", clickOn("editWorkoutsButton"), kEscape, true, {},
+     "setupBuilder"},
+    {"setupBuilder", "setupBuilderSheet", "raceSetup", "the setup sheet closed", clickOn("editWorkoutsButton"),
+     dismissName("raceSetup"), false},
+    {"setupLive", "setupLiveSheet", "raceSetup", "Escape", clickOn("liveKeelwiseButton"), kEscape, true, {},
+     "setupLive"},
+    {"setupLive", "setupLiveSheet", "raceSetup", "the setup sheet closed", clickOn("liveKeelwiseButton"),
+     dismissName("raceSetup"), false},
+};
+
+// For each row: refused with the sheet it shows over down; asked, presented and shown; put away,
+// the name taken back and the surface gone, and the sheet under it up exactly when it should be.
+template<std::size_t N>
+void expectEachAskedAndPutAway(SessionWindow &main, ScreenHarness &screen, const AskAndPutAway (&table)[N])
 {
-    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
     RootViewState &state = main.state();
-    screen.settle();
-    struct Case
-    {
-        const char *name;
-        const char *surface;
-        const char *button;
-        const char *cancel;
-    } const cases[] = {
-        {"queueWorkoutEditor", "queueWorkoutEditorSheet", "addWorkoutButton", "queueEditorCancel"},
-        {"queueWarmupEditor", "queueWarmupEditorSheet", "editWarmupButton", "warmupCancel"},
-        {"queueLibrary", "queueLibrarySheet", "myLibraryButton", "builderCancel"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString name = QString::fromLatin1(c.name);
-        const QString surface = QString::fromLatin1(c.surface);
-        for (const bool escape : {true, false}) {
-            SCOPED_TRACE(escape ? "Escape" : "Cancel");
-            screen.click(QString::fromLatin1(c.button));
+    for (const AskAndPutAway &r : table) {
+        SCOPED_TRACE(std::string(r.name) + ", " + r.how);
+        const QString name = QString::fromLatin1(r.name);
+        const QString surface = QString::fromLatin1(r.surface);
+        if (r.over) {
+            const QString over = QString::fromLatin1(r.over);
+            state.dismiss(over);
             screen.settle();
-            EXPECT_TRUE(state.presents(name));
-            ASSERT_TRUE(screen.isShown(surface));
-            if (escape)
-                screen.press(Qt::Key_Escape);
-            else
-                screen.click(QString::fromLatin1(c.cancel));
+            state.present(name);
+            EXPECT_FALSE(state.presents(name)) << "shown with no " << r.over << " under it";
+            state.present(over);
             screen.settle();
-            EXPECT_FALSE(state.presents(name));
-            EXPECT_FALSE(screen.isShown(surface));
+        }
+        r.ask(main, screen);
+        screen.settle();
+        EXPECT_TRUE(state.presents(name)) << "asked, but not presented by its name";
+        ASSERT_TRUE(screen.isShown(surface));
+        if (r.screenshot)
+            screen.screenshot(QString::fromLatin1(r.screenshot));
+        r.putAway(main, screen);
+        screen.settle();
+        EXPECT_FALSE(state.presents(name)) << "put away, but the name is kept";
+        EXPECT_FALSE(screen.isShown(surface));
+        if (r.check)
+            r.check(main, screen);
+        if (r.over) {
+            EXPECT_EQ(state.presents(QString::fromLatin1(r.over)), r.overStays)
+                << (r.overStays ? "putting it away closed the sheet under it" : "it outlived the sheet under it");
+            state.dismiss(QString::fromLatin1(r.over));
+            screen.settle();
         }
     }
+}
+
+} // namespace
+
+// Each surface asked for by its button or its model is presented by its name; Escape, Cancel,
+// dismissing the name and putting away the sheet it shows over each take the name back.
+TEST_F(SheetRegistry, EachSurfaceAskedForIsPutAwayByEachOfItsWays)
+{
+    expectEachAskedAndPutAway(openSession(u"demoTile"_s), screen, kAskedInARace);
+}
+
+TEST_F(SheetRegistry, EachSurfaceOfAGroupWorkoutAskedForIsPutAwayByEachOfItsWays)
+{
+    expectEachAskedAndPutAway(openSession(u"newGroupWorkoutTile"_s), screen, kAskedInAGroupWorkout);
     ASSERT_TRUE(screen.find(u"queueWorkoutEditorSheet"_s));
     screen.screenshot(u"queue-sheets-closed"_s);
-}
-
-// The workout setup sheet's plan builder and Live settings are names over the setup sheet: shown
-// only over it, Escape takes the name back and leaves the setup sheet up, and they go with it.
-TEST_F(SheetRegistry, TheWorkoutSetupSheetsBuilderAndLiveSettingsAreNamesOverIt)
-{
-    SessionWindow &main = openSession(u"newGroupWorkoutTile"_s);
-    RootViewState &state = main.state();
-    struct Case
-    {
-        const char *name;
-        const char *surface;
-        const char *button;
-    } const cases[] = {
-        {"setupBuilder", "setupBuilderSheet", "editWorkoutsButton"},
-        {"setupLive", "setupLiveSheet", "liveKeelwiseButton"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString name = QString::fromLatin1(c.name);
-        const QString surface = QString::fromLatin1(c.surface);
-        state.present(name);
-        EXPECT_FALSE(state.presents(name)) << "shown with no setup sheet under it";
-        const auto ask = [&] {
-            state.setRaceSetup(true);
-            screen.settle();
-            screen.click(QString::fromLatin1(c.button));
-            screen.settle();
-            EXPECT_TRUE(state.presents(name));
-            EXPECT_TRUE(screen.isShown(surface));
-        };
-        ask();
-        screen.screenshot(QString::fromLatin1(c.name));
-        screen.press(Qt::Key_Escape);
-        screen.settle();
-        EXPECT_FALSE(state.presents(name));
-        EXPECT_FALSE(screen.isShown(surface));
-        EXPECT_TRUE(state.raceSetup()) << "Escape on the sheet over it closed the setup sheet";
-        ask();
-        state.setRaceSetup(false);
-        screen.settle();
-        EXPECT_FALSE(state.presents(name)) << "outlived the setup sheet";
-        EXPECT_FALSE(screen.find(surface) && screen.isShown(surface));
-    }
-}
-
-// The Workouts sheet's `editor` is the presented "workoutEditor", over the Workouts sheet only:
-// "Create workout" presents it, Escape and Cancel take it back and leave the list up, and it goes
-// with the Workouts sheet.
-TEST_F(SheetRegistry, TheWorkoutsSheetsEditorIsANameOverTheWorkoutsSheet)
-{
-    SessionWindow &main = openSession(u"demoTile"_s);
-    RootViewState &state = main.state();
-    state.present(u"workoutEditor"_s);
-    EXPECT_FALSE(state.presents(u"workoutEditor"_s)) << "shown with no Workouts sheet under it";
-    const auto create = [&] {
-        state.setCustomWorkout(true);
-        screen.settle();
-        screen.click(u"createWorkoutButton"_s);
-        screen.settle();
-        EXPECT_TRUE(state.presents(u"workoutEditor"_s));
-        EXPECT_TRUE(screen.isShown(u"workoutEditorSheet"_s));
-    };
-    struct Case
-    {
-        const char *how;
-        std::function<void()> putAway;
-        bool listStays;
-    } const cases[] = {
-        {"Escape", [&] { screen.press(Qt::Key_Escape); }, true},
-        {"Cancel", [&] { screen.click(u"editorCancel"_s); }, true},
-        {"the Workouts sheet put away", [&] { state.setCustomWorkout(false); }, false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.how);
-        create();
-        c.putAway();
-        screen.settle();
-        EXPECT_FALSE(state.presents(u"workoutEditor"_s));
-        EXPECT_FALSE(screen.find(u"workoutEditorSheet"_s) && screen.isShown(u"workoutEditorSheet"_s));
-        EXPECT_EQ(state.customWorkout(), c.listStays);
-    }
-    // Presented by name, the editor shows over the list as "Create workout" shows it.
-    state.setCustomWorkout(true);
-    state.present(u"workoutEditor"_s);
-    screen.settle();
-    EXPECT_TRUE(screen.isShown(u"workoutEditorSheet"_s));
-    screen.screenshot(u"workout-editor"_s);
 }
 
 // The announcer settings' question before an export replaces a file is presented as
