@@ -1,5 +1,6 @@
 #include "app/sessionfilepanels.h"
 
+#include "shell/replacequestion.h"
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 #include "model/sessionfile.h"
@@ -73,13 +74,12 @@ Result<QByteArray> SessionFilePanelRules::readChosenFile(const QUrl &url)
 
 QString SessionFilePanelRules::replaceQuestion(const QString &path)
 {
-    return u"\u201C"_s + QFileInfo(path).fileName() + u"\u201D already exists. Do you want to replace it?"_s;
+    return ReplaceQuestion::title(path);
 }
 
 QString SessionFilePanelRules::replaceDetail(const QString &path)
 {
-    return u"A file with the same name already exists in \u201C"_s + QFileInfo(path).absoluteDir().dirName()
-        + u"\u201D. Replacing it will overwrite its current contents."_s;
+    return ReplaceQuestion::detail(path);
 }
 
 SessionFilePanels::SessionFilePanels(QObject *parent) : WindowModel(parent) {}

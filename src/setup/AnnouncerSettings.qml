@@ -244,36 +244,15 @@ Pane {
 
     // Presented by its name on the window's view state while the export waits for it; Cancel and
     // Escape put it away, which leaves the file as it is.
-    Dialog {
+    PresentedQuestion {
         objectName: "announcerReplaceQuestion"
-        readonly property string name: "announcerReplace"
-        readonly property RootViewState viewState: panel.context ? panel.context.state : null
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        Overlay.modal: SheetVeil { clearsMenuBar: false }
-        visible: settings.replaceAsked
+        name: "announcerReplace"
+        viewState: panel.context ? panel.context.state : null
         title: settings.replaceTitle
-        Label {
-            text: settings.replaceTitle
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.textPrimary
-        }
-        footer: DialogButtonBox {
-            Button {
-                objectName: "cancelReplaceButton"
-                text: qsTr("Cancel")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "confirmReplaceButton"
-                text: qsTr("Replace")
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
-        }
+        detail: settings.replaceDetail
+        confirmLabel: qsTr("Replace")
+        confirmButton.objectName: "confirmReplaceButton"
+        cancelButton.objectName: "cancelReplaceButton"
         onAccepted: settings.confirmReplace()
-        onRejected: settings.cancelReplace()
     }
 }

@@ -3,6 +3,7 @@
 #include "audio/raceannouncer.h"
 #include "platform/panelurl.h"
 #include "session/sessionstore.h"
+#include "shell/replacequestion.h"
 #include "shell/rootviewstate.h"
 #include "shell/windowcontext.h"
 
@@ -160,9 +161,12 @@ QString AnnouncerSettingsModel::proposedFileName()
 
 QString AnnouncerSettingsModel::replaceTitle() const
 {
-    if (!m_pendingExport)
-        return {};
-    return u"“"_s + QFileInfo(m_pendingExport->toLocalFile()).fileName() + u"” already exists. Replace it?"_s;
+    return m_pendingExport ? ReplaceQuestion::title(m_pendingExport->toLocalFile()) : QString();
+}
+
+QString AnnouncerSettingsModel::replaceDetail() const
+{
+    return m_pendingExport ? ReplaceQuestion::detail(m_pendingExport->toLocalFile()) : QString();
 }
 
 QString AnnouncerSettingsModel::error() const

@@ -37,6 +37,7 @@ class AnnouncerSettingsModel : public WindowModel
     // "announcerReplace" while it is asked.
     Q_PROPERTY(bool replaceAsked READ replaceAsked NOTIFY replaceAskedChanged FINAL)
     Q_PROPERTY(QString replaceTitle READ replaceTitle NOTIFY replaceAskedChanged FINAL)
+    Q_PROPERTY(QString replaceDetail READ replaceDetail NOTIFY replaceAskedChanged FINAL)
     Q_PROPERTY(QString error READ error NOTIFY settingsChanged FINAL) // empty: nothing to show
 
 public:
@@ -60,7 +61,8 @@ public:
     [[nodiscard]] static QString proposedFileName();
     [[nodiscard]] QUrl panelFolder() const;
     [[nodiscard]] bool replaceAsked() const { return m_pendingExport.has_value(); }
-    [[nodiscard]] QString replaceTitle() const;
+    [[nodiscard]] QString replaceTitle() const; // empty while nothing is asked
+    [[nodiscard]] QString replaceDetail() const;
     [[nodiscard]] QString error() const;
 
     Q_INVOKABLE void setSoundEnabled(bool enabled);

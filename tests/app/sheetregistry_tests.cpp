@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryFile>
 #include <QTest>
@@ -638,6 +639,46 @@ TEST_F(SheetRegistry, TheAnnouncersReplaceQuestionIsANameWhileItIsAsked)
         state.setRaceSetup(false);
         screen.settle();
     }
+}
+
+// The announcer's replace question asks as the window's other replace question does: its
+// sentence once as the title, the folder in its explanation, Replace as the default answer.
+TEST_F(SheetRegistry, TheAnnouncersReplaceQuestionAsksAsTheSaveReplaceQuestionDoes)
+{
+    SessionWindow &main = openSession(u"demoTile"_s);
+    const QString file = screen.paths.file(u"phrases.csv"_s);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    AnnouncerSettingsModel *settings = openAnnouncerSettings(main, screen);
+    ASSERT_NE(settings, nullptr);
+    settings->exportTo(QUrl::fromLocalFile(file));
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"announcerReplaceQuestion"_s));
+    QObject *question = screen.find(u"announcerReplaceQuestion"_s);
+
+    const QString title = u"\u201Cphrases.csv\u201D already exists. Do you want to replace it?"_s;
+    const QString detail = u"A file with the same name already exists in \u201C"_s + QFileInfo(file).absoluteDir().dirName()
+        + u"\u201D. Replacing it will overwrite its current contents."_s;
+    EXPECT_EQ(settings->replaceTitle(), title);
+    EXPECT_EQ(settings->replaceDetail(), detail);
+    EXPECT_EQ(SessionFilePanelRules::replaceQuestion(file), title) << "the two replace questions ask differently";
+    EXPECT_EQ(SessionFilePanelRules::replaceDetail(file), detail);
+    EXPECT_EQ(question->property("title").toString(), title);
+    EXPECT_EQ(screen.textsShowing(title), 1) << "the question's sentence is shown more than once";
+    EXPECT_EQ(screen.textsShowing(detail), 1);
+    EXPECT_TRUE(screen.item(u"confirmReplaceButton"_s)->property("highlighted").toBool()) << "Replace is not the default";
+    screen.screenshot(u"announcer-replace-question"_s);
+
+    screen.press(Qt::Key_Return);
+    screen.settle();
+    EXPECT_FALSE(screen.isShown(u"announcerReplaceQuestion"_s));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().toStdString(), main.store().announcer().csv().toStdString())
+        << "Return did not replace the file";
 }
 
 // Before the announcer settings are made there is no question to show: "announcerReplace" is
