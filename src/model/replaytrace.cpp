@@ -141,15 +141,16 @@ std::optional<qsizetype> countPoints(std::string_view text)
 }
 
 // The document traces read on this thread keep their texts in (ReplayTrace::SharedSource).
-thread_local const QByteArray *t_sharedSource = nullptr;
+thread_local const ReplayTrace::SharedSource *t_sharedSource = nullptr;
 
 } // namespace
 
-ReplayTrace::SharedSource::SharedSource(const QByteArray &document)
+ReplayTrace::SharedSource::SharedSource(const QByteArray &document, std::shared_ptr<const void> owner)
     : m_document(document)
+    , m_owner(std::move(owner))
     , m_outer(t_sharedSource)
 {
-    t_sharedSource = &m_document;
+    t_sharedSource = this;
 }
 
 ReplayTrace::SharedSource::~SharedSource()
@@ -224,7 +225,8 @@ void ReplayTrace::toJson(json::Writer &w) const
 ReplayTrace ReplayTrace::fromJson(const json::Value &v)
 {
     const std::string_view text = v.toStringView();
-    const QByteArray *document = t_sharedSource;
+    const SharedSource *source = t_sharedSource;
+    const QByteArray *document = source ? &source->m_document : nullptr;
     const auto at = reinterpret_cast<std::uintptr_t>(text.data());
     const auto begin = document ? reinterpret_cast<std::uintptr_t>(document->constData()) : 0;
     const auto size = countPoints(text);
@@ -234,6 +236,7 @@ ReplayTrace ReplayTrace::fromJson(const json::Value &v)
     trace.m_size = *size;
     if (document && at >= begin && at - begin + text.size() <= std::size_t(document->size())) {
         trace.m_storage = *document;
+        trace.m_owner = source->m_owner;
         trace.m_offset = qsizetype(text.data() - document->constData());
     } else {
         trace.m_storage = QByteArray(text.data(), qsizetype(text.size()));

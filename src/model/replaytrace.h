@@ -8,6 +8,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -63,18 +64,21 @@ public:
 
     // While one lives, the traces this thread reads from `document` keep their text inside it
     // (sharing its bytes, which stay alive as long as any such trace) instead of a copy each.
-    // `document` is the buffer being decoded; it is never written.
+    // `document` is the buffer being decoded; it is never written. Bytes that are not its own
+    // (a mapped file's) are kept by `owner`, which each such trace then holds.
     class SharedSource
     {
     public:
-        explicit SharedSource(const QByteArray &document);
+        explicit SharedSource(const QByteArray &document, std::shared_ptr<const void> owner = nullptr);
         ~SharedSource();
         SharedSource(const SharedSource &) = delete;
         SharedSource &operator=(const SharedSource &) = delete;
 
     private:
+        friend class ReplayTrace;
         QByteArray m_document;
-        const QByteArray *m_outer;
+        std::shared_ptr<const void> m_owner;
+        const SharedSource *m_outer;
     };
 
     friend bool operator==(const ReplayTrace &a, const ReplayTrace &b)
@@ -84,6 +88,7 @@ public:
 
 private:
     QByteArray m_storage; // the packed text, or a document that holds it at m_offset
+    std::shared_ptr<const void> m_owner; // keeps m_storage's bytes where they are not its own
     qsizetype m_offset = 0;
     qsizetype m_length = 0;
     qsizetype m_size = 0;

@@ -11,10 +11,12 @@
 
 #include <cerrno>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -95,7 +97,11 @@ Result<void> write(const QString &path, const QByteArray &bytes)
     return success;
 }
 
-Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes)
+namespace {
+
+// Opens `path` for reading when it is a regular file within the cap: its size at opening, or why
+// it is refused. Waits first for the writes of the file a BackgroundWriter has accepted.
+Result<qint64, ReadFailure> openWithin(QFile &file, const QString &path, qint64 maxBytes)
 {
     // A write of this file may still be on its way to the disk: the reader sees the newest.
     BackgroundWriter::finishEverywhere(path);
@@ -108,7 +114,6 @@ Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes)
     // that never comes, and a device may never end.
     if (!info.isFile())
         return notAFile(path);
-    QFile file;
     if (const std::optional<QString> reason = openRegular(file, path)) {
         if (!QFileInfo::exists(path)) // removed since the check above
             return failed(ReadFailure::Missing, u"The file %1 does not exist."_s.arg(shown(path)));
@@ -120,6 +125,18 @@ Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes)
     const qint64 expected = file.size();
     if (expected > maxBytes)
         return tooLarge(path, maxBytes);
+    return expected;
+}
+
+} // namespace
+
+Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes)
+{
+    QFile file;
+    const auto opened = openWithin(file, path, maxBytes);
+    if (!opened)
+        return opened.failure();
+    const qint64 expected = opened.value();
 
     QByteArray bytes;
     bytes.reserve(qsizetype(expected + kSpareBytes));
@@ -148,6 +165,31 @@ Result<QByteArray, ReadFailure> read(const QString &path, qint64 maxBytes)
         bytes.append(chunk, qsizetype(n));
     }
     return bytes;
+}
+
+Result<MappedBytes, ReadFailure> readMapped(const QString &path, qint64 maxBytes)
+{
+#ifdef Q_OS_UNIX
+    QFile file;
+    const auto opened = openWithin(file, path, maxBytes);
+    if (!opened)
+        return opened.failure();
+    // An empty file has nothing to map; a file system that cannot map is read instead.
+    const auto size = std::size_t(opened.value());
+    void *start = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.handle(), 0) : MAP_FAILED;
+    if (start != MAP_FAILED) {
+        // The bytes are the system's cached pages of the file, not a copy made in fresh memory:
+        // for a club's history that copy was most of the time its reading took. The mapping
+        // outlives the file's handle.
+        std::shared_ptr<const void> owner(start, [size](const void *mapped) { ::munmap(const_cast<void *>(mapped), size); });
+        return MappedBytes{QByteArray::fromRawData(static_cast<const char *>(start), qsizetype(size)), std::move(owner)};
+    }
+#endif
+    // Elsewhere a mapped file cannot be replaced, so the next write of it would fail.
+    auto bytes = read(path, maxBytes);
+    if (!bytes)
+        return bytes.failure();
+    return MappedBytes{bytes.take(), nullptr};
 }
 
 bool keepAside(const QString &path, double now)

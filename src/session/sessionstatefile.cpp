@@ -77,11 +77,12 @@ SessionStateFile::~SessionStateFile()
 
 StateFileReading SessionStateFile::load(const QString &path, qint64 maxBytes)
 {
-    const auto file = AtomicFile::read(path, maxBytes);
+    // The program replaces this file, never rewrites it in place, so it can be read mapped.
+    const auto file = AtomicFile::readMapped(path, maxBytes);
     if (file.ok()) {
         // The history's traces stay where the file's bytes hold them: no copy of each.
-        const ReplayTrace::SharedSource traces(file.value());
-        auto decoded = json::decode<SavedState>(file.value(), std::size_t(maxBytes));
+        const ReplayTrace::SharedSource traces(file.value().bytes, file.value().owner);
+        auto decoded = json::decode<SavedState>(file.value().bytes, std::size_t(maxBytes));
         if (decoded)
             return {.document = decoded.take()};
     } else if (file.code() == AtomicFile::ReadFailure::Missing || !QFileInfo(path).isFile()) {

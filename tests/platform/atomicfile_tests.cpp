@@ -40,6 +40,23 @@ QByteArray contentsOf(const QString &path)
     }
 }
 
+// The two ways to read a whole file, which refuse the same files with the same sentences.
+struct Reader
+{
+    const char *name;
+    Result<QByteArray, AtomicFile::ReadFailure> (*read)(const QString &, qint64);
+};
+const Reader kReaders[] = {
+    {"read", &AtomicFile::read},
+    {"mapped", [](const QString &path, qint64 maxBytes) -> Result<QByteArray, AtomicFile::ReadFailure> {
+         auto mapped = AtomicFile::readMapped(path, maxBytes);
+         if (!mapped)
+             return mapped.failure();
+         // A copy the test may keep after the mapping goes.
+         return QByteArray(mapped.value().bytes.constData(), mapped.value().bytes.size());
+     }},
+};
+
 } // namespace
 
 TEST(AtomicFile, WritesCreatingMissingFoldersAndReadsBack)
@@ -70,6 +87,35 @@ TEST(AtomicFile, ReplacesTheWholeFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"state.json"_s});
 }
 
+// A mapped file's bytes stay as they were read while their owner lives, though the file is
+// replaced and removed: a write never touches the file a reader mapped.
+TEST(AtomicFile, AMappedReadKeepsTheBytesItReadWhileTheFileIsReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"state.json"_s);
+    const QByteArray first(100'000, 'a');
+    ASSERT_TRUE(AtomicFile::write(path, first).ok());
+
+    auto mapped = AtomicFile::readMapped(path, 1 << 20);
+    ASSERT_TRUE(mapped.ok()) << mapped.error().toStdString();
+    EXPECT_TRUE(mapped.value().owner) << "on this system the file is mapped";
+    const QByteArray bytes = mapped.value().bytes;
+    const std::shared_ptr<const void> owner = mapped.value().owner;
+    mapped = Failure{u"let go"_s, AtomicFile::ReadFailure::Missing};
+    EXPECT_EQ(bytes, first);
+
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray(200'000, 'b')).ok());
+    EXPECT_EQ(bytes, first) << "the replacing write changed what was mapped";
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(bytes, first);
+
+    // An empty file reads empty, with nothing to map.
+    ASSERT_TRUE(AtomicFile::write(path, QByteArray()).ok());
+    const auto empty = AtomicFile::readMapped(path, 10);
+    ASSERT_TRUE(empty.ok());
+    EXPECT_TRUE(empty.value().bytes.isEmpty());
+}
+
 TEST(AtomicFile, ReadFailuresSayWhy)
 {
     QTemporaryDir dir;
@@ -97,9 +143,11 @@ TEST(AtomicFile, ReadFailuresSayWhy)
         {"at the cap", big, 2048, std::nullopt, QString()},
         {"not readable", locked, 100, isRoot ? std::nullopt : std::optional(AtomicFile::ReadFailure::Unreadable), QString()},
     };
+    for (const Reader &reader : kReaders)
     for (const auto &c : cases) {
+        SCOPED_TRACE(reader.name);
         SCOPED_TRACE(c.name);
-        const auto r = AtomicFile::read(c.path, c.cap);
+        const auto r = reader.read(c.path, c.cap);
         EXPECT_EQ(r.code(), c.failure);
         EXPECT_EQ(r.ok(), !c.failure);
         if (c.failure) {
@@ -116,8 +164,11 @@ TEST(AtomicFile, ReadFailuresSayWhy)
 TEST(AtomicFile, RefusesADeviceWithNoSizeBeyondTheCap)
 {
     // /dev/zero reports size 0 and never ends: it is refused before a byte is read.
-    const auto r = AtomicFile::read(u"/dev/zero"_s, 100'000);
-    EXPECT_EQ(r.code(), AtomicFile::ReadFailure::Unreadable);
+    for (const Reader &reader : kReaders) {
+        SCOPED_TRACE(reader.name);
+        const auto r = reader.read(u"/dev/zero"_s, 100'000);
+        EXPECT_EQ(r.code(), AtomicFile::ReadFailure::Unreadable);
+    }
 }
 
 TEST(AtomicFile, OpensOnlyRegularFilesAndNeverWaitsOnAPipe)
@@ -150,9 +201,11 @@ TEST(AtomicFile, OpensOnlyRegularFilesAndNeverWaitsOnAPipe)
         {"an empty device", u"/dev/null"_s, AtomicFile::ReadFailure::Unreadable, notAFile(u"/dev/null"_s)},
         {"a link to a regular file", fileLink, std::nullopt, QString()},
     };
+    for (const Reader &reader : kReaders)
     for (const auto &c : cases) {
+        SCOPED_TRACE(reader.name);
         SCOPED_TRACE(c.name);
-        const auto r = AtomicFile::read(c.path, 100'000);
+        const auto r = reader.read(c.path, 100'000);
         EXPECT_EQ(r.code(), c.failure);
         EXPECT_EQ(r.error().toStdString(), c.error.toStdString());
     }

@@ -627,6 +627,35 @@ TEST_F(SessionTest, StateFileThatIsAPipeIsNeverWaitedOn)
     }
 }
 
+// The history's traces keep their text where the state file's bytes lie, as the system maps the
+// file: the results still open whole after the store's own saves have replaced the file, and
+// after the file is gone.
+TEST_F(SessionTest, TracesReadFromTheStateFileOpenWholeAfterTheFileIsReplaced)
+{
+    SavedState state;
+    QList<ReplayPoint> points;
+    for (int second = 0; second <= 1200; ++second)
+        points.append({double(second), second * 4.25});
+    ResultRow row{.id = samples::erg(1).id, .name = u"Erg 1"_s, .metres = points.last().metres,
+                  .seconds = 1200, .trace = ReplayTrace(points)};
+    state.history = {SessionResult{.rows = {row}}};
+    writeState(state);
+
+    auto store = make();
+    ASSERT_EQ(store->saved().history.size(), 1);
+    const std::optional<ReplayTrace> trace = store->saved().history.first().rows.first().trace;
+    ASSERT_TRUE(trace);
+    editState(*store, [](SavedState &s) { s.history.clear(); });
+    store->save();
+    store.reset();
+    EXPECT_TRUE(readState().history.isEmpty()) << "the file was not replaced";
+    ASSERT_TRUE(QFile::remove(stateFile()));
+
+    const auto unpacked = trace->unpacked();
+    ASSERT_TRUE(unpacked) << unpacked.error().toStdString();
+    EXPECT_EQ(unpacked.value(), points);
+}
+
 // A reading of the state file started ahead (a launch reads while its window loads) gives the
 // store what it would have read itself: the document, a fresh start where there is no file, and
 // an unreadable file kept aside before any write. A reading of another file or within another
