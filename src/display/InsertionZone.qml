@@ -22,13 +22,16 @@ DropArea {
         dropEvent.accepted = display.dropBetween(text, zoneKey === "end" ? "" : zoneKey);
     }
 
-    Rectangle {
-        visible: zone.display.insertionTarget === zone.zoneKey
-        anchors.verticalCenter: parent.verticalCenter
-        anchors.left: parent.left; anchors.right: parent.right
-        anchors.leftMargin: Theme.spacingSmall; anchors.rightMargin: Theme.spacingSmall
-        height: 3
-        radius: 1.5
-        color: Theme.cyan
+    // Made only while a drag is over the zone: every top-level row has a zone.
+    Repeater {
+        model: zone.display.insertionTarget === zone.zoneKey ? 1 : 0
+        Rectangle {
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left; anchors.right: parent.right
+            anchors.leftMargin: Theme.spacingSmall; anchors.rightMargin: Theme.spacingSmall
+            height: 3
+            radius: 1.5
+            color: Theme.cyan
+        }
     }
 }

@@ -7,7 +7,10 @@ import Catchboard.Display
 
 // One row of the lane list (an erg, a crew's row or a member under it, or a pace boat): place,
 // name column, live figures or signal, distance, and the lane with its boat. A top-level row
-// carries a drag handle; every row takes drops of rows and of ergs.
+// carries a drag handle; every row takes drops of rows and of ergs. A part the usual row does not
+// show (a description, a crew's cells, the stroke seat, the scratched capsule, the cells of the
+// other phase) is made only while it shows, by a Repeater of one (Qt 6.4's Loader refuses a bound
+// component): the lane list makes its rows at launch, and made hidden they were most of its items.
 Item {
     id: row
 
@@ -174,12 +177,14 @@ Item {
                 onImplicitWidthChanged: row.display.reportNameWidth(row.rowId, implicitWidth)
                 Component.onCompleted: row.display.reportNameWidth(row.rowId, implicitWidth)
 
-                AbstractButton {
-                    visible: row.chevronShown
-                    objectName: "chevron:" + row.rowId
-                    Accessible.name: row.chevronAccessibleName
-                    contentItem: SymbolIcon { symbol: row.chevronSymbol || "chevron.down"; color: Theme.textSecondary }
-                    onClicked: row.display.toggleTeamCollapsed(row.rowId.slice(5))
+                Repeater {
+                    model: row.chevronShown ? 1 : 0
+                    AbstractButton {
+                        objectName: "chevron:" + row.rowId
+                        Accessible.name: row.chevronAccessibleName
+                        contentItem: SymbolIcon { symbol: row.chevronSymbol || "chevron.down"; color: Theme.textSecondary }
+                        onClicked: row.display.toggleTeamCollapsed(row.rowId.slice(5))
+                    }
                 }
                 AbstractButton {
                     id: nameButton
@@ -231,72 +236,84 @@ Item {
                         Drag.supportedActions: Qt.MoveAction
                     }
                 }
-                AbstractButton {
-                    visible: row.crewName !== ""
-                    objectName: "crewButton:" + row.rowId
-                    Layout.fillWidth: true
-                    Layout.minimumWidth: Math.min(implicitWidth, 30)
-                    Layout.maximumWidth: implicitWidth
-                    Accessible.name: row.crewName
-                    onClicked: row.display.editCrew(row.rowId)
-                    contentItem: Text {
-                        text: row.crewName
-                        textFormat: Text.PlainText
-                        font.pixelSize: row.display.sizing.crewButtonFont
-                        color: row.tone(row.crewColor)
-                        maximumLineCount: 1
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: Math.max(1, Math.ceil(0.7 * row.display.sizing.crewButtonFont))
-                        elide: Text.ElideRight
+                Repeater {
+                    model: row.crewName !== "" ? 1 : 0
+                    AbstractButton {
+                        objectName: "crewButton:" + row.rowId
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: Math.min(implicitWidth, 30)
+                        Layout.maximumWidth: implicitWidth
+                        Accessible.name: row.crewName
+                        onClicked: row.display.editCrew(row.rowId)
+                        contentItem: Text {
+                            text: row.crewName
+                            textFormat: Text.PlainText
+                            font.pixelSize: row.display.sizing.crewButtonFont
+                            color: row.tone(row.crewColor)
+                            maximumLineCount: 1
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: Math.max(1, Math.ceil(0.7 * row.display.sizing.crewButtonFont))
+                            elide: Text.ElideRight
+                        }
                     }
                 }
-                Text {
-                    objectName: "memberCount:" + row.rowId
-                    visible: row.memberCount !== ""
-                    Layout.minimumWidth: implicitWidth
-                    text: row.memberCount
-                    textFormat: Text.PlainText
-                    font.pixelSize: row.display.sizing.rowFont
-                    color: Theme.textSecondary
+                Repeater {
+                    model: row.memberCount !== "" ? 1 : 0
+                    Text {
+                        objectName: "memberCount:" + row.rowId
+                        Layout.minimumWidth: implicitWidth
+                        text: row.memberCount
+                        textFormat: Text.PlainText
+                        font.pixelSize: row.display.sizing.rowFont
+                        color: Theme.textSecondary
+                    }
                 }
             }
 
             // The stroke seat cell of a stroke-seat game.
-            RowLayout {
-                visible: row.strokeSeatShown
-                spacing: Theme.spacingSmall
+            Repeater {
+                model: row.strokeSeatShown ? 1 : 0
                 RowLayout {
-                    visible: row.isStrokeSeat
-                    spacing: Theme.spacingTight
-                    SymbolIcon { symbol: "star.fill"; size: Theme.fontSizeFootnote; color: row.tone(Theme.cyan) }
-                    Text {
-                        text: qsTr("Stroke seat")
-                        font.pixelSize: Theme.fontSizeFootnote
-                        font.bold: true
-                        color: row.tone(Theme.cyan)
+                    spacing: Theme.spacingSmall
+                    Repeater {
+                        model: row.isStrokeSeat ? 1 : 0
+                        RowLayout {
+                            spacing: Theme.spacingTight
+                            SymbolIcon { symbol: "star.fill"; size: Theme.fontSizeFootnote; color: row.tone(Theme.cyan) }
+                            Text {
+                                text: qsTr("Stroke seat")
+                                font.pixelSize: Theme.fontSizeFootnote
+                                font.bold: true
+                                color: row.tone(Theme.cyan)
+                            }
+                        }
                     }
-                }
-                Text {
-                    visible: !row.isStrokeSeat && row.matchText !== ""
-                    text: row.matchText
-                    textFormat: Text.PlainText
-                    font.pixelSize: row.display.sizing.rowFont
-                    color: row.tone(Theme.cyan)
-                }
-                Button {
-                    visible: !row.isStrokeSeat && row.makeSeatShown
-                    objectName: "makeStrokeSeat:" + row.rowId
-                    enabled: row.makeSeatEnabled
-                    text: qsTr("Make stroke seat")
-                    font.pixelSize: Theme.fontSizeCaption
-                    font.weight: Font.DemiBold
-                    // Cyan while it acts; disabled, the palette's disabled look.
-                    palette.active.buttonText: row.tone(Theme.cyan)
-                    palette.inactive.buttonText: row.tone(Theme.cyan)
-                    Accessible.name: text
-                    ToolTip.text: row.makeSeatHelp
-                    ToolTip.visible: hovered
-                    onClicked: row.display.makeStrokeSeat(row.rowId)
+                    Repeater {
+                        model: (!row.isStrokeSeat && row.matchText !== "") ? 1 : 0
+                        Text {
+                            text: row.matchText
+                            textFormat: Text.PlainText
+                            font.pixelSize: row.display.sizing.rowFont
+                            color: row.tone(Theme.cyan)
+                        }
+                    }
+                    Repeater {
+                        model: (!row.isStrokeSeat && row.makeSeatShown) ? 1 : 0
+                        Button {
+                            objectName: "makeStrokeSeat:" + row.rowId
+                            enabled: row.makeSeatEnabled
+                            text: qsTr("Make stroke seat")
+                            font.pixelSize: Theme.fontSizeCaption
+                            font.weight: Font.DemiBold
+                            // Cyan while it acts; disabled, the palette's disabled look.
+                            palette.active.buttonText: row.tone(Theme.cyan)
+                            palette.inactive.buttonText: row.tone(Theme.cyan)
+                            Accessible.name: text
+                            ToolTip.text: row.makeSeatHelp
+                            ToolTip.visible: hovered
+                            onClicked: row.display.makeStrokeSeat(row.rowId)
+                        }
+                    }
                 }
             }
 
@@ -310,57 +327,65 @@ Item {
                 columnSpacing: Theme.spacingCozy
                 verticalItemAlignment: Grid.AlignVCenter
 
-                RowLayout {
-                    visible: row.showsSignal
-                    spacing: Theme.spacingCompact
-                    ToolTip.text: row.display.signalHelp
-                    ToolTip.visible: signalHover.hovered
-                    Accessible.name: row.signalAccessibleName
-                    HoverHandler { id: signalHover }
-                    Rectangle {
-                        width: 7; height: 7; radius: 3.5
-                        color: row.tone(row.signalReceiving ? Theme.green : Theme.orange)
+                Repeater {
+                    model: row.showsSignal ? 1 : 0
+                    RowLayout {
+                        spacing: Theme.spacingCompact
+                        ToolTip.text: row.display.signalHelp
+                        ToolTip.visible: signalHover.hovered
+                        Accessible.name: row.signalAccessibleName
+                        HoverHandler { id: signalHover }
+                        Rectangle {
+                            width: 7; height: 7; radius: 3.5
+                            color: row.tone(row.signalReceiving ? Theme.green : Theme.orange)
+                        }
+                        Text {
+                            objectName: "signal:" + row.rowId
+                            text: row.signalText
+                            textFormat: Text.PlainText
+                            font.family: Theme.monospacedFontFamily
+                            font.pixelSize: Theme.fontSizeCaption
+                            color: row.signalReceiving ? row.tone(Theme.green) : Theme.textSecondary
+                        }
+                        Text {
+                            visible: row.signalReceiving
+                            text: qsTr("warm-up")
+                            font.pixelSize: Theme.fontSizeCaption
+                            color: Theme.textSecondary
+                        }
                     }
+                }
+                Repeater {
+                    model: (!row.showsSignal && row.figures !== "") ? 1 : 0
                     Text {
-                        objectName: "signal:" + row.rowId
-                        text: row.signalText
+                        objectName: "figures:" + row.rowId
+                        text: row.figures
                         textFormat: Text.PlainText
                         font.family: Theme.monospacedFontFamily
-                        font.pixelSize: Theme.fontSizeCaption
-                        color: row.signalReceiving ? row.tone(Theme.green) : Theme.textSecondary
-                    }
-                    Text {
-                        visible: row.signalReceiving
-                        text: qsTr("warm-up")
-                        font.pixelSize: Theme.fontSizeCaption
+                        // Equal-width figures need no shaping; it was most of the layout each reading redoes.
+                        font.preferShaping: false
+                        font.pixelSize: row.display.sizing.statusFont
                         color: Theme.textSecondary
                     }
                 }
-                Text {
-                    objectName: "figures:" + row.rowId
-                    visible: !row.showsSignal && row.figures !== ""
-                    text: row.figures
-                    textFormat: Text.PlainText
-                    font.family: Theme.monospacedFontFamily
-                    // Equal-width figures need no shaping; it was most of the layout each reading redoes.
-                    font.preferShaping: false
-                    font.pixelSize: row.display.sizing.statusFont
-                    color: Theme.textSecondary
+                Repeater {
+                    model: (!row.showsSignal && row.teamMatch !== "") ? 1 : 0
+                    Text {
+                        text: row.teamMatch
+                        textFormat: Text.PlainText
+                        font.pixelSize: row.display.sizing.rowFont
+                        color: row.tone(Theme.cyan)
+                    }
                 }
-                Text {
-                    visible: !row.showsSignal && row.teamMatch !== ""
-                    text: row.teamMatch
-                    textFormat: Text.PlainText
-                    font.pixelSize: row.display.sizing.rowFont
-                    color: row.tone(Theme.cyan)
-                }
-                Text {
-                    objectName: "teamState:" + row.rowId
-                    visible: !row.showsSignal && row.teamState !== ""
-                    text: row.teamState
-                    textFormat: Text.PlainText
-                    font.pixelSize: row.display.sizing.statusFont
-                    color: row.tone(row.rowColor)
+                Repeater {
+                    model: (!row.showsSignal && row.teamState !== "") ? 1 : 0
+                    Text {
+                        objectName: "teamState:" + row.rowId
+                        text: row.teamState
+                        textFormat: Text.PlainText
+                        font.pixelSize: row.display.sizing.statusFont
+                        color: row.tone(row.rowColor)
+                    }
                 }
             }
 
@@ -429,6 +454,7 @@ Item {
             }
 
             Column {
+                id: distanceColumn
                 Layout.preferredWidth: 125
                 spacing: 1
                 Text {
@@ -446,17 +472,19 @@ Item {
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: Math.round(0.6 * row.display.sizing.distanceFont)
                 }
-                Text {
-                    visible: row.distanceLeft !== ""
-                    width: parent.width
-                    horizontalAlignment: Text.AlignRight
-                    text: row.distanceLeft
-                    textFormat: Text.PlainText
-                    font.family: Theme.monospacedFontFamily
-                    // Equal-width figures need no shaping; it was most of the layout each reading redoes.
-                    font.preferShaping: false
-                    font.pixelSize: Theme.fontSizeCaption2
-                    color: Theme.textSecondary
+                Repeater {
+                    model: row.distanceLeft !== "" ? 1 : 0
+                    Text {
+                        width: distanceColumn.width
+                        horizontalAlignment: Text.AlignRight
+                        text: row.distanceLeft
+                        textFormat: Text.PlainText
+                        font.family: Theme.monospacedFontFamily
+                        // Equal-width figures need no shaping; it was most of the layout each reading redoes.
+                        font.preferShaping: false
+                        font.pixelSize: Theme.fontSizeCaption2
+                        color: Theme.textSecondary
+                    }
                 }
             }
         }
@@ -476,18 +504,21 @@ Item {
             reduceMotion: row.reduceMotion
         }
 
-        ScrollView {
-            visible: row.description.trim() !== ""
-            Layout.fillWidth: true
-            Layout.preferredHeight: row.display.sizing.descriptionHeight
-            ToolTip.text: row.description
-            Text {
-                width: row.width - 3 * Theme.spacingLarge
-                text: row.description
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font.pixelSize: Theme.fontSizeCaption
-                color: Theme.laneDescription
+        Repeater {
+            model: row.description.trim() !== "" ? 1 : 0
+            ScrollView {
+                objectName: "description:" + row.rowId
+                Layout.fillWidth: true
+                Layout.preferredHeight: row.display.sizing.descriptionHeight
+                ToolTip.text: row.description
+                Text {
+                    width: row.width - 3 * Theme.spacingLarge
+                    text: row.description
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Theme.fontSizeCaption
+                    color: Theme.laneDescription
+                }
             }
         }
     }
@@ -568,24 +599,26 @@ Item {
     }
 
     // A scratched entry's capsule over the trailing end of its group's first row, not dimmed.
-    Rectangle {
-        objectName: "scratchedCapsule:" + row.rowId
-        visible: row.scratched && row.topLevel
-        anchors.right: parent.right
-        anchors.rightMargin: Theme.spacingLarge
-        anchors.verticalCenter: parent.verticalCenter
-        width: scratchedText.implicitWidth + 16
-        height: scratchedText.implicitHeight + 16
-        radius: height / 2
-        color: Theme.materialRegular
-        Text {
-            id: scratchedText
-            objectName: "scratchedText:" + row.rowId
-            anchors.centerIn: parent
-            text: qsTr("Scratched")
-            font.pixelSize: Theme.fontSizeHeadline
-            font.weight: Font.DemiBold
-            color: Theme.textPrimary
+    Repeater {
+        model: (row.scratched && row.topLevel) ? 1 : 0
+        Rectangle {
+            objectName: "scratchedCapsule:" + row.rowId
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.spacingLarge
+            anchors.verticalCenter: parent.verticalCenter
+            width: scratchedText.implicitWidth + 16
+            height: scratchedText.implicitHeight + 16
+            radius: height / 2
+            color: Theme.materialRegular
+            Text {
+                id: scratchedText
+                objectName: "scratchedText:" + row.rowId
+                anchors.centerIn: parent
+                text: qsTr("Scratched")
+                font.pixelSize: Theme.fontSizeHeadline
+                font.weight: Font.DemiBold
+                color: Theme.textPrimary
+            }
         }
     }
     } // body

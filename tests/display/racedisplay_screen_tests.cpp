@@ -3,6 +3,7 @@
 #include "shell/rootviewstate.h"
 #include "app/sessionwindows.h"
 #include "display/racedisplaymodel.h"
+#include "display/racedisplayparts.h"
 #include "model/rawvalue.h"
 #include "session/sessionstates.h"
 #include "session/sessionstore.h"
@@ -23,6 +24,8 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -924,6 +927,120 @@ TEST_F(RaceDisplayScreen, ACrewRowLaysOutTheCellsItShowsAfterAFrameBeforeTheRefr
     EXPECT_GT(crews, 0) << "the demo room rows in crews";
     screen.advance(2); // the start's call has faded
     screen.screenshot();
+}
+
+namespace {
+
+// Every item under `item`, the item itself left out.
+QList<QQuickItem *> itemsUnder(QQuickItem *item)
+{
+    QList<QQuickItem *> items;
+    for (QQuickItem *child : item->childItems()) {
+        items.append(child);
+        items.append(itemsUnder(child));
+    }
+    return items;
+}
+
+// `item`'s rectangle in `in`'s coordinates.
+QRectF rectIn(const QQuickItem *item, const QQuickItem *in)
+{
+    return item->mapRectToItem(in, QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+// The lane list makes its rows as the window opens, so a row makes only the parts it shows: an
+// erg's row with no description, in no crew and no stroke-seat game holds no scroll view, no
+// scroll bar and no push button, hidden or not. Each part is made when its case comes, laid out
+// in its place and works; and it goes again, leaving no gap, when the case is over.
+TEST_F(RaceDisplayScreen, ARowMakesOnlyThePartsItShows)
+{
+    SessionWindow &main = openSingleErgRace({1200, 800}, 3);
+    SessionStore &store = main.store();
+    const QList<Erg> ergs = store.roster()->available();
+    ASSERT_EQ(ergs.size(), 3);
+    const auto ergRow = [](const Erg &erg) -> QString { return u"erg:"_s + uuidText(erg.id); };
+    const auto rowItem = [&](const Erg &erg) { return screen.item(u"laneRow:"_s + ergRow(erg)); };
+    const auto ofType = [](QQuickItem *row, const char *type) {
+        const QList<QQuickItem *> items = itemsUnder(row);
+        return std::count_if(items.begin(), items.end(), [type](const QQuickItem *item) { return item->inherits(type); });
+    };
+    // Where a row's lane stands in it, to see that no part leaves a gap or moves it.
+    const auto laneRect = [&](const Erg &erg) { return rectIn(screen.item(u"lane:"_s + ergRow(erg)), rowItem(erg)); };
+
+    for (const Erg &erg : ergs) {
+        SCOPED_TRACE(erg.name.toStdString());
+        QQuickItem *row = rowItem(erg);
+        ASSERT_NE(row, nullptr);
+        for (const char *type : {"QQuickScrollView", "QQuickScrollBar", "QQuickButton"})
+            EXPECT_EQ(ofType(row, type), 0) << type << " made for a row that does not show one";
+        for (const QString &part : {u"description:"_s, u"makeStrokeSeat:"_s, u"crewButton:"_s, u"chevron:"_s,
+                                    u"memberCount:"_s, u"scratchedCapsule:"_s, u"figures:"_s, u"teamState:"_s})
+            EXPECT_EQ(screen.item(part + ergRow(erg)), nullptr) << part.toStdString() << " made while hidden";
+        EXPECT_TRUE(screen.isShown(u"signal:"_s + ergRow(erg))) << "before a piece the row shows its signal";
+    }
+    const QRectF laneBefore = laneRect(ergs.first());
+    screen.screenshot(u"plain"_s);
+
+    // A description: its scroll view under the lane and across its width, the row's cells centred
+    // with it.
+    SavedState saved = store.saved();
+    for (Erg &erg : saved.ergs) {
+        if (erg.id == ergs.first().id)
+            erg.longName = u"Harbour Rowing Club, lightweight women, entered by the coach at the gate"_s;
+    }
+    store.setSaved(saved);
+    screen.settle();
+    {
+        const QString described = u"description:"_s + ergRow(ergs.first());
+        ASSERT_TRUE(screen.isShown(described));
+        QQuickItem *view = screen.item(described);
+        QQuickItem *row = rowItem(ergs.first());
+        EXPECT_EQ(screen.textsShowing(u"entered by the coach"_s), 1);
+        EXPECT_GE(ofType(row, "QQuickScrollBar"), 1) << "the description scrolls";
+        const QRectF lane = laneRect(ergs.first());
+        const QRectF text = rectIn(view, row);
+        EXPECT_NEAR(text.top(), lane.bottom() + 1, 0.5) << "under the lane, a point apart";
+        EXPECT_NEAR(text.height(), display().sizing()->descriptionHeight(), 0.5);
+        EXPECT_NEAR(text.left(), lane.left(), 0.5);
+        EXPECT_NEAR(text.width(), lane.width(), 0.5);
+        EXPECT_LT(lane.top(), laneBefore.top()) << "the row's cells make room for it";
+        for (const Erg &other : ergs.mid(1))
+            EXPECT_EQ(ofType(rowItem(other), "QQuickScrollView"), 0) << "only the described row has one";
+        screen.screenshot(u"description"_s);
+    }
+    saved = store.saved();
+    for (Erg &erg : saved.ergs)
+        erg.longName.reset();
+    store.setSaved(saved);
+    screen.settle();
+    EXPECT_EQ(screen.item(u"description:"_s + ergRow(ergs.first())), nullptr) << "gone with its description";
+    EXPECT_EQ(laneRect(ergs.first()), laneBefore) << "and the lane stands where it stood";
+
+    // A stroke-seat game: every other rower's "Make stroke seat" button, after the name, works.
+    Workout workout = store.workout();
+    workout.specialMode = SpecialMode::strokeSeat;
+    workout.strokeSeatId = ergs.first().id;
+    store.setWorkout(workout);
+    screen.settle();
+    EXPECT_EQ(screen.item(u"makeStrokeSeat:"_s + ergRow(ergs.first())), nullptr) << "the seat has no button";
+    const QString button = u"makeStrokeSeat:"_s + ergRow(ergs.at(1));
+    ASSERT_TRUE(screen.isShown(button));
+    {
+        QQuickItem *row = rowItem(ergs.at(1));
+        QQuickItem *name = screen.item(u"nameCell:"_s + ergRow(ergs.at(1)));
+        const QRectF seat = rectIn(screen.item(button), row);
+        EXPECT_GE(seat.left(), rectIn(name, row).right()) << "after the name";
+        EXPECT_GE(seat.top(), 0);
+        EXPECT_LE(seat.bottom(), laneRect(ergs.at(1)).top() + 0.5) << "on the name line";
+        EXPECT_LT(seat.right(), row->width());
+    }
+    screen.screenshot(u"stroke-seat"_s);
+    screen.click(button);
+    EXPECT_EQ(store.sessionWorkout().strokeSeat(ergs.at(1)), ergs.at(1).id);
+    EXPECT_FALSE(screen.isShown(button)) << "the new seat has no button";
+    EXPECT_TRUE(screen.isShown(u"makeStrokeSeat:"_s + ergRow(ergs.first()))) << "the old seat has one";
 }
 
 TEST_F(RaceDisplayScreen, ReducedMotionMovesBoatsWithoutGliding)
