@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
+import Catchboard.Shell
 import Catchboard.Display
 
 // One row of the lane list (an erg, a crew's row or a member under it, or a pace boat): place,
@@ -399,56 +400,69 @@ Item {
                 enabled: row.isPace || row.menuEnabled
                 Accessible.name: qsTr("Actions for ") + row.name
                 contentItem: SymbolIcon { symbol: "ellipsis"; color: menuButton.enabled ? Theme.textPrimary : Theme.textSecondary }
-                onClicked: rowMenu.popup(menuButton, 0, menuButton.height)
+                onClicked: {
+                    rowMenuMade.shown = true;
+                    rowMenuMade.itemAt(0).menu.popup(menuButton, 0, menuButton.height);
+                }
 
-                Menu {
-                    id: rowMenu
-                    objectName: "rowMenu:" + row.rowId
-                    MenuItem {
-                        objectName: "rowMenuEdit:" + row.rowId
-                        text: row.isPace ? qsTr("Edit pace boat…") : qsTr("Edit screen name…")
-                        onTriggered: row.display.editNameFromMenu(row.rowId)
-                    }
-                    MenuItem {
-                        objectName: "rowMenuConnection:" + row.rowId
-                        visible: row.connectTitle !== ""
-                        height: visible ? implicitHeight : 0
-                        text: row.connectTitle
-                        onTriggered: row.display.toggleConnection(row.rowId)
-                    }
-                    MenuItem {
-                        objectName: "rowMenuParticipation:" + row.rowId
-                        visible: row.isErg
-                        height: visible ? implicitHeight : 0
-                        text: row.participationTitle
-                        onTriggered: row.display.toggleParticipation(row.rowId)
-                    }
-                    MenuItem {
-                        objectName: "rowMenuPiece:" + row.rowId
-                        visible: row.pieceTitle !== ""
-                        height: visible ? implicitHeight : 0
-                        text: row.pieceTitle
-                        onTriggered: row.display.joinOrLeavePiece(row.rowId)
-                    }
-                    MenuItem {
-                        objectName: "rowMenuPaceToggle:" + row.rowId
-                        visible: row.isPace
-                        height: visible ? implicitHeight : 0
-                        text: row.paceToggleTitle
-                        onTriggered: row.display.togglePace(row.rowId)
-                    }
-                    MenuItem {
-                        id: removeItem
-                        objectName: "rowMenuRemove:" + row.rowId
-                        visible: row.isPace
-                        height: visible ? implicitHeight : 0
-                        text: qsTr("Remove")
-                        contentItem: Text {
-                            text: removeItem.text
-                            font: removeItem.font
-                            color: removeItem.enabled ? Theme.negative : Theme.textSecondary
+                // Made the first time it opens and kept from then on: every row has one, and
+                // most are never opened.
+                MadeOnFirstShow {
+                    id: rowMenuMade
+
+                    Item {
+                        readonly property Menu menu: rowMenu
+
+                        Menu {
+                            id: rowMenu
+                            objectName: "rowMenu:" + row.rowId
+                            MenuItem {
+                                objectName: "rowMenuEdit:" + row.rowId
+                                text: row.isPace ? qsTr("Edit pace boat…") : qsTr("Edit screen name…")
+                                onTriggered: row.display.editNameFromMenu(row.rowId)
+                            }
+                            MenuItem {
+                                objectName: "rowMenuConnection:" + row.rowId
+                                visible: row.connectTitle !== ""
+                                height: visible ? implicitHeight : 0
+                                text: row.connectTitle
+                                onTriggered: row.display.toggleConnection(row.rowId)
+                            }
+                            MenuItem {
+                                objectName: "rowMenuParticipation:" + row.rowId
+                                visible: row.isErg
+                                height: visible ? implicitHeight : 0
+                                text: row.participationTitle
+                                onTriggered: row.display.toggleParticipation(row.rowId)
+                            }
+                            MenuItem {
+                                objectName: "rowMenuPiece:" + row.rowId
+                                visible: row.pieceTitle !== ""
+                                height: visible ? implicitHeight : 0
+                                text: row.pieceTitle
+                                onTriggered: row.display.joinOrLeavePiece(row.rowId)
+                            }
+                            MenuItem {
+                                objectName: "rowMenuPaceToggle:" + row.rowId
+                                visible: row.isPace
+                                height: visible ? implicitHeight : 0
+                                text: row.paceToggleTitle
+                                onTriggered: row.display.togglePace(row.rowId)
+                            }
+                            MenuItem {
+                                id: removeItem
+                                objectName: "rowMenuRemove:" + row.rowId
+                                visible: row.isPace
+                                height: visible ? implicitHeight : 0
+                                text: qsTr("Remove")
+                                contentItem: Text {
+                                    text: removeItem.text
+                                    font: removeItem.font
+                                    color: removeItem.enabled ? Theme.negative : Theme.textSecondary
+                                }
+                                onTriggered: row.display.removePace(row.rowId)
+                            }
                         }
-                        onTriggered: row.display.removePace(row.rowId)
                     }
                 }
             }

@@ -953,7 +953,8 @@ QRectF rectIn(const QQuickItem *item, const QQuickItem *in)
 // The lane list makes its rows as the window opens, so a row makes only the parts it shows: an
 // erg's row with no description, in no crew and no stroke-seat game holds no scroll view, no
 // scroll bar and no push button, hidden or not. Each part is made when its case comes, laid out
-// in its place and works; and it goes again, leaving no gap, when the case is over.
+// in its place and works; and it goes again, leaving no gap, when the case is over. The row menu
+// is made the first time it opens.
 TEST_F(RaceDisplayScreen, ARowMakesOnlyThePartsItShows)
 {
     SessionWindow &main = openSingleErgRace({1200, 800}, 3);
@@ -1041,6 +1042,26 @@ TEST_F(RaceDisplayScreen, ARowMakesOnlyThePartsItShows)
     EXPECT_EQ(store.sessionWorkout().strokeSeat(ergs.at(1)), ergs.at(1).id);
     EXPECT_FALSE(screen.isShown(button)) << "the new seat has no button";
     EXPECT_TRUE(screen.isShown(u"makeStrokeSeat:"_s + ergRow(ergs.first()))) << "the old seat has one";
+
+    // The row menu: made by the first click on its button, under the button, and kept once made.
+    const QString menuName = u"rowMenu:"_s + ergRow(ergs.at(2));
+    for (const Erg &erg : ergs)
+        EXPECT_EQ(screen.find(u"rowMenu:"_s + ergRow(erg)), nullptr) << "no menu before its button is clicked";
+    screen.click(u"rowMenuButton:"_s + ergRow(ergs.at(2)));
+    ASSERT_TRUE(screen.isShown(menuName));
+    QObject *menu = screen.find(menuName);
+    QQuickItem *menuButton = screen.item(u"rowMenuButton:"_s + ergRow(ergs.at(2)));
+    auto *menuItem = menu->property("contentItem").value<QQuickItem *>();
+    ASSERT_NE(menuItem, nullptr);
+    EXPECT_NEAR(menuItem->mapToScene(QPointF()).y(), menuButton->mapToScene(QPointF(0, menuButton->height())).y(), 20)
+        << "the menu opens under its button";
+    EXPECT_EQ(screen.text(u"rowMenuEdit:"_s + ergRow(ergs.at(2))), u"Edit screen name…"_s);
+    screen.press(Qt::Key_Escape);
+    EXPECT_FALSE(screen.isShown(menuName));
+    screen.click(u"rowMenuButton:"_s + ergRow(ergs.at(2)));
+    EXPECT_TRUE(screen.isShown(menuName));
+    EXPECT_EQ(screen.find(menuName), menu) << "the same menu opens again";
+    EXPECT_EQ(screen.find(u"rowMenu:"_s + ergRow(ergs.first())), nullptr) << "other rows still have none";
 }
 
 TEST_F(RaceDisplayScreen, ReducedMotionMovesBoatsWithoutGliding)
