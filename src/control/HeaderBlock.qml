@@ -117,70 +117,74 @@ ColumnLayout {
         }
     }
 
-    // Collapsed row
-    RowLayout {
-        objectName: "collapsedHeader"
-        visible: !block.model.controlsVisible
-        Layout.fillWidth: true
-        Layout.preferredHeight: 32
-
-        Label {
-            objectName: "collapsedTitle"
-            text: block.model.collapsedTitle
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.pixelSize: Theme.fontSizeHeadline
-            font.bold: true
-            color: Theme.textSecondary
-        }
-
-        Item {
+    // Collapsed row: made the first time a race collapses the header and kept from then on, so
+    // a window that has yet to row a race does not build it.
+    MadeOnFirstShow {
+        shown: !block.model.controlsVisible
+        delegate: RowLayout {
+            objectName: "collapsedHeader"
+            visible: !block.model.controlsVisible
             Layout.fillWidth: true
-        }
+            Layout.preferredHeight: 32
 
-        ToolButton {
-            objectName: "showRaceControlsButton"
-            flat: true
-            Accessible.name: block.model.showControlsLabel
-            ToolTip.text: block.model.showControlsLabel
-            ToolTip.visible: hovered
-            contentItem: SymbolIcon {
-                symbol: "chevron.down"
-                size: Theme.fontSizeTitle3
+            Label {
+                objectName: "collapsedTitle"
+                text: block.model.collapsedTitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: Theme.fontSizeHeadline
+                font.bold: true
+                color: Theme.textSecondary
             }
-            onClicked: block.model.showControls()
-        }
 
-        Item {
-            Layout.fillWidth: true
-        }
+            Item {
+                Layout.fillWidth: true
+            }
 
-        // The broadcast chip.
-        BroadcastIndicator {
-            objectName: "broadcastChipSlot"
-            context: block.context
-        }
+            ToolButton {
+                objectName: "showRaceControlsButton"
+                flat: true
+                Accessible.name: block.model.showControlsLabel
+                ToolTip.text: block.model.showControlsLabel
+                ToolTip.visible: hovered
+                contentItem: SymbolIcon {
+                    symbol: "chevron.down"
+                    size: Theme.fontSizeTitle3
+                }
+                onClicked: block.model.showControls()
+            }
 
-        Label {
-            objectName: "collapsedClock"
-            text: block.model.raceClock
-            textFormat: Text.PlainText
-            font.pixelSize: Theme.fontSizeTitle2
-            font.family: Theme.monospacedFontFamily
-            // Equal-width digits need no shaping; the clock's text changes every tick.
-            font.preferShaping: false
-            color: Theme.textPrimary
-        }
+            Item {
+                Layout.fillWidth: true
+            }
 
-        // Made only while the row shows, so the expanded row's menu is the one account client.
-        Repeater {
-            model: block.model.controlsVisible ? 0 : 1
-            delegate: AccountMenu {
-                objectName: "collapsedAccountMenuSlot"
+            // The broadcast chip.
+            BroadcastIndicator {
+                objectName: "broadcastChipSlot"
                 context: block.context
-                portalName: "collapsedAccountPages"
-                resultsName: "collapsedAccountResults"
-                portal: block.context.portal
+            }
+
+            Label {
+                objectName: "collapsedClock"
+                text: block.model.raceClock
+                textFormat: Text.PlainText
+                font.pixelSize: Theme.fontSizeTitle2
+                font.family: Theme.monospacedFontFamily
+                // Equal-width digits need no shaping; the clock's text changes every tick.
+                font.preferShaping: false
+                color: Theme.textPrimary
+            }
+
+            // Made only while the row shows, so the expanded row's menu is the one account client.
+            Repeater {
+                model: block.model.controlsVisible ? 0 : 1
+                delegate: AccountMenu {
+                    objectName: "collapsedAccountMenuSlot"
+                    context: block.context
+                    portalName: "collapsedAccountPages"
+                    resultsName: "collapsedAccountResults"
+                    portal: block.context.portal
+                }
             }
         }
     }

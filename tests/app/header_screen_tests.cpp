@@ -178,6 +178,44 @@ TEST(HeaderScreens, TheHeaderCollapsedDuringARaceShowsTheBroadcastChip)
     screen.screenshot(u"expanded"_s);
 }
 
+// The collapsed row shows only during a race, so a launch does not make it; the first race that
+// collapses the header makes it, and it is kept, working, as the header expands and collapses again.
+TEST(HeaderScreens, TheCollapsedRowIsMadeWhenARaceFirstCollapsesTheHeader)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.settle();
+    for (const QString &name : {u"collapsedHeader"_s, u"showRaceControlsButton"_s, u"broadcastChipSlot"_s})
+        EXPECT_EQ(screen.find(name), nullptr) << name.toStdString() << " is made at launch";
+    screen.openDemoSession();
+    EXPECT_EQ(screen.find(u"collapsedHeader"_s), nullptr) << "made before a race collapses the header";
+
+    enterState(main.store(), screen.clock, screen.room, SessionState::rowing);
+    main.state().setToolbarHover(false);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"collapsedHeader"_s));
+    EXPECT_FALSE(screen.isShown(u"expandedHeader"_s));
+    EXPECT_TRUE(screen.isShown(u"showRaceControlsButton"_s));
+    EXPECT_TRUE(screen.isShown(u"broadcastChipSlot"_s));
+    // Laid out in the header's place: across the window's top, at least its 32 points high.
+    QQuickItem *row = screen.item(u"collapsedHeader"_s);
+    const QRectF placed = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+    EXPECT_GE(placed.height(), 32.0);
+    EXPECT_GT(placed.width(), screen.window()->width() / 2.0);
+    EXPECT_LT(placed.top(), screen.window()->height() / 4.0);
+    EXPECT_TRUE(QRectF(0, 0, screen.window()->width(), screen.window()->height()).contains(placed));
+
+    screen.click(u"showRaceControlsButton"_s);
+    EXPECT_TRUE(screen.isShown(u"expandedHeader"_s));
+    EXPECT_FALSE(screen.isShown(u"collapsedHeader"_s));
+    EXPECT_EQ(screen.find(u"collapsedHeader"_s), row) << "the row is kept once made";
+
+    main.state().setToolbarHover(false);
+    screen.settle();
+    EXPECT_TRUE(screen.isShown(u"collapsedHeader"_s));
+    EXPECT_EQ(screen.item(u"collapsedHeader"_s), row);
+}
+
 TEST(HeaderScreens, TheStatusStripFollowsTheLiveLinkAsItDropsAndReturns)
 {
     using Endpoint = FakeLiveService::Endpoint;
