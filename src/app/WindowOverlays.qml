@@ -20,28 +20,32 @@ Item {
         context: overlays.context
     }
 
-    Item {
-        id: countdownLayer
-        objectName: "countdownLayer"
-        anchors.fill: parent
-        visible: windowReactions.countdownShown
-
-        MouseArea {
-            objectName: "countdownBlocker"
+    // Made the first time a countdown runs and kept from then on: a window may never start a
+    // race, and its launch need not build the count.
+    MadeOnFirstShow {
+        shown: windowReactions.countdownShown
+        delegate: Item {
+            objectName: "countdownLayer"
             anchors.fill: parent
-            enabled: windowReactions.countdownBlocksInput
-            acceptedButtons: Qt.AllButtons
-            hoverEnabled: true
-            onWheel: wheel => wheel.accepted = true
-        }
+            visible: windowReactions.countdownShown
 
-        RaceCountdown {
-            objectName: "countdownSlot"
-            anchors.fill: parent
-            context: overlays.context
-            number: windowReactions.countdownNumber
-            go: windowReactions.showGo
-            onCancelRequested: windowReactions.cancelStart()
+            MouseArea {
+                objectName: "countdownBlocker"
+                anchors.fill: parent
+                enabled: windowReactions.countdownBlocksInput
+                acceptedButtons: Qt.AllButtons
+                hoverEnabled: true
+                onWheel: wheel => wheel.accepted = true
+            }
+
+            RaceCountdown {
+                objectName: "countdownSlot"
+                anchors.fill: parent
+                context: overlays.context
+                number: windowReactions.countdownNumber
+                go: windowReactions.showGo
+                onCancelRequested: windowReactions.cancelStart()
+            }
         }
     }
 }

@@ -106,6 +106,16 @@ TEST(FirstShow, TheViewsNoOneSeesAtLaunchAreMadeWhenFirstShownAndWork)
              screen.click(u"menuResultsDone"_s);
              EXPECT_FALSE(screen.isShown(u"accountResultsSheet"_s));
          }},
+        {"race countdown", u"countdownLayer"_s,
+         [&] { enterState(main.store(), screen.clock, screen.room, SessionState::countdown); },
+         [&] {
+             EXPECT_EQ(main.store().phase(), Phase::countdown);
+             EXPECT_TRUE(screen.isShown(u"countdownSlot"_s));
+             EXPECT_FALSE(screen.text(u"countdownHeading"_s).isEmpty());
+             screen.click(u"cancelStartButton"_s);
+             EXPECT_NE(main.store().phase(), Phase::countdown);
+             EXPECT_FALSE(screen.isShown(u"countdownLayer"_s));
+         }},
         // Last: these end the race the demo room rows.
         {"results sheet", u"resultsSheetTitle"_s, showResults,
          [&] {
