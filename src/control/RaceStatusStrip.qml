@@ -125,41 +125,45 @@ Rectangle {
             color: Theme.separator
         }
 
-        AbstractButton {
-            objectName: "setupIssueButton"
-            visible: stripModel.showsIssue
-            enabled: stripModel.readinessEnabled
-            opacity: enabled ? 1 : Theme.disabledOpacity
-            Layout.maximumWidth: strip.width * 0.45
-            implicitHeight: 34
-            implicitWidth: issueRow.implicitWidth + 24
-            Accessible.name: stripModel.issueText
-            background: Item {}
-            contentItem: Item {
-                RowLayout {
-                    id: issueRow
-                    anchors.fill: parent
-                    anchors.leftMargin: Theme.spacing
-                    anchors.rightMargin: Theme.spacing
-                    spacing: Theme.spacingCompact
-                    SymbolIcon {
-                        symbol: "exclamationmark.circle"
-                        size: Theme.fontSizeBody
-                        color: Theme.orange
-                    }
-                    Label {
-                        objectName: "setupIssueText"
-                        Layout.fillWidth: true
-                        text: stripModel.issueText
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.pixelSize: Theme.fontSizeCaption
-                        color: Theme.orange
+        // Made the first time the setup has a problem to name and kept from then on.
+        MadeOnFirstShow {
+            shown: stripModel.showsIssue
+            delegate: AbstractButton {
+                objectName: "setupIssueButton"
+                visible: stripModel.showsIssue
+                enabled: stripModel.readinessEnabled
+                opacity: enabled ? 1 : Theme.disabledOpacity
+                Layout.maximumWidth: strip.width * 0.45
+                implicitHeight: 34
+                implicitWidth: issueRow.implicitWidth + 24
+                Accessible.name: stripModel.issueText
+                background: Item {}
+                contentItem: Item {
+                    RowLayout {
+                        id: issueRow
+                        anchors.fill: parent
+                        anchors.leftMargin: Theme.spacing
+                        anchors.rightMargin: Theme.spacing
+                        spacing: Theme.spacingCompact
+                        SymbolIcon {
+                            symbol: "exclamationmark.circle"
+                            size: Theme.fontSizeBody
+                            color: Theme.orange
+                        }
+                        Label {
+                            objectName: "setupIssueText"
+                            Layout.fillWidth: true
+                            text: stripModel.issueText
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: Theme.fontSizeCaption
+                            color: Theme.orange
+                        }
                     }
                 }
+                onClicked: stripModel.openSetup()
             }
-            onClicked: stripModel.openSetup()
         }
 
         Item {

@@ -216,6 +216,44 @@ TEST(HeaderScreens, TheCollapsedRowIsMadeWhenARaceFirstCollapsesTheHeader)
     EXPECT_EQ(screen.item(u"collapsedHeader"_s), row);
 }
 
+// The strip's setup problem shows only while the setup has one, so a launch does not make it; the
+// first problem makes it, in the strip, and it opens the setup; it goes with the problem and is
+// kept for the next.
+TEST(HeaderScreens, TheStripsSetupProblemIsMadeWhenTheSetupFirstHasOne)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    screen.settle();
+    EXPECT_EQ(screen.find(u"setupIssueButton"_s), nullptr) << "made at launch";
+
+    screen.openDemoSession();
+    SessionStore &store = main.store();
+    // A race with no name is a problem of its setup.
+    Workout unnamed = store.workout();
+    unnamed.name.clear();
+    store.setWorkout(unnamed);
+    screen.settle();
+    ASSERT_FALSE(store.readiness()->raceConfigurationIssues().isEmpty());
+    ASSERT_TRUE(screen.isShown(u"setupIssueButton"_s));
+    EXPECT_EQ(screen.text(u"setupIssueText"_s), store.readiness()->raceConfigurationIssues().value(0));
+    QQuickItem *button = screen.item(u"setupIssueButton"_s);
+    const QRectF placed = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    QQuickItem *strip = screen.item(u"bluetoothElement"_s);
+    EXPECT_GT(placed.left(), strip->mapToScene(QPointF(strip->width(), 0)).x()) << "not after the Bluetooth status";
+    EXPECT_GT(placed.width(), 0.0);
+    screen.screenshot(u"problem"_s);
+    screen.click(u"setupIssueButton"_s);
+    EXPECT_TRUE(main.state().raceSetup());
+    main.state().setRaceSetup(false);
+    screen.settle();
+
+    nameTheRace(store);
+    screen.settle();
+    ASSERT_TRUE(store.readiness()->raceConfigurationIssues().isEmpty());
+    EXPECT_FALSE(screen.isShown(u"setupIssueButton"_s));
+    EXPECT_EQ(screen.find(u"setupIssueButton"_s), button) << "the button is kept once made";
+}
+
 TEST(HeaderScreens, TheStatusStripFollowsTheLiveLinkAsItDropsAndReturns)
 {
     using Endpoint = FakeLiveService::Endpoint;
