@@ -167,56 +167,72 @@ Item {
                     sequence: "Ctrl+W"
                     onActivated: chooser.closeWindow()
                 }
-                Button {
-                    objectName: "backButton"
-                    visible: chooser.footer.backHelp !== ""
-                    enabled: !chooser.busy
-                    text: qsTr("Back")
-                    Accessible.name: text
-                    Accessible.description: chooser.footer.backHelp
-                    ToolTip.text: chooser.footer.backHelp
-                    ToolTip.visible: hovered
-                    onClicked: chooser.back()
-                    contentItem: RowLayout {
-                        spacing: Theme.spacingTight
-                        SymbolIcon {
-                            symbol: "chevron.left"
-                        }
-                        Label {
-                            text: qsTr("Back")
+                // Made the first time a page past the choices shows, as are the page buttons below.
+                MadeOnFirstShow {
+                    shown: chooser.footer.backHelp !== ""
+                    delegate: Button {
+                        objectName: "backButton"
+                        visible: chooser.footer.backHelp !== ""
+                        enabled: !chooser.busy
+                        text: qsTr("Back")
+                        Accessible.name: text
+                        Accessible.description: chooser.footer.backHelp
+                        ToolTip.text: chooser.footer.backHelp
+                        ToolTip.visible: hovered
+                        onClicked: chooser.back()
+                        contentItem: RowLayout {
+                            spacing: Theme.spacingTight
+                            SymbolIcon {
+                                symbol: "chevron.left"
+                            }
+                            Label {
+                                text: qsTr("Back")
+                            }
                         }
                     }
                 }
                 Item {
                     Layout.fillWidth: true
                 }
-                Button {
-                    objectName: "runLocallyButton"
-                    visible: chooser.page === SessionChooserModel.Page.details && chooser.details.wantsLive
-                    enabled: !chooser.busy
-                    flat: true
-                    text: qsTr("Run Locally Only")
-                    font.pixelSize: Theme.fontSizeCallout
-                    Accessible.name: text
-                    onClicked: chooser.runLocally()
+                // Made the first time the details page offers it.
+                MadeOnFirstShow {
+                    shown: chooser.page === SessionChooserModel.Page.details && chooser.details.wantsLive
+                    delegate: Button {
+                        objectName: "runLocallyButton"
+                        visible: chooser.page === SessionChooserModel.Page.details && chooser.details.wantsLive
+                        enabled: !chooser.busy
+                        flat: true
+                        text: qsTr("Run Locally Only")
+                        font.pixelSize: Theme.fontSizeCallout
+                        Accessible.name: text
+                        onClicked: chooser.runLocally()
+                    }
                 }
-                Button {
-                    objectName: "createButton"
-                    visible: chooser.page === SessionChooserModel.Page.details
-                    enabled: chooser.footer.canCreate
-                    highlighted: true
-                    text: chooser.footer.createTitle
-                    Accessible.name: text
-                    onClicked: chooser.create()
+                // Made the first time the details page shows.
+                MadeOnFirstShow {
+                    shown: chooser.page === SessionChooserModel.Page.details
+                    delegate: Button {
+                        objectName: "createButton"
+                        visible: chooser.page === SessionChooserModel.Page.details
+                        enabled: chooser.footer.canCreate
+                        highlighted: true
+                        text: chooser.footer.createTitle
+                        Accessible.name: text
+                        onClicked: chooser.create()
+                    }
                 }
-                Button {
-                    objectName: "openSessionButton"
-                    visible: chooser.page === SessionChooserModel.Page.connectionCode
-                    enabled: chooser.footer.canOpenCode
-                    highlighted: true
-                    text: chooser.footer.openTitle
-                    Accessible.name: text
-                    onClicked: chooser.openSession()
+                // Made the first time the connection code page shows.
+                MadeOnFirstShow {
+                    shown: chooser.page === SessionChooserModel.Page.connectionCode
+                    delegate: Button {
+                        objectName: "openSessionButton"
+                        visible: chooser.page === SessionChooserModel.Page.connectionCode
+                        enabled: chooser.footer.canOpenCode
+                        highlighted: true
+                        text: chooser.footer.openTitle
+                        Accessible.name: text
+                        onClicked: chooser.openSession()
+                    }
                 }
             }
         }
@@ -278,24 +294,28 @@ Item {
     component ChoicesPage: ColumnLayout {
         spacing: Theme.spacingRoomy
 
-        Button {
-            objectName: "continueButton"
-            visible: chooser.start.showsContinue
-            enabled: !chooser.busy
-            Layout.fillWidth: true
-            text: chooser.start.continueTitle
-            Accessible.name: text
-            onClicked: chooser.continueSession()
-            contentItem: RowLayout {
-                spacing: Theme.spacingSmall
-                SymbolIcon {
-                    symbol: "play.fill"
-                }
-                Label {
-                    Layout.fillWidth: true
-                    text: chooser.start.continueTitle
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
+        // Made the first time there is a session to continue: a first launch has none.
+        MadeOnFirstShow {
+            shown: chooser.start.showsContinue
+            delegate: Button {
+                objectName: "continueButton"
+                visible: chooser.start.showsContinue
+                enabled: !chooser.busy
+                Layout.fillWidth: true
+                text: chooser.start.continueTitle
+                Accessible.name: text
+                onClicked: chooser.continueSession()
+                contentItem: RowLayout {
+                    spacing: Theme.spacingSmall
+                    SymbolIcon {
+                        symbol: "play.fill"
+                    }
+                    Label {
+                        Layout.fillWidth: true
+                        text: chooser.start.continueTitle
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                    }
                 }
             }
         }

@@ -174,18 +174,23 @@ TEST(FirstShow, TheChoosersPagesAreMadeWhenFirstShownAndWork)
     ScreenHarness screen;
     SessionWindow &main = screen.mainWindow();
     ASSERT_TRUE(screen.isShown(u"newCompetitionTile"_s));
-    for (const QString &name : {u"sessionNameField"_s, u"useCodeButton"_s, u"codeField"_s, u"signInError"_s})
+    for (const QString &name : {u"sessionNameField"_s, u"useCodeButton"_s, u"codeField"_s, u"signInError"_s,
+                                u"backButton"_s, u"runLocallyButton"_s, u"createButton"_s, u"openSessionButton"_s,
+                                u"continueButton"_s})
         EXPECT_EQ(screen.find(name), nullptr) << name.toStdString() << " was built at launch";
 
     struct Page
     {
         const char *name;
-        QStringList path; // what is clicked from the choices
-        QString shown;    // an item of the page
+        QStringList path;   // what is clicked from the choices
+        QString shown;      // an item of the page
+        QStringList footer; // the footer's buttons for the page
     } const pages[] = {
-        {"details", {u"newCompetitionTile"_s}, u"sessionNameField"_s},
-        {"existing", {u"openExistingTile"_s}, u"useCodeButton"_s},
-        {"connection code", {u"openExistingTile"_s, u"useCodeButton"_s}, u"codeField"_s},
+        {"details", {u"newCompetitionTile"_s}, u"sessionNameField"_s,
+         {u"backButton"_s, u"runLocallyButton"_s, u"createButton"_s}},
+        {"existing", {u"openExistingTile"_s}, u"useCodeButton"_s, {u"backButton"_s}},
+        {"connection code", {u"openExistingTile"_s, u"useCodeButton"_s}, u"codeField"_s,
+         {u"backButton"_s, u"openSessionButton"_s}},
     };
     for (const Page &page : pages) {
         SCOPED_TRACE(page.name);
@@ -194,6 +199,8 @@ TEST(FirstShow, TheChoosersPagesAreMadeWhenFirstShownAndWork)
             for (const QString &click : page.path)
                 screen.click(click);
             ASSERT_TRUE(screen.isShown(page.shown));
+            for (const QString &button : {u"backButton"_s, u"runLocallyButton"_s, u"createButton"_s, u"openSessionButton"_s})
+                EXPECT_EQ(screen.isShown(button), page.footer.contains(button)) << button.toStdString();
             if (opening == 0)
                 made = screen.find(page.shown);
             else
@@ -201,6 +208,8 @@ TEST(FirstShow, TheChoosersPagesAreMadeWhenFirstShownAndWork)
             while (!screen.isShown(u"newCompetitionTile"_s) && screen.isShown(u"backButton"_s))
                 screen.click(u"backButton"_s);
             ASSERT_TRUE(screen.isShown(u"newCompetitionTile"_s));
+            for (const QString &button : page.footer)
+                EXPECT_FALSE(screen.isShown(button)) << button.toStdString() << " stays on the choices";
         }
     }
 
@@ -213,6 +222,29 @@ TEST(FirstShow, TheChoosersPagesAreMadeWhenFirstShownAndWork)
     screen.click(u"runLocallyButton"_s);
     EXPECT_FALSE(main.state().eventWelcome());
     EXPECT_EQ(main.store().workout().name, u"Harbour Sprints"_s);
+}
+
+// A first launch has no session to continue, so the chooser makes no "continue" button; the
+// chooser shown over an open session makes it, and it takes the operator back to the session.
+TEST(FirstShow, TheContinueButtonIsMadeWhenThereIsASessionToContinue)
+{
+    ScreenHarness screen;
+    SessionWindow &main = screen.mainWindow();
+    ASSERT_TRUE(screen.isShown(u"newCompetitionTile"_s));
+    EXPECT_EQ(screen.find(u"continueButton"_s), nullptr) << "made at launch";
+
+    screen.openDemoSession();
+    main.state().setEventWelcome(true);
+    screen.settle();
+    ASSERT_TRUE(screen.isShown(u"continueButton"_s));
+    QQuickItem *button = screen.item(u"continueButton"_s);
+    QQuickItem *tile = screen.item(u"newCompetitionTile"_s);
+    EXPECT_LT(button->mapToScene(QPointF(0, button->height())).y(), tile->mapToScene(QPointF(0, 0)).y() + 1)
+        << "not above the choices";
+    screen.screenshot(u"continue"_s);
+    screen.click(u"continueButton"_s);
+    EXPECT_FALSE(main.state().eventWelcome());
+    EXPECT_FALSE(screen.isShown(u"sessionChooser"_s));
 }
 
 // A view the first window does not show is placed by its file's address: a launch loads neither
