@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Catchboard.Theme
+import Catchboard.Shell
 import Catchboard.Display
 
 // The statistics section under the race card: the resize handle with its chevron, then the board
@@ -58,57 +59,61 @@ ColumnLayout {
         }
     }
 
-    ColumnLayout {
-        objectName: "statsBoard"
-        visible: section.display.statsBoard.statsBoardShown
-        Layout.fillWidth: true
-        // Fixed to the board's height, whatever the cards would like.
-        Layout.preferredHeight: section.display.statsBoard.statsBoardHeight
-        Layout.minimumHeight: section.display.statsBoard.statsBoardHeight
-        Layout.maximumHeight: section.display.statsBoard.statsBoardHeight
-        spacing: Theme.spacingSmall
-
-        RowLayout {
+    // Made the first time the board shows and kept from then on: a launch shows it collapsed.
+    MadeOnFirstShow {
+        shown: section.display.statsBoard.statsBoardShown
+        delegate: ColumnLayout {
+            objectName: "statsBoard"
+            visible: section.display.statsBoard.statsBoardShown
             Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: Theme.spacingSnug
-            // A collapsed board's cards would still lay out their texts on every reading: they
-            // are built only while the board is on show.
-            Repeater {
-                model: section.display.statsBoard.statsBoardShown ? section.display.statsBoard.cards : null
-                CoachCard {
-                    splitTitle: section.display.statsBoard.cards.splitTitle
-                    implicitHeight: 0
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.preferredWidth: 1
+            // Fixed to the board's height, whatever the cards would like.
+            Layout.preferredHeight: section.display.statsBoard.statsBoardHeight
+            Layout.minimumHeight: section.display.statsBoard.statsBoardHeight
+            Layout.maximumHeight: section.display.statsBoard.statsBoardHeight
+            spacing: Theme.spacingSmall
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                spacing: Theme.spacingSnug
+                // A collapsed board's cards would still lay out their texts on every reading: they
+                // are built only while the board is on show.
+                Repeater {
+                    model: section.display.statsBoard.statsBoardShown ? section.display.statsBoard.cards : null
+                    CoachCard {
+                        splitTitle: section.display.statsBoard.cards.splitTitle
+                        implicitHeight: 0
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredWidth: 1
+                    }
+                }
+                Repeater {
+                    model: section.display.statsBoard.statsBoardShown ? section.display.statsBoard.emptyCardSlots : 0
+                    Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1 }
                 }
             }
-            Repeater {
-                model: section.display.statsBoard.statsBoardShown ? section.display.statsBoard.emptyCardSlots : 0
-                Item { Layout.fillWidth: true; Layout.fillHeight: true; Layout.preferredWidth: 1 }
-            }
-        }
-        RowLayout {
-            Layout.alignment: Qt.AlignHCenter
-            spacing: Theme.spacing
-            Repeater {
-                model: section.display.statsBoard.pageDots
-                AbstractButton {
-                    id: dot
-                    required property int page
-                    required property bool current
-                    required property string accessibleName
-                    required property string help
-                    objectName: "pageDot:" + page
-                    implicitWidth: 20; implicitHeight: 20
-                    Accessible.name: accessibleName
-                    ToolTip.text: help
-                    ToolTip.visible: hovered
-                    contentItem: Item {
-                        Rectangle { anchors.centerIn: parent; width: 10; height: 10; radius: 5; color: dot.current ? Theme.cyan : Theme.pageDotOther }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                spacing: Theme.spacing
+                Repeater {
+                    model: section.display.statsBoard.pageDots
+                    AbstractButton {
+                        id: dot
+                        required property int page
+                        required property bool current
+                        required property string accessibleName
+                        required property string help
+                        objectName: "pageDot:" + page
+                        implicitWidth: 20; implicitHeight: 20
+                        Accessible.name: accessibleName
+                        ToolTip.text: help
+                        ToolTip.visible: hovered
+                        contentItem: Item {
+                            Rectangle { anchors.centerIn: parent; width: 10; height: 10; radius: 5; color: dot.current ? Theme.cyan : Theme.pageDotOther }
+                        }
+                        onClicked: section.display.statsBoard.showStatsPage(page)
                     }
-                    onClicked: section.display.statsBoard.showStatsPage(page)
                 }
             }
         }

@@ -106,6 +106,15 @@ TEST(FirstShow, TheViewsNoOneSeesAtLaunchAreMadeWhenFirstShownAndWork)
              screen.click(u"menuResultsDone"_s);
              EXPECT_FALSE(screen.isShown(u"accountResultsSheet"_s));
          }},
+        {"statistics board", u"statsBoard"_s, [&] { screen.click(u"statsChevron"_s); },
+         [&] {
+             EXPECT_TRUE(settings.statBoardEnabled());
+             EXPECT_TRUE(screen.isShown(u"pageDot:0"_s));
+             EXPECT_GT(screen.textsShowing(u"SPLIT /500 M"_s), 0) << "no card on the board";
+             screen.click(u"statsChevron"_s);
+             EXPECT_FALSE(settings.statBoardEnabled());
+             EXPECT_FALSE(screen.isShown(u"statsBoard"_s));
+         }},
         {"race countdown", u"countdownLayer"_s,
          [&] { enterState(main.store(), screen.clock, screen.room, SessionState::countdown); },
          [&] {
