@@ -98,19 +98,24 @@ Item {
                 }
             }
 
-            ToolButton {
-                objectName: "showWorkoutQueueButton"
-                visible: contentArea.model.showQueueButtonShown
-                Layout.alignment: Qt.AlignTop
-                Layout.preferredWidth: 30
-                Layout.preferredHeight: 30
-                Layout.rightMargin: Theme.spacing
-                padding: 0
-                contentItem: SymbolIcon { symbol: "sidebar.left" }
-                ToolTip.visible: hovered
-                ToolTip.text: qsTr("Show workout queue")
-                Accessible.name: qsTr("Show workout queue")
-                onClicked: contentArea.model.showWorkoutQueue()
+            // Made the first time a hidden queue can be brought back and kept from then on: only a
+            // group workout has a queue.
+            MadeOnFirstShow {
+                shown: contentArea.model.showQueueButtonShown
+                delegate: ToolButton {
+                    objectName: "showWorkoutQueueButton"
+                    visible: contentArea.model.showQueueButtonShown
+                    Layout.alignment: Qt.AlignTop
+                    Layout.preferredWidth: 30
+                    Layout.preferredHeight: 30
+                    Layout.rightMargin: Theme.spacing
+                    padding: 0
+                    contentItem: SymbolIcon { symbol: "sidebar.left" }
+                    ToolTip.visible: hovered
+                    ToolTip.text: qsTr("Show workout queue")
+                    Accessible.name: qsTr("Show workout queue")
+                    onClicked: contentArea.model.showWorkoutQueue()
+                }
             }
 
             ContentArea {

@@ -155,6 +155,7 @@ TEST(WindowControls, AHiddenWorkoutQueueComesBackFromItsButton)
     ASSERT_TRUE(main.state().eventWelcome());
     EXPECT_FALSE(screen.isShown(u"workoutQueueSidebar"_s)) << "the queue shows behind the chooser";
     EXPECT_FALSE(screen.isShown(u"showWorkoutQueueButton"_s));
+    EXPECT_EQ(screen.find(u"showWorkoutQueueButton"_s), nullptr) << "made before a queue can be brought back";
 
     screen.openLocalSession(u"newGroupWorkoutTile"_s, u"Tuesday Intervals"_s);
     ASSERT_EQ(main.store().sessionKind(), SessionKind::groupWorkout);
