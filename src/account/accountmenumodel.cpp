@@ -202,15 +202,16 @@ void AccountMenuModel::setMenuOpen(bool open)
 
 void AccountMenuModel::setPortalOpen(bool open)
 {
-    if (!context()) {
-        applyPortalOpen(open);
-        return;
-    }
-    RootViewState &state = *context()->state();
-    if (open)
-        state.present(m_portalName);
+    setSheetOpen(m_portalName, open, &AccountMenuModel::applyPortalOpen);
+}
+
+// Outside a window (a model test) the flag is the model's own; in a window it follows the name.
+void AccountMenuModel::setSheetOpen(const QString &name, bool open, void (AccountMenuModel::*apply)(bool))
+{
+    if (!context())
+        (this->*apply)(open);
     else
-        state.dismiss(m_portalName);
+        context()->state()->setPresented(name, open);
 }
 
 void AccountMenuModel::applyPortalOpen(bool open)
@@ -226,29 +227,25 @@ void AccountMenuModel::applyPortalOpen(bool open)
 
 void AccountMenuModel::setPortalName(const QString &name)
 {
-    if (m_portalName == name)
-        return;
-    // An open sheet keeps its place under its new name.
-    const bool open = m_portalOpen;
-    setPortalOpen(false);
-    m_portalName = name;
-    Q_EMIT namesChanged();
-    followPresented();
-    if (open)
-        setPortalOpen(true);
+    rename(m_portalName, name, m_portalOpen, &AccountMenuModel::setPortalOpen);
 }
 
 void AccountMenuModel::setResultsName(const QString &name)
 {
-    if (m_resultsName == name)
+    rename(m_resultsName, name, m_resultsOpen, &AccountMenuModel::setResultsOpen);
+}
+
+// An open sheet keeps its place under its new name.
+void AccountMenuModel::rename(QString &member, const QString &name, bool open, void (AccountMenuModel::*setOpen)(bool))
+{
+    if (member == name)
         return;
-    const bool open = m_resultsOpen;
-    setResultsOpen(false);
-    m_resultsName = name;
+    (this->*setOpen)(false);
+    member = name;
     Q_EMIT namesChanged();
     followPresented();
     if (open)
-        setResultsOpen(true);
+        (this->*setOpen)(true);
 }
 
 void AccountMenuModel::followPresented()
@@ -278,15 +275,7 @@ void AccountMenuModel::setPortalTitle(const QString &title)
 
 void AccountMenuModel::setResultsOpen(bool open)
 {
-    if (!context()) {
-        applyResultsOpen(open);
-        return;
-    }
-    RootViewState &state = *context()->state();
-    if (open)
-        state.present(m_resultsName);
-    else
-        state.dismiss(m_resultsName);
+    setSheetOpen(m_resultsName, open, &AccountMenuModel::applyResultsOpen);
 }
 
 void AccountMenuModel::applyResultsOpen(bool open)

@@ -109,6 +109,8 @@ private:
     // With a context, a sheet is open exactly while the window's view state presents its name.
     void followPresented();
     void applyPortalOpen(bool open);
+    void setSheetOpen(const QString &name, bool open, void (AccountMenuModel::*apply)(bool));
+    void rename(QString &member, const QString &name, bool open, void (AccountMenuModel::*setOpen)(bool));
     void applyResultsOpen(bool open);
 
     QPointer<PortalBrowser> m_portal;

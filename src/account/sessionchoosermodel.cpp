@@ -674,10 +674,7 @@ void SessionChooserModel::setResultsOpen(bool open)
 {
     if (!m_context)
         return;
-    if (open)
-        m_context->state()->present(kChooserResults.toString());
-    else
-        m_context->state()->dismiss(kChooserResults.toString());
+    m_context->state()->setPresented(kChooserResults.toString(), open);
 }
 
 void SessionChooserModel::followResults()

@@ -133,12 +133,8 @@ void RaceControlPanelModel::setConfirmations(bool restarting, bool finishing)
     if (!m_context)
         return;
     RootViewState &state = *m_context->state();
-    for (const auto &[name, shown] : {std::pair{kRestarting, restarting}, std::pair{kFinishing, finishing}}) {
-        if (shown)
-            state.present(name.toString());
-        else
-            state.dismiss(name.toString());
-    }
+    state.setPresented(kRestarting.toString(), restarting);
+    state.setPresented(kFinishing.toString(), finishing);
 }
 
 void RaceControlPanelModel::followConfirmations()

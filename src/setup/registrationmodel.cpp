@@ -72,12 +72,8 @@ void RegistrationModel::editorsMoved()
     // The sheet opening an editor now holds it, even where an earlier sheet's let go of it.
     if (m_editing || m_showingTeam)
         holdEditors(state);
-    for (const auto &[name, open] : {std::pair{kScreenNameEditor, m_editing.has_value()}, std::pair{kTeamEditor, m_showingTeam}}) {
-        if (open)
-            state.present(name);
-        else
-            state.dismiss(name);
-    }
+    state.setPresented(kScreenNameEditor, m_editing.has_value());
+    state.setPresented(kTeamEditor, m_showingTeam);
 }
 
 void RegistrationModel::setDisplaySettings(DisplaySettings *settings)

@@ -114,35 +114,35 @@ RootViewState::RootViewState(Clock &clock, QObject *parent)
 RootViewState::~RootViewState() = default;
 
 bool RootViewState::confirmCertification() const { return presents(u"confirmCertification"_s); }
-void RootViewState::setConfirmCertification(bool value) { show(u"confirmCertification"_s, value); }
+void RootViewState::setConfirmCertification(bool value) { setPresented(u"confirmCertification"_s, value); }
 bool RootViewState::manage() const { return presents(u"manage"_s); }
-void RootViewState::setManage(bool value) { show(u"manage"_s, value); }
+void RootViewState::setManage(bool value) { setPresented(u"manage"_s, value); }
 bool RootViewState::raceSetup() const { return presents(u"raceSetup"_s); }
-void RootViewState::setRaceSetup(bool value) { show(u"raceSetup"_s, value); }
+void RootViewState::setRaceSetup(bool value) { setPresented(u"raceSetup"_s, value); }
 bool RootViewState::eventWelcome() const { return presents(u"eventWelcome"_s); }
-void RootViewState::setEventWelcome(bool value) { show(u"eventWelcome"_s, value); }
+void RootViewState::setEventWelcome(bool value) { setPresented(u"eventWelcome"_s, value); }
 bool RootViewState::syncingBeforeNew() const { return presents(u"syncingBeforeNew"_s); }
-void RootViewState::setSyncingBeforeNew(bool value) { show(u"syncingBeforeNew"_s, value); }
+void RootViewState::setSyncingBeforeNew(bool value) { setPresented(u"syncingBeforeNew"_s, value); }
 void RootViewState::setOpenSetupAfterWelcome(bool value) { assign(m_openSetupAfterWelcome, value, &RootViewState::openSetupAfterWelcomeChanged); }
 bool RootViewState::customWorkout() const { return presents(u"customWorkout"_s); }
-void RootViewState::setCustomWorkout(bool value) { show(u"customWorkout"_s, value); }
+void RootViewState::setCustomWorkout(bool value) { setPresented(u"customWorkout"_s, value); }
 void RootViewState::setCreatingWorkout(bool value) { assign(m_creatingWorkout, value, &RootViewState::creatingWorkoutChanged); }
 bool RootViewState::viewSettings() const { return presents(u"viewSettings"_s); }
-void RootViewState::setViewSettings(bool value) { show(u"viewSettings"_s, value); }
+void RootViewState::setViewSettings(bool value) { setPresented(u"viewSettings"_s, value); }
 bool RootViewState::broadcastSettings() const { return presents(u"broadcastSettings"_s); }
-void RootViewState::setBroadcastSettings(bool value) { show(u"broadcastSettings"_s, value); }
+void RootViewState::setBroadcastSettings(bool value) { setPresented(u"broadcastSettings"_s, value); }
 bool RootViewState::announcerSettings() const { return presents(u"announcerSettings"_s); }
-void RootViewState::setAnnouncerSettings(bool value) { show(u"announcerSettings"_s, value); }
+void RootViewState::setAnnouncerSettings(bool value) { setPresented(u"announcerSettings"_s, value); }
 bool RootViewState::soundSettings() const { return presents(u"soundSettings"_s); }
-void RootViewState::setSoundSettings(bool value) { show(u"soundSettings"_s, value); }
+void RootViewState::setSoundSettings(bool value) { setPresented(u"soundSettings"_s, value); }
 void RootViewState::setToolbarHover(bool value) { assign(m_toolbarHover, value, &RootViewState::toolbarHoverChanged); }
 void RootViewState::setCompetitionConfirmation(bool value) { assign(m_competitionConfirmation, value, &RootViewState::competitionConfirmationChanged); }
 bool RootViewState::replace() const { return presents(u"replace"_s); }
-void RootViewState::setReplace(bool value) { show(u"replace"_s, value); }
+void RootViewState::setReplace(bool value) { setPresented(u"replace"_s, value); }
 bool RootViewState::startFromCurrent() const { return presents(u"startFromCurrent"_s); }
-void RootViewState::setStartFromCurrent(bool value) { show(u"startFromCurrent"_s, value); }
+void RootViewState::setStartFromCurrent(bool value) { setPresented(u"startFromCurrent"_s, value); }
 bool RootViewState::readinessSheet() const { return presents(u"readinessSheet"_s); }
-void RootViewState::setReadinessSheet(bool value) { show(u"readinessSheet"_s, value); }
+void RootViewState::setReadinessSheet(bool value) { setPresented(u"readinessSheet"_s, value); }
 void RootViewState::setBoardHeight(double value) { assign(m_boardHeight, value, &RootViewState::boardHeightChanged); }
 void RootViewState::setNameColumnWidth(double value) { assign(m_nameColumnWidth, value, &RootViewState::nameColumnWidthChanged); }
 void RootViewState::setStatsPage(int value) { assign(m_statsPage, value, &RootViewState::statsPageChanged); }
@@ -199,9 +199,9 @@ void RootViewState::holdElsewhere(const QString &sheet, std::function<bool()> ho
     m_holders.insert(sheet, Holder{std::move(holds), std::move(release)});
 }
 
-void RootViewState::show(const QString &sheet, bool shown)
+void RootViewState::setPresented(const QString &sheet, bool presented)
 {
-    if (shown)
+    if (presented)
         present(sheet);
     else
         dismiss(sheet);
@@ -221,30 +221,30 @@ void RootViewState::setInsertionTarget(std::optional<QString> rowId) { assign(m_
 void RootViewState::setSummaryResult(std::optional<SessionResult> result)
 {
     assign(m_summaryResult, std::move(result), &RootViewState::summaryResultChanged);
-    show(kResults.toString(), m_summaryResult.has_value());
+    setPresented(kResults.toString(), m_summaryResult.has_value());
 }
 
 void RootViewState::setJoining(std::optional<Erg> erg)
 {
     assign(m_joining, std::move(erg), &RootViewState::editorsChanged);
-    show(kJoining.toString(), m_joining.has_value());
+    setPresented(kJoining.toString(), m_joining.has_value());
 }
 void RootViewState::setEditingPace(std::optional<PaceErg> pace)
 {
     assign(m_editingPace, std::move(pace), &RootViewState::editorsChanged);
-    show(kPaceEditor.toString(), m_editingPace.has_value());
+    setPresented(kPaceEditor.toString(), m_editingPace.has_value());
 }
 
 void RootViewState::setEditingErg(std::optional<Erg> erg)
 {
     assign(m_editingErg, std::move(erg), &RootViewState::editorsChanged);
-    show(kErgNameEditor.toString(), m_editingErg.has_value());
+    setPresented(kErgNameEditor.toString(), m_editingErg.has_value());
 }
 
 void RootViewState::setEditingCrew(std::optional<Crew> crew)
 {
     assign(m_editingCrew, std::move(crew), &RootViewState::editorsChanged);
-    show(kCrewNameEditor.toString(), m_editingCrew.has_value());
+    setPresented(kCrewNameEditor.toString(), m_editingCrew.has_value());
 }
 
 void RootViewState::setWindowToClose(QWindow *window)

@@ -139,6 +139,8 @@ public:
     // nothing. A name with a flag of its own tells of that flag's change too.
     Q_INVOKABLE void present(const QString &sheet);
     Q_INVOKABLE void dismiss(const QString &sheet);
+    // present(sheet) when `presented`, else dismiss(sheet): for a flag of a model's own.
+    void setPresented(const QString &sheet, bool presented);
     // A sheet whose item another object holds (the alert shows the session store's error, the
     // leave question the reason to leave): presented only while `holds` says so, and dismissing
     // it calls `release`, as dismissing an editor puts its item away. The holder presents and
@@ -209,7 +211,6 @@ Q_SIGNALS:
 private:
     template<class T>
     void assign(T &member, T value, void (RootViewState::*changed)());
-    void show(const QString &sheet, bool shown);
     void tellFlagOf(const QString &sheet);
 
     Clock &m_clock;
