@@ -1,5 +1,6 @@
 #include "display/boardboats.h"
 
+#include "display/earlierrows.h"
 #include "display/lanerows.h"
 #include "display/rowtexts.h"
 #include "model/erg.h"
@@ -80,20 +81,7 @@ QString BoardBoatListModel::splitTitle()
 
 QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings, const QList<BoardBoat> *earlier)
 {
-    // The earlier boats by id, indexed only when a boat is not where it stood.
-    QHash<QString, qsizetype> earlierAt;
-    const auto earlierBoat = [&](const QString &id, qsizetype position) -> const BoardBoat * {
-        if (!earlier)
-            return nullptr;
-        if (position < earlier->size() && earlier->at(position).id == id)
-            return &earlier->at(position);
-        if (earlierAt.isEmpty()) {
-            for (qsizetype i = 0; i < earlier->size(); ++i)
-                earlierAt.insert(earlier->at(i).id, i);
-        }
-        const auto at = earlierAt.constFind(id);
-        return at == earlierAt.cend() ? nullptr : &earlier->at(*at);
-    };
+    EarlierRows<BoardBoat> earlierBoats(earlier);
     QList<BoardBoat> boats;
     boats.reserve(standings.size());
     const double first = standings.isEmpty() ? 0 : standings.first().rank.metres;
@@ -123,7 +111,7 @@ QList<BoardBoat> boardBoats(const QList<ZoomBoat> &standings, const QList<BoardB
         b.statusText = b.finishSeconds ? finished : b.status.isEmpty() ? u"Live"_s : b.status;
         // A crew's lineup and a boat's title change with the roster and the places only, not
         // with each reading: those of a moment ago are kept while what they are made of stands.
-        const BoardBoat *before = earlierBoat(b.id, i);
+        const BoardBoat *before = earlierBoats.find(b.id, i);
         if (before && before->lineup == b.lineup) {
             b.lineupText = before->lineupText;
         } else {

@@ -1,5 +1,6 @@
 #include "display/lanerows.h"
 
+#include "display/earlierrows.h"
 #include "display/laneorder.h"
 #include "display/leader.h"
 #include "display/rowtexts.h"
@@ -226,33 +227,6 @@ void paceLive(const RowContext &c, const PaceErg &pace, LaneRow &row)
     row.distanceLeft = distanceLeftText(v, metres);
     row.progress = paceProgress(v, pace);
 }
-
-// The rows built for the same fixed inputs a moment ago, found by id. Nearly every row stands
-// where it stood, so the row at the same position is tried before the index is built.
-class EarlierRows
-{
-public:
-    explicit EarlierRows(const QList<LaneRow> *rows) : m_rows(rows) {}
-
-    // The earlier row `id`, or none.
-    [[nodiscard]] const LaneRow *find(const QString &id, qsizetype position)
-    {
-        if (!m_rows)
-            return nullptr;
-        if (position < m_rows->size() && m_rows->at(position).id == id)
-            return &m_rows->at(position);
-        if (m_index.isEmpty()) {
-            for (qsizetype i = 0; i < m_rows->size(); ++i)
-                m_index.insert(m_rows->at(i).id, i);
-        }
-        const auto at = m_index.constFind(id);
-        return at == m_index.cend() ? nullptr : &m_rows->at(*at);
-    }
-
-private:
-    const QList<LaneRow> *m_rows;
-    QHash<QString, qsizetype> m_index;
-};
 
 } // namespace
 
